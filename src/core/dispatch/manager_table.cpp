@@ -1,0 +1,73 @@
+// Gathers the rows of every subsystem into one slot per call. A manager's rows may come from several groups.
+#include "core/dispatch/manager_table.h"
+
+#include <array>
+#include <cassert>
+
+namespace hvml {
+
+extern const SelectorGroup kLibrarySelectors;
+
+namespace core {
+namespace {
+
+constexpr const SelectorGroup* kGroups[] = {
+    // Core
+    &kLibrarySelectors,
+    // Storage
+    // Imaging
+    // Media
+    // Image compression
+    // Sound
+    // Toolbox
+};
+
+/// How many slots each manager has.
+constexpr int16_t kSlotCounts[] = {0,   55, 726, 242, 39, 0,   0,  0,  10, 15, 22, 38, 50, 40, 23,
+                                   265, 19, 9,   36,  30, 367, 96, 53, 47, 34, 33, 8,  27, 27, 38,
+                                   227, 17, 56,  7,   29, 7,   23, 72, 10, 47, 31, 12, 57, 5};
+constexpr size_t kManagerCount = std::size(kSlotCounts);
+
+/// The image compression manager's private calls have negative numbers.
+constexpr int FirstNumber(uint32_t manager) { return manager == kImageCompressionManager ? -107 : 0; }
+
+constexpr auto kFirstSlots = [] {
+  std::array<uint16_t, kManagerCount + 1> first{};
+  for (size_t manager = 0; manager < kManagerCount; ++manager)
+    first[manager + 1] = first[manager] + kSlotCounts[manager];
+  return first;
+}();
+
+class ManagerTable {
+ public:
+  ManagerTable() {
+    for (const SelectorGroup* group : kGroups) {
+      for (const Row& row : *group) {
+        const Row** slot = Slot(row.selector >> 16, static_cast<int16_t>(row.selector));
+        assert(slot && !*slot && "a call outside its manager's table, or served twice");
+        *slot = &row;
+      }
+    }
+  }
+
+  const Row** Slot(uint32_t manager, int32_t number) {
+    if (manager >= kManagerCount) return nullptr;
+    const uint32_t index = static_cast<uint32_t>(number) - FirstNumber(manager);
+    return index < static_cast<uint32_t>(kSlotCounts[manager]) ? &slots_[kFirstSlots[manager] + index] : nullptr;
+  }
+
+ private:
+  std::array<const Row*, kFirstSlots.back()> slots_{};
+};
+
+ManagerTable gTable;
+
+}  // namespace
+
+const Row* FindRow(uint32_t manager, int32_t number) {
+  const Row** slot = gTable.Slot(manager, number);
+  return slot ? *slot : nullptr;
+}
+
+}  // namespace core
+}  // namespace hvml

@@ -1,0 +1,34 @@
+// What the memory manager offers the rest of the library besides its calls. All of it is safe on any thread.
+#pragma once
+
+#include "hvml/types.h"
+
+namespace hvml::memory {
+
+Error StartMemoryManager();
+/// Tells the shutdown routines, then frees every block at once.
+void StopMemoryManager();
+
+/// Told that the memory from `first` to `last`, inclusive, is going away.
+using ShutdownRoutine = void(uintptr_t first, uintptr_t last);
+
+/// The routines run in this order.
+enum class ShutdownOrder : int16_t { kMedia = 1000, kImageCompression = 2000, kComponents = 2999 };
+
+/// Has `routine` run when the manager stops, in place of any earlier routine of the same order.
+Error RegisterShutdownRoutine(ShutdownRoutine* routine, ShutdownOrder order);
+
+/// A new handle with the same bytes, or null.
+Handle CopyHandle(Handle source);
+/// A new handle with a copy of these bytes, or null. A null source leaves the memory error alone.
+Handle MakeHandleFromBytes(const void* source, int32_t count);
+
+/// What would be left of the budget with every purgeable block gone.
+int32_t GetReclaimableBytes();
+
+/// Whether any word at all is a handle in use. Reads nothing through it and leaves the memory error alone.
+bool IsLiveHandle(Handle handle);
+
+void SetMemoryError(Error error);
+
+}  // namespace hvml::memory

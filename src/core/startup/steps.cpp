@@ -1,0 +1,104 @@
+#include "core/startup/steps.h"
+
+#include <windows.h>
+
+#include <mmsystem.h>
+#include <utility>
+
+#include "core/startup/crash_callbacks.h"
+#include "hvml/library.h"
+
+namespace hvml::core {
+namespace {
+
+/// Makes a start routine of one that cannot fail.
+template <void (*kRoutine)()>
+Error Always() {
+  kRoutine();
+  return Error::kNone;
+}
+
+constexpr UINT kTimerPeriodMilliseconds = 1;
+bool gTimerPeriodSet = false;
+
+void BeginTimerPeriod() {
+  if (!std::exchange(gTimerPeriodSet, true)) timeBeginPeriod(kTimerPeriodMilliseconds);
+}
+
+void EndTimerPeriod() {
+  if (std::exchange(gTimerPeriodSet, false)) timeEndPeriod(kTimerPeriodMilliseconds);
+}
+
+constexpr Step kTable[] = {
+    // The multimedia timer's period
+    {.start = Always<BeginTimerPeriod>, .stop = EndTimerPeriod, .stopsAt = Teardown::kTimerPeriod},
+
+    // The crash filter
+    {.start = Always<InstallCrashFilterForThread>,
+     .stop = RestorePreviousCrashFilter,
+     .stopsAt = Teardown::kCrashFilter,
+     .forget = ForgetCrashCallbacks},
+
+    // The timer-task and deferred-task queues
+
+    // The low-memory globals
+
+    // The host's frame window
+
+    // The memory manager
+
+    // The feature registry
+
+    // The event queues
+
+    // The file layer
+
+    // The resource layer
+
+    // The library's own resource file
+
+    // The media layer's globals
+
+    // The built-in components
+
+    // The imaging layer
+
+    // The desktop port and the timer window
+
+    // Palettes
+
+    // Pictures
+
+    // Offscreen worlds
+
+    // Text drawing
+
+    // The font table
+
+    // Controls
+
+    // Lists
+
+    // Dialogs
+
+    // Menus
+
+    // Hooks
+
+    // The toolbox state block
+
+    // The sound manager
+
+    // The image compression manager
+
+    // The library's own colour port, on the main device
+
+    // The service threads
+};
+static_assert(std::size(kTable) <= kMaxSteps);
+
+}  // namespace
+
+constexpr std::span<const Step> kSteps = kTable;
+
+}  // namespace hvml::core
