@@ -20,7 +20,7 @@ static_assert(sizeof(ComponentCallBlock) == 4);
 inline constexpr int kMaxComponentCallWords = 16;
 
 /// What a component exports. `storage` is null until the instance's Open has stored it.
-using ComponentEntry = int32_t(const ComponentCallBlock* block, void* storage);
+using ComponentEntryRoutine = int32_t(const ComponentCallBlock* block, void* storage);
 
 /// Routes a call to an instance. Given a component, opens an instance of it for the length of the call.
 /// Answers Error::kBadInstance, widened, when the identifier names neither.
