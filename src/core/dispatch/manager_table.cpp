@@ -7,13 +7,14 @@
 namespace hvml {
 
 extern const SelectorGroup kLibrarySelectors;
+extern const SelectorGroup kMemorySelectors;
 
 namespace core {
 namespace {
 
 constexpr const SelectorGroup* kGroups[] = {
     // Core
-    &kLibrarySelectors,
+    &kLibrarySelectors, &kMemorySelectors,
     // Storage
     // Imaging
     // Media

@@ -5,6 +5,7 @@
 #include <mmsystem.h>
 #include <utility>
 
+#include "core/memory/memory.h"
 #include "core/startup/crash_callbacks.h"
 #include "hvml/library.h"
 
@@ -46,6 +47,10 @@ constexpr Step kTable[] = {
     // The host's frame window
 
     // The memory manager
+    {.start = memory::StartMemoryManager,
+     .onFailure = OnFailure::kAbandon,
+     .stop = memory::StopMemoryManager,
+     .stopsAt = Teardown::kMemory},
 
     // The feature registry
 

@@ -1,0 +1,79 @@
+#include "core/memory/heap.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace hvml::memory {
+namespace {
+
+#ifdef HVML_CHECKED
+constexpr bool kChecked = true;
+#else
+constexpr bool kChecked = false;
+#endif
+
+constexpr SIZE_T kInitialHeapBytes = 0x100000;
+
+constexpr uint32_t kBytesBefore = kChecked ? 8 : 0;
+/// Never less than a word: code that works in whole words may read that far past a block's end.
+constexpr uint32_t kBytesAfter = kChecked ? 8 : 4;
+
+constexpr uint8_t kGuardByte = 0xFD;
+constexpr uint8_t kUninitializedByte = 0xCD;
+constexpr uint8_t kFreedByte = 0xDD;
+
+constexpr SIZE_T RequestFor(int32_t size) { return kBytesBefore + static_cast<uint32_t>(size) + kBytesAfter; }
+
+/// The block within what the heap gave, of which the first `keptSize` bytes hold data already.
+uint8_t* Dress(void* raw, int32_t keptSize, int32_t size) {
+  if (!raw) return nullptr;
+  uint8_t* block = static_cast<uint8_t*>(raw) + kBytesBefore;
+  if constexpr (kChecked) {
+    std::memset(raw, kGuardByte, kBytesBefore);
+    if (size > keptSize) std::memset(block + keptSize, kUninitializedByte, size - keptSize);
+    std::memset(block + size, kGuardByte, kBytesAfter);
+  }
+  return block;
+}
+
+}  // namespace
+
+bool Heap::Create() {
+  heap_ = HeapCreate(HEAP_NO_SERIALIZE, kInitialHeapBytes, 0);
+  return Exists();
+}
+
+void Heap::Destroy() {
+  if (heap_) HeapDestroy(heap_);
+  heap_ = nullptr;
+}
+
+uint8_t* Heap::Allocate(int32_t size) {
+  return heap_ ? Dress(HeapAlloc(heap_, HEAP_NO_SERIALIZE, RequestFor(size)), 0, size) : nullptr;
+}
+
+uint8_t* Heap::Resize(uint8_t* block, int32_t oldSize, int32_t newSize, Moving moving) {
+  CheckGuards(block, oldSize);
+  const DWORD flags = HEAP_NO_SERIALIZE | (moving == Moving::kAllowed ? 0 : HEAP_REALLOC_IN_PLACE_ONLY);
+  return Dress(HeapReAlloc(heap_, flags, block - kBytesBefore, RequestFor(newSize)), oldSize, newSize);
+}
+
+void Heap::Free(uint8_t* block, int32_t size) {
+  CheckGuards(block, size);
+  if constexpr (kChecked) std::memset(block, kFreedByte, size);
+  HeapFree(heap_, HEAP_NO_SERIALIZE, block - kBytesBefore);
+}
+
+void Heap::CheckGuards(const uint8_t* block, int32_t size) {
+  if constexpr (kChecked) {
+    const auto intact = [](const uint8_t* guard, uint32_t count) {
+      return std::all_of(guard, guard + count, [](uint8_t byte) { return byte == kGuardByte; });
+    };
+    if (intact(block - kBytesBefore, kBytesBefore) && intact(block + size, kBytesAfter)) return;
+    std::fprintf(stderr, "Something wrote outside the block of %d bytes at %p.\n", size, block);
+    __builtin_trap();
+  }
+}
+
+}  // namespace hvml::memory

@@ -1,0 +1,387 @@
+#include "core/memory/memory.h"
+
+#include "core/critical_section.h"
+#include "core/memory/block_table.h"
+#include "core/memory/calls.h"
+#include "core/memory/heap.h"
+#include "support/checked.h"
+
+namespace hvml::memory {
+namespace {
+
+using Kind = HandleEntry::Kind;
+using Guard = CriticalSection::Guard;
+
+/// The outcome of each thread's last call. Were it one word, a service thread could wipe out a failure before the
+/// host had read it.
+class MemoryErrorWord : Pinned {
+ public:
+  ~MemoryErrorWord() { TlsFree(slot_); }
+
+  Error Get() const { return static_cast<Error>(reinterpret_cast<intptr_t>(TlsGetValue(slot_))); }
+
+  Error Set(Error error) {
+    TlsSetValue(slot_, reinterpret_cast<void*>(static_cast<intptr_t>(error)));
+    return error;
+  }
+
+ private:
+  DWORD slot_ = TlsAlloc();
+};
+
+struct ShutdownEntry {
+  ShutdownOrder order;
+  ShutdownRoutine* routine;
+};
+
+MemoryErrorWord gError;
+
+/// Guards everything below, since service threads call in without the API lock.
+CriticalSection gGuard;
+Heap gHeap;
+BlockTable gBlocks;
+int64_t gBudget = 0;
+int64_t gChargedBytes = 0;
+Buffer<ShutdownEntry> gShutdownRoutines;  // By order.
+
+int64_t BudgetForThisMachine() {
+  constexpr int64_t kLeftToOthers = 0x800000;
+  constexpr int64_t kLeastBudget = 0x400000;
+  MEMORYSTATUS status;
+  GlobalMemoryStatus(&status);
+  return std::clamp<int64_t>(status.dwTotalPhys - kLeftToOthers, kLeastBudget, INT32_MAX);
+}
+
+/// What a block counts for against the budget.
+constexpr int64_t ChargeFor(int32_t size) { return size == 0 ? 0 : int64_t{size} + 4; }
+
+int64_t BudgetLeft() { return gBudget - gChargedBytes - gBlocks.Overhead(); }
+
+bool IsPurgeable(const HandleEntry& entry) { return entry.kind == Kind::kHandle && (entry.state & kHandlePurgeable); }
+bool IsLocked(const HandleEntry& entry) { return entry.kind == Kind::kPointer || (entry.state & kHandleLocked); }
+
+void Adopt(HandleEntry& entry, uint8_t* block, int32_t size) {
+  gChargedBytes += ChargeFor(size) - ChargeFor(entry.size);
+  entry.size = size;
+  gBlocks.SetBlock(entry, block);
+}
+
+void FreeBlock(HandleEntry& entry) {
+  if (entry.block) gHeap.Free(entry.block, entry.size);
+  Adopt(entry, nullptr, 0);
+}
+
+void Release(HandleEntry& entry) {
+  FreeBlock(entry);
+  gBlocks.Remove(entry);
+}
+
+/// Empties purgeable handles, newest first, until those met add up to `wanted`. Locked ones count but stay.
+void Purge(int64_t wanted) {
+  if (wanted == kPurgeEverything) wanted = INT64_MAX;
+  for (HandleEntry* entry = gBlocks.Newest(); entry && wanted > 0; entry = entry->older) {
+    if (!IsPurgeable(*entry) || entry->size == 0) continue;
+    wanted -= entry->size;
+    if (!IsLocked(*entry)) FreeBlock(*entry);
+  }
+}
+
+/// Keeps a record, if there is one, from being purged until the end of the scope.
+class [[nodiscard]] Spared : Pinned {
+ public:
+  explicit Spared(HandleEntry* entry) : entry_(entry), purgeable_(entry ? entry->state & kHandlePurgeable : 0) {
+    if (purgeable_) entry_->state &= ~kHandlePurgeable;
+  }
+  ~Spared() {
+    if (purgeable_) entry_->state |= kHandlePurgeable;
+  }
+
+ private:
+  HandleEntry* entry_;
+  uint8_t purgeable_;
+};
+
+/// Gives a record a block of this size, keeping what its present block holds.
+Error SetSize(HandleEntry& entry, int64_t wanted, Heap::Moving moving) {
+  if (wanted < 0 || wanted > INT32_MAX) return gError.Set(Error::kOutOfMemory);
+  const auto size = static_cast<int32_t>(wanted);
+
+  if (const int64_t request = entry.block ? size : ChargeFor(size); request >= BudgetLeft()) {
+    Spared itself(&entry);
+    Purge(request);
+  }
+  uint8_t* block = entry.block ? gHeap.Resize(entry.block, entry.size, size, moving) : gHeap.Allocate(size);
+  if (!block) return gError.Set(Error::kOutOfMemory);
+  Adopt(entry, block, size);
+  return gError.Set(Error::kNone);
+}
+
+Error Resize(HandleEntry& entry, int64_t size) {
+  if (size == entry.size) return gError.Set(Error::kNone);
+  return SetSize(entry, size, IsLocked(entry) ? Heap::Moving::kForbidden : Heap::Moving::kAllowed);
+}
+
+HandleEntry* AddEntry(Kind kind) { return gHeap.Exists() ? gBlocks.Add(kind) : nullptr; }
+
+HandleEntry* NewBlock(Kind kind, int32_t size) {
+  Guard guard(gGuard);
+  HandleEntry* entry = AddEntry(kind);
+  if (!entry) {
+    gError.Set(Error::kOutOfMemory);
+  } else if (Failed(SetSize(*entry, size, Heap::Moving::kAllowed))) {
+    gBlocks.Remove(*std::exchange(entry, nullptr));
+  }
+  return entry;
+}
+
+// These find the record that a call is about, and make the outcome of the search the memory error.
+
+HandleEntry* EntryOf(Handle handle) {
+  HandleEntry* entry = gBlocks.FindByHandle(handle);
+  gError.Set(entry ? Error::kNone : handle ? Error::kInvalidBlock : Error::kNullHandle);
+  return entry;
+}
+
+HandleEntry* UnlockedEntryOf(Handle handle) {
+  HandleEntry* entry = EntryOf(handle);
+  if (!entry || !IsLocked(*entry)) return entry;
+  gError.Set(Error::kHandleLocked);
+  return nullptr;
+}
+
+HandleEntry* EntryAt(const void* block) {
+  HandleEntry* entry = gBlocks.FindByBlock(block);
+  gError.Set(entry ? Error::kNone : Error::kInvalidBlock);
+  return entry;
+}
+
+/// Makes a handle end in `count` bytes from `source`, which may lie in that same handle, placed at `offset`.
+Error PutTail(HandleEntry& entry, int32_t offset, const void* source, int32_t count) {
+  if (count < 0) return gError.Set(Error::kOutOfMemory);
+  const int64_t size = int64_t{offset} + count;
+  const uintptr_t sourceOffset = reinterpret_cast<uintptr_t>(source) - reinterpret_cast<uintptr_t>(entry.block);
+  const bool fromItself = sourceOffset < static_cast<uintptr_t>(entry.size);
+
+  if (size > entry.size && Failed(Resize(entry, size))) return gError.Get();
+  if (count > 0) std::memmove(entry.block + offset, fromItself ? entry.block + sourceOffset : source, count);
+  return Resize(entry, size);
+}
+
+}  // namespace
+
+Error StartMemoryManager() {
+  Guard guard(gGuard);
+  if (!gHeap.Exists() && !gHeap.Create()) return Error::kOutOfMemory;
+  gBudget = BudgetForThisMachine();
+  return Error::kNone;
+}
+
+void StopMemoryManager() {
+  PurgeBytes(kPurgeEverything);
+
+  Buffer<ShutdownEntry> routines;
+  {
+    Guard guard(gGuard);
+    routines = std::move(gShutdownRoutines);
+  }
+  for (const ShutdownEntry& entry : routines) {
+    if (entry.routine) entry.routine(0, UINTPTR_MAX);
+  }
+
+  Guard guard(gGuard);
+  for (const HandleEntry* entry = gBlocks.Newest(); entry; entry = entry->older) {
+    if (entry->block) Heap::CheckGuards(entry->block, entry->size);
+  }
+  gShutdownRoutines = {};
+  gBlocks.Clear();
+  gHeap.Destroy();
+  gBudget = gChargedBytes = 0;
+}
+
+Error RegisterShutdownRoutine(ShutdownRoutine* routine, ShutdownOrder order) {
+  Guard guard(gGuard);
+  size_t place = 0;
+  while (place < gShutdownRoutines.size() && gShutdownRoutines[place].order < order) ++place;
+  const bool replaces = place < gShutdownRoutines.size() && gShutdownRoutines[place].order == order;
+  const ShutdownEntry entry[] = {{order, routine}};
+  return gError.Set(gShutdownRoutines.Replace(place, replaces, entry) ? Error::kNone : Error::kOutOfMemory);
+}
+
+Error GetMemoryError() { return gError.Get(); }
+
+void SetMemoryError(Error error) { gError.Set(error); }
+
+Handle AllocateHandle(int32_t size) {
+  HandleEntry* entry = NewBlock(Kind::kHandle, size);
+  return entry ? entry->AsHandle() : nullptr;
+}
+
+Handle AllocateClearedHandle(int32_t size) {
+  const Handle handle = AllocateHandle(size);
+  if (handle) std::memset(handle.Data(), 0, size);
+  return handle;
+}
+
+Handle AllocateEmptyHandle() {
+  Guard guard(gGuard);
+  HandleEntry* entry = AddEntry(Kind::kHandle);
+  return entry ? entry->AsHandle() : nullptr;
+}
+
+void ReleaseHandle(Handle handle) {
+  Guard guard(gGuard);
+  if (HandleEntry* entry = EntryOf(handle)) Release(*entry);
+}
+
+bool IsLiveHandle(Handle handle) {
+  Guard guard(gGuard);
+  return gBlocks.FindByHandle(handle) != nullptr;
+}
+
+int32_t HandleLogicalSize(Handle handle) {
+  Guard guard(gGuard);
+  const HandleEntry* entry = EntryOf(handle);
+  return entry ? entry->size : 0;
+}
+
+void ResizeHandle(Handle handle, int32_t size) {
+  Guard guard(gGuard);
+  if (HandleEntry* entry = EntryOf(handle)) Resize(*entry, size);
+}
+
+void ReplaceHandleBlock(Handle handle, int32_t size) {
+  Guard guard(gGuard);
+  HandleEntry* entry = UnlockedEntryOf(handle);
+  if (!entry) return;
+  // A size that no block can have costs the handle nothing.
+  if (size >= 0) FreeBlock(*entry);
+  SetSize(*entry, size, Heap::Moving::kAllowed);
+}
+
+void EmptyHandle(Handle handle) {
+  Guard guard(gGuard);
+  if (HandleEntry* entry = UnlockedEntryOf(handle)) FreeBlock(*entry);
+}
+
+Handle FindHandleForBlock(const void* block) {
+  Guard guard(gGuard);
+  HandleEntry* entry = EntryAt(block);
+  if (entry && entry->kind == Kind::kHandle) return entry->AsHandle();
+  gError.Set(Error::kBlockHasNoHandle);
+  return nullptr;
+}
+
+int8_t GetHandleState(Handle handle) {
+  Guard guard(gGuard);
+  const HandleEntry* entry = EntryOf(handle);
+  return entry ? static_cast<int8_t>(entry->state) : 0;
+}
+
+void ChangeHandleState(Handle handle, uint8_t mask, uint8_t bits) {
+  Guard guard(gGuard);
+  if (HandleEntry* entry = EntryOf(handle)) entry->state = (entry->state & ~mask) | (bits & mask);
+}
+
+Handle MakeHandleFromBytes(const void* source, int32_t count) {
+  if (!source) return nullptr;
+  Guard guard(gGuard);
+  Spared sourceBlock(gBlocks.FindByBlock(source));
+  const Handle handle = AllocateHandle(count);
+  if (handle) std::memcpy(handle.Data(), source, count);
+  return handle;
+}
+
+Handle CopyHandle(Handle source) {
+  Guard guard(gGuard);
+  const HandleEntry* entry = EntryOf(source);
+  if (!entry) return nullptr;
+  return entry->block ? MakeHandleFromBytes(entry->block, entry->size) : AllocateHandle(0);
+}
+
+Error DuplicateHandleInPlace(Handle* handle) {
+  if (!handle) return Error::kBadParameter;
+  *handle = CopyHandle(*handle);
+  return gError.Get();
+}
+
+Error HandleFromBytes(const void* source, Handle* result, int32_t count) {
+  if (!source || !result) return Error::kBadParameter;
+  *result = MakeHandleFromBytes(source, count);
+  return gError.Get();
+}
+
+Error SetHandleBytes(const void* source, Handle handle, int32_t count) {
+  if (!source || !handle) return Error::kNullHandle;
+  Guard guard(gGuard);
+  Spared sourceBlock(gBlocks.FindByBlock(source));
+  HandleEntry* entry = EntryOf(handle);
+  return entry ? PutTail(*entry, 0, source, count) : gError.Get();
+}
+
+Error AppendBytesToHandle(const void* source, Handle handle, int32_t count) {
+  if (!source) return Error::kBadParameter;
+  if (!handle) return Error::kNullHandle;
+  Guard guard(gGuard);
+  Spared sourceBlock(gBlocks.FindByBlock(source));
+  HandleEntry* entry = EntryOf(handle);
+  return entry ? PutTail(*entry, entry->size, source, count) : gError.Get();
+}
+
+Error AppendHandleToHandle(Handle source, Handle destination) {
+  if (!source || !destination) return Error::kNullHandle;
+  Guard guard(gGuard);
+  const HandleEntry* entry = gBlocks.FindByHandle(source);
+  // A released handle has no block either.
+  return entry ? AppendBytesToHandle(entry->block, destination, entry->size) : Error::kBadParameter;
+}
+
+void* AllocatePointerBlock(int32_t size) {
+  const HandleEntry* entry = NewBlock(Kind::kPointer, size);
+  return entry ? entry->block : nullptr;
+}
+
+void* AllocateClearedPointer(int32_t size) {
+  void* block = AllocatePointerBlock(size);
+  return block ? std::memset(block, 0, size) : nullptr;
+}
+
+void ReleasePointer(void* block) {
+  Guard guard(gGuard);
+  if (HandleEntry* entry = EntryAt(block)) Release(*entry);
+}
+
+int32_t GetPointerSize(const void* block) {
+  Guard guard(gGuard);
+  const HandleEntry* entry = EntryAt(block);
+  return entry ? entry->size : 0;
+}
+
+int32_t SetPointerSize(void* block, int32_t size) {
+  Guard guard(gGuard);
+  HandleEntry* entry = EntryAt(block);
+  return entry && !Failed(SetSize(*entry, size, Heap::Moving::kForbidden)) ? size : 0;
+}
+
+int32_t GetFreeBytes() {
+  Guard guard(gGuard);
+  gError.Set(Error::kNone);
+  return Saturate<int32_t>(std::max<int64_t>(BudgetLeft(), 0));
+}
+
+int32_t GetReclaimableBytes() {
+  Guard guard(gGuard);
+  gError.Set(Error::kNone);
+  int64_t bytes = BudgetLeft();
+  for (const HandleEntry* entry = gBlocks.Newest(); entry; entry = entry->older) {
+    if (IsPurgeable(*entry)) bytes += entry->size;
+  }
+  return Saturate<int32_t>(std::max<int64_t>(bytes, 0));
+}
+
+void PurgeBytes(int32_t count) {
+  Guard guard(gGuard);
+  Purge(static_cast<uint32_t>(count));
+  gError.Set(Error::kNone);
+}
+
+}  // namespace hvml::memory

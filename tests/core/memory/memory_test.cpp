@@ -1,0 +1,135 @@
+#include "hvml/memory.h"
+
+#include "core/handles.h"
+#include "harness/host.h"
+
+namespace hvml {
+namespace {
+
+Handle HandleOf(std::string_view text) {
+  Handle handle = nullptr;
+  REQUIRE(HandleFromBytes(text.data(), &handle, text.size()) == Error::kNone);
+  return handle;
+}
+
+std::string_view TextOf(Handle handle) { return AsText(BytesOf(handle)); }
+
+Handle Purgeable(int32_t size) {
+  const Handle handle = AllocateHandle(size);
+  MarkHandlePurgeable(handle);
+  return handle;
+}
+
+TEST_CASE_FIXTURE(Started, "a handle keeps its bytes as it grows, and is found from its block") {
+  const Handle handle = HandleOf("abc");
+  CHECK(AppendBytesToHandle("de", handle, 2) == Error::kNone);
+  CHECK(AppendHandleToHandle(handle, handle) == Error::kNone);
+  CHECK(TextOf(handle) == "abcdeabcde");
+
+  CHECK(TryResizeHandle(handle, 3'000'000) == Error::kNone);
+  CHECK(TextOf(handle).starts_with("abcdeabcde"));
+  CHECK(FindHandleForBlock(handle.Data()) == handle);
+  CHECK_FALSE(FindHandleForBlock(handle.Data() + 1));
+  CHECK(GetMemoryError() == Error::kBlockHasNoHandle);
+
+  CHECK(SetHandleBytes(handle.Data() + 3, handle, 4) == Error::kNone);
+  Handle copy = handle;
+  CHECK(DuplicateHandleInPlace(&copy) == Error::kNone);
+  ReleasePointer(handle.Data());
+  CHECK(TextOf(copy) == "deab");
+  LockHandle(handle);
+  CHECK(GetMemoryError() == Error::kInvalidBlock);
+}
+
+TEST_CASE_FIXTURE(Started, "a locked block neither moves nor goes") {
+  const Handle handle = HandleOf("stay");
+  const uint8_t* block = handle.Data();
+  {
+    HandleLock lock(handle);
+    CHECK(TryResizeHandle(handle, 50'000'000) == Error::kOutOfMemory);
+    EmptyHandle(handle);
+    CHECK(GetMemoryError() == Error::kHandleLocked);
+    ReplaceHandleBlock(handle, 8);
+    CHECK(GetMemoryError() == Error::kHandleLocked);
+  }
+  CHECK((handle.Data() == block && TextOf(handle) == "stay"));
+
+  EmptyHandle(handle);
+  CHECK(handle.Data() == nullptr);
+  CHECK(AppendHandleToHandle(handle, HandleOf("")) == Error::kBadParameter);
+  CHECK(TryResizeHandle(handle, 100) == Error::kNone);
+  CHECK(HandleLogicalSize(handle) == 100);
+}
+
+TEST_CASE_FIXTURE(Started, "bad handles and impossible sizes answer their error and change nothing") {
+  const Handle handle = HandleOf("safe");
+  void* pointer = AllocatePointerBlock(4);
+  const Handle released = AllocateHandle(1);
+  ReleaseHandle(released);
+  const int32_t freeBytes = GetFreeBytes();
+
+  CHECK(TryResizeHandle(nullptr, 1) == Error::kNullHandle);
+  for (Handle bad : {released, std::bit_cast<Handle>(0xFFFFFFFF), Handle(handle.As<uint8_t>() + 1)}) {
+    CHECK(TryResizeHandle(bad, 1) == Error::kInvalidBlock);
+    CHECK(DuplicateHandleInPlace(&bad) == Error::kInvalidBlock);
+    CHECK_FALSE(bad);
+  }
+  for (int32_t size : {-1, -4, INT32_MIN}) {
+    CHECK_FALSE(AllocateHandle(size));
+    CHECK(AllocateClearedPointer(size) == nullptr);
+    CHECK(SetPointerSize(pointer, size) == 0);
+    CHECK(SetHandleBytes("x", handle, size) == Error::kOutOfMemory);
+    CHECK(AppendBytesToHandle("x", handle, size) == Error::kOutOfMemory);
+    ReplaceHandleBlock(handle, size);
+    CHECK(GetMemoryError() == Error::kOutOfMemory);
+  }
+  CHECK(AppendBytesToHandle("x", handle, INT32_MAX) == Error::kOutOfMemory);
+
+  CHECK(TextOf(handle) == "safe");
+  CHECK(GetPointerSize(pointer) == 4);
+  CHECK(GetFreeBytes() == freeBytes);
+}
+
+TEST_CASE_FIXTURE(Started, "purging goes newest first, and counts locked handles without emptying them") {
+  const Handle oldest = Purgeable(100), older = Purgeable(100), locked = Purgeable(100), nothing = Purgeable(0);
+  LockHandle(locked);
+
+  PurgeBytes(100);
+  CHECK(older.Data() != nullptr);
+  PurgeBytes(101);
+  CHECK((older.Data() == nullptr && oldest.Data() != nullptr));
+  CHECK(GetHandleState(older) == kHandlePurgeable);
+
+  int32_t growth = -1, reclaimable = 0, same = 0;
+  const int32_t freeBytes = PurgeAllAndGetFreeBytes(&growth);
+  CHECK((oldest.Data() == nullptr && locked.Data() != nullptr && nothing.Data() != nullptr && growth == 0));
+  GetReclaimableSpace(&reclaimable, &same);
+  CHECK(reclaimable >= freeBytes + 100);
+
+  // A request beyond the budget purges before it fails, but spares the handle that it is about.
+  const Handle victim = Purgeable(10), growing = Purgeable(10);
+  CHECK(TryResizeHandle(growing, INT32_MAX) == Error::kOutOfMemory);
+  CHECK((victim.Data() == nullptr && HandleLogicalSize(growing) == 10));
+}
+
+TEST_CASE_FIXTURE(Started, "the free bytes follow every block, also one that grew from nothing") {
+  const Handle handle = AllocateHandle(0);
+  CHECK(handle.Data() != nullptr);
+  const int32_t before = GetFreeBytes();
+  ResizeHandle(handle, 96);
+  CHECK(GetFreeBytes() == before - 100);
+  ReleaseHandle(handle);
+  CHECK(GetFreeBytes() == before);
+}
+
+TEST_CASE_FIXTURE(Started, "thousands of blocks are all found by their address") {
+  std::vector<void*> blocks;
+  for (int size = 0; size < 5000; ++size) blocks.push_back(AllocatePointerBlock(size % 50));
+  int found = 0;
+  for (int size = 0; size < 5000; ++size)
+    found += GetPointerSize(blocks[size]) == size % 50 && !Failed(GetMemoryError());
+  CHECK(found == 5000);
+}
+
+}  // namespace
+}  // namespace hvml
