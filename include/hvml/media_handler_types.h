@@ -1,0 +1,82 @@
+// What the video, sound and sprite media handlers each have of their own. They use the same selectors for different
+// things, so a caller must know the media's type.
+#pragma once
+
+#include "hvml/media_handlers.h"
+
+namespace hvml {
+
+#pragma pack(push, 2)
+
+/// Describes sound samples. Version 0 ends after the sample rate; version 1 may go on with big-endian atoms.
+struct SoundSampleDescription {
+  SampleDescriptionHeader header;
+  int16_t version;
+  int16_t revision;
+  FourCc vendor;
+  int16_t channelCount;
+  int16_t sampleSize;  ///< In bits.
+  int16_t compressionId;
+  int16_t packetSize;
+  uint32_t sampleRate;  ///< Unsigned 16.16.
+
+  int32_t samplesPerPacket;
+  int32_t bytesPerPacket;
+  int32_t bytesPerFrame;
+  int32_t bytesPerSample;
+};
+static_assert(sizeof(SoundSampleDescription) == 52 && offsetof(SoundSampleDescription, samplesPerPacket) == 36);
+
+#pragma pack(pop)
+
+namespace video_media {
+
+inline constexpr ComponentCall<0x101, Error(int32_t* mode, RgbColor* opColor)> GetTransferMode;
+inline constexpr ComponentCall<0x102, Error(int32_t mode, const RgbColor* opColor)> SetTransferMode;
+/// The accuracy and the decompressor to use for one type of codec.
+inline constexpr ComponentCall<0x103, Error(FourCc codecType, int32_t accuracy, Component codec)> SetKeyedValue;
+inline constexpr ComponentCall<0x104, Error(FourCc codecType, int32_t* accuracy, Component* codec)> GetKeyedValue;
+inline constexpr ComponentCall<0x105, Error()> ResetFrameCount;
+/// Frames shown per second since ResetFrameCount.
+inline constexpr ComponentCall<0x106, Fixed()> FrameRateEstimate;
+inline constexpr ComponentCall<0x10B, Error(uint32_t* flags)> GetVideoFlags;
+inline constexpr ComponentCall<0x10C, Error(uint32_t flags, uint32_t mask)> SetVideoFlags;
+/// More time, in ticks, that a service may spend on catching up.
+inline constexpr ComponentCall<0x10D, Error(int32_t extraTicks)> SetVideoOption;
+
+// These answer kUnsupportedFeature.
+inline constexpr ComponentCall<0x107, Error(Word, Word, Word, Word, int16_t* cleared)> UnsupportedQuery;
+inline constexpr ComponentCall<0x108, Error()> Unsupported_Sel108;
+inline constexpr ComponentCall<0x109, Error()> Unsupported_Sel109;
+inline constexpr ComponentCall<0x10A, Error()> Unsupported_Sel10A;
+
+}  // namespace video_media
+
+namespace sound_media {
+
+inline constexpr ComponentCall<0x101, Error(int16_t* balance)> GetBalance;
+inline constexpr ComponentCall<0x102, Error(int16_t balance)> SetBalance;
+
+// These answer kUnsupportedFeature.
+inline constexpr ComponentCall<0x103, Error()> UnsupportedQuery;
+inline constexpr ComponentCall<0x104, Error()> UnsupportedQuery_Sel104;
+
+}  // namespace sound_media
+
+namespace sprite_media {
+
+/// `value` is the property itself or its address, as for a sprite of a sprite world.
+inline constexpr ComponentCall<0x101, Error(int16_t spriteId, int32_t property, void* value)> SetSpriteProperty;
+inline constexpr ComponentCall<0x102, Error(int16_t spriteId, int32_t property, void* value)> GetSpriteProperty;
+/// The front-most sprite at a point, or 0.
+inline constexpr ComponentCall<0x103, Error(uint32_t hitTestFlags, Point point, int16_t* spriteId)> SpriteAtPoint;
+inline constexpr ComponentCall<0x104, Error(int16_t* count)> CountSprites;
+inline constexpr ComponentCall<0x105, Error(int16_t* count)> CountImages;
+inline constexpr ComponentCall<0x106, Error(int16_t imageIndex, ImageDescriptionHandle description)>
+    GetImageDescription;
+inline constexpr ComponentCall<0x107, Error(int32_t* sample)> GetOverrideSampleNumber;
+/// A new handle with the link of the sprite's image, or null.
+inline constexpr ComponentCall<0x108, Error(int16_t spriteId, Handle* link)> GetImageAtomPath;
+
+}  // namespace sprite_media
+}  // namespace hvml

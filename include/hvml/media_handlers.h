@@ -1,0 +1,311 @@
+// Media handlers: the components that keep a media's samples and present them.
+//
+// Handlers form chains: each passes what it does not serve to its delegate, down to the standard handler. This header
+// has the calls that a movie makes. The others are in hvml/media_handler_samples.h (sample table and chunk cache),
+// hvml/derived_media_handlers.h and hvml/media_handler_types.h (video, sound and sprites).
+//
+// An argument that receives a value may be null when the value is not wanted. A sample description is a handle that
+// starts with a SampleDescriptionHeader.
+#pragma once
+
+#include "hvml/component_call.h"
+#include "hvml/samples.h"
+
+namespace hvml {
+
+struct AtomDispatchEntry;
+struct AtomReadStream;
+struct AtomWriteStream;
+
+inline constexpr FourCc kMediaHandlerType = "mhlr"_cc;
+
+// The subtypes, which are also the types of media.
+inline constexpr FourCc kStandardMediaType = "mhlr"_cc;
+inline constexpr FourCc kGenericMediaType = "gnrc"_cc;
+inline constexpr FourCc kVideoMediaType = "vide"_cc;
+inline constexpr FourCc kSoundMediaType = "soun"_cc;
+inline constexpr FourCc kSpriteMediaType = "sprt"_cc;
+inline constexpr FourCc kTweenMediaType = "twen"_cc;
+
+// For HasCharacteristic.
+inline constexpr FourCc kVisualCharacteristic = "eyes"_cc;
+inline constexpr FourCc kAudibleCharacteristic = "ears"_cc;
+inline constexpr FourCc kSendsVideoCharacteristic = "vsnd"_cc;
+
+#pragma pack(push, 2)
+
+/// All that a handler is told of its track when the movie is ready to play it.
+struct TrackStateRecord {
+  int16_t version;  ///< 1.
+  Movie movie;
+  Track track;
+  Media media;
+  int32_t movieTimeScale;
+  int32_t mediaTimeScale;
+  int32_t movieDuration;
+  int32_t trackDuration;
+  int32_t mediaDuration;
+  Fixed movieRate;
+  TimeBaseRecord* timeBase;
+  int16_t volume;
+  Fixed width;
+  Fixed height;
+  TransformMatrix3x3 displayMatrix;
+  ColorDrawingPort* world;
+  DeviceHandle device;
+  PixelMapHandle matte;
+  Handle inputMap;  ///< An atom container, or null.
+};
+static_assert(OnTarget(sizeof(TrackStateRecord) == 104 && offsetof(TrackStateRecord, displayMatrix) == 52));
+
+#pragma pack(pop)
+
+enum ServiceFlags : uint32_t {
+  kServicePreparing = 0x04,  ///< The drawing is for PrepareForTime.
+  kServiceMustDraw = 0x08,
+  kServiceAtEnd = 0x10,      ///< The time is the end of the active segment.
+  kServiceQueryOnly = 0x20,  ///< Draw nothing; only tell whether something is due.
+  kServiceOffscreen = 0x40,  ///< The track draws into the movie's offscreen world.
+};
+
+enum ServiceAnswers : uint32_t {
+  kServiceDrew = 0x01,
+  kServiceWouldDraw = 0x04,
+  kServiceDrawAgain = 0x08,         ///< From DerivedRender: another pass is wanted.
+  kServiceHasChangedRegion = 0x10,  ///< GetInvalidRegion can tell exactly what changed.
+};
+
+enum PreloadFlags : uint32_t {
+  kPreloadKeep = 0x01,  ///< Keep the data until it is released.
+  kPreloadRelease = 0x02,
+  kPreloadPurge = 0x04,
+  kPreloadThisRange = 0x08,
+  kPreloadNextRange = 0x10,  ///< The range of the same length that follows.
+  kPreloadCountAgain = 0x20000000,
+  kPreloadWithoutProgress = 0x80000000,
+};
+
+/// The kinds of boundary that a handler's NextInterestingTime finds.
+enum MediaBoundaryFlags : uint16_t {
+  kBoundaryOfSample = 0x0001,
+  kBoundaryOfDescription = 0x0002,
+  kBoundaryOfSyncSample = 0x0008,
+  kBoundaryOfStep = 0x0010,
+  kBoundaryAtEdgeCounts = 0x4000,  ///< A boundary exactly at the given time is an answer.
+};
+
+/// As the first data reference of MakeTimeTable.
+inline constexpr int16_t kAllDataReferences = -1;
+
+namespace media_handler {
+
+// Attachment.
+
+/// Makes the handler that of `media`. A new media comes with its first data reference, a stored one with none.
+inline constexpr ComponentCall<0x01, Error(Media media, Handle reference, FourCc referenceType)> BindToMedia;
+inline constexpr ComponentCall<0x2C, Error(const TrackStateRecord* state)> AdoptTrackState;
+/// The part of the movie that is going to be played.
+inline constexpr ComponentCall<0x35, Error(int32_t start, int32_t end)> PrepareForMovie;
+inline constexpr ComponentCall<0x2A, Error(int32_t scale)> SetMediaTimeScale;
+inline constexpr ComponentCall<0x2F, Error(int32_t scale)> SetMovieTimeScale;
+inline constexpr ComponentCall<0x2B, Error(int32_t start, int32_t duration)> TrackEdited;
+inline constexpr ComponentCall<0x52, Error()> TrackReferencesChanged;
+inline constexpr ComponentCall<0x51, Error(Handle inputMap)> SetInputMap;
+
+// Playing.
+
+/// Does what is due at a time of the movie, as ServiceFlags ask, and reports ServiceAnswers.
+inline constexpr ComponentCall<0x02, Error(uint32_t flags, uint32_t* answers, int32_t time, const TimeRecord* baseTime)>
+    ServiceAtTime;
+/// Draws the sample at a media time into the current port.
+inline constexpr ComponentCall<0x03, Error(uint32_t flags, int32_t mediaTime, const TimeRecord* movieTime)>
+    PrepareForTime;
+/// Prerolls: playing is about to start at `time`. FlushPlayback follows.
+inline constexpr ComponentCall<0x04, Error(int32_t time, Fixed rate)> SetPlaybackTime;
+inline constexpr ComponentCall<0x41, Error()> FlushPlayback;
+/// The movie's time has jumped.
+inline constexpr ComponentCall<0x08, Error()> ResetPlayback;
+inline constexpr ComponentCall<0x06, Error(bool active)> SetActive;
+inline constexpr ComponentCall<0x09, Error(Fixed rate)> SetRate;
+inline constexpr ComponentCall<0x0A, Error(int16_t volume)> SetVolume;
+inline constexpr ComponentCall<0x3C, Error(int32_t* level)> GetSoundLevel;
+inline constexpr ComponentCall<0x53, Error(Handle localization)> SetSoundLocalization;
+inline constexpr ComponentCall<0x44, Error(uint32_t hints, uint32_t mask)> SetPlayHints;
+inline constexpr ComponentCall<0x45, Error(uint32_t* hints)> GetPlayHints;
+/// Reads, keeps or lets go of the data of a range of media time, as PreloadFlags ask.
+inline constexpr ComponentCall<0x0B, Error(int32_t time, int32_t duration, uint32_t flags)> PreloadRange;
+inline constexpr ComponentCall<0x0C, Error()> ReleasePreload;
+inline constexpr ComponentCall<0x4C, Error(int32_t* milliseconds)> GetScheduleAheadTime;
+/// The last failure of playing, as a widened Error.
+inline constexpr ComponentCall<0x2E, Error(int32_t* status)> GetStatus;
+/// How fast this machine could play the media; kFixedOne is just fast enough.
+inline constexpr ComponentCall<0x34, Error(Fixed* rate)> GetRateEstimate;
+/// How far ahead of its time, in media time, the media's data should lie in an interleaved file.
+inline constexpr ComponentCall<0x2D, Error(int32_t* leadTime)> GetOutputWord;
+
+// Drawing.
+
+inline constexpr ComponentCall<0x12, Error(ColorDrawingPort* world, DeviceHandle device)> SetDrawingTarget;
+inline constexpr ComponentCall<0x4F, Error(ColorDrawingPort* world, DeviceHandle device)> NotifyDrawingWorld;
+inline constexpr ComponentCall<0x0E, Error(Fixed width, Fixed height)> SetDimensions;
+inline constexpr ComponentCall<0x10, Error(const TransformMatrix3x3* matrix)> SetMatrix;
+/// Sets `*kept` when the handler has taken the region over, and otherwise leaves it alone.
+inline constexpr ComponentCall<0x0F, Error(RegionHandle clip, Flag* kept)> SetClip;
+inline constexpr ComponentCall<0x40, Error(PixelMapHandle matte)> SetMatte;
+inline constexpr ComponentCall<0x05, Error(RegionHandle area)> InvalidateArea;
+inline constexpr ComponentCall<0x33, Error(Flag* opaque)> IsOpaque;
+/// When the track's bounds change next; -1 for never.
+inline constexpr ComponentCall<0x42, Error(int32_t* time)> NextBoundsChange;
+inline constexpr ComponentCall<0x43, Error(RegionHandle region, int32_t mediaTime)> GetSourceRegion;
+/// The matrix that another track supplies, and a number that changes with it. Fails when there is none.
+inline constexpr ComponentCall<0x50, Error(int32_t* seed, TransformMatrix3x3* matrix)> GetTransformation;
+
+// Settings and their stored form.
+
+/// Reads the 'minf' atom at the stream's position.
+inline constexpr ComponentCall<0x25, Error(AtomReadStream* stream, Media media)> ReadMediaInformation;
+/// The same, for a derived handler that has children of 'minf' of its own.
+inline constexpr ComponentCall<0x46, Error(AtomReadStream* stream, Media media, int32_t extraCount,
+                                           const AtomDispatchEntry* extras)>
+    MediaInformationWithExtras;
+/// Writes the 'minf' atom. The standard handler writes only its own children, into the atom of the derived handler.
+inline constexpr ComponentCall<0x26, Error(AtomWriteStream* stream)> WriteMediaInformation;
+inline constexpr ComponentCall<0x30, Error(Flag* equal, Media other, ComponentInstance otherHandler)> CompareMedia;
+inline constexpr ComponentCall<0x31, Error(Media other, ComponentInstance otherHandler)> CopySettingsFrom;
+/// Bounds the chunks that appends make; a maximum of 0 sets no bound.
+inline constexpr ComponentCall<0x11, Error(int32_t minimum, int32_t maximum)> SetChunkSizes;
+inline constexpr ComponentCall<0x47, Error(int32_t* minimum, int32_t* maximum)> GetChunkSizes;
+/// A new copy of the media's property atom container, or null.
+inline constexpr ComponentCall<0x4D, Error(Handle* container)> GetPropertyAtom;
+inline constexpr ComponentCall<0x4E, Error(Handle container)> SetPropertyAtom;
+
+// Data references.
+
+inline constexpr ComponentCall<0x16, Error(int16_t* count)> CountDataReferences;
+/// `*reference` becomes a new copy.
+inline constexpr ComponentCall<0x13, Error(int16_t index, Handle* reference, FourCc* type, uint32_t* attributes)>
+    GetDataReference;
+inline constexpr ComponentCall<0x14, Error(int16_t index, Handle reference, FourCc type)> SetDataReference;
+inline constexpr ComponentCall<0x15, Error(int16_t index, uint32_t attributes)> SetDataReferenceAttributes;
+/// The index of an equal reference, which is added when there is none.
+inline constexpr ComponentCall<0x205, Error(int16_t* index, Handle reference, FourCc type)> FindOrSetDataReference;
+inline constexpr ComponentCall<0x27, Error(int16_t index, Handle reference, FourCc type, Flag* equal)>
+    CompareDataReference;
+inline constexpr ComponentCall<0x36, Error(int16_t index, Handle alias, int16_t* found)> LocateDataReference;
+/// Prepares the alias references for being stored in the file that `movieFile`, an alias or null, names.
+inline constexpr ComponentCall<0x3F, Error(Handle movieFile)> UpdateAliasReferences;
+/// Opens a data handler if the reference has none yet. It stays the media handler's.
+inline constexpr ComponentCall<0x28, Error(int16_t index, ComponentInstance* dataHandler)> GetDataHandler;
+/// Takes the instance over and closes the one before.
+inline constexpr ComponentCall<0x29, Error(int16_t index, ComponentInstance dataHandler)> SetDataHandler;
+inline constexpr ComponentCall<0x32, Error(int16_t index, FourCc* subtype, PString* name, FourCc* manufacturer)>
+    DescribeDataHandler;
+/// Opens a reference for AppendSampleData.
+inline constexpr ComponentCall<0x17, Error(int16_t index)> BeginEditing;
+/// Index 0 closes them all.
+inline constexpr ComponentCall<0x18, Error(int16_t index)> EndEditing;
+
+// Sample descriptions.
+
+inline constexpr ComponentCall<0x19, Error(int32_t* count)> CountSampleDescriptions;
+/// Resizes `description` and fills it.
+inline constexpr ComponentCall<0x1A, Error(int32_t index, Handle description)> GetSampleDescription;
+inline constexpr ComponentCall<0x48, Error(int32_t index, Handle description)> SetSampleDescription;
+/// The index of an equal description, of which a copy is added when there is none. Stamps the caller's handle.
+inline constexpr ComponentCall<0x315, Error(Handle description, int32_t* index, int16_t* dataReferenceIndex)>
+    FindOrAddDescription;
+
+// Reading samples.
+
+inline constexpr ComponentCall<0x1B, Error(int32_t* count)> CountSamples;
+inline constexpr ComponentCall<0x30A, Error(int32_t* count)> SyncSampleCountInTable;
+inline constexpr ComponentCall<0x1C, Error(int32_t sample, int32_t* time, int32_t* duration)> TimeOfSample;
+inline constexpr ComponentCall<0x1D, Error(int32_t time, int32_t* sample, int32_t* sampleTime, int32_t* duration)>
+    SampleAtTime;
+/// When the last sync sample at or before `time` starts.
+inline constexpr ComponentCall<0x24, Error(int32_t time, int32_t* syncTime)> GetSyncSampleTime;
+/// How many samples can only be read together, at a media time.
+inline constexpr ComponentCall<0x320, Error(int32_t time, int32_t* granule)> GetSampleGranule;
+inline constexpr ComponentCall<0x22, Error(int32_t time, int32_t duration, int32_t* size)> DataSizeOfRange;
+/// The next boundary (MediaBoundaryFlags) in the direction of `rate`, or -1. A change of description is one away from
+/// the description at `referenceTime`, which may be -1.
+inline constexpr ComponentCall<0x23, Error(uint16_t flags, int32_t time, Fixed rate, int32_t* found, Word unused,
+                                           int32_t referenceTime)>
+    NextInterestingTime;
+/// Reads the sample at `time` and those like it that follow, up to `maxSamples`, resizing `data` to hold them.
+inline constexpr ComponentCall<0x20,
+                               Error(Handle data, int32_t maxSize, int32_t* size, int32_t time, int32_t* sampleTime,
+                                     int32_t* durationPerSample, Handle description, int32_t* descriptionIndex,
+                                     int32_t maxSamples, int32_t* sampleCount, uint16_t* flags)>
+    ReadSample;
+/// Tells where the sample at `time` and those like it in its chunk lie. A `maxSamples` of 0 sets no bound.
+inline constexpr ComponentCall<0x21, Error(int32_t* dataOffset, int32_t* size, int32_t time, int32_t* sampleTime,
+                                           int32_t* durationPerSample, Handle description, int32_t* descriptionIndex,
+                                           int32_t maxSamples, int32_t* sampleCount, uint16_t* flags)>
+    ReadSampleReference;
+/// The references from `time` up to the next change of description. A `maxSamples` or `maxDuration` of 0 sets no bound.
+inline constexpr ComponentCall<0x4A, Error(int32_t time, int32_t* sampleTime, Handle description,
+                                           int32_t* descriptionIndex, int32_t maxSamples, int32_t maxDuration,
+                                           int32_t maxRecords, SampleReferenceRecord* records, int32_t* recordCount)>
+    ReadSampleReferences;
+/// Fills `table` with a row of 32-bit cells for each data reference: how far its data must have arrived for each step
+/// of media time to play.
+inline constexpr ComponentCall<0x57, Error(Handle table, int32_t start, int32_t end, int32_t step,
+                                           int16_t firstReference, int16_t lastReference, int32_t* stepCount)>
+    MakeTimeTable;
+
+// Adding samples. `flags` are SampleFlags, and `time` receives the media time of the first sample.
+
+/// Writes the bytes through the description's data reference, then adds a reference to them.
+inline constexpr ComponentCall<0x1E, Error(Handle data, int32_t offsetInHandle, int32_t size, int32_t durationPerSample,
+                                           Handle description, int32_t sampleCount, uint16_t flags, int32_t* time)>
+    AppendSampleData;
+inline constexpr ComponentCall<0x1F, Error(int32_t dataOffset, int32_t size, int32_t durationPerSample,
+                                           Handle description, int32_t sampleCount, uint16_t flags, int32_t* time)>
+    AppendSampleReference;
+/// Takes `records[first]` to `records[last]`, which it may change, or only the leading ones that it finds in the media.
+inline constexpr ComponentCall<0x49, Error(Handle description, uint16_t flags, int32_t* time, int32_t* duration,
+                                           int32_t first, int32_t last, SampleReferenceRecord* records, int32_t* used)>
+    AppendSampleReferences;
+/// Adds all the records, or none with kDuplicateDataReference if the media already has one of them.
+inline constexpr ComponentCall<0x4B,
+                               Error(Handle description, int32_t count, SampleReferenceRecord* records, int32_t* time)>
+    AppendSampleReferenceArray;
+
+// Shadow samples stand in for others. A media has two sets of them: pairs, and a list. Sample 0 means none.
+
+inline constexpr ComponentCall<0x3D, Error(int32_t sample, int32_t shadow)> SetShadowSyncPair;
+inline constexpr ComponentCall<0x3E, Error(int32_t sample, int32_t* shadow)> GetShadowSyncPair;
+inline constexpr ComponentCall<0x54, Error(int32_t sample, int32_t shadow)> SetShadowSync;
+inline constexpr ComponentCall<0x55, Error(int32_t sample, int32_t* shadow)> GetShadowSync;
+inline constexpr ComponentCall<0x56, Error(int32_t shadow, int32_t* sample)> FindShadowSync;
+
+// What kind of media this is. The derived handler answers these.
+
+inline constexpr ComponentCall<0x51A, Error(FourCc characteristic, Flag* has)> HasCharacteristic;
+inline constexpr ComponentCall<0x51D, Error(PString* name, uint32_t flags, int32_t* language)> GetMediaTypeName;
+inline constexpr ComponentCall<0x511, Error(int32_t mode, const RgbColor* opColor)> SetTransferMode;
+inline constexpr ComponentCall<0x512, Error(int32_t* mode, RgbColor* opColor)> GetTransferMode;
+/// From -128 (left) to 128 (right).
+inline constexpr ComponentCall<0x514, Error(int16_t balance)> SetBalance;
+inline constexpr ComponentCall<0x515, Error(int16_t* balance)> GetBalance;
+inline constexpr ComponentCall<0x52E, Error(ComponentInstance* clock)> GetSoundClock;
+inline constexpr ComponentCall<0x52F, Error(Component output)> SetSoundOutput;
+inline constexpr ComponentCall<0x530, Error(Component* output)> GetSoundOutput;
+/// Sets `region` to what the last service changed.
+inline constexpr ComponentCall<0x53C, Error(RegionHandle region)> GetInvalidRegion;
+/// A new handle with the link under a point, or null.
+inline constexpr ComponentCall<0x543, Error(Point point, Handle* link)> GetLinkAt;
+
+// Calls that no built-in handler acts on; the standard handler accepts them.
+
+inline constexpr ComponentCall<0x07, Error()> NoOp_Sel07;
+inline constexpr ComponentCall<0x0D, Error()> NoOp_Sel0D;
+inline constexpr ComponentCall<0x37, Error()> NoOp_Sel37;
+inline constexpr ComponentCall<0x38, Error()> NoOp_Sel38;
+inline constexpr ComponentCall<0x39, Error()> NoOp_Sel39;
+inline constexpr ComponentCall<0x3A, Error()> NoOp_Sel3A;
+inline constexpr ComponentCall<0x3B, Error()> NoOp_Sel3B;
+
+}  // namespace media_handler
+}  // namespace hvml
