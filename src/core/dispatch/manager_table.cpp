@@ -7,6 +7,9 @@
 namespace hvml {
 
 extern const SelectorGroup kLibrarySelectors;
+extern const SelectorGroup kMatrixSelectors;
+extern const SelectorGroup kArithmeticSelectors;
+extern const SelectorGroup kLowMemorySelectors;
 extern const SelectorGroup kMemorySelectors;
 
 namespace core {
@@ -14,7 +17,7 @@ namespace {
 
 constexpr const SelectorGroup* kGroups[] = {
     // Core
-    &kLibrarySelectors, &kMemorySelectors,
+    &kLibrarySelectors, &kMemorySelectors, &kLowMemorySelectors, &kArithmeticSelectors, &kMatrixSelectors,
     // Storage
     // Imaging
     // Media

@@ -5,6 +5,7 @@
 #include <mmsystem.h>
 #include <utility>
 
+#include "core/low_memory/low_memory.h"
 #include "core/memory/memory.h"
 #include "core/startup/crash_callbacks.h"
 #include "hvml/library.h"
@@ -43,6 +44,7 @@ constexpr Step kTable[] = {
     // The timer-task and deferred-task queues
 
     // The low-memory globals
+    {.start = Always<InitLowMemoryBlock>},
 
     // The host's frame window
 

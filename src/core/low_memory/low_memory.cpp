@@ -1,0 +1,38 @@
+#include "core/low_memory/low_memory.h"
+
+#include <windows.h>
+
+#include <mmsystem.h>
+#include <cstring>
+
+namespace hvml {
+
+LowMemoryBlock gLowMemory;
+
+namespace core {
+namespace {
+
+constexpr int16_t kSystemVersion = 0x0700;
+constexpr uint32_t kDoubleClickTicks = 32;
+constexpr int16_t kDefaultFontNumber = 12;
+
+ExtensionGlobals gExtensionGlobals;
+
+}  // namespace
+
+void InitLowMemoryBlock() {
+  std::memset(static_cast<void*>(&gLowMemory), 0xFF, sizeof gLowMemory);
+  gExtensionGlobals = {};
+
+  gLowMemory.extensionGlobals = &gExtensionGlobals;
+  gLowMemory.soundChannelMode = 0;
+  gLowMemory.systemVersion = kSystemVersion;
+  gLowMemory.doubleClickTicks = kDoubleClickTicks;
+  gLowMemory.defaultFontNumber = kDefaultFontNumber;
+  gLowMemory.dragHook = nullptr;
+}
+
+uint32_t UpdateTickCount() { return TicksAt(timeGetTime()); }
+
+}  // namespace core
+}  // namespace hvml
