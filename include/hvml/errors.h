@@ -76,6 +76,12 @@ enum class Error : int16_t {
   kBadInverseResolution = -156,
   kBadDepth = -157,
   kDrawingAborted = -158,
+  kRegionRecordingFull = -500,
+  kRegionTooLarge = -701,
+  kNoSuchColorTable = -702,
+  kNullRegion = -705,
+  kBadImagingArgument = -706,
+  kScratchExhausted = -707,
 
   // Resources
   kResourceNotFound = -192,

@@ -1,0 +1,31 @@
+// The state that all of the imaging layer shares.
+#pragma once
+
+#include "hvml/imaging.h"
+#include "hvml/ports.h"
+
+namespace hvml::imaging {
+
+/// The library's own record, whose private fields the imaging layer works with.
+ImagingGlobals& OwnGlobals();
+/// The record that InitImagingGlobals was last given: the library's own, or a host's.
+ImagingGlobals& GlobalsInForce();
+
+/// What a port without a table of its own draws with. The bits and opcode routines are the low-memory ones in force.
+ColorDrawingRoutineTable StandardRoutines();
+/// For the text module's start-up.
+void SetStandardTextRoutines(decltype(DrawingRoutineTable::text) draw,
+                             decltype(DrawingRoutineTable::measureText) measure);
+
+/// White and black: the colours of every plain bit map. Not a block of the memory manager.
+ColorTableHandle OneBitColorTable();
+/// A device without a mode, whose colour table has room for 256 entries; null if there was no room for it.
+DeviceHandle SpareDevice();
+
+/// A plain function that makes a call, for a table of routines: `.rect = RoutineFor<DefaultRectDrawing>`.
+template <auto kCall, typename Result, typename... Arguments>
+Result RoutineFor(Arguments... arguments) {
+  return kCall(arguments...);
+}
+
+}  // namespace hvml::imaging
