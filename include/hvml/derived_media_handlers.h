@@ -2,12 +2,11 @@
 // another. A derived handler serves the ones that it needs.
 #pragma once
 
+#include "hvml/codec_records.h"
 #include "hvml/media_handlers.h"
 
 namespace hvml {
 
-struct FrameTimeRecord;
-struct RoutineRecord;
 
 /// What a derived handler tells the generic handler about itself.
 enum MediaCapabilities : uint32_t {
@@ -105,11 +104,11 @@ inline constexpr ComponentCall<0x53D, Error(Handle table, int32_t start, int32_t
 /// Sets an input's value. Null data removes it, and the address -1 flushes it. With a completion record the receiver
 /// may use the data until it calls that routine; without one it keeps a copy.
 inline constexpr ComponentCall<0x523, Error(int32_t input, int32_t descriptionIndex, Handle description, void* data,
-                                            int32_t size, const RoutineRecord* completion, Word extra1, Word extra2)>
+                                            int32_t size, const CompletionRecord* completion, Word extra1, Word extra2)>
     SetSourceSample;
 /// Hands a frame over ahead of its time.
 inline constexpr ComponentCall<0x540, Error(int32_t input, int32_t descriptionIndex, Handle description, void* data,
-                                            int32_t size, const RoutineRecord* completion, const FrameTimeRecord* time,
+                                            int32_t size, const CompletionRecord* completion, const FrameTimeRecord* time,
                                             Word extra1, Word extra2)>
     QueueSourceSample;
 inline constexpr ComponentCall<0x541, Error(int32_t input)> FlushSourceSamples;

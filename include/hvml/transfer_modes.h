@@ -38,12 +38,26 @@ enum TransferMode : int16_t {
   kModeHighlight = 50,  ///< Where the source is not the back colour, exchanges the back and highlight colours.
   kModePatternHighlight = 58,
 
+  // The alpha modes, which only sequences and codecs know.
+  kModeAlphaStraight = 0x100,
+  kModeAlphaWhite = 0x101,    ///< The source is premultiplied against white.
+  kModeAlphaBlack = 0x102,    ///< The source is premultiplied against black.
+  kModeComposed = 0x103,      ///< Drawn as a copy.
+  kModeAlphaOpColor = 0x104,  ///< Straight alpha, scaled for each component by the operation colour.
+
   // The parts that the numbers above are made of.
   kModeInvertedFlag = 4,
   kModePatternFlag = 8,
   kModeArithmeticFlag = 32,
   kModeDitherFlag = 64,  ///< May be added to any mode of a transfer.
 };
+
+constexpr int WithoutDither(int mode) { return mode & ~kModeDitherFlag; }
+
+constexpr bool IsAlphaMode(int mode) {
+  const int plain = WithoutDither(mode);
+  return plain >= kModeAlphaStraight && plain <= kModeAlphaOpColor && plain != kModeComposed;
+}
 
 /// Whether anything is drawn in this mode.
 constexpr bool IsValidTransferMode(int32_t mode) {
