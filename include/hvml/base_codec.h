@@ -71,7 +71,8 @@ inline constexpr ComponentCall<0x200, Error(DecompressParams* params)> Negotiate
 inline constexpr ComponentCall<0x201, Error(BaseClientInfo* info)> DescribeClient;
 
 /// Takes from `params` what drawing will need. Runs on the caller's thread, perhaps while an earlier frame is drawn.
-inline constexpr ComponentCall<0x202, Error(DecompressParams* params, BaseClientFrame* frame, uint32_t flags)> OpenFrame;
+inline constexpr ComponentCall<0x202, Error(DecompressParams* params, BaseClientFrame* frame, uint32_t flags)>
+    OpenFrame;
 
 /// Draws the frame into the locked destination. For a scheduled frame this runs on the clock's thread.
 inline constexpr ComponentCall<0x203, Error(BaseClientFrame* frame)> RenderFrame;

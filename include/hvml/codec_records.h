@@ -29,7 +29,7 @@ enum SequenceCallerFlags : uint16_t {
   kCallerKeysByInterval = 0x0200,   ///< Compressing: a frame does not become a key frame for being unlike the last.
   kCallerForbidsNewBuffer = 0x0400,
   kCallerIsCatchingUp = 0x1000,
-  kCallerStopsOnError = 0x2000,   ///< Once a scheduled frame is lost, frames are refused until kCallerResumes.
+  kCallerStopsOnError = 0x2000,  ///< Once a scheduled frame is lost, frames are refused until kCallerResumes.
   kCallerResumes = 0x4000,
   kCallerWantsAllProgress = 0x8000,
 };
@@ -211,8 +211,8 @@ struct DataRateRecord {
 };
 
 /// Asks for a source's data in the form that `wanted` describes.
-using SourceConversionRoutine = Error (*)(void* refCon, int32_t request, ImageDescriptionHandle wanted, Word, Word, Word,
-                                          Word);
+using SourceConversionRoutine = Error (*)(void* refCon, int32_t request, ImageDescriptionHandle wanted, Word, Word,
+                                          Word, Word);
 
 /// An input of a sequence besides its frames, as far as codecs may read it.
 struct SequenceDataSource {
@@ -247,7 +247,7 @@ struct DecompressParams {
   ProgressRecord progress;
   CompletionRecord completion;
   DataLoadingRecord dataLoading;
-  ColorDrawingPort* port;  ///< The image buffer, when the codec draws into that.
+  ColorDrawingPort* port;      ///< The image buffer, when the codec draws into that.
   PixelMapRecord destination;  ///< With plain row bytes, and the address of the pixels themselves.
   BitMapRecord* maskBits;
   PixelMapRecord* matte;

@@ -7,13 +7,11 @@ namespace hvml {
 
 /// Reports the end of a band, from any thread, and passes the report on to `completion`.
 /// Error::kCodecChainNeedsFlush asks the codec to call FlushSequence.
-inline constexpr Call<3, 130,
-                      Error(SequenceId sequence, Error result, uint16_t completionFlags,
-                            const CompletionRecord* completion)>
+inline constexpr Call<
+    3, 130, Error(SequenceId sequence, Error result, uint16_t completionFlags, const CompletionRecord* completion)>
     SignalBandComplete;
-inline constexpr Call<3, 99,
-                      Error(SequenceId sequence, Error result, uint16_t completionFlags,
-                            const CompletionRecord* completion)>
+inline constexpr Call<
+    3, 99, Error(SequenceId sequence, Error result, uint16_t completionFlags, const CompletionRecord* completion)>
     SignalBandCompleteAlias;
 
 /// Drops the frames that are queued in the sequence's codec and in those chained behind it.
@@ -50,7 +48,8 @@ inline constexpr Call<3, 128,
 ///
 /// For an indexed source there are 256, each the destination's value for that index; an 8-bit value fills all four
 /// bytes. For a direct source there are 16384, by the top five bits of red and of green and the top four of blue. Each
-/// holds the indices of a 2 x 2 dither cell, row by row from the most significant byte, which is also the undithered one.
+/// holds the indices of a 2 x 2 dither cell, row by row from the most significant byte, which is also the undithered
+/// one.
 struct ColorIndexTable {
   uint32_t sourceSeed;  ///< 0 for a direct source.
   uint32_t destinationSeed;

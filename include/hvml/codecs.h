@@ -71,7 +71,8 @@ inline constexpr ComponentCall<15, Error(Word format, Word timeCode)> SetFrameTi
 inline constexpr ComponentCall<23, Error(TimeBaseRecord* timeBase)> AttachTimeBase;
 
 /// Whether the codec can go on with a new description as it is.
-inline constexpr ComponentCall<16, Error(ImageDescriptionHandle description, Flag* equivalent)> CompareImageDescriptions;
+inline constexpr ComponentCall<16, Error(ImageDescriptionHandle description, Flag* equivalent)>
+    CompareImageDescriptions;
 
 inline constexpr ComponentCall<24, Error(uint16_t majorSeed, uint16_t minorSeed, SequenceDataSource* sources,
                                          uint32_t* answerFlags)>

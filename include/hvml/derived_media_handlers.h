@@ -7,7 +7,6 @@
 
 namespace hvml {
 
-
 /// What a derived handler tells the generic handler about itself.
 enum MediaCapabilities : uint32_t {
   kMediaDraws = 0x001,
@@ -108,8 +107,8 @@ inline constexpr ComponentCall<0x523, Error(int32_t input, int32_t descriptionIn
     SetSourceSample;
 /// Hands a frame over ahead of its time.
 inline constexpr ComponentCall<0x540, Error(int32_t input, int32_t descriptionIndex, Handle description, void* data,
-                                            int32_t size, const CompletionRecord* completion, const FrameTimeRecord* time,
-                                            Word extra1, Word extra2)>
+                                            int32_t size, const CompletionRecord* completion,
+                                            const FrameTimeRecord* time, Word extra1, Word extra2)>
     QueueSourceSample;
 inline constexpr ComponentCall<0x541, Error(int32_t input)> FlushSourceSamples;
 

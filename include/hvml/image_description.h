@@ -52,10 +52,12 @@ static_assert(sizeof(ImageDescription) == 86 && offsetof(ImageDescription, width
               offsetof(ImageDescription, name) == 50);
 
 /// A copy of the image's colour table, which the caller frees; null for a direct depth.
-inline constexpr Call<3, 30, Error(ImageDescriptionHandle description, ColorTableHandle* table)> GetDescriptionColorTable;
+inline constexpr Call<3, 30, Error(ImageDescriptionHandle description, ColorTableHandle* table)>
+    GetDescriptionColorTable;
 
 /// Stores a standard table by its id, and any other whole. Null removes the table.
-inline constexpr Call<3, 31, Error(ImageDescriptionHandle description, ColorTableHandle table)> SetDescriptionColorTable;
+inline constexpr Call<3, 31, Error(ImageDescriptionHandle description, ColorTableHandle table)>
+    SetDescriptionColorTable;
 
 // The extensions of one type are numbered from 1. Type 0 stands for any.
 

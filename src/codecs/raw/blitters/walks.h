@@ -1,0 +1,164 @@
+// The ways of walking a rectangle. Each is a template over an operation, which draws one pixel:
+//
+//   struct Operation : Between<kFrom, kTo> {
+//     explicit Operation(const BlitRowsParams&);
+//     void Draw(const uint8_t* source, uint8_t* destination, Place place) const;
+//   };
+//
+// Every walk takes a copy of its parameters, so that the compiler need not fear that a stored pixel changes them.
+#pragma once
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+
+#include "codecs/raw/blitters/blit_rows.h"
+#include "support/pixel_format.h"
+
+namespace hvml::codecs {
+
+/// Where a pixel is in the rectangle being drawn. Only dithering looks at this.
+struct Place {
+  int x;
+  int y;
+  int pixelsAfter;  ///< In its row.
+  int rowsAfter;
+  int sample;  ///< How many other source pixels its row has used before this one.
+};
+
+template <PixelFormat kFrom, PixelFormat kTo>
+struct Between {
+  using From = Pixels<kFrom>;
+  using To = Pixels<kTo>;
+
+  explicit Between(const BlitRowsParams&) {}
+};
+
+inline Place PlaceIn(const BlitRowsParams& p, int x, int y, int sample) {
+  return {.x = x, .y = y, .pixelsAfter = p.width - 1 - x, .rowsAfter = p.rows - 1 - y, .sample = sample};
+}
+
+/// The part of the rectangle for which the source has pixels, at `scale` destination pixels to one.
+inline BlitRowsParams CutToSource(BlitRowsParams p, int scale) {
+  p.width = std::min(p.width, p.sourceColumns * scale);
+  p.rows = std::min(p.rows, p.sourceRows * scale);
+  return p;
+}
+
+template <typename Operation>
+void WalkActualSize(const BlitRowsParams& params) {
+  const BlitRowsParams p = CutToSource(params, 1);
+  const Operation operation(p);
+  for (int y = 0; y < p.rows; ++y) {
+    const uint8_t* source = p.SourceRow(y);
+    uint8_t* destination = p.DestinationRow(y);
+    for (int x = 0; x < p.width; ++x) {
+      operation.Draw(source + x * Operation::From::kBytes, destination + x * Operation::To::kBytes,
+                     PlaceIn(p, x, y, x));
+    }
+  }
+}
+
+/// The same where the pixels stay as they are.
+template <int kPixelBytes>
+void CopyRows(const BlitRowsParams& params) {
+  const BlitRowsParams p = CutToSource(params, 1);
+  for (int y = 0; y < p.rows; ++y) std::memmove(p.DestinationRow(y), p.SourceRow(y), p.width * kPixelBytes);
+}
+
+/// Steps along one axis of the source, in either direction, and never leaves it. A step takes effect one pixel late,
+/// so the first two destination pixels show the same source pixel.
+class AxisWalk {
+ public:
+  struct Sample {
+    uint16_t position;
+    uint16_t ordinal;  ///< How often the walk has moved.
+  };
+
+  static AxisWalk Across(const BlitRowsParams& p) { return {p.steps.x, p.steps.perColumn, p.sourceColumns, 0}; }
+  /// Upwards, the walk starts on the row above its starting edge.
+  static AxisWalk Down(const BlitRowsParams& p) {
+    return {p.steps.y, p.steps.perRow, p.sourceRows, p.steps.perRow < 0 ? -1 : 0};
+  }
+
+  Sample Next();
+  void Fill(std::span<Sample> samples);
+
+ private:
+  AxisWalk(Fixed start, Fixed step, int size, int shift);
+
+  int position_;
+  int direction_;
+  int last_;
+  uint32_t travel_;
+  uint32_t stride_;
+  uint16_t moves_ = 0;
+};
+
+/// Scales and flips. The columns are the same in every row, so they are worked out once, a strip at a time.
+template <typename Operation>
+void WalkBySteps(const BlitRowsParams& params) {
+  constexpr int kStripWidth = 1024;
+  const BlitRowsParams p = params;
+  const Operation operation(p);
+  AxisWalk across = AxisWalk::Across(p);
+  AxisWalk::Sample columns[kStripWidth];
+
+  for (int left = 0; left < p.width; left += kStripWidth) {
+    const int count = std::min(kStripWidth, p.width - left);
+    across.Fill(std::span(columns, count));
+    AxisWalk down = AxisWalk::Down(p);
+    for (int y = 0; y < p.rows; ++y) {
+      const uint8_t* source = p.SourceRow(down.Next().position);
+      uint8_t* destination = p.DestinationRow(y) + left * Operation::To::kBytes;
+      for (int i = 0; i < count; ++i) {
+        operation.Draw(source + columns[i].position * Operation::From::kBytes, destination + i * Operation::To::kBytes,
+                       PlaceIn(p, left + i, y, columns[i].ordinal));
+      }
+    }
+  }
+}
+
+template <typename Operation>
+void WalkByMap(const BlitRowsParams& params) {
+  const BlitRowsParams p = params;
+  const Operation operation(p);
+  const int32_t* entry = p.offsetMap;
+  for (int y = 0; y < p.rows; ++y) {
+    uint8_t* destination = p.DestinationRow(y);
+    for (int x = 0, drawn = 0; x < p.width; ++x, ++entry) {
+      if (*entry == kNoSourcePixel) continue;
+      operation.Draw(p.source + *entry, destination + x * Operation::To::kBytes, PlaceIn(p, x, y, drawn++));
+    }
+  }
+}
+
+template <typename Operation, typename FlippedOperation = Operation>
+void WalkGeneral(const BlitRowsParams& params) {
+  (params.offsetMap ? WalkByMap<Operation> : WalkBySteps<FlippedOperation>)(params);
+}
+
+/// Doubles by drawing each source pixel four times.
+template <typename Operation>
+void WalkRepeating(const BlitRowsParams& params) {
+  const BlitRowsParams p = CutToSource(params, 2);
+  const Operation operation(p);
+  for (int y = 0; y < p.rows / 2 * 2; ++y) {
+    const uint8_t* source = p.SourceRow(y / 2);
+    uint8_t* destination = p.DestinationRow(y);
+    for (int x = 0; x < p.width / 2 * 2; x += 2, source += Operation::From::kBytes) {
+      operation.Draw(source, destination + x * Operation::To::kBytes, PlaceIn(p, x, y, x / 2));
+      operation.Draw(source, destination + (x + 1) * Operation::To::kBytes, PlaceIn(p, x + 1, y, x / 2));
+    }
+  }
+}
+
+/// The blitters of one pair of formats; null where there is none.
+struct BlitterSet {
+  BlitRoutine actualSize;
+  BlitRoutine doubled;
+  BlitRoutine scaled;
+  BlitRoutine general;
+};
+
+}  // namespace hvml::codecs
