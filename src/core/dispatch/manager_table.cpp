@@ -7,6 +7,9 @@
 namespace hvml {
 
 extern const SelectorGroup kLibrarySelectors;
+extern const SelectorGroup kDateSelectors;
+extern const SelectorGroup kFeatureSelectors;
+extern const SelectorGroup kTaskSelectors;
 extern const SelectorGroup kMatrixSelectors;
 extern const SelectorGroup kArithmeticSelectors;
 extern const SelectorGroup kLowMemorySelectors;
@@ -17,7 +20,8 @@ namespace {
 
 constexpr const SelectorGroup* kGroups[] = {
     // Core
-    &kLibrarySelectors, &kMemorySelectors, &kLowMemorySelectors, &kArithmeticSelectors, &kMatrixSelectors,
+    &kLibrarySelectors, &kMemorySelectors, &kLowMemorySelectors, &kArithmeticSelectors,
+    &kMatrixSelectors,  &kTaskSelectors,   &kFeatureSelectors,   &kDateSelectors,
     // Storage
     // Imaging
     // Media

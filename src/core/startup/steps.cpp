@@ -5,9 +5,11 @@
 #include <mmsystem.h>
 #include <utility>
 
+#include "core/features/features.h"
 #include "core/low_memory/low_memory.h"
 #include "core/memory/memory.h"
 #include "core/startup/crash_callbacks.h"
+#include "core/tasks/tasks.h"
 #include "hvml/library.h"
 
 namespace hvml::core {
@@ -42,6 +44,7 @@ constexpr Step kTable[] = {
      .forget = ForgetCrashCallbacks},
 
     // The timer-task and deferred-task queues
+    {.stop = StopOSServiceQueues, .stopsAt = Teardown::kTaskQueues},
 
     // The low-memory globals
     {.start = Always<InitLowMemoryBlock>},
@@ -55,6 +58,7 @@ constexpr Step kTable[] = {
      .stopsAt = Teardown::kMemory},
 
     // The feature registry
+    {.start = RegisterBuiltInSelectors, .stop = DisposeSelectorRegistry, .stopsAt = Teardown::kFeatures},
 
     // The event queues
 
@@ -101,6 +105,7 @@ constexpr Step kTable[] = {
     // The library's own colour port, on the main device
 
     // The service threads
+    {.start = Always<StartServiceThreads>, .stop = StopServiceThreads, .stopsAt = Teardown::kServiceThreads},
 };
 static_assert(std::size(kTable) <= kMaxSteps);
 
