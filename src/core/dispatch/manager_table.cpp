@@ -14,19 +14,21 @@ extern const SelectorGroup kMatrixSelectors;
 extern const SelectorGroup kArithmeticSelectors;
 extern const SelectorGroup kLowMemorySelectors;
 extern const SelectorGroup kMemorySelectors;
+extern const SelectorGroup kToveSelectors;
 
 namespace core {
 namespace {
 
 constexpr const SelectorGroup* kGroups[] = {
     // Core
-    &kLibrarySelectors, &kMemorySelectors, &kLowMemorySelectors, &kArithmeticSelectors,
-    &kMatrixSelectors,  &kTaskSelectors,   &kFeatureSelectors,   &kDateSelectors,
+    &kLibrarySelectors, &kMemorySelectors, &kLowMemorySelectors, &kArithmeticSelectors, &kMatrixSelectors,
+    &kTaskSelectors, &kFeatureSelectors, &kDateSelectors,
     // Storage
     // Imaging
     // Media
     // Image compression
     // Sound
+    &kToveSelectors,
     // Toolbox
 };
 
