@@ -95,8 +95,9 @@ function(hvml_fuzzer name)
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
 endfunction()
 
-# Makes a library or program a whole HVML module: all of the code, and the exports.
+# Makes a library or program a whole HVML module: all of the code, the exports and the resource file.
 function(hvml_make_module target)
-  target_sources(${target} PRIVATE $<TARGET_OBJECTS:hvml_code> ${PROJECT_SOURCE_DIR}/src/hvml.def)
+  target_sources(${target} PRIVATE $<TARGET_OBJECTS:hvml_code>)
+  hvml_attach_resources(${target} hvml)
   target_link_libraries(${target} PRIVATE winmm)
 endfunction()

@@ -17,7 +17,6 @@
 #pragma once
 
 #include <new>
-#include <utility>
 
 #include "hvml/components.h"
 #include "hvml/memory.h"
@@ -36,14 +35,14 @@ struct TargetedStorage {
 };
 
 /// The head of the storage of a component that is built on another. The delegate is closed after the destructor of
-/// the rest of the storage has run.
+/// the rest of the storage has run; calls that it makes to its target meanwhile are still passed down to it.
 struct DerivedStorage : TargetedStorage {
   ComponentInstance delegate;
 
   DerivedStorage() = default;
   DerivedStorage(const DerivedStorage&) = delete;
   ~DerivedStorage() {
-    if (delegate != ComponentId::kNone) CloseInstance(std::exchange(delegate, ComponentId::kNone));
+    if (delegate != ComponentId::kNone) CloseInstance(delegate);
   }
 
   /// Opens the base component and tells the whole chain below that this instance is the outermost.
