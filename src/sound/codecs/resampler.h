@@ -41,7 +41,10 @@ class Resampler {
   int Resample(const Sample* block, int32_t blockFrames, int channels, uint32_t step, bool interpolate, Sample* out,
                int maxFrames) {
     const int64_t ahead = (blockFrames - position_) * kOne - fraction_;
-    if (ahead <= 0) return 0;
+    if (ahead <= 0) {
+      RememberLastFrame(block, blockFrames, channels);
+      return 0;
+    }
     const int frames =
         step == 0 ? maxFrames : static_cast<int>(std::min<int64_t>((ahead + step - 1) / step, maxFrames));
 

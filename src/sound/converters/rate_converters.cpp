@@ -29,18 +29,18 @@ class RateConverter : public Converter {
   Error PullSourceData(SoundDataDescriptor** result) {
     *result = &output;
     TRY(BeginStream());
-    while (block->frameCount <= resampler_.Position()) {
-      resampler_.LeaveBlock(std::max(block->frameCount, 0));
-      TRY(PullBlock());
+    // A long step may pass over a short block without landing in it.
+    do {
+      if (block->frameCount <= 0) TRY(PullBlock());
       if (block->frameCount <= 0) return Deliver(output.buffer, 0, result);
-    }
-    output.channelCount = block->channelCount;
+      output.channelCount = block->channelCount;
+      TRY(block->buffer ? ConvertSamples(result) : ConvertSilence(result));
 
-    TRY(block->buffer ? ConvertSamples(result) : ConvertSilence(result));
-    // The source's descriptor stays as it came until the block is used up: the position is counted from its start.
-    const bool usedUp = resampler_.Position() >= block->frameCount;
-    if (usedUp) resampler_.LeaveBlock(std::exchange(block->frameCount, 0));
-    overshoot_ = usedUp ? resampler_.Position() : 0;
+      // The source's descriptor stays as it came until the block is used up: the position is counted from its start.
+      const bool usedUp = resampler_.Position() >= block->frameCount;
+      if (usedUp) resampler_.LeaveBlock(std::exchange(block->frameCount, 0));
+      overshoot_ = usedUp ? resampler_.Position() : 0;
+    } while (output.frameCount == 0);
     return Error::kNone;
   }
 
@@ -83,6 +83,7 @@ class RateConverter : public Converter {
 
   Error ConvertSilence(SoundDataDescriptor** result) {
     const int32_t frames = block->frameCount;
+    if (resampler_.Position() >= frames) return Deliver(nullptr, 0, result);
     resampler_.Skip(nullptr, frames, 0, static_cast<int32_t>(frames - resampler_.Position()));
     return Deliver(nullptr, Step() == 0 ? frames : Saturate<int32_t>(int64_t{frames} * kOne / Step()), result);
   }
@@ -101,7 +102,7 @@ class RateConverter : public Converter {
     }
 
     // At the output's own rate the consumer reads the source's buffer itself.
-    const auto first = static_cast<int32_t>(resampler_.Position());
+    const auto first = static_cast<int32_t>(std::min<int64_t>(resampler_.Position(), block->frameCount));
     const int32_t frames = std::min(block->frameCount - first, givesWholeBuffers_ ? INT32_MAX : maxFrames);
     resampler_.Skip(samples, block->frameCount, channels, frames);
     return Deliver(samples + static_cast<size_t>(first) * channels, frames, result);

@@ -1,0 +1,173 @@
+#include <cmath>
+
+#include "harness/test.h"
+#include "sound/codecs/g711.h"
+#include "sound/codecs/ima.h"
+#include "sound/codecs/pcm.h"
+#include "sound/codecs/resampler.h"
+#include "sound/codecs/tove.h"
+
+namespace hvml::sound {
+namespace {
+
+using Samples = std::vector<int16_t>;
+
+Samples Tone(int frames, double radiansPerFrame) {
+  Samples tone(frames);
+  for (int i = 0; i < frames; ++i) tone[i] = static_cast<int16_t>(20000 * std::sin(i * radiansPerFrame));
+  return tone;
+}
+
+TEST_CASE("G.711 gives the standard's code words and values") {
+  const std::pair<int16_t, uint8_t> aLaw[] = {{-32768, 0x2A}, {-32767, 0x2A}, {0, 0xD5},   {1, 0xD5},
+                                              {-1, 0x55},     {255, 0xDA},    {256, 0xC5}, {32767, 0xAA}};
+  for (const auto& [sample, byte] : aLaw) CHECK(EncodeALaw(sample) == byte);
+  const std::pair<int16_t, uint8_t> muLaw[] = {{0, 0xFF},     {1, 0xFF},      {-1, 0x7F},    {32767, 0x80},
+                                               {32635, 0x80}, {-32768, 0x02}, {-32767, 0x02}};
+  for (const auto& [sample, byte] : muLaw) CHECK(EncodeMuLaw(sample) == byte);
+
+  CHECK(Samples{kALawSamples[0xD5], kALawSamples[0x55], kALawSamples[0x2A]} == Samples{8, -8, -32256});
+  CHECK(Samples{kMuLawSamples[0xFF], kMuLawSamples[0x7F], kMuLawSamples[0], kMuLawSamples[0x80], kMuLawSamples[2]} ==
+        Samples{0, 0, -32124, 32124, -30076});
+
+  for (int byte = 1; byte < 256; ++byte) {
+    CHECK(EncodeALaw(kALawSamples[byte]) == byte);
+    if (byte != 0x7F) CHECK(EncodeMuLaw(kMuLawSamples[byte]) == byte);
+  }
+}
+
+TEST_CASE("IMA decodes hand-built packets, left then right") {
+  Bytes packets(68);
+  // Predictor 256 at step 7, codes 7, 7, 8+2; and the greatest predictor with an impossible index, codes 7 and 8+0.
+  std::ranges::copy(Bytes{0x01, 0x00, 0x77, 0x0A}, packets.begin());
+  std::ranges::copy(Bytes{0x7F, 0xFF, 0x87}, packets.begin() + 34);
+  Samples samples(128);
+  ImaCodec().Decode(packets.data(), 64, 2, samples.data());
+  CHECK(Samples{samples[0], samples[2], samples[4]} == Samples{256 + 11, 267 + 30, 297 - 21});
+  CHECK(Samples{samples[1], samples[3]} == Samples{32767, 32767 - 4095});
+
+  Bytes narrow(128);
+  ImaCodec().Decode(packets.data(), 64, 2, narrow.data());
+  CHECK(Bytes{narrow[0], narrow[1]} == Bytes{0x81, 0xFF});
+}
+
+TEST_CASE("IMA follows a tone, and decodes the same whole as packet by packet") {
+  const Samples tone = Tone(640, 0.05);
+  Bytes packets(340);
+  ImaCodec().Encode(tone.data(), 640, 1, packets.data());
+
+  Samples whole(640), piecewise(640);
+  ImaCodec().Decode(packets.data(), 640, 1, whole.data());
+  ImaCodec decoder;
+  for (int packet = 0; packet < 10; ++packet) decoder.Decode(&packets[packet * 34], 64, 1, &piecewise[packet * 64]);
+  CHECK(whole == piecewise);
+  CHECK((LoadBig<int16_t>(&packets[3 * 34]) & ~0x7F) == (whole[3 * 64 - 1] & ~0x7F));
+  CHECK(std::equal(tone.begin() + 20, tone.end(), whole.begin() + 20,
+                   [](int a, int b) { return std::abs(a - b) < 200; }));
+}
+
+TEST_CASE("plain samples change size, sign and direction") {
+  Samples wide(4);
+  ConvertPcm(Bytes{0x80, 0xFF, 0x00, 0x81}.data(), PcmLayout::kUnsigned8, wide.data(), PcmLayout::kSigned16, 4, 1);
+  CHECK(wide == Samples{0, 0x7F7F, static_cast<int16_t>(0x8080), 0x0101});
+  ConvertPcm(Bytes{1, 2, 3, 4}.data(), PcmLayoutOf(kSoundBigEndian, 8), wide.data(), PcmLayout::kSigned16, 2, 2,
+             Direction::kBackward);
+  CHECK(wide == Samples{0x0303, 0x0404, 0x0101, 0x0202});
+
+  Bytes bytes(4);
+  const int16_t sample = 0x1234;
+  Integer32Codec().Encode(&sample, 1, 1, bytes.data());
+  CHECK(bytes == Bytes{0x12, 0x34, 0x12, 0x34});
+  Integer32Codec{.littleEndian = true}.Encode(&sample, 1, 1, bytes.data());
+  CHECK(bytes == Bytes{0x34, 0x12, 0x34, 0x12});
+}
+
+/// The whole stream at once, the slow way.
+Samples ModelResample(const Samples& source, int channels, int64_t step, bool interpolate) {
+  Samples out;
+  for (int64_t at = 0; (at >> 16) * channels < std::ssize(source); at += step) {
+    for (int side = 0; side < channels; ++side) {
+      const int64_t current = source[(at >> 16) * channels + side];
+      const int64_t previous = source[std::max<int64_t>((at >> 16) - 1, 0) * channels + side];
+      out.push_back(
+          static_cast<int16_t>(interpolate ? previous + ((current - previous) * (at & 0xFFFF) >> 16) : current));
+    }
+  }
+  return out;
+}
+
+TEST_CASE("resampling leaves no seam, however the stream is cut into blocks and pulls") {
+  Samples source = Tone(600, 2.9);
+  source[10] = INT16_MAX, source[11] = INT16_MIN, source[12] = INT16_MIN, source[13] = INT16_MAX;
+
+  for (const uint32_t step : {0x1234u, 0x8000u, 0xFFFFu, 0x1FB4Bu, 0x30000u, 0x3FFFC0u}) {
+    for (const int channels : {1, 2}) {
+      for (const bool interpolate : {false, true}) {
+        Resampler<int16_t> resampler;
+        Samples out;
+        for (size_t start = 0, frames = 1; start < source.size();
+             start += frames * channels, frames = frames * 3 % 41) {
+          const Samples block(source.begin() + start,
+                              source.begin() + std::min(start + frames * channels, source.size()));
+          const int count = static_cast<int>(block.size()) / channels;
+          int16_t pulled[7 * 2];
+          while (const int made = resampler.Resample(block.data(), count, channels, step, interpolate, pulled, 7)) {
+            out.insert(out.end(), pulled, pulled + made * channels);
+          }
+          resampler.LeaveBlock(count);
+        }
+        CAPTURE(step);
+        CHECK(out == ModelResample(source, channels, step, step == 0x8000 || (interpolate && step != 0x30000)));
+      }
+    }
+  }
+  CHECK(Resampler<int16_t>::StepFor(44100u << 16, 0x10000, 0x56EE8BA3) == 0x1FB4B);
+  CHECK(Resampler<int16_t>::StepFor(0x56220000, 100 << 16, 0x56220000) == 0x3FFFC0);
+}
+
+TEST_CASE("TOVE codes silence from a fresh state") {
+  const Bytes silence(6, 0x80);
+  Bytes packet(2), samples(6);
+  ToveCompressionState compression{};
+  Tove3Compress(silence.data(), packet.data(), 6, nullptr, &compression, 1, 1);
+  CHECK(packet == Bytes{0xE1, 0xE0});
+  CHECK((compression.index == 0 && compression.predictor == 105));
+  Tove3Expand(packet.data(), samples.data(), 1, nullptr, nullptr, 1, 1);
+  CHECK(samples == silence);
+
+  ToveExpansionState expansion{};
+  Tove6Expand(Bytes{0}.data(), samples.data(), 1, &expansion, nullptr, 1, 1);
+  CHECK(samples == silence);
+  CHECK(std::vector{expansion.index, expansion.predictor, expansion.gain, expansion.lastValue} ==
+        std::vector{0, 1, 1518, 38});
+}
+
+TEST_CASE("TOVE carries one channel of a tone across calls") {
+  constexpr int kFrames = 1200;
+  const Samples tone = Tone(kFrames, 0.02);
+  Bytes stereo;
+  for (int16_t sample : tone) stereo.insert(stereo.end(), {0xFF, ToSample<uint8_t>(sample)});
+
+  const struct {
+    ToveCompress* compress;
+    ToveExpand* expand;
+    int packetBytes, delay;
+  } ratios[] = {{Tove3Compress, Tove3Expand, 2, 0}, {Tove6Compress, Tove6Expand, 1, 4}};
+  for (const auto& [compress, expand, packetBytes, delay] : ratios) {
+    Bytes packets(kFrames / 6 * packetBytes), whole(kFrames), halves(kFrames);
+    compress(stereo.data(), packets.data(), kFrames, nullptr, nullptr, 2, 2);
+    expand(packets.data(), whole.data(), kFrames / 6, nullptr, nullptr, 1, 1);
+
+    ToveExpansionState state;
+    expand(packets.data(), halves.data(), kFrames / 12, nullptr, &state, 1, 1);
+    expand(&packets[packets.size() / 2], &halves[kFrames / 2], kFrames / 12, &state, &state, 1, 1);
+    CHECK(halves == whole);
+
+    int error = 0;
+    for (int i = kFrames / 2; i < kFrames; ++i) error += std::abs(whole[i] - stereo[(i - delay) * 2 + 1]);
+    CHECK(error / (kFrames / 2.0) < 4);
+  }
+}
+
+}  // namespace
+}  // namespace hvml::sound
