@@ -7,6 +7,9 @@
 namespace hvml {
 
 extern const SelectorGroup kLibrarySelectors;
+extern const SelectorGroup kFixedAnswerSelectors;
+extern const SelectorGroup kIdleSelectors;
+extern const SelectorGroup kStringSelectors;
 extern const SelectorGroup kDateSelectors;
 extern const SelectorGroup kFeatureSelectors;
 extern const SelectorGroup kTaskSelectors;
@@ -22,7 +25,7 @@ namespace {
 constexpr const SelectorGroup* kGroups[] = {
     // Core
     &kLibrarySelectors, &kMemorySelectors, &kLowMemorySelectors, &kArithmeticSelectors, &kMatrixSelectors,
-    &kTaskSelectors, &kFeatureSelectors, &kDateSelectors,
+    &kTaskSelectors, &kFeatureSelectors, &kDateSelectors, &kStringSelectors, &kIdleSelectors, &kFixedAnswerSelectors,
     // Storage
     // Imaging
     // Media

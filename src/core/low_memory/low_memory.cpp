@@ -5,6 +5,8 @@
 #include <mmsystem.h>
 #include <cstring>
 
+#include "hvml/memory.h"
+
 namespace hvml {
 
 LowMemoryBlock gLowMemory;
@@ -15,6 +17,7 @@ namespace {
 constexpr int16_t kSystemVersion = 0x0700;
 constexpr uint32_t kDoubleClickTicks = 32;
 constexpr int16_t kDefaultFontNumber = 12;
+constexpr int32_t kToolboxStateBytes = 352;
 
 ExtensionGlobals gExtensionGlobals;
 
@@ -30,6 +33,16 @@ void InitLowMemoryBlock() {
   gLowMemory.doubleClickTicks = kDoubleClickTicks;
   gLowMemory.defaultFontNumber = kDefaultFontNumber;
   gLowMemory.dragHook = nullptr;
+}
+
+Error StartToolboxStateBlock() {
+  gExtensionGlobals.toolboxState = AllocateClearedPointer(kToolboxStateBytes);
+  return GetMemoryError();
+}
+
+void FreeToolboxStateBlock() {
+  ReleasePointer(gExtensionGlobals.toolboxState);
+  gExtensionGlobals.toolboxState = nullptr;
 }
 
 uint32_t UpdateTickCount() { return TicksAt(timeGetTime()); }

@@ -95,6 +95,10 @@ namespace core {
 
 void InitLowMemoryBlock();
 
+/// A cleared block that hosts find through the extension globals.
+Error StartToolboxStateBlock();
+void FreeToolboxStateBlock();
+
 /// The tick count at a reading of the multimedia timer. The product wraps.
 constexpr uint32_t TicksAt(uint32_t milliseconds) { return milliseconds * 6 / 100; }
 

@@ -1,6 +1,4 @@
 // The arithmetic calls: each takes its operands from wherever the host keeps them and forwards to support/.
-#include <cstring>
-
 #include "core/dispatch/serve.h"
 #include "support/byte_order.h"
 #include "support/wide.h"
@@ -8,23 +6,9 @@
 namespace hvml {
 namespace {
 
-// A host's numbers may lie at any address.
-
-template <typename T>
-T Load(const T* address) {
-  T value;
-  std::memcpy(&value, static_cast<const void*>(address), sizeof value);
-  return value;
-}
-
-template <typename T>
-void Store(T* address, T value) {
-  std::memcpy(static_cast<void*>(address), &value, sizeof value);
-}
-
 template <auto kConvert, typename To, typename From>
 void ConvertTo(To* result, const From* x) {
-  Store(result, kConvert(Load(x)));
+  *result = kConvert(*x);
 }
 
 template <auto kConvert, typename From, typename To>
@@ -35,12 +19,12 @@ void ConvertInto(const From* x, To* result) {
 template <auto kConvert>
 int32_t ConvertAndAnswer(int32_t* result, const double* x) {
   ConvertTo<kConvert>(result, x);
-  return Load(result);
+  return *result;
 }
 
 Fract SineAndStoreCosine(Fixed degrees, Fract* cosine) {
   const math::SineAndCosine both = math::SinCosOfDegrees(degrees);
-  Store(cosine, both.cosine);
+  *cosine = both.cosine;
   return both.sine;
 }
 

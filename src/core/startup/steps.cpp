@@ -97,6 +97,7 @@ constexpr Step kTable[] = {
     // Hooks
 
     // The toolbox state block
+    {.start = StartToolboxStateBlock, .stop = FreeToolboxStateBlock, .stopsAt = Teardown::kToolboxState},
 
     // The sound manager
 

@@ -1,0 +1,26 @@
+// The string calls that need nothing but their arguments. support/text.h compares text without the literal rule.
+#pragma once
+
+#include "hvml/strings.h"
+
+namespace hvml::core {
+
+PString* CToPStringInPlace(char* string);
+char* PStringToCInPlace(PString* string);
+void FixPStringLiteral(PString* string);
+void LowercaseAsciiText(char* text, int16_t length, int16_t script);
+
+void NumberToPString(int32_t number, PString* text);
+void PStringToNumber(const PString* text, int32_t* number);
+Error ExtendedToDecimalString(const Extended80* x, Word, Word, PString* text);
+
+bool EqualPStringsWithCaseFlag(const PString* a, const PString* b, bool exact, Word = 0);
+int16_t EqualPStrings(const PString* a, const PString* b);
+int16_t EqualBytesIgnoringCase(const char* a, const char* b, int16_t aLength, int16_t bLength);
+
+int16_t ComparePStrings(const PString* a, const PString* b, bool exact, Word = 0);
+int16_t ComparePStringsExact(const PString* a, const PString* b, Word = 0);
+int16_t ComparePStringText(const char* a, const char* b, int16_t aLength, int16_t bLength);
+int16_t ComparePackedLengthText(const char* a, const char* b, uint32_t lengths);
+
+}  // namespace hvml::core
