@@ -27,27 +27,27 @@ enum WorldChanges : int32_t {
   kWorldDitherPixels = 1 << 30,
 };
 
-/// Format 0 takes the format of the deepest screen under `bounds`, and moves the world's corner to (0, 0). The colour
-/// table is copied; without one an indexed world gets the standard table of its depth.
+/// PixelFormat::kNone takes the format of the deepest screen under `bounds`, and moves the world's corner to (0, 0).
+/// The colour table is copied; without one an indexed world gets the standard table of its depth.
 inline constexpr Call<28, 1,
-                      Error(OffscreenWorld* world, uint32_t format, const Rect* bounds, ColorTableHandle colors,
+                      Error(OffscreenWorld* world, PixelFormat format, const Rect* bounds, ColorTableHandle colors,
                             DeviceHandle device, uint32_t flags)>
     MakeOffscreenWorld;
 /// The pixels are the caller's, in rows padded to four bytes.
 inline constexpr Call<28, 26,
-                      Error(OffscreenWorld* world, uint32_t format, const Rect* bounds, ColorTableHandle colors,
+                      Error(OffscreenWorld* world, PixelFormat format, const Rect* bounds, ColorTableHandle colors,
                             DeviceHandle device, uint32_t flags, void* pixels)>
     MakeOffscreenWorldOnBuffer;
 /// The pixels are those of the caller's DIB section, which stays selected into the caller's HDC while the world lives.
 inline constexpr Call<28, 25,
-                      Error(OffscreenWorld* world, uint32_t format, const Rect* bounds, ColorTableHandle colors,
+                      Error(OffscreenWorld* world, PixelFormat format, const Rect* bounds, ColorTableHandle colors,
                             DeviceHandle device, uint32_t flags, void* hostBitmap, void* hostContext)>
     MakeOffscreenWorldOnHostBitmap;
 
 /// Gives a world another format, rectangle or colour table, or those of `device`; `*world` may become a new one.
 /// Answers WorldChanges, or a negative error code.
 inline constexpr Call<28, 4,
-                      int32_t(OffscreenWorld* world, uint32_t format, const Rect* bounds, ColorTableHandle colors,
+                      int32_t(OffscreenWorld* world, PixelFormat format, const Rect* bounds, ColorTableHandle colors,
                               DeviceHandle device, uint32_t flags)>
     ChangeOffscreenWorld;
 inline constexpr Call<28, 5, Error(OffscreenWorld world)> DestroyOffscreenWorld;

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "hvml/call.h"
+#include "hvml/pixel_formats.h"
 
 namespace hvml {
 
@@ -94,7 +95,7 @@ struct PixelMapRecord {
   int16_t pixelSize;
   int16_t componentCount;
   int16_t componentSize;
-  uint32_t pixelFormat;  ///< A depth or a four-character code; zero leaves it to the pixel size.
+  PixelFormat pixelFormat;  ///< kNone leaves it to the pixel size.
   ColorTableHandle colorTable;
   PixelMapExtension** extension;
 

@@ -239,7 +239,7 @@ inline constexpr Call<30, 24, void(PenSettingsRecord* settings)> SavePenSettings
 inline constexpr Call<30, 25, void(const PenSettingsRecord* settings)> RestorePenSettings;
 inline constexpr Call<30, 26, void(int16_t width, int16_t height)> SetPenSize;
 inline constexpr Call<30, 27, void(int16_t mode)> SetPenMode;
-/// One pixel, black, kPatternCopy.
+/// One pixel, black, kModePatternCopy.
 inline constexpr Call<30, 29, void()> ResetPenToNormal;
 
 // Single pixels. A point outside the port's pixels is neither read nor written.

@@ -11,11 +11,8 @@ ImagingGlobals& OwnGlobals();
 /// The record that InitImagingGlobals was last given: the library's own, or a host's.
 ImagingGlobals& GlobalsInForce();
 
-/// What a port without a table of its own draws with. The bits and opcode routines are the low-memory ones in force.
-ColorDrawingRoutineTable StandardRoutines();
-/// For the text module's start-up.
-void SetStandardTextRoutines(decltype(DrawingRoutineTable::text) draw,
-                             decltype(DrawingRoutineTable::measureText) measure);
+/// What a port without a table of its own draws with. The modules that start later put their own routines here.
+ColorDrawingRoutineTable& StandardRoutines();
 
 /// White and black: the colours of every plain bit map. Not a block of the memory manager.
 ColorTableHandle OneBitColorTable();
