@@ -1,0 +1,83 @@
+// Low memory, the feature registry, dates and the calls with fixed answers.
+#include <optional>
+
+#include "harness/host.h"
+#include "hvml/dates.h"
+#include "hvml/features.h"
+#include "hvml/fixed_answers.h"
+#include "hvml/low_memory.h"
+#include "hvml/memory.h"
+#include "hvml/text_fitting.h"
+
+namespace hvml {
+namespace {
+
+std::optional<int32_t> Feature(FourCc selector) {
+  int32_t value = 99;
+  const Error error = GetSelectorValue(selector, &value);
+  if (!Failed(error)) return value;
+  CHECK((error == Error::kUnknownFeature && value == 0));
+  return std::nullopt;
+}
+
+TEST_CASE("nothing in low memory or the registry survives a restart") {
+  for (int run = 0; run < 2; ++run) {
+    Started library;
+    CHECK(GetSystemVersionWord() == 0x0700);
+    CHECK(GetDoubleClickTicks() == 32);
+    CHECK(GetZoneGlobal() == 0xFFFFFFFF);
+    CHECK(GetPointerSize(GetExtensionGlobals()->toolboxState) == 352);
+
+    CHECK(GetLowMemWord_022C() == -1);
+    SetLowMemWord_022C(5);
+    CHECK(GetLowMemWord_022C() == 5);
+    CHECK(std::exchange(GetExtensionGlobals()->reserved0[0], 1) == 0);
+    CHECK(NewSelectorValue("mine"_cc, 1) == Error::kNone);
+  }
+}
+
+TEST_CASE_FIXTURE(Started, "features are registered, replaced and deleted") {
+  CHECK(Feature("os  "_cc) == 48);
+  CHECK(Feature("scri"_cc) == 0x0750);
+  CHECK_FALSE(Feature("drag"_cc));
+  CHECK(NewSelectorValue("os  "_cc, 1) == Error::kDuplicateFeature);
+  CHECK(ReplaceSelectorValue("drag"_cc, 1) == Error::kUnknownFeature);
+  CHECK(DeleteSelectorValue(0x7FFFFFFF) == Error::kUnknownFeature);
+
+  const auto scattered = [](uint32_t i) { return i * 0x9E3779B9; };
+  for (int i = 0; i < 200; ++i) REQUIRE(SetSelectorValue(scattered(i), -1) == Error::kNone);
+  for (int i = 0; i < 200; ++i) {
+    REQUIRE((i % 2 ? DeleteSelectorValue(scattered(i)) : SetSelectorValue(scattered(i), i)) == Error::kNone);
+  }
+  for (int i = 0; i < 200; ++i) REQUIRE(Feature(scattered(i)) == (i % 2 ? std::nullopt : std::optional(i)));
+  CHECK(Feature("os  "_cc) == 48);
+}
+
+TEST_CASE("the seconds of this moment give today's date") {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  FILETIME ticks;
+  SystemTimeToFileTime(&now, &ticks);
+  constexpr uint64_t kSecondsFrom1601To1904 = 9'561'628'800;
+  const uint32_t seconds = std::bit_cast<uint64_t>(ticks) / 10'000'000 - kSecondsFrom1601To1904;
+
+  DateTimeRecord date{};
+  SecondsToDateRecord(seconds, &date);
+  CHECK(date == DateTimeRecord(now.wYear - 1900, now.wMonth - 1, now.wDay, now.wHour, now.wMinute, now.wSecond,
+                               now.wDayOfWeek));
+}
+
+TEST_CASE("managers without work give their fixed answers") {
+  CHECK(GetSystemScriptValue(0) == 1872);
+  CHECK(GetSystemScriptValue(-2) == 0);
+  CHECK(GetScriptValue(7, 40) == "ZSYS"_cc);
+  CHECK(HighHalfOfWord(0xFFFF0000) == -1);
+  int16_t result = 9;
+  StoreZeroResult(0, &result);
+  CHECK(result == 0);
+  CHECK(Call<13, 39, int32_t()>()() == 0);
+  CHECK(Call<41, 9, Error()>()() == Error::kUnimplemented);
+}
+
+}  // namespace
+}  // namespace hvml

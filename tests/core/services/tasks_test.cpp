@@ -1,0 +1,85 @@
+#include "hvml/tasks.h"
+
+#include <atomic>
+
+#include "harness/host.h"
+#include "hvml/memory.h"
+
+namespace hvml {
+namespace {
+
+TEST_CASE_FIXTURE(Started, "a timer task reschedules itself and hands work to a deferred task") {
+  static std::atomic<int> runs, runsSeen, timerPriority, deferredPriority;
+  static DeferredTask deferred = {.routine = [](void*) {
+    deferredPriority = GetThreadPriority(GetCurrentThread());
+    runsSeen = runs.load();
+  }};
+  TimeTask task = {.flags = 0xFFFF, .routine = [](TimeTask* self) {
+                     timerPriority = GetThreadPriority(GetCurrentThread());
+                     runs < 2 ? ScheduleTimeTask(self, 5) : static_cast<void>(QueueDeferredTask(&deferred));
+                     ++runs;
+                   }};
+  InstallExtendedTimeTask(&task);
+  ScheduleTimeTask(&task, 0);
+
+  REQUIRE(Eventually([] { return runsSeen != 0; }));
+  CHECK(runsSeen == 3);
+  CHECK(task.flags == (kTimeTaskCallerFlags | kTimeTaskExtended));
+  CHECK(timerPriority == THREAD_PRIORITY_TIME_CRITICAL);
+  CHECK(deferredPriority == THREAD_PRIORITY_ABOVE_NORMAL);
+}
+
+TEST_CASE_FIXTURE(Started, "tasks wait while the threads are stopped, and run once each in order") {
+  static std::atomic<uint32_t> digits;
+  const auto append = [](void* digit) { digits = digits * 10 + reinterpret_cast<uint32_t>(digit); };
+  DeferredTask tasks[] = {{.routine = append, .argument = reinterpret_cast<void*>(1)},
+                          {.routine = nullptr},
+                          {.routine = append, .argument = reinterpret_cast<void*>(2)}};
+  TimeTask removed = {.routine = [](TimeTask*) { digits = 9; }};
+
+  StopServiceThreads();
+  for (const int i : {0, 1, 0, 2}) QueueDeferredTask(&tasks[i]);
+  ScheduleTimeTask(&removed, 0);
+  RemoveTimeTask(&removed);
+  CHECK(digits == 0);
+  StartServiceThreads();
+  REQUIRE(Eventually([] { return digits >= 10; }));
+  StopServiceThreads();
+  CHECK(digits == 12);
+}
+
+TEST_CASE_FIXTURE(Started, "a task that is calling in when the threads stop runs to its end") {
+  static std::atomic<bool> began, stopping, finished;
+  DeferredTask task = {.routine = [](void*) {
+    began = true;
+    Eventually([] { return stopping.load(); });
+    for (int i = 0; i < 50; ++i, Sleep(1)) ReleaseHandle(AllocateHandle(8));
+    finished = true;
+  }};
+  QueueDeferredTask(&task);
+  REQUIRE(Eventually([] { return began.load(); }));
+  stopping = true;
+  StopServiceThreads();
+  CHECK(finished);
+}
+
+TEST_CASE("a synchronized queue holds each element once") {
+  SynchronizedQueue queue = {.flags = 1, .userValue = 7};
+  REQUIRE(CreateSynchronizedQueue(&queue));
+  CHECK((queue.flags == 0 && queue.userValue == 7));
+
+  QueueElement a, b, c;
+  for (QueueElement* element : {&a, &b, &a, &c}) EnqueueSynchronized(element, &queue);
+  CHECK(DequeueSynchronized(&c, &queue) == Error::kNone);
+  CHECK(DequeueSynchronized(&c, &queue) == Error::kFailed);
+  CHECK((queue.first == &a && queue.last == &b && !b.link));
+  CHECK(DequeueSynchronized(&a, &queue) == Error::kNone);
+  CHECK(DequeueSynchronized(&b, &queue) == Error::kNone);
+  CHECK((!queue.first && !queue.last));
+
+  CHECK(DisposeSynchronizedQueue(&queue) != 0);
+  CHECK(!queue.mutex);
+}
+
+}  // namespace
+}  // namespace hvml
