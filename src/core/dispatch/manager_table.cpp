@@ -7,6 +7,7 @@
 namespace hvml {
 
 extern const SelectorGroup kLibrarySelectors;
+extern const SelectorGroup kComponentSelectors;
 extern const SelectorGroup kFixedAnswerSelectors;
 extern const SelectorGroup kIdleSelectors;
 extern const SelectorGroup kStringSelectors;
@@ -27,6 +28,7 @@ constexpr const SelectorGroup* kGroups[] = {
     &kLibrarySelectors, &kMemorySelectors, &kLowMemorySelectors, &kArithmeticSelectors, &kMatrixSelectors,
     &kTaskSelectors, &kFeatureSelectors, &kDateSelectors, &kStringSelectors, &kIdleSelectors, &kFixedAnswerSelectors,
     // Storage
+    &kComponentSelectors,
     // Imaging
     // Media
     // Image compression

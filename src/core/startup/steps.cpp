@@ -11,6 +11,7 @@
 #include "core/startup/crash_callbacks.h"
 #include "core/tasks/tasks.h"
 #include "hvml/library.h"
+#include "storage/components/components.h"
 
 namespace hvml::core {
 namespace {
@@ -71,6 +72,7 @@ constexpr Step kTable[] = {
     // The media layer's globals
 
     // The built-in components
+    {.start = Always<registry::RegisterStartupComponents>, .forget = registry::ForgetComponents},
 
     // The imaging layer
 

@@ -1,7 +1,11 @@
 // The resources that describe components, as the resource manager hands them over: in host byte order.
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include "hvml/components.h"
+#include "support/bytes.h"
 
 namespace hvml::registry {
 
@@ -58,5 +62,23 @@ struct AliasRegistration {
 static_assert(sizeof(AliasRegistration) == 64);
 
 #pragma pack(pop)
+
+/// The record at the start of `bytes`, if they are long enough.
+template <typename Record>
+std::optional<Record> LeadingRecord(ByteView bytes) {
+  if (bytes.size() < sizeof(Record)) return std::nullopt;
+  Record record;
+  std::memcpy(&record, bytes.data(), sizeof record);
+  return record;
+}
+
+/// The first whole entry of a 'thng' for this platform.
+std::optional<PlatformEntry> FindPlatformEntry(ByteView thng, int32_t platform);
+
+/// The whole entries of a 'thn#'.
+std::vector<ComponentResourceRef> ReadRegistrationOrder(ByteView list);
+
+/// String `index` of a loaded 'STR#', counted from 1; the first for a lower index, and empty if it is not all there.
+std::string_view FindIndexedString(ByteView list, int index);
 
 }  // namespace hvml::registry
