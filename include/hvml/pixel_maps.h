@@ -39,7 +39,8 @@ enum HostAccessFlags : uint32_t {
   kHostMethodChosen = 1 << 7,
 };
 
-inline constexpr uint16_t kDeviceColorTable = 0x8000;  ///< In a table's flags: an entry's index is its position.
+inline constexpr uint16_t kDeviceColorTable = 0x8000;   ///< In a table's flags: an entry's index is its position.
+inline constexpr uint16_t kPaletteColorTable = 0x4000;  ///< An entry's value names an entry of the port's palette.
 
 #pragma pack(push, 2)
 
