@@ -2,8 +2,8 @@
 
 #include <atomic>
 
+#include "core/handles.h"
 #include "harness/host.h"
-#include "hvml/memory.h"
 
 namespace hvml {
 namespace {
@@ -61,6 +61,31 @@ TEST_CASE_FIXTURE(Started, "a task that is calling in when the threads stop runs
   stopping = true;
   StopServiceThreads();
   CHECK(finished);
+}
+
+/// Whether a handle keeps its contents through being grown.
+bool HandleSurvives(uint8_t fill) {
+  const OwnedHandle handle(AllocateHandle(40 + fill));
+  std::ranges::fill(BytesOf(handle.Get()), fill);
+  ResizeHandle(handle.Get(), 3000);
+  return std::ranges::count(BytesOf(handle.Get()).first(40 + fill), fill) == 40 + fill;
+}
+
+TEST_CASE_FIXTURE(Started, "two host threads and a timer task use the memory manager at once") {
+  static std::atomic<int> timerRounds, damaged;
+  constexpr int kRounds = 30;
+  TimeTask task = {.routine = [](TimeTask* self) {
+    for (int i = 0; i < 50; ++i) damaged += !HandleSurvives(i);
+    if (++timerRounds < kRounds) ScheduleTimeTask(self, 5);
+  }};
+  const auto churn = [] {
+    for (int i = 0; timerRounds < kRounds; ++i) damaged += !HandleSurvives(i);
+  };
+  {
+    TestThread first(churn), second(churn);
+    ScheduleTimeTask(&task, 0);
+  }
+  CHECK(damaged == 0);
 }
 
 TEST_CASE("a synchronized queue holds each element once") {
