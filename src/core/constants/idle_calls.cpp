@@ -13,7 +13,6 @@ struct IdleRange {
 
 // clang-format off
 constexpr IdleRange kIdleRanges[] = {
-    {1, 26, 27}, {1, 42},                                   // Components
     {9, 1, 14},                                             // Descriptors
     {10, 1, 21},                                            // Help tips
     {13, 1, 39},                                            // Drag and drop: no drag ever starts
