@@ -155,6 +155,13 @@ HandleEntry* EntryAt(const void* block) {
   return entry;
 }
 
+/// Copies with the guard let go: a fault on a caller's bad address, which the host may survive, must not keep it held.
+void CopyInto(HandleEntry& entry, int32_t offset, const void* source, int32_t count) {
+  Spared destination(&entry);
+  CriticalSection::Unguard unguard(gGuard);
+  if (count > 0) std::memmove(entry.block + offset, source, count);
+}
+
 /// Makes a handle end in `count` bytes from `source`, which may lie in that same handle, placed at `offset`.
 Error PutTail(HandleEntry& entry, int32_t offset, const void* source, int32_t count) {
   if (count < 0) return gError.Set(Error::kOutOfMemory);
@@ -163,7 +170,7 @@ Error PutTail(HandleEntry& entry, int32_t offset, const void* source, int32_t co
   const bool fromItself = sourceOffset < static_cast<uintptr_t>(entry.size);
 
   if (size > entry.size && Failed(Resize(entry, size))) return gError.Get();
-  if (count > 0) std::memmove(entry.block + offset, fromItself ? entry.block + sourceOffset : source, count);
+  CopyInto(entry, offset, fromItself ? entry.block + sourceOffset : source, count);
   return Resize(entry, size);
 }
 
@@ -286,9 +293,10 @@ Handle MakeHandleFromBytes(const void* source, int32_t count) {
   if (!source) return nullptr;
   Guard guard(gGuard);
   Spared sourceBlock(gBlocks.FindByBlock(source));
-  const Handle handle = AllocateHandle(count);
-  if (handle) std::memcpy(handle.Data(), source, count);
-  return handle;
+  HandleEntry* entry = NewBlock(Kind::kHandle, count);
+  if (!entry) return nullptr;
+  CopyInto(*entry, 0, source, count);
+  return entry->AsHandle();
 }
 
 Handle CopyHandle(Handle source) {
