@@ -46,7 +46,7 @@ TEST_CASE("a selector without a routine answers -4") {
 }
 
 TEST_CASE("the library imports only Windows' own libraries") {
-  const std::set<std::string> allowed = {"advapi32.dll", "comdlg32.dll", "gdi32.dll",  "kernel32.dll", "msvcrt.dll",
+  const std::set<std::string> allowed = {"advapi32.dll", "comdlg32.dll", "gdi32.dll", "kernel32.dll", "msvcrt.dll",
                                          "shell32.dll",  "user32.dll",   "winmm.dll", "winspool.drv"};
   const auto* base = reinterpret_cast<const char*>(kLibrary);
   const auto* headers =
