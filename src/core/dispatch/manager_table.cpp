@@ -6,6 +6,8 @@
 
 namespace hvml {
 
+extern const SelectorGroup kFileSelectors;
+extern const SelectorGroup kResourceSelectors;
 extern const SelectorGroup kLibrarySelectors;
 extern const SelectorGroup kComponentSelectors;
 extern const SelectorGroup kFixedAnswerSelectors;
@@ -28,7 +30,7 @@ constexpr const SelectorGroup* kGroups[] = {
     &kLibrarySelectors, &kMemorySelectors, &kLowMemorySelectors, &kArithmeticSelectors, &kMatrixSelectors,
     &kTaskSelectors, &kFeatureSelectors, &kDateSelectors, &kStringSelectors, &kIdleSelectors, &kFixedAnswerSelectors,
     // Storage
-    &kComponentSelectors,
+    &kComponentSelectors, &kFileSelectors, &kResourceSelectors,
     // Imaging
     // Media
     // Image compression

@@ -12,6 +12,8 @@
 #include "core/tasks/tasks.h"
 #include "hvml/library.h"
 #include "storage/components/components.h"
+#include "storage/files/file_layer.h"
+#include "storage/resources/resource_layer.h"
 
 namespace hvml::core {
 namespace {
@@ -64,10 +66,15 @@ constexpr Step kTable[] = {
     // The event queues
 
     // The file layer
+    {.start = Always<files::StartFileLayer>, .stop = files::StopFileLayer, .stopsAt = Teardown::kFiles},
 
     // The resource layer
+    {.start = resources::InitResourceLayer, .stop = resources::TermResourceLayer, .stopsAt = Teardown::kResources},
 
     // The library's own resource file
+    {.start = resources::OpenOwnResourceFile,
+     .stop = resources::CloseOwnResourceFile,
+     .stopsAt = Teardown::kOwnResources},
 
     // The media layer's globals
 

@@ -12,9 +12,13 @@ namespace {
 
 constexpr uint8_t kLiteralMark = 'p';
 
-/// The text of a string or of a literal. A literal's mark is also the length 112, which is what it means when no
-/// terminator follows within the length of the longest string.
-std::string_view TextOf(const PString& string) {
+constexpr char SameCase(char c) { return c; }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::string_view TextOfStringOrLiteral(const PString& string) {
   if (string.length != kLiteralMark) return string.View();
   const char* text = reinterpret_cast<const char*>(&string) + offsetof(PString, text);
   for (size_t length = 0; length <= UINT8_MAX; ++length) {
@@ -22,12 +26,6 @@ std::string_view TextOf(const PString& string) {
   }
   return string.View();
 }
-
-constexpr char SameCase(char c) { return c; }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
 
 PString* CToPStringInPlace(char* string) {
   const size_t length = std::strlen(string);
@@ -45,7 +43,8 @@ char* PStringToCInPlace(PString* string) {
 }
 
 void FixPStringLiteral(PString* string) {
-  if (string && string->length == kLiteralMark) string->length = static_cast<uint8_t>(TextOf(*string).size());
+  if (string && string->length == kLiteralMark)
+    string->length = static_cast<uint8_t>(TextOfStringOrLiteral(*string).size());
 }
 
 void LowercaseAsciiText(char* text, int16_t length, int16_t script) {
@@ -85,8 +84,8 @@ Error ExtendedToDecimalString(const Extended80* x, Word, Word, PString* text) {
 }
 
 bool EqualPStringsWithCaseFlag(const PString* a, const PString* b, bool exact, Word) {
-  const std::string_view aText = TextOf(*a);
-  const std::string_view bText = TextOf(*b);
+  const std::string_view aText = TextOfStringOrLiteral(*a);
+  const std::string_view bText = TextOfStringOrLiteral(*b);
   if (aText.size() != bText.size()) return false;
   return CompareBytesShorterFirst(UpToTerminator(aText), UpToTerminator(bText), exact ? SameCase : UpperCase) == 0;
 }

@@ -5,6 +5,10 @@
 
 namespace hvml::core {
 
+/// A literal's mark is also the length 112, which is what it means when no
+/// terminator follows within the length of the longest string.
+std::string_view TextOfStringOrLiteral(const PString& string);
+
 PString* CToPStringInPlace(char* string);
 char* PStringToCInPlace(PString* string);
 void FixPStringLiteral(PString* string);

@@ -1,0 +1,103 @@
+// A sound resource is a list of commands, some of which lead to a sound header with samples behind it.
+#include "storage/resources/converters.h"
+#include "storage/resources/field_swapper.h"
+#include "support/buffer.h"
+#include "support/byte_reader.h"
+
+namespace hvml::resources {
+namespace {
+
+constexpr int16_t kFormatWithDataTypes = 1;
+/// A header follows the commands, whether or not one of them names it.
+constexpr int16_t kFormatWithOneHeader = 2;
+
+constexpr size_t kCommandBytes = 8;
+constexpr uint16_t kCommandHasDataOffset = 0x8000;
+/// Its data is a wave table, not a header.
+constexpr uint16_t kWaveTableCommand = 60;
+
+constexpr uint8_t kCompressedEncoding = 0xFE;
+constexpr uint8_t kExtendedEncoding = 0xFF;
+constexpr size_t kEncodingOffset = 20;
+constexpr size_t kPlainHeaderBytes = 22;
+constexpr size_t kLongHeaderBytes = 64;
+constexpr size_t kExtendedRealBytes = 10;
+
+void ConvertHeader(ByteSpan header) {
+  FieldSwapper fields(header);
+  // A stored address means nothing; without one, the samples behind the header play.
+  std::ranges::fill(fields.Take(sizeof(uint32_t)), 0);
+  fields.Longs(4);  // Length or channels, rate, and the loop.
+  const uint8_t encoding = fields.Byte();
+  fields.Byte();  // The base note.
+  if (encoding != kCompressedEncoding && encoding != kExtendedEncoding) return;
+
+  fields.Long();  // Frames.
+  fields.Reverse(kExtendedRealBytes);
+  if (encoding == kCompressedEncoding) {
+    fields.Longs(5);   // Markers, format and three reserved words.
+    fields.Shorts(4);  // Compression, packet size, synthesizer and sample size.
+  } else {
+    fields.Longs(3);   // Markers, instruments and recording data.
+    fields.Shorts(2);  // Sample size and padding.
+    fields.Longs(3);
+  }
+}
+
+/// Converts each header once, however many commands name it, and none that overlaps what is converted already.
+class HeaderConverter {
+ public:
+  HeaderConverter(ByteSpan data, size_t commandsEnd) : data_(data), commandsEnd_(commandsEnd) {}
+
+  void ConvertAt(size_t offset) {
+    if (offset < commandsEnd_ || offset >= data_.size()) return;
+    const Range header = {offset, std::min(offset + HeaderBytesAt(offset), data_.size())};
+
+    const Range* next = std::ranges::upper_bound(done_, header.start, {}, &Range::end);
+    if (next != done_.end() && next->start < header.end) return;
+    if (done_.Insert(next - done_.begin(), header)) ConvertHeader(data_.subspan(offset, header.end - offset));
+  }
+
+ private:
+  struct Range {
+    size_t start;
+    size_t end;
+  };
+
+  size_t HeaderBytesAt(size_t offset) const {
+    ByteReader reader(data_.subspan(offset));
+    reader.Skip(kEncodingOffset);
+    const uint8_t encoding = reader.U8();
+    return encoding == kCompressedEncoding || encoding == kExtendedEncoding ? kLongHeaderBytes : kPlainHeaderBytes;
+  }
+
+  ByteSpan data_;
+  size_t commandsEnd_;
+  Buffer<Range> done_;  ///< In order.
+};
+
+}  // namespace
+
+void ConvertSound(ByteSpan data) {
+  FieldSwapper fields(data);
+  const int16_t format = fields.Short();
+  const uint16_t dataTypes = fields.Count();
+  for (int i = 0; format == kFormatWithDataTypes && i < dataTypes && !fields.AtEnd(); ++i) {
+    fields.Short();  // The type.
+    fields.Long();   // Its options.
+  }
+
+  FieldSwapper commands(fields.Take(fields.Count() * kCommandBytes));
+  HeaderConverter headers(data, fields.Position());
+  if (format == kFormatWithOneHeader) headers.ConvertAt(fields.Position());
+  while (!commands.AtEnd()) {
+    const uint16_t command = commands.Count();
+    commands.Short();
+    const uint32_t offset = commands.Long();
+    if (command & kCommandHasDataOffset && command != (kCommandHasDataOffset | kWaveTableCommand)) {
+      headers.ConvertAt(offset);
+    }
+  }
+}
+
+}  // namespace hvml::resources

@@ -1,0 +1,344 @@
+#include "hvml/resources.h"
+
+#include "core/handles.h"
+#include "harness/host.h"
+#include "harness/resource_files.h"
+#include "harness/temp_files.h"
+
+namespace hvml {
+namespace {
+
+constexpr FourCc kType = "test"_cc;
+
+Handle HandleOf(std::string_view text) {
+  Handle handle;
+  REQUIRE(HandleFromBytes(text.data(), &handle, text.size()) == Error::kNone);
+  return handle;
+}
+
+std::string TextOf(Handle handle) { return handle ? std::string(AsText(BytesOf(handle))) : "(none)"; }
+std::string TextOf(int16_t id) { return TextOf(ResourceByTypeAndIdInChain(kType, id)); }
+
+Handle Named(std::string_view name) {
+  const PString stored = PString::From(name);
+  return ResourceByTypeAndNameInChain(kType, &stored);
+}
+
+Handle Add(int16_t id, std::string_view text, std::string_view name = "") {
+  const Handle handle = HandleOf(text);
+  const PString stored = PString::From(name);
+  AddHandleAsResource(handle, kType, id, &stored);
+  return handle;
+}
+
+void Rewrite(int16_t id, std::string_view text) {
+  const Handle handle = ResourceByTypeAndIdInChain(kType, id);
+  SetHandleBytes(text.data(), handle, text.size());
+  MarkResourceChanged(handle);
+}
+
+struct Resources : TempFolder, Started {
+  static FileRefNum Open(const TempFile& file, FilePermission permission = kPermissionReadWrite) {
+    const FileRefNum refNum = OpenResourceFileBySpec(&file.spec, permission);
+    REQUIRE(refNum != kNoResourceFile);
+    return refNum;
+  }
+
+  FileRefNum OpenNew(std::string_view name, const std::vector<TestResource>& resources) {
+    return Open(File(name, BuildResourceFile(resources)));
+  }
+
+  static void CloseCurrent() {
+    CloseResourceFileByRefNum(CurrentResourceFileRefNum());
+    CHECK(LastResourceError() == Error::kNone);
+  }
+};
+
+TEST_CASE_FIXTURE(Resources, "a new resource file is empty, and is not made twice") {
+  const TempFile file = File("new.mov");
+  CreateResourceFileBySpec(&file.spec, 0, 0, 0);
+  CHECK(LastResourceError() == Error::kNone);
+  CHECK(file.Read().empty());
+
+  const Bytes header = BigEndian().U32(256).U32(256).U32(0).U32(30).bytes;
+  CHECK(File("new.hvr").Read() ==
+        BigEndian().Raw(header).Zeros(240).Raw(header).Zeros(8).U16(28).U16(30).U16(-1).bytes);
+
+  CreateResourceFileByName(&file.spec.name);
+  CHECK(LastResourceError() == Error::kFileExists);
+  const FileRefNum refNum = Open(file);
+  CHECK(CurrentResourceFileRefNum() == refNum);
+  CHECK(CountResourceTypesInCurrentFile() == 0);
+}
+
+TEST_CASE_FIXTURE(Resources, "one resource file gives the same resource in every layout") {
+  const Bytes fork = BuildResourceFile({{kType, 1, ToBytes("found")}});
+  const Bytes data = ToBytes("data fork");
+  const struct {
+    const char* name;
+    const char* holder;
+    Bytes contents;
+  } layouts[] = {
+      {"a.mov", "a.hvr", fork},
+      {"b.mov", "b.mov", BuildTrailerFile(data, fork)},
+      {"c.mov", ".rsrc\\c.mov", BigEndian().Zeros(512).Raw(fork).bytes},
+      {"d.mov", "resource.frk\\d.mov", fork},
+      {"e.mov", "e.mov.#Res", fork},
+      {"f.mov", "%f.mov", BuildContainerFile(nullptr, fork)},
+      {"g.mov", "g.mov", BuildContainerFile(&data, fork)},
+      {"h.mov", "h.mov", fork},
+  };
+  for (const auto& layout : layouts) {
+    CAPTURE(std::string(layout.holder));
+    const TempFile file = File(layout.name, data);
+    File(layout.holder, layout.contents);
+    Open(file, kPermissionRead);
+    CHECK(TextOf(ResourceByTypeAndIdInCurrentFile(kType, 1)) == "found");
+    CloseCurrent();
+  }
+}
+
+TEST_CASE_FIXTURE(Resources, "adding, growing, rewriting and removing leave the neighbours intact") {
+  const TempFile file = File("edit.mov");
+  CreateResourceFileBySpec(&file.spec, 0, 0, 0);
+  Open(file);
+  for (const int16_t id : {1, 2, 3, 4, 5}) Add(id, "data " + std::to_string(id), "name " + std::to_string(id));
+  AddHandleAsResource(HandleOf("other"), "othr"_cc, 1, nullptr);
+  CloseCurrent();
+
+  Open(file);
+  const std::string large(100'000, 'x');
+  Rewrite(1, large);
+  RemoveResourceFromFile(Named("NAME 2"));
+  Rewrite(3, "3");
+  WriteResourceDataIfChanged(Named("name 3"));
+  const PString newName = PString::From("renamed");
+  SetResourceIdAndName(Named("name 4"), 40, &newName);
+  CloseCurrent();
+
+  Open(file, kPermissionRead);
+  CHECK(CountResourcesOfTypeInCurrentFile(kType) == 4);
+  CHECK(TextOf(Named("name 1")) == large);
+  CHECK(!Named("name 2"));
+  CHECK(TextOf(Named("name 3")) == "3");
+  CHECK(TextOf(Named("name 5")) == "data 5");
+  CHECK(TextOf(ResourceByTypeAndIdInCurrentFile("othr"_cc, 1)) == "other");
+
+  int16_t id;
+  FourCc type;
+  PString name;
+  ResourceIdTypeNameOfHandle(ResourceAtIndexInCurrentFile(kType, 3), &id, &type, &name);
+  CHECK((id == 40 && type == kType && name.View() == "renamed"));
+  CHECK(TextOf(40) == "data 4");
+}
+
+TEST_CASE_FIXTURE(Resources, "data loads in host form, through the host's converter for a type of its own") {
+  const ResourceFlipper capitalize = [](Handle resource) {
+    *resource.Data<char>() = 'X';
+    return Error::kFailed;
+  };
+  CHECK(RegisterResourceFlipper("TEXT"_cc, capitalize) == 1);
+  CHECK(RegisterResourceFlipper(kType, capitalize) > 1);
+  CHECK(RegisterResourceFlipper(kType, capitalize) == 1);
+
+  OpenNew("a.res", {{"MBAR"_cc, 1, {0, 2, 0x12, 0x34, 0, 7}}, {"TEXT"_cc, 1, {'a', 0x8E}}, {kType, 1, ToBytes("abc")}});
+  const auto* bar = ResourceByTypeAndIdInChain("MBAR"_cc, 1).Data<int16_t>();
+  CHECK((bar[0] == 2 && bar[1] == 0x1234 && bar[2] == 7));
+  CHECK(TextOf(ResourceByTypeAndIdInChain("TEXT"_cc, 1)) == "a\xE9");
+  CHECK(TextOf(1) == "Xbc");
+}
+
+TEST_CASE_FIXTURE(Resources, "searches go down from the current file, and lists cover the whole chain") {
+  const FileRefNum lower = OpenNew("lower.res", {{kType, 1, ToBytes("lower")}, {kType, 2, ToBytes("only")}});
+  const FileRefNum middle = OpenNew("middle.res", {{"othr"_cc, 1, {}}});
+  const FileRefNum upper = OpenNew("upper.res", {{kType, 1, ToBytes("upper")}});
+  CHECK(TextOf(1) == "upper");
+  CHECK(TextOf(ResourceByTypeAndIdTwoPass(kType, 2)) == "only");
+  CHECK(!ResourceByTypeAndIdInCurrentFile(kType, 2));
+  CHECK(LastResourceError() == Error::kNone);
+  CHECK(!Named("missing"));
+  CHECK(LastResourceError() == Error::kResourceNotFound);
+
+  MakeResourceFileCurrent(middle);
+  CHECK(TextOf(1) == "lower");
+  CHECK(CountResourcesOfTypeInChain(kType) == 3);
+  CHECK(OwningResourceFileOfHandle(ResourceAtIndexInChain(kType, 1)) == upper);
+  CHECK(TextOf(ResourceAtIndexInChain(kType, 3)) == "only");
+  CHECK(!ResourceAtIndexInChain(kType, 4));
+  CHECK(CountResourcesOfTypeInCurrentFile(kType) == 0);
+  CHECK(LastResourceError() == Error::kResourceNotFound);
+
+  FourCc type;
+  ResourceTypeAtIndexInChain(&type, 2);
+  CHECK(type == "othr"_cc);
+  ResourceTypeAtIndexInCurrentFile(&type, 2);
+  CHECK(type == 0);
+
+  CloseCurrent();
+  CHECK(CurrentResourceFileRefNum() == lower);
+  MakeResourceFileCurrent(upper);
+  CHECK(TextOf(2) == "only");
+  MakeResourceFileCurrent(middle);
+  CHECK(LastResourceError() == Error::kResourceFileNotFound);
+  CloseResourceFileByRefNum(2);
+  CHECK(LastResourceError() == Error::kResourceFileNotFound);
+
+  SetResourceFileAttributes(lower, kResourceFileNotClosable);
+  CloseResourceFileByRefNum(kSystemResourceFile);
+  CHECK(CountResourceTypesInChain() == 1);
+  CHECK(TextOf(1) == "lower");
+}
+
+TEST_CASE_FIXTURE(Resources, "handles follow the load flag and the attributes") {
+  OpenNew("a.res", {{kType, 1, ToBytes("lazy"), "", kResourcePurgeable},
+                    {kType, 2, ToBytes("early"), "", kResourcePreload | kResourceLocked},
+                    {kType, 3, BigEndian().U32(0xA89F6572).Zeros(14).bytes, "", kResourceCompressed}});
+  SetResourceAutoLoad(false);
+  CHECK(TextOf(2) == "early");
+  CHECK(GetHandleState(ResourceByTypeAndIdInChain(kType, 2)) == int8_t(kHandleResource | kHandleLocked));
+
+  const Handle lazy = ResourceByTypeAndIdInChain(kType, 1);
+  CHECK(!lazy.Data());
+  CHECK(ResourceDataSize(lazy) == 4);
+  LoadResourceDataForHandle(lazy);
+  CHECK(TextOf(lazy) == "lazy");
+
+  const Handle compressed = ResourceByTypeAndIdInChain(kType, 3);
+  LoadResourceDataForHandle(compressed);
+  CHECK(LastResourceError() == Error::kResourceNotFound);
+  CHECK(!compressed.Data());
+  CHECK(ResourceAttributesOfHandle(compressed) == kResourceCompressed);
+
+  SetResourceAutoLoad(true);
+  PurgeBytes(kPurgeEverything);
+  CHECK(!lazy.Data());
+  CHECK(ResourceByTypeAndIdInChain(kType, 1) == lazy);
+  CHECK(TextOf(lazy) == "lazy");
+
+  DetachResourceHandle(lazy);
+  CHECK(ResourceDataSize(lazy) == -1);
+  CHECK(ResourceByTypeAndIdInChain(kType, 1) != lazy);
+  CloseCurrent();
+  CHECK(TextOf(lazy) == "lazy");
+}
+
+TEST_CASE_FIXTURE(Resources, "edits that are not allowed are refused") {
+  const TempFile file =
+      File("a.res", BuildResourceFile({{kType, 1, ToBytes("kept"), "", kResourceProtected}, {kType, 2, {}}}));
+  const Bytes before = file.Read();
+  Open(file, kPermissionRead);
+  Add(9, "new");
+  CHECK(LastResourceError() == Error::kFileLocked);
+  CHECK(CountResourcesOfTypeInCurrentFile(kType) == 2);
+  CloseCurrent();
+
+  const FileRefNum refNum = Open(file);
+  const Handle kept = ResourceByTypeAndIdInChain(kType, 1);
+  Add(1, "taken id");
+  CHECK(LastResourceError() == Error::kCannotAddResource);
+  AddHandleAsResource(kept, kType, 7, nullptr);
+  CHECK(LastResourceError() == Error::kCannotAddResource);
+  MarkResourceChanged(kept);
+  CHECK(LastResourceError() == Error::kResourceAttributeForbids);
+  RemoveResourceFromFile(kept);
+  CHECK(LastResourceError() == Error::kNone);
+  SetResourceDataSize(kept, 0xFFFFFF);
+  CHECK(LastResourceError() == Error::kCannotSizeResource);
+
+  SetResourceFileAttributes(refNum, kResourceFileReadOnly);
+  WriteResourceDataPart(kept, 0, "x", 1);
+  CHECK(LastResourceError() == Error::kBadResourceMap);
+  CloseCurrent();
+  CHECK(file.Read() == before);
+}
+
+TEST_CASE_FIXTURE(Resources, "a changed resource stays in memory, and keeps its stored data if it is emptied") {
+  const TempFile file = File("a.res", BuildResourceFile({{kType, 1, ToBytes("stored")}, {kType, 2, ToBytes("next")}}));
+  Open(file);
+  Rewrite(1, "much longer than before");
+  const Handle changed = ResourceByTypeAndIdInChain(kType, 1);
+  FreeResourceHandle(changed);
+  DetachResourceHandle(changed);
+  CHECK(LastResourceError() == Error::kResourceAttributeForbids);
+  EmptyHandle(changed);
+  EmptyHandle(Add(3, "never stored"));
+  CloseCurrent();
+
+  Open(file);
+  CHECK(TextOf(1) == "stored");
+  CHECK(TextOf(2) == "next");
+  CHECK(TextOf(3) == "");
+}
+
+TEST_CASE_FIXTURE(Resources, "parts are read and written in the file, never in a neighbour") {
+  const TempFile file = File("a.res", BuildResourceFile({{kType, 1, ToBytes("abcd")}, {kType, 2, ToBytes("next")}}));
+  Open(file);
+  SetResourceAutoLoad(false);
+  const Handle part = ResourceByTypeAndIdInChain(kType, 1);
+  SetResourceAutoLoad(true);
+
+  char buffer[] = "??????";
+  ReadResourceDataPart(part, 2, buffer, 5);
+  CHECK(LastResourceError() == Error::kNone);
+  CHECK(std::string(buffer, 6) == std::string("cd\0\0\0?", 6));
+  ReadResourceDataPart(part, -1, buffer, 1);
+  CHECK(LastResourceError() == Error::kBadParameter);
+
+  WriteResourceDataPart(part, 1, "B", 1);
+  WriteResourceDataPart(part, 6, "tail", 4);
+  CHECK(ResourceDataSize(part) == 10);
+  SetResourceDataSize(part, 9);
+  CloseCurrent();
+
+  Open(file);
+  CHECK(TextOf(1) == std::string("aBcd\0\0tai", 9));
+  CHECK(TextOf(2) == "next");
+}
+
+TEST_CASE_FIXTURE(Resources, "a damaged file is refused, and the next good one opens") {
+  const Bytes good = BuildResourceFile({{kType, 1, ToBytes("good")}});
+  const TempFile file = File("a.mov", "data");
+  CHECK(OpenResourceFileBySpec(&file.spec, kPermissionAny) == kNoResourceFile);
+  CHECK(LastResourceError() == Error::kEndOfFile);
+  CHECK(!File("a.hvr").Exists());
+
+  const TempFile fork = File("a.hvr", good);
+  Open(file);
+  CloseCurrent();
+  // The place of the fork is remembered now, so only opening can notice.
+  fork.Write(ByteView(good).first(good.size() - 1));
+  CHECK(OpenResourceFileByName(&file.spec.name) == kNoResourceFile);
+  CHECK(LastResourceError() == Error::kResourceFileNotFound);
+
+  Bytes hugeBlock = good;
+  hugeBlock[256] = 0x7F;
+  fork.Write(hugeBlock);
+  Open(file);
+  CHECK(!ResourceByTypeAndIdInChain(kType, 1));
+  CHECK(LastResourceError() == Error::kEndOfFile);
+  CloseCurrent();
+
+  fork.Write(good);
+  Open(file);
+  CHECK(TextOf(1) == "good");
+}
+
+TEST_CASE("shutting down writes open files back") {
+  const TempFolder folder;
+  const TempFile file = folder.File("a.res", BuildResourceFile({}));
+  int16_t id;
+  {
+    const Started library;
+    Resources::Open(file);
+    id = UnusedResourceIdInChain(kType);
+    CHECK(id >= 128);
+    Add(id, "saved");
+    CHECK(UnusedResourceIdInCurrentFile(kType) != id);
+  }
+  const Started library;
+  Resources::Open(file);
+  CHECK(TextOf(id) == "saved");
+}
+
+}  // namespace
+}  // namespace hvml
