@@ -7,6 +7,7 @@
 namespace hvml {
 
 extern const SelectorGroup kFileSelectors;
+extern const SelectorGroup kAliasSelectors;
 extern const SelectorGroup kResourceSelectors;
 extern const SelectorGroup kLibrarySelectors;
 extern const SelectorGroup kComponentSelectors;
@@ -30,7 +31,7 @@ constexpr const SelectorGroup* kGroups[] = {
     &kLibrarySelectors, &kMemorySelectors, &kLowMemorySelectors, &kArithmeticSelectors, &kMatrixSelectors,
     &kTaskSelectors, &kFeatureSelectors, &kDateSelectors, &kStringSelectors, &kIdleSelectors, &kFixedAnswerSelectors,
     // Storage
-    &kComponentSelectors, &kFileSelectors, &kResourceSelectors,
+    &kComponentSelectors, &kFileSelectors, &kAliasSelectors, &kResourceSelectors,
     // Imaging
     // Media
     // Image compression
