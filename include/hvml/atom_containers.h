@@ -2,8 +2,8 @@
 //
 // An atom is a parent or a leaf; only a leaf has data. Atoms are named by their offset, so any change to a container
 // may invalidate the names of the atoms behind the change. A null container, a damaged one, or an offset that is no
-// atom gives kInvalidAtom; searches and counts find nothing instead. A change of size in a locked container gives
-// kContainerLocked. A call that fails leaves the container consistent.
+// atom gives kInvalidAtom; searches and counts find nothing instead. Changing data or children in a locked container
+// gives kContainerLocked. A call that fails leaves the container consistent.
 #pragma once
 
 #include "hvml/call.h"

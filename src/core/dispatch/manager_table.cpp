@@ -11,6 +11,7 @@ extern const SelectorGroup kAliasSelectors;
 extern const SelectorGroup kResourceSelectors;
 extern const SelectorGroup kLibrarySelectors;
 extern const SelectorGroup kComponentSelectors;
+extern const SelectorGroup kAtomContainerSelectors;
 extern const SelectorGroup kFixedAnswerSelectors;
 extern const SelectorGroup kIdleSelectors;
 extern const SelectorGroup kStringSelectors;
@@ -34,6 +35,7 @@ constexpr const SelectorGroup* kGroups[] = {
     &kComponentSelectors, &kFileSelectors, &kAliasSelectors, &kResourceSelectors,
     // Imaging
     // Media
+    &kAtomContainerSelectors,
     // Image compression
     // Sound
     &kToveSelectors,
