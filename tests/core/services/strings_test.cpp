@@ -4,6 +4,9 @@
 
 #include "core/handles.h"
 #include "harness/host.h"
+#include "harness/resource_files.h"
+#include "harness/temp_files.h"
+#include "hvml/resources.h"
 
 namespace hvml {
 namespace {
@@ -117,6 +120,30 @@ TEST_CASE_FIXTURE(Started, "bytes are found, replaced, inserted and deleted in a
   const Handle own = NewHandleFromString(Str("abc"));
   ReplaceBytesInHandle(own, 0, nullptr, 0, own.Data() + 2, 2);
   CHECK(AsText(BytesOf(own)) == "bc\3abc");
+}
+
+TEST_CASE("strings come from resources, but never from beyond their end") {
+  TempFolder folder;
+  const Bytes resources = BuildResourceFile({
+      {"STR "_cc, 9000, ToBytes("\2hi")},
+      {"STR#"_cc, 9000, BigEndian().U16(2).Text("\3one\3two\5extra").bytes},
+      {"STR#"_cc, 9001, BigEndian().U16(3).Text("\3one\7cut").bytes},
+  });
+  const TempFile file = folder.File("strings.dat", BuildTrailerFile({}, resources));
+  Started library;
+  REQUIRE(OpenResourceFileBySpec(&file.spec, kPermissionRead) != kNoResourceFile);
+
+  CHECK(AsText(BytesOf(GetStringResource(9000))) == "\2hi");
+  const auto indexed = [](int16_t list, int16_t index) {
+    PString string = PString::From("stale");
+    GetIndexedString(&string, list, index);
+    return std::string(string.View());
+  };
+  CHECK(indexed(9000, 2) == "two");
+  CHECK(indexed(9000, -1) == "one");
+  CHECK(indexed(9000, 3) == "");
+  CHECK(indexed(9001, 2) == "");
+  CHECK(indexed(9002, 1) == "");
 }
 
 }  // namespace
