@@ -48,8 +48,9 @@ struct Unscanned : Started {
 
 TEST_CASE_FIXTURE(Started, "every built-in component is registered, and its entry is exported") {
   MakeResourceFileCurrent(kSystemResourceFile);
-  REQUIRE(LastResourceError() == Error::kNone);
-  for (int16_t index = CountResourcesOfTypeInCurrentFile("thng"_cc); index > 0; --index) {
+  const int16_t count = CountResourcesOfTypeInCurrentFile("thng"_cc);
+  REQUIRE(count > 0);
+  for (int16_t index = 1; index <= count; ++index) {
     ComponentKey key;
     REQUIRE(ChoosePlatformCodeEntry(ResourceAtIndexInCurrentFile("thng"_cc, index), &key, nullptr) == 4);
     CAPTURE(index);

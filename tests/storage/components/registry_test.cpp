@@ -102,6 +102,15 @@ TEST_CASE_FIXTURE(Started, "a description has the component's identifier and cop
   CHECK(file == -1);
 }
 
+TEST_CASE_FIXTURE(Started, "the library finds its components, and their names, in the resources appended to it") {
+  const List own = Search({"sdec"_cc, "ulaw"_cc, kOwnManufacturer});
+  REQUIRE(own.size() == 1);
+  const OwnedHandle name(AllocateHandle(0));
+  DescribeComponent(own[0], nullptr, name.Get(), nullptr, nullptr);
+  CHECK(AsText(BytesOf(name.Get())) == "\x08\xB5Law 2:1");
+  CHECK(OpenInstanceOrZero(own[0]) != Component::kNone);
+}
+
 TEST_CASE_FIXTURE(Started, "starting the registry again keeps what it holds") {
   const Component component = Register({kType});
   CHECK(InitComponentRegistry(nullptr));
