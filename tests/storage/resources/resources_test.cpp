@@ -4,6 +4,7 @@
 #include "harness/host.h"
 #include "harness/resource_files.h"
 #include "harness/temp_files.h"
+#include "hvml/low_memory.h"
 
 namespace hvml {
 namespace {
@@ -53,6 +54,19 @@ struct Resources : TempFolder, Started {
     CHECK(LastResourceError() == Error::kNone);
   }
 };
+
+TEST_CASE_FIXTURE(Resources, "the library's own resources are the system file, and the current file too") {
+  const FileRefNum own = CurrentResourceFileRefNum();
+  FourCc type;
+  ResourceTypeAtIndexInCurrentFile(&type, 1);
+  CHECK(OwningResourceFileOfHandle(ResourceAtIndexInCurrentFile(type, 1)) == own);
+
+  MakeResourceFileCurrent(kSystemResourceFile);
+  CHECK((CurrentResourceFileRefNum() == GetSystemResourceFile() && GetSystemResourceFile() != own));
+  const Handle resource = ResourceAtIndexInCurrentFile(type, 1);
+  CHECK(ResourceDataSize(resource) > 0);
+  CHECK(OwningResourceFileOfHandle(resource) == kSystemResourceFile);
+}
 
 TEST_CASE_FIXTURE(Resources, "a new resource file is empty, and is not made twice") {
   const TempFile file = File("new.mov");
