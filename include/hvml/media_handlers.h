@@ -232,7 +232,7 @@ inline constexpr ComponentCall<0x22, Error(int32_t time, int32_t duration, int32
 inline constexpr ComponentCall<0x23, Error(uint16_t flags, int32_t time, Fixed rate, int32_t* found, Word unused,
                                            int32_t referenceTime)>
     NextInterestingTime;
-/// Reads the sample at `time` and those like it that follow, up to `maxSamples`, resizing `data` to hold them.
+/// Reads the sample at `time` and those like it that follow, up to `maxSamples`, growing `data` to hold them.
 inline constexpr ComponentCall<0x20,
                                Error(Handle data, int32_t maxSize, int32_t* size, int32_t time, int32_t* sampleTime,
                                      int32_t* durationPerSample, Handle description, int32_t* descriptionIndex,
