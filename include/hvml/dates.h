@@ -23,5 +23,7 @@ struct DateTimeRecord {
 /// The seconds are read as daylight-saving time if that is in force now. Times before 1970 count as its start, and
 /// a time that the host cannot break down leaves the record unchanged.
 inline constexpr Call<24, 13, void(uint32_t seconds, DateTimeRecord* record)> SecondsToDateRecord;
+/// The local time.
+inline constexpr Call<24, 8, void(uint32_t* seconds)> CurrentSecondsSince1904;
 
 }  // namespace hvml

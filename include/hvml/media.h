@@ -121,9 +121,8 @@ inline constexpr Call<2, 125,
                       Error(Media media, int32_t offset, int32_t bytes, TimeValue durationPerSample, Handle description,
                             int32_t sampleCount, uint16_t flags, TimeValue* time)>
     AddMediaSampleReference;
-inline constexpr Call<2, 503,
-                      Error(Media media, Handle description, int32_t count, const SampleReferenceRecord* records,
-                            TimeValue* time)>
+inline constexpr Call<
+    2, 503, Error(Media media, Handle description, int32_t count, SampleReferenceRecord* records, TimeValue* time)>
     AddMediaSampleReferenceArray;
 inline constexpr Call<2, 464, Error(Media media, int32_t index, Handle description)> SetMediaSampleDescription;
 

@@ -79,4 +79,21 @@ inline constexpr ComponentCall<0x107, Error(int32_t* sample)> GetOverrideSampleN
 inline constexpr ComponentCall<0x108, Error(int16_t spriteId, Handle* link)> GetImageAtomPath;
 
 }  // namespace sprite_media
+
+/// No handler for text is built in. One from a component file has this characteristic and serves these two calls.
+inline constexpr FourCc kTextCharacteristic = "text"_cc;
+
+namespace text_media {
+
+enum FindFlags : uint16_t { kFindAfterOffset = 0x01, kFindBackwards = 0x04, kFindUsesOffset = 0x10 };
+
+/// The first sample from a movie time on that holds the text, and where in it; a negative time when there is none.
+inline constexpr ComponentCall<0x105, Error(const char* text, int32_t size, uint16_t flags, int32_t from, int32_t* time,
+                                            int32_t* duration, int16_t* offset)>
+    FindTextInSample;
+/// A time and offsets of -1 take the highlight away.
+inline constexpr ComponentCall<0x106, Error(int32_t time, int16_t start, int16_t end, const RgbColor* color)>
+    HighlightTextRange;
+
+}  // namespace text_media
 }  // namespace hvml

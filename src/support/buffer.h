@@ -74,6 +74,15 @@ class Buffer {
   /// Keeps the memory, to be filled again.
   void Clear() { size_ = 0; }
 
+  /// Gives back the memory that is not needed for `spare` more items.
+  void Trim(size_t spare) {
+    if (capacity_ - size_ <= spare || size_ + spare == 0) return;
+    if (void* items = std::realloc(items_, (size_ + spare) * sizeof(T))) {
+      items_ = static_cast<T*>(items);
+      capacity_ = size_ + spare;
+    }
+  }
+
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   T* data() { return items_; }

@@ -12,6 +12,14 @@ extern const SelectorGroup kResourceSelectors;
 extern const SelectorGroup kLibrarySelectors;
 extern const SelectorGroup kComponentSelectors;
 extern const SelectorGroup kAtomContainerSelectors;
+extern const SelectorGroup kMediaLayerSelectors;
+extern const SelectorGroup kReservedMediaSelectors;
+extern const SelectorGroup kMovieRecordSelectors;
+extern const SelectorGroup kMediaRecordSelectors;
+extern const SelectorGroup kTimeBaseSelectors;
+extern const SelectorGroup kEditListSelectors;
+extern const SelectorGroup kTrackReferenceSelectors;
+extern const SelectorGroup kUserDataSelectors;
 extern const SelectorGroup kFixedAnswerSelectors;
 extern const SelectorGroup kIdleSelectors;
 extern const SelectorGroup kStringSelectors;
@@ -35,7 +43,8 @@ constexpr const SelectorGroup* kGroups[] = {
     &kComponentSelectors, &kFileSelectors, &kAliasSelectors, &kResourceSelectors,
     // Imaging
     // Media
-    &kAtomContainerSelectors,
+    &kAtomContainerSelectors, &kMediaLayerSelectors, &kReservedMediaSelectors, &kMovieRecordSelectors,
+    &kMediaRecordSelectors, &kTimeBaseSelectors, &kEditListSelectors, &kTrackReferenceSelectors, &kUserDataSelectors,
     // Image compression
     // Sound
     &kToveSelectors,

@@ -11,6 +11,7 @@
 #include "core/startup/crash_callbacks.h"
 #include "core/tasks/tasks.h"
 #include "hvml/library.h"
+#include "media/layer/globals.h"
 #include "storage/components/components.h"
 #include "storage/files/file_layer.h"
 #include "storage/resources/resource_layer.h"
@@ -77,6 +78,7 @@ constexpr Step kTable[] = {
      .stopsAt = Teardown::kOwnResources},
 
     // The media layer's globals
+    {.start = media::NewMediaLayerGlobals, .onFailure = OnFailure::kAnswer, .forget = media::ForgetMediaLayerGlobals},
 
     // The built-in components
     {.start = Always<registry::RegisterStartupComponents>, .forget = registry::ForgetComponents},

@@ -1,0 +1,186 @@
+// The default clock. It tells the time of the multimedia timer, and gives each callback that waits for a time one timer
+// task, which is planned anew whenever the time base changes.
+//
+// It shares the media layer's time lock, so that finding a callback due and firing it are one step: no callback can be
+// cancelled, armed again or disposed of in between.
+#include <windows.h>
+
+#include <mmsystem.h>
+#include <vector>
+
+#include "components/clocks/clock_callback.h"
+#include "core/handles.h"
+#include "core/tasks/tasks.h"
+#include "hvml/component_storage.h"
+#include "hvml/component_table.h"
+#include "media/time/callbacks.h"
+#include "media/time/rescale.h"
+#include "media/time/time_bases.h"
+#include "media/time/time_lock.h"
+
+namespace hvml::clocks {
+namespace {
+
+constexpr int32_t kVersion = 0x00010008;
+constexpr TimeScale kMicrosecondsPerSecond = 1'000'000;
+constexpr int32_t kMicrosecondsPerMillisecond = 1000;
+/// The timer orders its tasks by 32-bit differences, so a longer wait is made in several.
+constexpr int32_t kLongestWaitMilliseconds = 1 << 30;
+
+struct TimedCallback : ClockCallback {
+  enum class Plan : uint8_t { kNone, kFireOnTimer, kLookAgainOnTimer, kFireOnDeferredTask };
+
+  bool deferred = false;
+  Plan plan = Plan::kNone;
+  TimeTask timer = {};
+  DeferredTask deferredTask = {};
+};
+using Plan = TimedCallback::Plan;
+
+/// The callbacks that have a plan. A task that was withdrawn just as its thread took it up still runs, so its routine
+/// trusts no address that is not here.
+std::vector<TimedCallback*> gPlanned;
+
+/// The timer's count, carried on past the 49 days after which it wraps.
+uint64_t gMilliseconds = 0;
+
+TimedCallback& Own(TimeCallback either) { return *static_cast<TimedCallback*>(either->clockRecord); }
+
+TimedCallback* FindPlanned(auto matches) {
+  const auto found = std::find_if(gPlanned.begin(), gPlanned.end(), matches);
+  return found == gPlanned.end() ? nullptr : *found;
+}
+
+void Withdraw(TimedCallback& callback) {
+  if (std::exchange(callback.plan, Plan::kNone) == Plan::kNone) return;
+  core::RemoveTimeTask(&callback.timer);
+  if (callback.deferred) core::UnqueueDeferredTask(&callback.deferredTask);
+  std::erase(gPlanned, &callback);
+}
+
+void Schedule(TimedCallback& callback) {
+  // Reading the time may make the base loop, which changes its rate and comes back here; so it goes first.
+  TimeRecord now;
+  media::ReadTimeBaseTime(callback.base, 0, &now);
+  Withdraw(callback);
+  const Fixed rate = media::GetTimeBaseEffectiveRate(callback.base);
+  const std::optional<int64_t> distance = callback.DistanceToTarget(now, rate);
+  if (!distance) return;
+
+  const int64_t wait = math::Mul64Ratio(*distance, rate > 0 ? kFixedOne : -kFixedOne, rate);
+  const int64_t milliseconds =
+      media::RescaleWideTime(wait, now.scale, kMicrosecondsPerSecond) / kMicrosecondsPerMillisecond;
+  callback.plan = milliseconds > kLongestWaitMilliseconds ? Plan::kLookAgainOnTimer : Plan::kFireOnTimer;
+  gPlanned.push_back(&callback);
+  core::ScheduleTimeTask(&callback.timer, std::min<int64_t>(milliseconds, kLongestWaitMilliseconds));
+}
+
+void Fire(TimedCallback& callback) {
+  Withdraw(callback);
+  media::FireTimeCallback(&callback);
+}
+
+void TimerExpired(TimeTask* timer) {
+  media::TimeLock lock;
+  TimedCallback* callback = FindPlanned([=](TimedCallback* c) { return &c->timer == timer; });
+  if (!callback || (timer->flags & kTimeTaskActive)) return;
+
+  if (callback->plan == Plan::kLookAgainOnTimer) {
+    media::TimeChange change;
+    Schedule(*callback);
+  } else if (callback->deferred) {
+    callback->plan = Plan::kFireOnDeferredTask;
+    core::QueueDeferredTask(&callback->deferredTask);
+  } else {
+    Fire(*callback);
+  }
+}
+
+void DeferredTaskRuns(void* argument) {
+  media::TimeLock lock;
+  TimedCallback* callback = FindPlanned([=](TimedCallback* c) { return c == argument; });
+  if (callback && callback->plan == Plan::kFireOnDeferredTask) Fire(*callback);
+}
+
+Error ReadTime(TimeRecord* time) {
+  media::TimeLock lock;
+  gMilliseconds += timeGetTime() - static_cast<DWORD>(gMilliseconds);
+  time->value = gMilliseconds * kMicrosecondsPerMillisecond;
+  time->scale = kMicrosecondsPerSecond;
+  return Error::kNone;
+}
+
+TimeCallback NewCallback(TimeBase base, uint16_t type) {
+  const std::optional<uint16_t> kind = ClockCallback::KindOf(type);
+  TimedCallback* callback = kind ? NewObject<TimedCallback>() : nullptr;
+  if (!callback) return nullptr;
+  callback->clockRecord = callback;
+  callback->base = base;
+  callback->kind = *kind;
+  callback->deferred = (type & kCallbackClassMask) == kCallbackDeferred;
+  callback->timer.routine = TimerExpired;
+  callback->deferredTask = {.routine = DeferredTaskRuns, .argument = callback};
+  return callback;
+}
+
+Error DisposeCallback(TimeCallback callback) {
+  media::TimeLock lock;
+  Withdraw(Own(callback));
+  DisposeObject(&Own(callback));
+  return Error::kNone;
+}
+
+Error CancelCallback(TimeCallback callback) {
+  media::TimeLock lock;
+  Withdraw(Own(callback));
+  return Own(callback).Disarm();
+}
+
+Error Replan(TimeCallback callback) {
+  media::TimeChange change;
+  if (Own(callback).WaitsForTime()) Schedule(Own(callback));
+  return Error::kNone;
+}
+
+Error ArmCallback(TimeCallback callback, int32_t param1, int32_t param2, int32_t param3) {
+  media::TimeLock lock;
+  Own(callback).Arm(param1, param2, param3);
+  return Replan(callback);
+}
+
+Error RateChanged(TimeCallback callback) {
+  media::TimeChange change;
+  if (Own(callback).RateConditionHolds()) media::FireTimeCallback(callback);
+  return Replan(callback);
+}
+
+Error TimeChanged(TimeCallback callback) {
+  media::TimeChange change;
+  if (Own(callback).kind == kCallbackAtTimeJump) media::FireTimeCallback(callback);
+  return Replan(callback);
+}
+
+Error StartStopChanged(TimeCallback callback, bool, bool) { return Replan(callback); }
+
+constexpr ComponentRow<ClockStorage> kRows[] = {
+    Serves<ComponentOpen, OpenStorage<ClockStorage>>,
+    Serves<ComponentClose, CloseStorage<ClockStorage>>,
+    Answers<ComponentVersion, kVersion>,
+    Serves<ClockReadTime, ReadTime>,
+    Serves<ClockNewCallback, NewCallback>,
+    Serves<ClockDisposeCallback, DisposeCallback>,
+    Serves<ClockArmCallback, ArmCallback>,
+    Serves<ClockCancelCallback, CancelCallback>,
+    Serves<ClockRateChanged, RateChanged>,
+    Serves<ClockTimeChanged, TimeChanged>,
+    Serves<ClockSetTimeBase, &ClockStorage::SetTimeBase>,
+    Serves<ClockStartStopChanged, StartStopChanged>,
+};
+
+}  // namespace
+
+extern "C" int32_t MicroClockComponentDispatch(const ComponentCallBlock* block, void* storage) {
+  return ComponentTable<kRows>::Dispatch(block, storage);
+}
+
+}  // namespace hvml::clocks

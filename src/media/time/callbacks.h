@@ -1,0 +1,33 @@
+// Time callbacks and one-shot tasks, as hvml/time_bases.h and hvml/clocks.h describe them. Safe on any thread.
+#pragma once
+
+#include "hvml/clocks.h"
+
+namespace hvml::media {
+
+TimeCallback MakeTimeCallback(TimeBase base, uint16_t type);
+void DisposeTimeCallback(TimeCallback callback);
+uint16_t GetTimeCallbackType(TimeCallback callback);
+TimeBase GetTimeCallbackTimeBase(TimeCallback callback);
+Error ScheduleTimeCallback(TimeCallback callback, TimeCallbackRoutine* routine, Word refCon, int32_t param1,
+                           int32_t param2, int32_t param3);
+void CancelTimeCallback(TimeCallback callback);
+
+void FireTimeCallback(TimeCallback callback);
+Error MarkTimeCallback(TimeCallback callback);
+Error UnmarkTimeCallback(TimeCallback callback);
+TimeCallback FirstMarkedTimeCallback(TimeBase base);
+TimeCallback NextMarkedTimeCallback(TimeCallback callback);
+
+/// Does nothing for a null process.
+void RunDueTimeCallbacks(MediaProcessRecord* process, CallbackRun run);
+/// Runs, or hands to their thread, the callbacks that would have run at once had they not fired during a TimeChange.
+void RunPostponedCallbacks();
+
+Error QueueMediaProcessTask(MediaProcessTask* task);
+Error DequeueMediaProcessTask(MediaProcessTask* task);
+
+/// Empties the queues without touching what is in them.
+void DropWaitingCallbacks();
+
+}  // namespace hvml::media

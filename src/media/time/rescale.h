@@ -1,0 +1,28 @@
+// Converting times between scales.
+#pragma once
+
+#include "hvml/time_bases.h"
+#include "support/wide.h"
+
+namespace hvml::media {
+
+/// Truncates, except that a remainder adds 1 on the way to a finer scale: so converting back gives the value again.
+inline int64_t RescaleWideTime(int64_t value, TimeScale from, TimeScale to) {
+  int32_t remainder = 0;
+  const int64_t rescaled = math::Mul64RatioWithRemainder(value, to, from, &remainder);
+  const bool saturated = rescaled == INT64_MAX || rescaled == INT64_MIN;
+  return to > from && remainder != 0 && !saturated ? rescaled + 1 : rescaled;
+}
+
+/// The low word of the result.
+inline TimeValue RescaleTime(TimeValue value, TimeScale from, TimeScale to) {
+  return static_cast<TimeValue>(RescaleWideTime(value, from, to));
+}
+
+/// The low word of a time whose high word holds only a sign; otherwise the nearest 32-bit value.
+constexpr TimeValue NarrowTime(int64_t value) {
+  const int64_t high = value >> 32;
+  return high == 0 || high == -1 ? static_cast<TimeValue>(value) : Saturate<TimeValue>(value);
+}
+
+}  // namespace hvml::media

@@ -1,0 +1,42 @@
+// Time bases and time arithmetic, as hvml/time_bases.h describes them. Safe on any thread, and for a null base.
+#pragma once
+
+#include "hvml/time_bases.h"
+
+namespace hvml::media {
+
+TimeBase MakeTimeBase();
+void DestroyTimeBase(TimeBase base);
+void DestroyAllTimeBases();
+/// Frees nothing: the heap is gone.
+void ForgetTimeBases();
+
+TimeValue ReadTimeBaseTime(TimeBase base, TimeScale scale, TimeRecord* time);
+TimeValue GetTimeBaseStartTime(TimeBase base, TimeScale scale, TimeRecord* time);
+TimeValue GetTimeBaseStopTime(TimeBase base, TimeScale scale, TimeRecord* time);
+TimeBaseStatus GetTimeBaseStatus(TimeBase base, TimeRecord* unpinned);
+
+void SetTimeBaseTime(TimeBase base, const TimeRecord* time);
+void SetTimeBaseValue(TimeBase base, TimeValue value, TimeScale scale);
+void SetTimeBaseZero(TimeBase base, const TimeRecord* zero);
+void SetTimeBaseStartTime(TimeBase base, const TimeRecord* time);
+void SetTimeBaseStopTime(TimeBase base, const TimeRecord* time);
+
+Fixed GetTimeBaseRate(TimeBase base);
+void SetTimeBaseRate(TimeBase base, Fixed rate);
+Fixed GetTimeBaseEffectiveRate(TimeBase base);
+uint16_t GetTimeBaseFlags(TimeBase base);
+void SetTimeBaseFlags(TimeBase base, uint16_t flags);
+
+TimeBase GetTimeBaseMasterBase(TimeBase base);
+ComponentInstance GetTimeBaseMasterClock(TimeBase base);
+Error SetTimeBaseMasterClock(TimeBase base, ComponentId clock, const TimeRecord* slaveZero);
+void SetTimeBaseMasterBase(TimeBase base, TimeBase master, const TimeRecord* slaveZero);
+
+void RescaleTimeValue(TimeRecord* time, TimeScale scale);
+void ConvertTimeAcrossBases(TimeRecord* time, TimeBase target);
+void MakeTimeRecordAbsolute(TimeRecord* time);
+void AddTimeValues(TimeRecord* sum, const TimeRecord* addend);
+void SubtractTimeValues(TimeRecord* difference, const TimeRecord* subtrahend);
+
+}  // namespace hvml::media
