@@ -9,8 +9,6 @@
 namespace hvml::pixels {
 namespace {
 
-constexpr ColorTableEntry kStandardOneBitEntries[] = {{0, {0xFFFF, 0xFFFF, 0xFFFF}}, {1, {0, 0, 0}}};
-
 template <PixelFormat kFormat>
 struct MemoryAccess {
   using Format = Pixels<kFormat>;
@@ -93,7 +91,7 @@ BlitBitsDescription DescribePixels(void* baseAddress, int rowBytes, const Rect& 
 
 BlitBitsDescription DescribeBitMap(void* baseAddress, int rowBytes, const Rect& bounds) {
   BlitBitsDescription bits = DescribePixels(baseAddress, rowBytes, bounds, PixelFormat::kIndexed1);
-  bits.colorTable = {kStandardOneBitSeed, kDeviceColorTable, kStandardOneBitEntries};
+  bits.colorTable = kStandardOneBitColorTable;
   return bits;
 }
 

@@ -23,6 +23,9 @@ struct ColorTableView {
   std::span<const ColorTableEntry> entries;
 };
 
+inline constexpr ColorTableEntry kWhiteThenBlack[] = {{0, kWhiteRgb}, {1, kBlackRgb}};
+inline constexpr ColorTableView kStandardOneBitColorTable = {kStandardOneBitSeed, kDeviceColorTable, kWhiteThenBlack};
+
 struct BlitBitsDescription;
 
 /// How a map's pixels are reached. (x, y) is the first of a run that lies inside the bounds. Maps in memory have one
