@@ -43,7 +43,8 @@ inline uint32_t NearestIndex(int depth, uint32_t rgb) {
   const auto distance = [&](uint32_t index) {
     int sum = 0;
     for (const int shift : {0, 8, 16}) {
-      sum += std::abs(static_cast<int>(rgb >> (shift + 4) & 15) - static_cast<int>(PaletteRgb(depth, index) >> (shift + 4) & 15));
+      sum += std::abs(static_cast<int>(rgb >> (shift + 4) & 15) -
+                      static_cast<int>(PaletteRgb(depth, index) >> (shift + 4) & 15));
     }
     return sum;
   };
@@ -103,7 +104,10 @@ inline const DeviceColors& DeviceFor(int depth) {
 /// An image of noise whose rows have no padding, so that the sanitizer sees any access past its ends.
 struct Canvas {
   Canvas(PixelFormat format, const Rect& bounds, unsigned seed = 1)
-      : format(format), bounds(bounds), rowBytes((bounds.Width() * DepthOf(format) + 7) / 8), bytes(rowBytes * bounds.Height()) {
+      : format(format),
+        bounds(bounds),
+        rowBytes((bounds.Width() * DepthOf(format) + 7) / 8),
+        bytes(rowBytes * bounds.Height()) {
     std::minstd_rand random(seed);
     for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random() >> 8);
   }
@@ -155,7 +159,8 @@ struct Canvas {
   int Mismatches(const std::function<uint32_t(int, int)>& expected, uint32_t compared = ~0u) const {
     int wrong = 0;
     for (int y = bounds.top; y < bounds.bottom; ++y) {
-      for (int x = bounds.left; x < bounds.right; ++x) wrong += ((At(x, y) ^ expected(x, y)) & KeptBits() & compared) != 0;
+      for (int x = bounds.left; x < bounds.right; ++x)
+        wrong += ((At(x, y) ^ expected(x, y)) & KeptBits() & compared) != 0;
     }
     return wrong;
   }
@@ -192,7 +197,9 @@ inline void Run(BlitJob job, std::initializer_list<imaging::RegionView> regions 
 /// A rectangle with a rectangular hole.
 struct Ring {
   Ring(const Rect& outer, const Rect& hole) : outer(outer), hole(hole) {
-    const auto line = [&](int16_t y, const Rect& r) { lines.insert(lines.end(), {y, r.left, r.right, kRegionEndMark}); };
+    const auto line = [&](int16_t y, const Rect& r) {
+      lines.insert(lines.end(), {y, r.left, r.right, kRegionEndMark});
+    };
     line(outer.top, outer);
     line(hole.top, hole);
     line(hole.bottom, hole);
