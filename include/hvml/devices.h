@@ -10,6 +10,7 @@ enum DeviceType : int16_t { kIndexedDevice = 0, kFixedColorDevice = 1, kDirectDe
 /// Bit numbers, for TestDeviceAttribute and SetDeviceAttribute.
 enum DeviceAttribute : int16_t {
   kColorDeviceBit = 0,
+  kHostMemoryBit = 8,       ///< The pixels are ordinary memory of the host.
   kRectSetsBoundsBit = 10,  ///< The device's rectangle sets its map's bounds, rather than the other way round.
   kPortsFollowBit = 11,     ///< Open ports follow when the device's pixels move.
   kMainDeviceBit = 12,

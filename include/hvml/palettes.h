@@ -12,4 +12,7 @@ inline constexpr Call<25, 11, void(int16_t entry)> SetBackFromPalette;
 /// The current device's pixel for an entry of the current port's palette. Clears the imaging error if there is one.
 inline constexpr Call<25, 20, uint32_t(int16_t entry)> PaletteEntryToPixel;
 
+/// Marks a device (null: every device) to be given back its standard colours, if it has others.
+inline constexpr Call<25, 21, void(DeviceHandle device)> RestoreDeviceColors;
+
 }  // namespace hvml

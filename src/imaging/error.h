@@ -1,7 +1,7 @@
 // The imaging error: where every imaging call leaves its failure.
 #pragma once
 
-#include "hvml/errors.h"
+#include "support/result.h"
 
 namespace hvml::imaging {
 
@@ -12,6 +12,12 @@ void SetImagingError(Error error);
 inline Error Report(Error outcome) {
   if (Failed(outcome)) SetImagingError(outcome);
   return outcome;
+}
+
+/// The value; or else a null one, with the failure as the imaging error.
+template <typename T>
+T ValueOrReport(const Result<T>& result) {
+  return Failed(Report(result.error())) ? T{} : *result;
 }
 
 }  // namespace hvml::imaging

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <span>
 
 #include "hvml/types.h"
 
@@ -41,6 +42,13 @@ constexpr Rect Intersection(const Rect& a, const Rect& b) {
 /// The smallest rectangle round the edges of both, empty or not.
 constexpr Rect Enclosing(const Rect& a, const Rect& b) {
   return {std::min(a.top, b.top), std::min(a.left, b.left), std::max(a.bottom, b.bottom), std::max(a.right, b.right)};
+}
+
+/// From the smallest to the largest coordinates of at least one point.
+constexpr Rect BoundsOf(std::span<const Point> points) {
+  Rect bounds = {INT16_MAX, INT16_MAX, INT16_MIN, INT16_MIN};
+  for (const Point p : points) bounds = Enclosing(bounds, {p.v, p.h, p.v, p.h});
+  return bounds;
 }
 
 constexpr bool Overlap(const Rect& a, const Rect& b) { return !Intersection(a, b).IsEmpty(); }

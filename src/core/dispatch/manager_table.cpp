@@ -31,6 +31,14 @@ extern const SelectorGroup kArithmeticSelectors;
 extern const SelectorGroup kLowMemorySelectors;
 extern const SelectorGroup kMemorySelectors;
 extern const SelectorGroup kToveSelectors;
+extern const SelectorGroup kImagingSelectors;
+extern const SelectorGroup kGeometrySelectors;
+extern const SelectorGroup kRegionSelectors;
+extern const SelectorGroup kPortSelectors;
+extern const SelectorGroup kColorSelectors;
+extern const SelectorGroup kDeviceSelectors;
+extern const SelectorGroup kWorldSelectors;
+extern const SelectorGroup kHostImagingSelectors;
 
 namespace core {
 namespace {
@@ -42,6 +50,8 @@ constexpr const SelectorGroup* kGroups[] = {
     // Storage
     &kComponentSelectors, &kFileSelectors, &kAliasSelectors, &kResourceSelectors,
     // Imaging
+    &kImagingSelectors, &kGeometrySelectors, &kRegionSelectors, &kPortSelectors, &kColorSelectors, &kDeviceSelectors,
+    &kWorldSelectors, &kHostImagingSelectors,
     // Media
     &kAtomContainerSelectors, &kMediaLayerSelectors, &kReservedMediaSelectors, &kMovieRecordSelectors,
     &kMediaRecordSelectors, &kTimeBaseSelectors, &kEditListSelectors, &kTrackReferenceSelectors, &kUserDataSelectors,

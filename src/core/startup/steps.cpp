@@ -11,6 +11,7 @@
 #include "core/startup/crash_callbacks.h"
 #include "core/tasks/tasks.h"
 #include "hvml/library.h"
+#include "imaging/startup/startup.h"
 #include "media/layer/globals.h"
 #include "storage/components/components.h"
 #include "storage/files/file_layer.h"
@@ -84,14 +85,18 @@ constexpr Step kTable[] = {
     {.start = Always<registry::RegisterStartupComponents>, .forget = registry::ForgetComponents},
 
     // The imaging layer
+    {.start = imaging::StartImagingLayer,
+     .onFailure = OnFailure::kComplain,
+     .complaint = " INIT_Rastelle returned an error",
+     .stop = imaging::StopImagingLayer,
+     .stopsAt = Teardown::kImaging,
+     .forget = imaging::ForgetImagingLayer},
 
     // The desktop port and the timer window
 
     // Palettes
 
     // Pictures
-
-    // Offscreen worlds
 
     // Text drawing
 
@@ -115,6 +120,7 @@ constexpr Step kTable[] = {
     // The image compression manager
 
     // The library's own colour port, on the main device
+    {.start = Always<imaging::OpenLibraryColorPort>},
 
     // The service threads
     {.start = Always<StartServiceThreads>, .stop = StopServiceThreads, .stopsAt = Teardown::kServiceThreads},

@@ -17,6 +17,8 @@ void BuildInverseLookupTable(ColorTableHandle table, InverseTableHandle inverse,
 
 /// BuildInverseLookupTable without its defaults, answering the outcome instead of reporting it.
 Error BuildInverseTable(ColorTableHandle table, InverseTableHandle inverse, int resolution);
+/// Whether the table is whole and was built from the colours that have this seed.
+bool IsBuiltFor(InverseTableHandle inverse, int32_t seed);
 /// An indexed device's inverse table, rebuilt first if its colours have changed; nothing if that fails.
 std::optional<InverseTableView> FreshInverseTable(DeviceHandle device);
 

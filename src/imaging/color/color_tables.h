@@ -11,6 +11,9 @@ std::span<ColorTableEntry> EntriesOf(ColorTableHandle table);
 /// A cleared table of `count` entries; null when there is no room.
 ColorTableHandle AllocColorTable(int count, int32_t seed, uint16_t flags = 0);
 
+/// A table with the same header and entries; null when there is no room.
+ColorTableHandle CopyColorTable(ColorTableHandle table);
+
 ColorTableHandle GetColorTableById(int16_t id);
 void FreeColorTableHandle(ColorTableHandle table);
 int32_t NextColorTableSeed();

@@ -32,7 +32,7 @@ bool IsPointInRegion(Point point, RegionHandle region);
 bool RegionsEqual(RegionHandle a, RegionHandle b);
 bool IsRegionEmpty(RegionHandle region);
 
-/// Makes `region` what these inversion points, in any order, describe; empty on failure. Reorders the points.
-Error StoreRegionPoints(std::span<Point> points, RegionHandle region);
+/// Makes `region` what these inversion points, in any order, describe; empty on failure.
+Error StoreRegionPoints(std::span<const Point> points, RegionHandle region);
 
 }  // namespace hvml::imaging
