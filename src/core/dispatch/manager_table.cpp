@@ -10,6 +10,8 @@ extern const SelectorGroup kFileSelectors;
 extern const SelectorGroup kAliasSelectors;
 extern const SelectorGroup kResourceSelectors;
 extern const SelectorGroup kLibrarySelectors;
+extern const SelectorGroup kRegionTransformSelectors;
+extern const SelectorGroup kRowPackingSelectors;
 extern const SelectorGroup kComponentSelectors;
 extern const SelectorGroup kAtomContainerSelectors;
 extern const SelectorGroup kMediaLayerSelectors;
@@ -50,8 +52,8 @@ constexpr const SelectorGroup* kGroups[] = {
     // Storage
     &kComponentSelectors, &kFileSelectors, &kAliasSelectors, &kResourceSelectors,
     // Imaging
-    &kImagingSelectors, &kGeometrySelectors, &kRegionSelectors, &kPortSelectors, &kColorSelectors, &kDeviceSelectors,
-    &kWorldSelectors, &kHostImagingSelectors,
+    &kRegionTransformSelectors, &kRowPackingSelectors, &kImagingSelectors, &kGeometrySelectors, &kRegionSelectors,
+    &kPortSelectors, &kColorSelectors, &kDeviceSelectors, &kWorldSelectors, &kHostImagingSelectors,
     // Media
     &kAtomContainerSelectors, &kMediaLayerSelectors, &kReservedMediaSelectors, &kMovieRecordSelectors,
     &kMediaRecordSelectors, &kTimeBaseSelectors, &kEditListSelectors, &kTrackReferenceSelectors, &kUserDataSelectors,

@@ -1,0 +1,40 @@
+#include "harness/host.h"
+#include "hvml/matrix.h"
+#include "hvml/regions.h"
+
+namespace hvml {
+namespace {
+
+RegionHandle RegionOf(std::initializer_list<Rect> rects) {
+  RegionHandle region = AllocEmptyRegion();
+  RegionHandle part = AllocEmptyRegion();
+  for (const Rect& rect : rects) {
+    SetRegionToRect(part, &rect);
+    UnionRegions(region, part, region);
+  }
+  return region;
+}
+
+TEST_CASE_FIXTURE(Started, "a shaped region is resampled through a matrix") {
+  RegionHandle region = RegionOf({{0, -4, 2, 40}, {2, -4, 10, 0}});
+
+  SUBCASE("transposed, scaled and moved") {
+    const TransformMatrix3x3 matrix = {{{0, 2 * kFixedOne, 0}, {kFixedOne, 0, 0}, {-3 * kFixedOne, 0, kFractOne}}};
+    CHECK(MapRegionThroughMatrix(region, &matrix) == Error::kNone);
+    CHECK(RegionsEqual(region, RegionOf({{-8, -3, 80, -1}, {-8, -1, 0, 7}})));
+  }
+  SUBCASE("flattened") {
+    const TransformMatrix3x3 matrix = {{{0, 0, 0}, {0, kFixedOne, 0}, {0, 0, kFractOne}}};
+    CHECK(MapRegionThroughMatrix(region, &matrix) == Error::kNone);
+    CHECK(IsRegionEmpty(region));
+  }
+  SUBCASE("with the horizon, at h = 16, inside the result") {
+    const TransformMatrix3x3 matrix = {{{-kFixedOne, 0, -kFractOne / 16}, {0, kFixedOne, 0}, {0, 0, kFractOne}}};
+    CHECK(MapRegionThroughMatrix(region, &matrix) == Error::kNone);
+    CHECK(IsPointInRegion({.v = 4, .h = 2}, region));
+    CHECK_FALSE(IsPointInRegion({.v = 0, .h = 16}, region));
+  }
+}
+
+}  // namespace
+}  // namespace hvml
