@@ -24,7 +24,7 @@ class RegistrationReader {
   void ReadProperties(Properties properties) {
     properties.insert({
         {"type", [&] { head_.key.type = source_.Code(); }},
-        {"subtype", [&] { head_.key.subtype = source_.Code(); }},
+        {"subtype", [&] { head_.key.subtype = source_.AtNumber() ? source_.Number<uint32_t>() : source_.Code(); }},
         {"manufacturer", [&] { head_.key.manufacturer = source_.Code(); }},
         {"flags", [&] { head_.key.flags = source_.Number<uint32_t>(); }},
         {"name", [&] { head_.name = ReadString(); }},
