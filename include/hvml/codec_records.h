@@ -94,6 +94,10 @@ enum CodecCapabilityFlags : uint32_t {
   kCapabilityKeepsMaskBits = 0x10000000,
 };
 
+/// Those of a decompressor that queues frames for their time.
+inline constexpr uint32_t kCapabilitiesOfQueue =
+    kCapabilityAsynchronous | kCapabilitySchedules | kCapabilityShieldsCursor;
+
 /// The common scales of a matrix; 0 for any other.
 enum ScaleClass : uint8_t {
   kScaleClassHalf = 0x20,

@@ -142,10 +142,8 @@ template <PixelFormat kFrom, PixelFormat kTo>
 constexpr BlitterSet BlittersOfPair(bool dithers) {
   constexpr int kFromDepth = DepthOf(kFrom);
   constexpr int kToDepth = DepthOf(kTo);
-  if constexpr (kFrom == kTo && kToDepth != 24 && kTo != kL565) {
-    // One copy serves for a whole family, in the format that needs no reordering.
-    constexpr PixelFormat kNative = kToDepth == 16 ? kL555 : kBgra;
-    return Converting<kNative, kNative>();
+  if constexpr (kFrom == kTo && kToDepth == 32) {
+    return Converting<kBgra, kBgra>();  // Whole bytes are copied and averaged alike in any order.
   } else if constexpr ((kFromDepth == 16 && kToDepth == 16) || (kFromDepth >= 24 && kToDepth == 32)) {
     return Converting<kFrom, kTo>();
   } else if constexpr ((kFrom == kArgb || kFrom == kRgb) && kToDepth == 16) {
