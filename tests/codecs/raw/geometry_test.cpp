@@ -1,0 +1,90 @@
+#include "support/geometry.h"
+#include "codecs/raw/band_geometry.h"
+#include "codecs/raw/source_mapping.h"
+#include "harness/test.h"
+#include "support/matrix.h"
+
+namespace hvml::codecs {
+namespace {
+
+BandRequest WholeFrame(int depth, int width, int height) {
+  const Rect rect = RectOfSize(width, height);
+  return {
+      .depth = depth, .width = width, .height = height, .endLine = height, .sourceRect = rect, .destinationRect = rect};
+}
+
+TEST_CASE("rows are padded, or as long as the description implies; 24-bit rows are always packed") {
+  const auto strideOf = [](int depth, uint32_t describedSize) {
+    BandRequest request = WholeFrame(depth, 5, 4);
+    request.describedSize = describedSize;
+    return GeometryOf(request)->rowBytes;
+  };
+  CHECK(strideOf(8, 0) == 8);
+  CHECK(strideOf(8, 48) == 12);
+  CHECK(strideOf(1, 4) == 4);
+  CHECK(strideOf(24, 64) == 15);
+
+  CHECK(*MaxRawImageBytes(10, 10, 24) == 324);
+  CHECK(*RawImageBytes(10, 10, 24) == 300);
+  CHECK(*RawImageBytes(10, 10, 40) == 120);
+  CHECK_FALSE(RawImageBytes(10, 10, 12));
+  CHECK_FALSE(RawImageBytes(-1, 10, 8));
+  CHECK_FALSE(MaxRawImageBytes(32767, 32767, 32));
+}
+
+TEST_CASE("a band is refused unless all that it reads is there") {
+  const auto accepts = [](auto change) {
+    BandRequest request = WholeFrame(8, 5, 4);
+    change(request);
+    return static_cast<bool>(GeometryOf(request));
+  };
+  CHECK(accepts([](BandRequest& r) { r.availableSize = 3 * 8 + 5; }));
+  CHECK_FALSE(accepts([](BandRequest& r) { r.availableSize = 3 * 8 + 4; }));
+  CHECK(accepts([](BandRequest& r) { r.availableSize = 13, r.endLine = 2; }));
+  CHECK_FALSE(accepts([](BandRequest& r) { r.availableSize = 13, r.firstLine = 2; }));
+  CHECK_FALSE(accepts([](BandRequest& r) { r.height = 0; }));
+  CHECK_FALSE(accepts([](BandRequest& r) { r.sourceRect.right = 6; }));
+  CHECK_FALSE(accepts([](BandRequest& r) { r.depth = 32, r.width = 8192; }));
+}
+
+TEST_CASE("a walk starts half a step into the source rect, or at its far edge for a flip") {
+  const Rect source = {2, 4, 12, 24};
+  const BlitStepValues enlarged = StepValuesOf(math::RectMapping(source, {100, 100, 140, 110}), source);
+  CHECK(enlarged.x == kFixedOne / 2);
+  CHECK(enlarged.perColumn == 2 * kFixedOne);
+  CHECK(enlarged.y == kFixedOne / 4);
+  CHECK(enlarged.perRow == kFixedOne / 4);
+
+  math::Matrix flip = kIdentityMatrix;
+  flip.m[0][0] = -kFixedOne;
+  CHECK(StepValuesOf(flip, source).x == 19 * kFixedOne);
+  CHECK(StepValuesOf(flip, source).perColumn == -kFixedOne);
+}
+
+TEST_CASE("an offset map follows the matrix, the mask and the drawable area") {
+  const math::Matrix transpose = {{{0, kFixedOne, 0}, {kFixedOne, 0, 0}, {10 * kFixedOne, 0, kFractOne}}};
+  SourceOffsetMap::Layout layout = {transpose, {1, 1, 3, 4}, {1, 11, 4, 13}, RectOfSize(99, 99), 100, 3};
+  SourceOffsetMap map;
+  const auto entries = [&] { return std::vector<int32_t>(map.Entries(), map.Entries() + 6); };
+
+  REQUIRE(map.Build(layout) == Error::kNone);
+  CHECK(entries() == std::vector<int32_t>{0, 100, 3, 103, 6, 106});
+  const uint8_t mask[] = {0x80, 0, 0x40, 0};
+  map.Mask(mask, 2, 2, 2);
+  CHECK(entries() == std::vector<int32_t>{0, -1, -1, 103, -1, -1});
+
+  layout.drawable.right = 12;
+  CHECK_FALSE(map.IsFor(layout));
+  REQUIRE(map.Build(layout) == Error::kNone);
+  CHECK(entries() == std::vector<int32_t>{0, -1, 3, -1, 6, -1});
+
+  layout.matrix.m[0][1] = 0;
+  REQUIRE(map.Build(layout) == Error::kNone);
+  CHECK(entries() == std::vector<int32_t>(6, -1));
+
+  layout.destination = {-32768, -32768, 32767, 32767};
+  CHECK(map.Build(layout) == Error::kOutOfMemory);
+}
+
+}  // namespace
+}  // namespace hvml::codecs
