@@ -41,6 +41,7 @@ extern const SelectorGroup kColorSelectors;
 extern const SelectorGroup kDeviceSelectors;
 extern const SelectorGroup kWorldSelectors;
 extern const SelectorGroup kHostImagingSelectors;
+extern const SelectorGroup kTransferSelectors;
 
 namespace core {
 namespace {
@@ -53,7 +54,9 @@ constexpr const SelectorGroup* kGroups[] = {
     &kComponentSelectors, &kFileSelectors, &kAliasSelectors, &kResourceSelectors,
     // Imaging
     &kRegionTransformSelectors, &kRowPackingSelectors, &kImagingSelectors, &kGeometrySelectors, &kRegionSelectors,
-    &kPortSelectors, &kColorSelectors, &kDeviceSelectors, &kWorldSelectors, &kHostImagingSelectors,
+    &kPortSelectors, &kColorSelectors, &kDeviceSelectors, &kWorldSelectors, &kHostImagingSelectors, &kImagingSelectors,
+    &kGeometrySelectors, &kRegionSelectors, &kPortSelectors, &kColorSelectors, &kDeviceSelectors, &kWorldSelectors,
+    &kHostImagingSelectors, &kTransferSelectors,
     // Media
     &kAtomContainerSelectors, &kMediaLayerSelectors, &kReservedMediaSelectors, &kMovieRecordSelectors,
     &kMediaRecordSelectors, &kTimeBaseSelectors, &kEditListSelectors, &kTrackReferenceSelectors, &kUserDataSelectors,

@@ -12,6 +12,7 @@
 #include "imaging/ports/current_port.h"
 #include "imaging/ports/ports.h"
 #include "imaging/startup/globals.h"
+#include "imaging/transfer/drawing_hooks.h"
 #include "imaging/worlds/world_devices.h"
 #include "imaging/worlds/worlds.h"
 
@@ -97,6 +98,7 @@ void StopImagingLayer() {
 void ForgetImagingLayer() {
   ForgetCurrentPorts();
   ForgetOffscreenDevices();
+  ForgetDrawingHooks();
 }
 
 void OpenLibraryColorPort() {
