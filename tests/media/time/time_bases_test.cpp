@@ -1,0 +1,184 @@
+#include "harness/movies.h"
+
+namespace hvml {
+namespace {
+
+struct HandDriven : MoviesStarted {
+  TimeBase NewBase() {
+    const TimeBase made = MakeTimeBase();
+    REQUIRE(SetTimeBaseMasterClock(made, clock, nullptr) == Error::kNone);
+    return made;
+  }
+
+  void Bound(int64_t start, int64_t stop) {
+    const TimeRecord from = {start, 600, base};
+    const TimeRecord to = {stop, 600, base};
+    SetTimeBaseStartTime(base, &from);
+    SetTimeBaseStopTime(base, &to);
+  }
+
+  static TimeValue Read(TimeBase of) { return ReadTimeBaseTime(of, 600, nullptr); }
+
+  Component clock = ManualClock::Register();
+  TimeBase base = NewBase();
+};
+
+TEST_CASE_FIXTURE(Started, "a time base needs a registered process, and runs on the microsecond clock") {
+  CHECK(MakeTimeBase() == nullptr);
+  RegisterClientProcess();
+  const TimeBase base = MakeTimeBase();
+  REQUIRE(base);
+  TimeRecord time;
+  CHECK(ReadTimeBaseTime(base, 0, &time) == 0);
+  CHECK(time.scale == 1'000'000);
+  CHECK(GetTimeBaseStartTime(base, 600, nullptr) == INT32_MIN);
+  CHECK(GetTimeBaseStopTime(base, 2'000'000, nullptr) == INT32_MAX);
+
+  SetTimeBaseRate(base, kFixedOne);
+  CHECK(Eventually([&] { return ReadTimeBaseTime(base, 1000, nullptr) >= 5; }));
+}
+
+TEST_CASE_FIXTURE(HandDriven, "time follows the rate either way, and is pinned at the bounds") {
+  Bound(0, 100);
+  SetTimeBaseRate(base, 2 * kFixedOne);
+  ManualClock::now += 30;
+  CHECK(Read(base) == 60);
+  SetTimeBaseRate(base, -kFixedOne / 2);
+  ManualClock::now += 20;
+  CHECK(Read(base) == 50);
+  CHECK(GetTimeBaseStatus(base, nullptr) == TimeBaseStatus::kRunning);
+
+  TimeRecord unpinned;
+  ManualClock::now += 120;
+  CHECK(GetTimeBaseStatus(base, &unpinned) == TimeBaseStatus::kPinnedAtStart);
+  CHECK(int64_t{unpinned.value} == -10);
+  SetTimeBaseRate(base, kFixedOne);
+  ManualClock::now += 100;
+  CHECK(GetTimeBaseStatus(base, nullptr) == TimeBaseStatus::kPinnedAtStop);
+
+  Bound(0, 40);
+  CHECK(Read(base) == 40);
+  SetTimeBaseFlags(base, kTimeBaseTimeIsFixed);
+  SetTimeBaseValue(base, 7, 600);
+  CHECK(Read(base) == 40);
+}
+
+TEST_CASE_FIXTURE(HandDriven, "a base loops and bounces") {
+  const struct {
+    uint16_t flags;
+    int rate, elapsed, time, rateAfter;
+  } cases[] = {
+      {kTimeBaseLoops, 1, 25, 5, 1},     {kTimeBaseLoops, 1, 10, 0, 1},     {kTimeBaseLoops, -1, 3, 7, -1},
+      {kTimeBaseLoops, -1, 10, 0, -1},   {kTimeBaseLoops, 1, 2'000'000'003, 3, 1},
+      {kTimeBaseBounces, 1, 13, 7, -1},  {kTimeBaseBounces, 1, 23, 3, 1},   {kTimeBaseBounces, 1, 10, 10, -1},
+      {kTimeBaseBounces, -1, 3, 3, 1},   {kTimeBaseBounces, -1, 13, 7, -1},
+  };
+  Bound(0, 10);
+  for (const auto& c : cases) {
+    CAPTURE(&c - cases);
+    SetTimeBaseFlags(base, c.flags);
+    SetTimeBaseRate(base, c.rate * kFixedOne);
+    SetTimeBaseValue(base, 0, 0);
+    ManualClock::now += c.elapsed;
+    CHECK(Read(base) == c.time);
+    CHECK(Read(base) == c.time);
+    CHECK(GetTimeBaseRate(base) == c.rateAfter * kFixedOne);
+  }
+
+  Bound(20, 5);
+  CHECK(Read(base) == 20);
+}
+
+TEST_CASE_FIXTURE(HandDriven, "a slave follows its master, keeps its time across masters, and refuses circles") {
+  const TimeBase slave = MakeTimeBase();
+  SetTimeBaseValue(slave, 100, 600);
+  SetTimeBaseMasterBase(slave, base, nullptr);
+  SetTimeBaseRate(slave, 2 * kFixedOne);
+  SetTimeBaseRate(base, 3 * kFixedOne);
+  ManualClock::now += 10;
+  CHECK(Read(slave) == 160);
+  CHECK(GetTimeBaseEffectiveRate(slave) == 6 * kFixedOne);
+
+  SetTimeBaseMasterBase(base, slave, nullptr);
+  CHECK(GetTimeBaseMasterBase(base) == nullptr);
+
+  TimeRecord time = {300, 600, slave};
+  ConvertTimeAcrossBases(&time, base);
+  CHECK(int64_t{time.value} == 100);
+  ConvertTimeAcrossBases(&time, slave);
+  CHECK(int64_t{time.value} == 300);
+
+  // The microsecond clock has another scale, which the slave must take on too.
+  SetTimeBaseRate(base, 0);
+  CHECK(SetTimeBaseMasterClock(base, ComponentId::kNone, nullptr) == Error::kNone);
+  CHECK(OpenInstanceCount(clock) == 0);
+  CHECK(Read(base) == 30);
+  CHECK(Read(slave) == 160);
+
+  DestroyTimeBase(base);
+  CHECK(GetTimeBaseMasterBase(slave) == nullptr);
+  CHECK(Read(slave) == 160);
+}
+
+TEST_CASE_FIXTURE(HandDriven, "a lent clock stays open, and a base does not close the clock that it is given again") {
+  const ComponentInstance own = GetTimeBaseMasterClock(base);
+  CHECK(SetTimeBaseMasterClock(base, own, nullptr) == Error::kNone);
+  const TimeBase borrower = MakeTimeBase();
+  CHECK(SetTimeBaseMasterClock(borrower, own, nullptr) == Error::kNone);
+  DestroyTimeBase(borrower);
+  CHECK(OpenInstanceCount(clock) == 1);
+  DestroyTimeBase(base);
+  CHECK(OpenInstanceCount(clock) == 0);
+}
+
+TEST_CASE_FIXTURE(HandDriven, "times convert between bases on one kind of clock, and a base's zero can be moved") {
+  const TimeBase other = NewBase();
+  SetTimeBaseRate(base, kFixedOne);
+  ManualClock::now += 50;
+  SetTimeBaseRate(other, kFixedOne);
+  TimeRecord time = {80, 600, base};
+  ConvertTimeAcrossBases(&time, other);
+  CHECK(int64_t{time.value} == 30);
+
+  const TimeRecord zero = {20, 600, base};
+  SetTimeBaseZero(other, &zero);
+  CHECK(Read(other) == 30);
+}
+
+TEST_CASE_FIXTURE(HandDriven, "times convert between unrelated clocks through the present moment") {
+  const TimeBase stopped = MakeTimeBase();
+  SetTimeBaseValue(stopped, 5, 1);
+  SetTimeBaseRate(base, kFixedOne);
+  TimeRecord time = {-600, 600, base};
+  ConvertTimeAcrossBases(&time, stopped);
+  CHECK(int64_t{time.value} == 5'000'000);
+  CHECK(time.base == stopped);
+}
+
+TEST_CASE_FIXTURE(HandDriven, "rescaling, adding and narrowing times") {
+  const auto rescaled = [](int64_t value, TimeScale from, TimeScale to) {
+    TimeRecord time = {value, from};
+    RescaleTimeValue(&time, to);
+    return time.value;
+  };
+  CHECK(rescaled(1, 600, 1000) == 2);
+  CHECK(rescaled(1, 1000, 600) == 0);
+  CHECK(rescaled(3, 600, 1000) == 5);
+
+  TimeRecord sum = {600, 600, base};
+  const TimeRecord second = {1000, 1000, base};
+  AddTimeValues(&sum, &second);
+  CHECK(int64_t{sum.value} == 1200);
+  SubtractTimeValues(&sum, &second);
+  CHECK(int64_t{sum.value} == 600);
+  CHECK(sum.base == nullptr);
+
+  for (const auto& [wide, narrow] : {std::pair{0x80000000LL, INT32_MIN}, {0x100000000LL, INT32_MAX}}) {
+    const TimeRecord time = {wide, 600, base};
+    SetTimeBaseTime(base, &time);
+    CHECK(Read(base) == narrow);
+  }
+}
+
+}  // namespace
+}  // namespace hvml
