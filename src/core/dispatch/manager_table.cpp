@@ -46,25 +46,53 @@ extern const SelectorGroup kTransferSelectors;
 namespace core {
 namespace {
 
+// clang-format off
 constexpr const SelectorGroup* kGroups[] = {
     // Core
-    &kLibrarySelectors, &kMemorySelectors, &kLowMemorySelectors, &kArithmeticSelectors, &kMatrixSelectors,
-    &kTaskSelectors, &kFeatureSelectors, &kDateSelectors, &kStringSelectors, &kIdleSelectors, &kFixedAnswerSelectors,
+    &kLibrarySelectors,
+    &kMemorySelectors,
+    &kLowMemorySelectors,
+    &kArithmeticSelectors,
+    &kMatrixSelectors,
+    &kTaskSelectors,
+    &kFeatureSelectors,
+    &kDateSelectors,
+    &kStringSelectors,
+    &kIdleSelectors,
+    &kFixedAnswerSelectors,
     // Storage
-    &kComponentSelectors, &kFileSelectors, &kAliasSelectors, &kResourceSelectors,
+    &kComponentSelectors,
+    &kFileSelectors,
+    &kAliasSelectors,
+    &kResourceSelectors,
     // Imaging
-    &kRegionTransformSelectors, &kRowPackingSelectors, &kImagingSelectors, &kGeometrySelectors, &kRegionSelectors,
-    &kPortSelectors, &kColorSelectors, &kDeviceSelectors, &kWorldSelectors, &kHostImagingSelectors, &kImagingSelectors,
-    &kGeometrySelectors, &kRegionSelectors, &kPortSelectors, &kColorSelectors, &kDeviceSelectors, &kWorldSelectors,
-    &kHostImagingSelectors, &kTransferSelectors,
+    &kRegionTransformSelectors,
+    &kRowPackingSelectors,
+    &kImagingSelectors,
+    &kGeometrySelectors,
+    &kRegionSelectors,
+    &kPortSelectors,
+    &kColorSelectors,
+    &kDeviceSelectors,
+    &kWorldSelectors,
+    &kHostImagingSelectors,
+    &kTransferSelectors,
     // Media
-    &kAtomContainerSelectors, &kMediaLayerSelectors, &kReservedMediaSelectors, &kMovieRecordSelectors,
-    &kMediaRecordSelectors, &kTimeBaseSelectors, &kEditListSelectors, &kTrackReferenceSelectors, &kUserDataSelectors,
+    &kAtomContainerSelectors,
+    &kMediaLayerSelectors,
+    &kReservedMediaSelectors,
+    &kMovieRecordSelectors,
+    &kMediaRecordSelectors,
+    &kTimeBaseSelectors,
+    &kEditListSelectors,
+    &kTrackReferenceSelectors,
+    &kUserDataSelectors,
     // Image compression
     // Sound
     &kToveSelectors,
     // Toolbox
 };
+// clang-format on
 
 /// How many slots each manager has.
 constexpr int16_t kSlotCounts[] = {0,   55, 726, 242, 39, 0,   0,  0,  10, 15, 22, 38, 50, 40, 23,
