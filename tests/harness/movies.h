@@ -18,7 +18,8 @@ struct MoviesStarted : Started {
 template <const auto& kRows>
 Component RegisterTestComponent(FourCc type, FourCc subtype) {
   const ComponentKey key = {type, subtype, "test"_cc};
-  const Component component = RegisterComponentEntry(&key, ComponentTable<kRows>::Dispatch, 0, nullptr, nullptr, nullptr);
+  const Component component =
+      RegisterComponentEntry(&key, ComponentTable<kRows>::Dispatch, 0, nullptr, nullptr, nullptr);
   REQUIRE(component != ComponentId::kNone);
   return component;
 }

@@ -47,7 +47,15 @@ TEST_CASE("splitting makes a time the start of an edit, and merging undoes it") 
 }
 
 TEST_CASE("compacting joins only what continues exactly, and drops empty time at the end") {
-  EditList list = ListOf({{3, -1, k1}, {4, -1, k1}, {10, 0, k1}, {0, 7, k1}, {10, 20, k1}, {5, 41, k1}, {5, 51, 2 * k1}, {6, -1, k1}, {1, -1, k1}});
+  EditList list = ListOf({{3, -1, k1},
+                          {4, -1, k1},
+                          {10, 0, k1},
+                          {0, 7, k1},
+                          {10, 20, k1},
+                          {5, 41, k1},
+                          {5, 51, 2 * k1},
+                          {6, -1, k1},
+                          {1, -1, k1}});
   CHECK(list.Compact(kLines) == 7);
   CHECK(EditsOf(list) == Edits{{7, -1, k1}, {20, 0, k1}, {5, 41, k1}, {5, 51, 2 * k1}});
 }

@@ -266,9 +266,7 @@ TEST_CASE_FIXTURE(WithTrack, "samples and shadows pass through the standard hand
 
   CHECK(SetMediaShadowSync(real, 3, 5) == Error::kNone);
   GiveEdits({{30, 10, k1}, {10, 0, k1}, {25, 25, k1}});
-  const struct {
-    TimeValue from, direction, found;
-  } cases[] = {{0, 1, 10}, {35, 1, 40}, {35, -1, 10}};
+  const struct { TimeValue from, direction, found; } cases[] = {{0, 1, 10}, {35, 1, 40}, {35, -1, 10}};
   for (const auto& c : cases) {
     TimeValue found = 0;
     CHECK(TrackTimeOfShadowSync(track, 5, c.from, c.direction, &found) == Error::kNone);

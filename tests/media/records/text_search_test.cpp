@@ -37,7 +37,9 @@ constexpr ComponentRow<TextHandler> kTextHandler[] = {
     Serves<text_media::HighlightTextRange, &TextHandler::Highlight>,
 };
 
-TextHandler& HandlerOf(Track track) { return *static_cast<TextHandler*>(InstanceStorageGet(GetTrackMediaHandler(track))); }
+TextHandler& HandlerOf(Track track) {
+  return *static_cast<TextHandler*>(InstanceStorageGet(GetTrackMediaHandler(track)));
+}
 
 TEST_CASE_FIXTURE(MoviesStarted, "the nearest text in the direction of the search wins, round the end of the movie") {
   const Movie movie = NewEmptyMovie(0);

@@ -72,6 +72,7 @@ TEST_CASE_FIXTURE(WithBase, "a time callback fires once, on the thread of its cl
   REQUIRE(interrupt.Fires());
   CHECK(ReadTimeBaseTime(base, 1000, nullptr) >= 20 - 4);
   REQUIRE(deferred.Fires());
+  PassTimerThread();
   CHECK(normal.runs == 0);
   RunNormal();
   CHECK(normal.thread == GetCurrentThreadId());
@@ -91,10 +92,10 @@ TEST_CASE_FIXTURE(WithBase, "time and extremes callbacks fire only in their dire
     int trigger, target, rate;
     bool fires;
   } cases[] = {
-      {kCallbackAtTime, kTriggerForwards, -5, 1, true},     {kCallbackAtTime, kTriggerForwards, 0, -1, false},
-      {kCallbackAtTime, kTriggerBackwards, -5, -1, true},   {kCallbackAtTime, 0, 0, 1, false},
-      {kCallbackAtExtremes, kTriggerAtStop, 0, 1, true},    {kCallbackAtExtremes, kTriggerAtStop, 0, -1, false},
-      {kCallbackAtExtremes, kTriggerAtStart, 0, -1, true},  {kCallbackAtExtremes, kTriggerAtStart, 0, 0, false},
+      {kCallbackAtTime, kTriggerForwards, -5, 1, true},    {kCallbackAtTime, kTriggerForwards, 0, -1, false},
+      {kCallbackAtTime, kTriggerBackwards, -5, -1, true},  {kCallbackAtTime, 0, 0, 1, false},
+      {kCallbackAtExtremes, kTriggerAtStop, 0, 1, true},   {kCallbackAtExtremes, kTriggerAtStop, 0, -1, false},
+      {kCallbackAtExtremes, kTriggerAtStart, 0, -1, true}, {kCallbackAtExtremes, kTriggerAtStart, 0, 0, false},
   };
   const TimeRecord start = {-5, 1000, base};
   const TimeRecord stop = {5, 1000, base};

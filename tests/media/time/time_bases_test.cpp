@@ -68,10 +68,16 @@ TEST_CASE_FIXTURE(HandDriven, "a base loops and bounces") {
     uint16_t flags;
     int rate, elapsed, time, rateAfter;
   } cases[] = {
-      {kTimeBaseLoops, 1, 25, 5, 1},     {kTimeBaseLoops, 1, 10, 0, 1},     {kTimeBaseLoops, -1, 3, 7, -1},
-      {kTimeBaseLoops, -1, 10, 0, -1},   {kTimeBaseLoops, 1, 2'000'000'003, 3, 1},
-      {kTimeBaseBounces, 1, 13, 7, -1},  {kTimeBaseBounces, 1, 23, 3, 1},   {kTimeBaseBounces, 1, 10, 10, -1},
-      {kTimeBaseBounces, -1, 3, 3, 1},   {kTimeBaseBounces, -1, 13, 7, -1},
+      {kTimeBaseLoops, 1, 25, 5, 1},
+      {kTimeBaseLoops, 1, 10, 0, 1},
+      {kTimeBaseLoops, -1, 3, 7, -1},
+      {kTimeBaseLoops, -1, 10, 0, -1},
+      {kTimeBaseLoops, 1, 2'000'000'003, 3, 1},
+      {kTimeBaseBounces, 1, 13, 7, -1},
+      {kTimeBaseBounces, 1, 23, 3, 1},
+      {kTimeBaseBounces, 1, 10, 10, -1},
+      {kTimeBaseBounces, -1, 3, 3, 1},
+      {kTimeBaseBounces, -1, 13, 7, -1},
   };
   Bound(0, 10);
   for (const auto& c : cases) {
