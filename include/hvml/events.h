@@ -1,0 +1,138 @@
+// Events: the stream of clicks, keys, activations and updates that toolbox code runs on.
+#pragma once
+
+#include "hvml/tasks.h"
+
+struct HWND__;
+struct tagMSG;
+
+namespace hvml {
+
+/// An HWND.
+using NativeWindow = HWND__*;
+
+enum EventKind : uint16_t {
+  kNullEvent = 0,
+  kMouseDownEvent = 1,
+  kMouseUpEvent = 2,
+  kKeyDownEvent = 3,
+  kKeyUpEvent = 4,
+  kAutoKeyEvent = 5,
+  kUpdateEvent = 6,
+  kDiskEvent = 7,
+  kActivateEvent = 8,
+  kSystemEvent = 15,
+  kPaletteEvent = 99,  ///< Only from NativeMessageToEvent; never queued.
+};
+
+/// Bit k selects the events of kind k.
+enum EventMask : uint16_t {
+  kMouseDownMask = 1 << kMouseDownEvent,
+  kMouseUpMask = 1 << kMouseUpEvent,
+  kKeyDownMask = 1 << kKeyDownEvent,
+  kKeyUpMask = 1 << kKeyUpEvent,
+  kAutoKeyMask = 1 << kAutoKeyEvent,
+  kUpdateMask = 1 << kUpdateEvent,
+  kDiskMask = 1 << kDiskEvent,
+  kActivateMask = 1 << kActivateEvent,
+  kSystemEventMask = 1 << kSystemEvent,
+  kEveryEvent = 0xFFFF,
+};
+
+/// Events translated from a Windows message give Ctrl as the command key and Alt as the control key. Events that are
+/// posted or polled give them the other way round.
+enum EventModifiers : uint16_t {
+  kActiveModifier = 1 << 0,  ///< An activate event that activates.
+  kButtonUpModifier = 1 << 7,
+  kCommandModifier = 1 << 8,
+  kShiftModifier = 1 << 9,
+  kCapsLockModifier = 1 << 10,
+  kOptionModifier = 1 << 11,  ///< Translated: Alt with Ctrl. Posted or polled: the right Ctrl key.
+  kControlModifier = 1 << 12,
+};
+
+/// The message of a kSystemEvent: the program loses the foreground or, with kResumeFlag, gains it.
+inline constexpr uint32_t kSuspendResumeMessage = 0x01000000;
+inline constexpr uint32_t kResumeFlag = 1;
+
+inline constexpr uint32_t kTicksPerSecond = 60;
+
+#pragma pack(push, 2)
+
+struct InputEvent {
+  EventKind kind;
+  uint32_t message;  ///< For a key its code, with the character in the low byte; to update or activate, the window.
+  uint32_t time;     ///< In ticks.
+  Point position;    ///< Of the mouse, in global coordinates.
+  uint16_t modifiers;
+
+  constexpr uint8_t Character() const { return static_cast<uint8_t>(message); }
+};
+static_assert(sizeof(InputEvent) == 16);
+
+struct EventQueueEntry {
+  EventQueueEntry* link;
+  int16_t queueType;
+  InputEvent event;
+};
+static_assert(OnTarget(sizeof(EventQueueEntry) == 22));
+
+#pragma pack(pop)
+
+// The mouse, the keyboard and the clock.
+
+/// In the client coordinates of the current port's window; in screen coordinates if the port is not a window's.
+inline constexpr Call<14, 1, void(Point* position)> GetMousePosition;
+/// Lets Windows bring its input state up to date first.
+inline constexpr Call<14, 2, bool()> IsMouseButtonDown;
+inline constexpr Call<14, 3, bool()> IsButtonDownNow;
+/// Always false.
+inline constexpr Call<14, 4, bool()> IsButtonStillDown;
+/// Reports only the modifier keys, in the second of the map's four words.
+inline constexpr Call<14, 22, void(uint32_t* map)> ReadKeyboardMap;
+
+/// Sixtieths of a second. The count falls back to 0 after 42,949,672.
+inline constexpr Call<14, 5, uint32_t()> CurrentTicks;
+inline constexpr Call<14, 7, uint32_t()> GetCaretBlinkInterval;
+inline constexpr Call<14, 9, uint32_t()> GetDoubleClickInterval;
+inline constexpr Call<23, 19, uint32_t()> DoubleClickTicksEntry;
+
+// The queues. Activate events wait in one and all others in another; each holds twenty and then drops its oldest.
+
+/// Answers 0, or 1 for a kind that is never queued. `entry`, if given, receives the queued record.
+inline constexpr Call<14, 11, int16_t(EventKind kind, uint32_t message, EventQueueEntry** entry)> PostInputEvent;
+inline constexpr Call<14, 15, int16_t(EventKind kind, uint32_t message)> PostInputEventNoResult;
+
+/// Takes the first event that `mask` selects: an activation, else other input, else an update for the frontmost window
+/// that needs one. With none, gives a null event and answers false. Then pumps one Windows message.
+inline constexpr Call<14, 12, bool(uint16_t mask, InputEvent* event)> GetNextInputEvent;
+inline constexpr Call<14, 17, bool(uint16_t mask, InputEvent* event)> GetNextInputEvent_Sel17;
+/// The same, leaving the event in its queue.
+inline constexpr Call<14, 16, bool(uint16_t mask, InputEvent* event)> PeekNextInputEvent;
+/// Repeats GetNextInputEvent for up to `ticks`, and at least once. Other threads may call in meanwhile.
+inline constexpr Call<14, 13, bool(uint16_t mask, InputEvent* event, int32_t ticks, Word)> WaitForInputEvent;
+/// Also true, without filling `event`, while a wanted click or key is still a Windows message. Pumps nothing.
+inline constexpr Call<14, 14, bool(uint16_t mask, InputEvent* event)> IsInputEventAvailable;
+/// Drops the queued input that `mask` selects and `stopMask` does not, with the Windows messages of the same kinds.
+inline constexpr Call<14, 18, void(uint16_t mask, uint16_t stopMask)> FlushInputEvents;
+inline constexpr Call<14, 20, void()> YieldFromEventManager;
+
+/// The input queue's header as it was at start-up.
+inline constexpr Call<14, 8, SynchronizedQueue*()> GetEventQueueHeaderCopy;
+
+inline constexpr Call<14, 6, int32_t(Word, Word, Word)> EventNoOpZero_Sel06;
+inline constexpr Call<14, 10, void(int16_t)> SetEventManagerWord;
+inline constexpr Call<14, 19, void(Word, Word)> EventNoOp_Sel19;
+inline constexpr Call<14, 21, bool(Word)> EventNoOpFalse_Sel21;
+
+// Windows messages. A host passes those of a window that it has bound through one of the first two.
+
+/// Fills `event` from a MSG, and queues it. Answers 1 if the message is consumed and needs no default processing.
+inline constexpr Call<29, 17, int32_t(tagMSG* message, InputEvent* event)> NativeMessageToEvent;
+inline constexpr Call<29, 34,
+                      int32_t(NativeWindow window, uint32_t message, Word wParam, int32_t lParam, InputEvent* event)>
+    NativeMessagePartsToEvent;
+/// Dispatches one waiting message and answers non-zero; with none, sleeps for ten milliseconds.
+inline constexpr Call<29, 19, int32_t()> PumpOneMessage;
+
+}  // namespace hvml
