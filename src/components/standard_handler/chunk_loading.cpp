@@ -61,6 +61,12 @@ Error StartRead(Handler& handler, int32_t chunk, Handle buffer, int32_t offset, 
   return Error::kNone;
 }
 
+/// However a derived handler has marked it, a buffer whose read never started must not pass for a pending one.
+void DiscardBuffer(Handler& handler, Handle buffer) {
+  if (HoldsData(buffer)) ChunkHeaderOf(buffer).marks = 0;
+  media_handler::ReleaseChunkHandle(handler.target, buffer);
+}
+
 Result<int32_t> ReadChunk(Handler& handler, int32_t chunk, Handle& buffer, int32_t& size,
                           const ReadScheduleRecord* schedule) {
   int32_t offset = 0;
@@ -68,22 +74,18 @@ Result<int32_t> ReadChunk(Handler& handler, int32_t chunk, Handle& buffer, int32
   // Even a chunk of empty samples needs a buffer, for its header.
   const int32_t found = media_handler::GetChunkData(handler.target, chunk, &buffer, std::max(size, 1));
   if (found < 0) return static_cast<Error>(found);
-  MarkHandleUnpurgeable(buffer);
 
-  if (found == kChunkBufferMade) {
-    const Error error = StartRead(handler, chunk, buffer, offset, size, schedule);
-    if (Failed(error)) {
-      // A derived handler may have marked it on the way; it must not stay behind looking like a pending read.
-      ChunkHeaderOf(buffer).marks = 0;
-      media_handler::ReleaseChunkHandle(handler.target, buffer);
-      return error;
-    }
-  } else if (found == kChunkPending && !schedule) {
+  const bool waits = found == kChunkPending && !schedule;
+  if (waits) {
     const ComponentInstance source = TRY(DataHandlerOfChunk(handler, chunk));
     TRY(data_handler::FinishRead(source, ChunkBytesOf(handler, buffer), false));
-    return kChunkBufferMade;
+  } else if (found == kChunkBufferMade) {
+    ScopeExit discard([&] { DiscardBuffer(handler, buffer); });
+    TRY(StartRead(handler, chunk, buffer, offset, size, schedule));
+    discard.Dismiss();
   }
-  return found;
+  MarkHandleUnpurgeable(buffer);
+  return waits ? kChunkBufferMade : found;
 }
 
 /// The steps that releasing and forgetting share. Answers whether the buffer's data may go.
