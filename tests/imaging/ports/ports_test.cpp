@@ -1,0 +1,123 @@
+#include "harness/worlds.h"
+
+namespace hvml {
+namespace {
+
+TEST_CASE_FIXTURE(Started, "a host's globals are filled and put in force") {
+  ImagingGlobals globals;
+  std::memset(static_cast<void*>(&globals), 0xEE, sizeof globals);
+  const int shown = ShowCursor(TRUE);
+  InitImagingGlobals(&globals.currentPort);
+  CHECK(ShowCursor(FALSE) == shown - 1);
+
+  CHECK(globals.playedPicture == nullptr);
+  CHECK(globals.gray == kGrayPattern);
+  CHECK((*globals.wideOpenRegion)->bounds == kWideOpenRect);
+  CHECK(globals.screenBits.bounds == (*GetMainDisplayDevice())->rect);
+  CHECK(LoadBig<uint16_t>(&globals.arrow.image[1]) == 0x4000);
+
+  CHECK(NextRandomNumber() == 16807);
+  for (int i = 1; i < 10000; ++i) NextRandomNumber();
+  CHECK(globals.randomSeed == 1043618065);
+}
+
+TEST_CASE_FIXTURE(Started, "a thread without a port may open one, but not work on the current one") {
+  DrawingPort* const own = GetCurrentPort(nullptr);
+  DrawingPort* none = nullptr;
+  DrawingPort* opened = nullptr;
+  DrawingPort port;
+  Error refused = {}, restored = Error::kFailed;
+  TestThread([&] {
+    GetCurrentPort(&none);
+    SetPenSize(3, 3);
+    refused = GetImagingError();
+    OpenDrawingPort(&port);
+    GetCurrentPort(&opened);
+    SetCurrentWorld(reinterpret_cast<ColorDrawingPort*>(none), nullptr);
+    restored = GetImagingError();
+  }).Ends();
+
+  CHECK(reinterpret_cast<intptr_t>(none) == -1);
+  CHECK(refused == Error::kBadParameter);
+  CHECK(opened == &port);
+  CHECK(restored == Error::kNone);
+  CHECK(GetCurrentPort(nullptr) == own);
+  CHECK(own->penSize == Point{1, 1});
+  CloseDrawingPort(&port);
+}
+
+TEST_CASE_FIXTURE(Started, "opening a port sets every field, and closing frees what it owns") {
+  const PixelMapRecord& screen = **(*GetMainDisplayDevice())->pixelMap;
+  const int32_t freeBytes = GetFreeBytes();
+  ColorDrawingPort port;
+  std::memset(static_cast<void*>(&port), 0xEE, sizeof port);
+  OpenColorDrawingPort(&port);
+  CHECK(GetImagingError() == Error::kNone);
+  CHECK(GetCurrentPort(nullptr) == AsPort(&port));
+  CHECK(port.portRect == screen.bounds);
+  CHECK((*port.visibleRegion)->bounds == screen.bounds);
+  CHECK((*port.clipRegion)->bounds == kWideOpenRect);
+  CHECK((*port.pixelMap)->colorTable == screen.colorTable);
+  CHECK((*port.pixelMap)->extension != screen.extension);
+  CHECK((*(*port.pixelMap)->extension)->device == GetMainDisplayDevice());
+  CHECK((*port.backPixelPattern)->fallback == kWhitePattern);
+  CHECK(port.backRgb == kWhiteRgb);
+  CHECK((*port.extension)->highlightColor == RgbColor{0x3333, 0xFFFF, 0xFFFF});
+  CHECK((port.penMode == kModePatternCopy && !port.routines && !port.recordedPicture && port.textSize == 0));
+
+  SetPortOpColor(&kWhiteRgb);
+  SetPenSize(5, 6);
+  InitColorDrawingPort(&port);
+  CHECK(port.penSize == Point{1, 1});
+  CHECK((*port.extension)->operationColor == kWhiteRgb);
+
+  CloseColorDrawingPort(&port);
+  CHECK(GetFreeBytes() == freeBytes);
+}
+
+TEST_CASE_FIXTURE(Started, "a port's origin and its place move its pixels' bounds, but not its clipping") {
+  DrawingPort port;
+  OpenDrawingPort(&port);
+  const BitMapRecord bits = {nullptr, 8, RectOfSize(64, 50)};
+  constexpr Rect kClip = {1, 2, 3, 4};
+  SetPortBitMap(&bits);
+  SetPortSize(20, 10);
+  ClipPortToRect(&kClip);
+  CopyRegionData(TestRegion{port.portRect}, port.visibleRegion);
+
+  PlacePortAtGlobal(5, 7);
+  ChangePortOrigin(100, 200);
+  CHECK(port.portRect == Rect{200, 100, 210, 120});
+  CHECK(port.bits.bounds == Rect{193, 95, 243, 159});
+  CHECK((*port.visibleRegion)->bounds == port.portRect);
+
+  Point corner = port.portRect.TopLeft();
+  PortPointToGlobal(&corner);
+  CHECK(corner == Point{7, 5});
+  GlobalPointToPort(&corner);
+  CHECK(corner == port.portRect.TopLeft());
+
+  const TestRegion clip;
+  GetPortClipRegion(clip);
+  CHECK(clip->bounds == kClip);
+  SetPortClipRegion(TestRegion{port.portRect});
+  CHECK((*port.clipRegion)->bounds == port.portRect);
+  CloseDrawingPort(&port);
+}
+
+TEST_CASE_FIXTURE(Started, "a copied pixel map keeps its own colour table and extension") {
+  const TestWorld world(PixelFormat::kIndexed4, 9, 9);
+  const PixelMapHandle copy = AllocPixelMapRecord();
+  CHECK(!((*(*copy)->extension)->flags & kHostDrawn));
+  const ColorTableHandle colors = (*copy)->colorTable;
+
+  CopyPixelMapHandle(world.port->pixelMap, copy);
+  CHECK((*copy)->baseAddress == world.Map().baseAddress);
+  CHECK((*copy)->colorTable == colors);
+  CHECK(std::ranges::equal((*colors)->Entries(), (*world.Map().colorTable)->Entries()));
+  CHECK((*copy)->extension != world.Map().extension);
+  FreePixelMapHandle(copy);
+}
+
+}  // namespace
+}  // namespace hvml
