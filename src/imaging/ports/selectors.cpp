@@ -4,6 +4,7 @@
 #include "imaging/ports/pen.h"
 #include "imaging/ports/pixel_maps.h"
 #include "imaging/ports/ports.h"
+#include "imaging/ports/single_pixels.h"
 #include "imaging/serve.h"
 
 namespace hvml {
@@ -48,6 +49,10 @@ constexpr Row kRows[] = {
     ServeInPortKeepingError<SetPenSize, imaging::SetPenSize>,
     ServeInPortKeepingError<SetPenMode, imaging::SetPenMode>,
     ServeInPortKeepingError<ResetPenToNormal, imaging::ResetPenToNormal>,
+
+    ServeInPort<TestPortPixel, imaging::TestPortPixel>,
+    ServeInPort<GetPortPixelRgb, imaging::GetPortPixelRgb>,
+    ServeInPort<SetPortPixelRgb, imaging::SetPortPixelRgb>,
 
     ServeImaging<AllocPixelMapRecord, imaging::AllocPixelMapRecord>,
     ServeImaging<FreePixelMapHandle, imaging::FreePixelMapHandle>,

@@ -119,5 +119,26 @@ TEST_CASE_FIXTURE(Started, "a copied pixel map keeps its own colour table and ex
   FreePixelMapHandle(copy);
 }
 
+TEST_CASE_FIXTURE(Started, "single pixels are read and written in any format, inside the clipping and the bounds") {
+  using enum PixelFormat;
+  for (const PixelFormat format : {kIndexed1, kIndexed4, kB555, kL565, kRgb, kAbgr}) {
+    CAPTURE(format);
+    TestWorld world(format, {10, 20, 12, 25});
+    world.MakeCurrent();
+    world.Fill(world.port->backColor);
+    SetRegionToRect(world.port->visibleRegion, &kWideOpenRect);
+    SetPortClipRegion(TestRegion{{0, 21, 100, 100}});
+    for (int16_t h = 20; h < 30; h += 2) SetPortPixelRgb(h, 11, &kBlackRgb);
+    CHECK(world.Sketch() == ".....\n..#.#\n");
+    CHECK((TestPortPixel(24, 11) && !TestPortPixel(23, 11) && !TestPortPixel(24, 12)));
+
+    RgbColor color = {1, 2, 3};
+    GetPortPixelRgb(25, 11, &color);
+    CHECK(color == RgbColor{1, 2, 3});
+    GetPortPixelRgb(23, 11, &color);
+    CHECK(color == kWhiteRgb);
+  }
+}
+
 }  // namespace
 }  // namespace hvml

@@ -9,7 +9,7 @@ namespace {
 struct Resources : TempFolder, Started {
   void Open(const std::vector<TestResource>& resources) {
     const TempFile file = File("art.mov", BuildTrailerFile({}, BuildResourceFile(resources)));
-    REQUIRE(OpenResourceFileBySpec(&file.spec, FilePermission::kRead) != kNoResourceFile);
+    REQUIRE(OpenResourceFileBySpec(&file.spec, FilePermission::kPermissionRead) != kNoResourceFile);
   }
 };
 
