@@ -14,7 +14,18 @@ using Colors = std::span<const ColorTableEntry>;
 
 constexpr int kLevelCount = 256;
 
-bool IsReserved(const ColorTableEntry& entry) { return entry.value & kColorIsReserved; }
+/// The grey ramps and most callers' tables number their entries where a device keeps flags. A number reserves nothing.
+bool IsReserved(Colors colors, size_t index) {
+  const bool numbered = colors.size() > 1 && (colors[1].value & 1);
+  return (colors[index].value & kColorIsReserved) && !(numbered && colors[index].value == index);
+}
+
+bool AreAllGray(Colors colors) {
+  for (size_t i = 0; i < colors.size(); ++i) {
+    if (!IsGray(colors[i].rgb) && !IsReserved(colors, i)) return false;
+  }
+  return true;
+}
 
 int GrayLevelOf(const RgbColor& color) { return (5 * color.red + 9 * color.green + 2 * color.blue) >> 12; }
 
@@ -29,7 +40,7 @@ void ChooseGrayLevels(Colors colors, InverseTableTail& tail) {
   owners[0] = colors.size() - 1;
   owners[kLevelCount - 1] = 0;
   for (int i = colors.size() - 1; i >= 0; --i) {
-    if (!IsReserved(colors[i])) owners[colors[i].rgb.red >> 8] = i;
+    if (!IsReserved(colors, i)) owners[colors[i].rgb.red >> 8] = i;
   }
 
   for (int level = 0, below = 0, above = 0; level < kLevelCount; ++level) {
@@ -92,7 +103,7 @@ void SeedCube(Colors colors, int resolution, ByteView cells, CubeFlood& flood, I
   std::iota(std::begin(tail.links), std::end(tail.links), 0);
   const auto seed = [&](uint8_t index) {
     const size_t cell = InverseCellOf(colors[index].rgb, resolution);
-    if (IsReserved(colors[index]) || flood.Claim(cell, index)) return;
+    if (IsReserved(colors, index) || flood.Claim(cell, index)) return;
     tail.links[index] = std::exchange(tail.links[cells[cell]], index);
     ++tail.hiddenCount;
   };
@@ -109,7 +120,7 @@ Error FillInverseTable(InverseTable& table, int resolution, int32_t seed, Colors
   const ByteSpan cells(reinterpret_cast<uint8_t*>(&table + 1), InverseCellCount(resolution));
   InverseTableTail tail = {};
 
-  if (std::ranges::all_of(colors, [](const auto& entry) { return IsReserved(entry) || IsGray(entry.rgb); })) {
+  if (AreAllGray(colors)) {
     FillGrayTable(colors, resolution, cells, tail);
   } else {
     CubeFlood flood(resolution, cells);

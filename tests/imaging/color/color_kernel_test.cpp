@@ -82,7 +82,8 @@ TEST_CASE("each cell gets the entry fewest steps away, of equals the first, the 
   int wrong = 0;
   for (size_t cell = 0; cell < InverseCellCount(kBits); ++cell) {
     const auto stepsTo = [&](int index) { return steps(cell, InverseCellOf(inverse.colors[index].rgb, kBits)); };
-    wrong += inverse.View().cells[cell] != std::ranges::min({0, 15, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, {}, stepsTo);
+    wrong += inverse.View().cells[cell] !=
+             std::ranges::min({0, 15, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, {}, stepsTo);
   }
   CHECK(wrong == 0);
 }

@@ -59,7 +59,9 @@ TEST_CASE_FIXTURE(Started, "a classic port keeps the nearest of eight colours, a
 
 TEST_CASE_FIXTURE(Indexed, "the device's routines are asked newest first") {
   ColorSearchRoutine* const seven = [](RgbColor*, uint32_t* value) -> Flag { return (*value = 7, 2); };
-  ColorSearchRoutine* const redOnly = [](RgbColor* color, uint32_t* value) -> Flag { return (*value = 9, *color == kRed); };
+  ColorSearchRoutine* const redOnly = [](RgbColor* color, uint32_t* value) -> Flag {
+    return (*value = 9, *color == kRed);
+  };
   for (ColorSearchRoutine* routine : {seven, redOnly, seven}) AddColorSearchRoutine(routine);
   CHECK(RgbToColorIndex(&kRed) == 7);
   RemoveColorSearchRoutine(seven);

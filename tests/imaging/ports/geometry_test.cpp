@@ -44,9 +44,9 @@ TEST_CASE_FIXTURE(Started, "mapping rounds away from the origin, saturates, and 
 
 TEST_CASE_FIXTURE(Started, "angles run clockwise from the top, with a rectangle's corners at 45 degrees") {
   constexpr Rect kWide = {-10, -40, 10, 40};
-  const std::pair<Point, int> kCases[] = {{{-10, 0}, 0},   {{-10, 40}, 45}, {{0, 9}, 90},      {{10, 40}, 135},
-                                          {{10, 0}, 180},  {{10, -40}, 225}, {{0, -9}, 270},   {{-10, -40}, 315},
-                                          {{-9000, -1}, 0}};
+  const std::pair<Point, int> kCases[] = {{{-10, 0}, 0},   {{-10, 40}, 45},   {{0, 9}, 90},
+                                          {{10, 40}, 135}, {{10, 0}, 180},    {{10, -40}, 225},
+                                          {{0, -9}, 270},  {{-10, -40}, 315}, {{-9000, -1}, 0}};
   for (const auto& [point, expected] : kCases) {
     int16_t angle = -1;
     CHECK(AngleOfPointInRect(&kWide, point, &angle) == expected);

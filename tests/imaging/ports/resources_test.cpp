@@ -1,7 +1,7 @@
+#include "hvml/resources.h"
 #include "harness/resource_files.h"
 #include "harness/temp_files.h"
 #include "harness/worlds.h"
-#include "hvml/resources.h"
 
 namespace hvml {
 namespace {
@@ -29,7 +29,9 @@ Bytes StoredPattern(uint32_t recordBytes, int height = 2, int16_t pixelType = kI
 }
 
 TEST_CASE_FIXTURE(Resources, "patterns and colour cursors are unpacked from their resources") {
-  Open({{"ppat"_cc, 1, StoredPattern(28)}, {"ppat"_cc, 2, StoredPattern(28, 2, kDirectPixels)}, {"crsr"_cc, 1, StoredPattern(96)}});
+  Open({{"ppat"_cc, 1, StoredPattern(28)},
+        {"ppat"_cc, 2, StoredPattern(28, 2, kDirectPixels)},
+        {"crsr"_cc, 1, StoredPattern(96)}});
   for (const int16_t id : {1, 2}) {
     const PixelPatternHandle pattern = LoadPixelPatternResource(id);
     REQUIRE(pattern);

@@ -75,11 +75,12 @@ TEST_CASE_FIXTURE(Changing, "a rebuilt world takes over the old one's state, and
 }
 
 TEST_CASE_FIXTURE(Changing, "kept pixels are cropped or scaled, untouched by the port's colours") {
-  CHECK(Change(kIndexed8, {5, 5, 8, 8}, kWorldCropPixels) == (kWorldRebuilt | kWorldCropPixels | kWorldAlignmentChanged));
+  CHECK(Change(kIndexed8, {5, 5, 8, 8}, kWorldCropPixels) ==
+        (kWorldRebuilt | kWorldCropPixels | kWorldAlignmentChanged));
   CHECK(world.Sketch() == ".#.\n...\n...\n");
   CHECK((*world.port->clipRegion)->bounds == kWideOpenRect);
 
-  CHECK(Change(kL565, RectOfSize(6, 3), kWorldScalePixels | kWorldDitherPixels) & kWorldDitherPixels);
+  CHECK((Change(kL565, RectOfSize(6, 3), kWorldScalePixels | kWorldDitherPixels) & kWorldDitherPixels) != 0);
   CHECK(world.Sketch() == "..##..\n......\n......\n");
 }
 

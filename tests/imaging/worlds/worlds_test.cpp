@@ -62,7 +62,8 @@ TEST_CASE_FIXTURE(Started, "bad formats and bounds are refused") {
   ColorDrawingPort* const plain = AsColorPort(GetCurrentPort(nullptr));
   for (const auto& refused : kCases) {
     OffscreenWorld world = plain;
-    CHECK(MakeOffscreenWorld(&world, refused.format, &refused.bounds, nullptr, nullptr, refused.flags) == refused.error);
+    CHECK(MakeOffscreenWorld(&world, refused.format, &refused.bounds, nullptr, nullptr, refused.flags) ==
+          refused.error);
     CHECK(GetImagingError() == refused.error);
     CHECK(world == (refused.error == Error::kBadDepth ? plain : nullptr));
   }
