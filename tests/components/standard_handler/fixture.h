@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/handles.h"
-#include "harness/host.h"
+#include "harness/movies.h"
 #include "hvml/component_storage.h"
 #include "hvml/component_table.h"
 #include "hvml/media_handler_samples.h"
@@ -101,9 +101,7 @@ inline constexpr ComponentRow<SlowDataHandler> kSlowDataHandlerRows[] = {
 
 template <const auto& kRows>
 ComponentInstance OpenTestComponent() {
-  const ComponentKey key = {"test"_cc, "test"_cc, "test"_cc, 0, 0};
-  return OpenInstanceOrZero(
-      RegisterComponentEntry(&key, ComponentTable<kRows>::Dispatch, 0, nullptr, nullptr, nullptr));
+  return OpenInstanceOrZero(RegisterTestComponent<kRows>("test"_cc, "test"_cc));
 }
 
 struct BareMedia : Started {

@@ -1,6 +1,9 @@
 #include "fixture.h"
 #include "hvml/atom_containers.h"
 #include "hvml/derived_media_handlers.h"
+#include "hvml/media.h"
+#include "hvml/movies.h"
+#include "hvml/tracks.h"
 
 namespace hvml {
 namespace {
@@ -170,6 +173,27 @@ TEST_CASE_FIXTURE(BareMedia, "sample data is written only while editing") {
   CHECK(EndEditing(media, 0) == Error::kNone);
   CHECK(source->log == "Ww");
   CHECK(Read(media, 0, 0, 1).bytes == Pattern(9, 20));
+}
+
+TEST_CASE_FIXTURE(MoviesStarted, "a movie's media grows with the samples that are added to it") {
+  const Movie movie = NewEmptyMovie(0);
+  const Media media = NewTrackMedia(NewMovieTrack(movie), kStandardMediaType, ReferenceTo(nullptr),
+                                    kHandleDataReference, nullptr, nullptr);
+  REQUIRE(media);
+  const ComponentInstance handler = GetMediaHandler(media);
+  const ComponentInstance source = OpenFirstWorkingComponentOrZero(kDataHandlerType, kHandleDataReference);
+  REQUIRE(SetDataHandler(handler, 1, source) == Error::kNone);
+  REQUIRE(BeginMediaEditing(media) == Error::kNone);
+
+  const Handle bytes = HandleOf(Pattern(0, 30));
+  const Handle description = NewDescription("one "_cc);
+  CHECK(Ask(AddMediaSample, media, bytes, 0, 10, 25, description, 2, 0) == 0);
+  CHECK(Ask(AddMediaSample, media, bytes, 10, 20, 5, description, 1, 0) == 50);
+  CHECK(GetMediaDuration(media) == 55);
+  CHECK(Read(handler, 52, 0, 1).bytes == Pattern(10, 20));
+
+  DisposeMovie(movie);
+  CHECK(data_handler::FlushCache(source) == Error::kBadInstance);
 }
 
 TEST_CASE_FIXTURE(BareMedia, "descriptions are registered once, and a stamp holds only for its own table and data") {
