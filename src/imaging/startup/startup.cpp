@@ -72,7 +72,9 @@ void InstallStandardRoutines() {
 
 void MakeSpareDevice() {
   gSpareDevice = AllocDisplayDevice(0, kNoDeviceMode);
-  if (gSpareDevice) ResizeHandle(MapOf(gSpareDevice).colorTable, ColorLookupTable::BytesFor(kMaxIndexedColors));
+  if (!gSpareDevice) return;
+  const Error room = TryResizeHandle(MapOf(gSpareDevice).colorTable, ColorLookupTable::BytesFor(kMaxIndexedColors));
+  if (Failed(room)) DestroyDisplayDevice(std::exchange(gSpareDevice, nullptr));
 }
 
 }  // namespace

@@ -84,8 +84,8 @@ TEST_CASE_FIXTURE(Started, "masks, the operation colour and highlighting reach t
 
   const RgbColor limit = {0xFFFF, 0x3000, 0xFFFF};
   SetPortOpColor(&limit);
-  TransferPixelsWithDeepMask(source.Bits(), mask.Bits(), world.Bits(), &source.Bounds(), &mask.Bounds(), &world.Bounds(),
-                             kModeAddPin, nullptr);
+  TransferPixelsWithDeepMask(source.Bits(), mask.Bits(), world.Bits(), &source.Bounds(), &mask.Bounds(),
+                             &world.Bounds(), kModeAddPin, nullptr);
   CHECK(world.Pixels() == Values{0x503050, 0x503050, kWhite, kRed});
 
   SetPortHiliteColor(&kRedRgb);
