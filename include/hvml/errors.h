@@ -153,6 +153,7 @@ enum class Error : int16_t {
   kDataAlreadyOpenForWriting = -2044,
   kDataAlreadyClosed = -2045,
   kNoDataReference = -2047,
+  kNotAMovieFile = -2048,
   kNoDataReferenceTable = -2049,
   kBadDataReferenceIndex = -2050,
   kNoDefaultDataReference = -2051,

@@ -2,6 +2,7 @@
 
 #include "hvml/media_handlers.h"
 #include "hvml/movie_files.h"
+#include "hvml/movie_loading.h"
 #include "hvml/movie_playback.h"
 #include "hvml/resources.h"
 #include "media/layer/globals.h"
