@@ -14,6 +14,9 @@ inline constexpr int32_t kImageCompressionVersion = 18;
 
 inline constexpr Call<3, 0, Error(int32_t* version)> ImageCompressionVersion;
 
+/// Where the routine of one of the manager's calls is; null for a number that has none.
+inline constexpr Call<3, -1, void*(int16_t number)> GetImageCompressionTrapAddress;
+
 /// Start-up does this. Answers the address of the manager's state, which is private.
 inline constexpr Call<3, -3, void*()> InitImageCompressionGlobals;
 /// Shut-down does this.

@@ -33,6 +33,10 @@ inline constexpr Call<3, 93,
 /// Closes a sequence of either direction. Frames that are still queued complete with Error::kFailed.
 inline constexpr Call<3, 27, Error(SequenceId sequence)> CloseSequence;
 
+/// Whether the sequence can go on, as it is, with frames of this description.
+inline constexpr Call<3, 101, Error(SequenceId sequence, ImageDescriptionHandle description, Flag* equivalent)>
+    IsDescriptionEquivalent;
+
 // Frames. `outFlags` receives FrameOutFlags. With a completion record a frame may be drawn after the call has returned.
 // Error::kCodecNothingToDraw means that no part of the frame can be seen.
 
