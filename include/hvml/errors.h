@@ -108,6 +108,7 @@ enum class Error : int16_t {
   kBadSampleSize = -226,
   kSoundInputBusy = -227,
   kBadSoundInputDevice = -229,
+  kNoSoundOutputDevice = -1856,
 
   // Movies
   kUnresolvedDataReference = -2000,
