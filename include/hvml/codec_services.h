@@ -48,8 +48,8 @@ inline constexpr Call<3, 128,
 ///
 /// For an indexed source there are 256, each the destination's value for that index; an 8-bit value fills all four
 /// bytes. For a direct source there are 16384, by the top five bits of red and of green and the top four of blue. Each
-/// holds the indices of a 2 x 2 dither cell, row by row from the most significant byte, which is also the undithered
-/// one.
+/// holds the indices of a 2 x 2 dither cell, row by row from the most significant byte; the least significant is
+/// the nearest colour.
 struct ColorIndexTable {
   uint32_t sourceSeed;  ///< 0 for a direct source.
   uint32_t destinationSeed;

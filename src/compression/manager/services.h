@@ -16,6 +16,8 @@ bool ResolutionsDiffer(Fixed a, Fixed b);
 
 Error TransformRegion(const TransformMatrix3x3* matrix, RegionHandle region);
 
+bool IsGrayColorTable(ColorTableHandle table);
+
 Error NewWorldForDepth(OffscreenWorld* world, int16_t depth, const Rect* bounds, ColorTableHandle colors,
                        DeviceHandle device, uint32_t worldFlags);
 

@@ -23,6 +23,12 @@ class [[nodiscard]] CodecMap : Pinned {
   int32_t pixelsState_;
 };
 
+/// What a decompressor outside any sequence must be told to draw `from` at `to` in one band, for the first time.
+DecompressParams WholeFrameParams(const Rect& from, const TransformMatrix3x3& matrix, const Rect& to);
+
+/// Whether a decompressor that has been prepared, and has answered with this depth and list, can draw into `map`.
+bool DrawsInFormatOf(const PixelMapRecord& map, int16_t wantedDepth, PixelFormatList wantedFormats);
+
 void MakeTemporaryPixMap(RegionHandle region, TemporaryMaskBitMap* mask, Point origin);
 
 /// Frees the storage and clears the record.

@@ -22,6 +22,11 @@ extern const SelectorGroup kTimeBaseSelectors;
 extern const SelectorGroup kEditListSelectors;
 extern const SelectorGroup kTrackReferenceSelectors;
 extern const SelectorGroup kUserDataSelectors;
+extern const SelectorGroup kImageCompressionSelectors;
+extern const SelectorGroup kImageDescriptionSelectors;
+extern const SelectorGroup kCodecSearchSelectors;
+extern const SelectorGroup kIndexTableSelectors;
+extern const SelectorGroup kRawTransferSelectors;
 extern const SelectorGroup kFixedAnswerSelectors;
 extern const SelectorGroup kIdleSelectors;
 extern const SelectorGroup kStringSelectors;
@@ -88,6 +93,11 @@ constexpr const SelectorGroup* kGroups[] = {
     &kTrackReferenceSelectors,
     &kUserDataSelectors,
     // Image compression
+    &kImageCompressionSelectors,
+    &kImageDescriptionSelectors,
+    &kCodecSearchSelectors,
+    &kIndexTableSelectors,
+    &kRawTransferSelectors,
     // Sound
     &kToveSelectors,
     // Toolbox

@@ -5,6 +5,7 @@
 #include <mmsystem.h>
 #include <utility>
 
+#include "compression/manager/startup.h"
 #include "core/features/features.h"
 #include "core/low_memory/low_memory.h"
 #include "core/memory/memory.h"
@@ -118,6 +119,10 @@ constexpr Step kTable[] = {
     // The sound manager
 
     // The image compression manager
+    {.start = compression::StartImageCompressionManager,
+     .stop = compression::StopImageCompressionManager,
+     .stopsAt = Teardown::kImageCompression,
+     .forget = compression::ForgetImageCompressionManager},
 
     // The library's own colour port, on the main device
     {.start = Always<imaging::OpenLibraryColorPort>},
