@@ -14,6 +14,8 @@ extern const SelectorGroup kRegionTransformSelectors;
 extern const SelectorGroup kRowPackingSelectors;
 extern const SelectorGroup kComponentSelectors;
 extern const SelectorGroup kAtomContainerSelectors;
+extern const SelectorGroup kAtomStreamSelectors;
+extern const SelectorGroup kMovieFileSelectors;
 extern const SelectorGroup kMediaLayerSelectors;
 extern const SelectorGroup kReservedMediaSelectors;
 extern const SelectorGroup kMovieRecordSelectors;
@@ -84,6 +86,8 @@ constexpr const SelectorGroup* kGroups[] = {
     &kTransferSelectors,
     // Media
     &kAtomContainerSelectors,
+    &kAtomStreamSelectors,
+    &kMovieFileSelectors,
     &kMediaLayerSelectors,
     &kReservedMediaSelectors,
     &kMovieRecordSelectors,

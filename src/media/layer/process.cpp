@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "core/handles.h"
+#include "media/files/open_files.h"
 #include "media/layer/globals.h"
 #include "media/records/movies.h"
 #include "media/time/callbacks.h"
@@ -20,6 +21,7 @@ void DisposeContents(MediaProcessRecord& process) {
   if (std::exchange(process.tearingDown, true)) return;
   DisposeAllMovies();
   DestroyAllTimeBases();
+  CloseAllMovieFiles();
   DropWaitingCallbacks();
   process.disposed = true;
 }

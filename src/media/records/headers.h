@@ -46,6 +46,14 @@ struct TrackHeader {
 };
 static_assert(sizeof(TrackHeader) == 84);
 
+/// The body of 'load'.
+struct TrackLoadSettings {
+  TimeValue preloadStart = 0;  ///< kNoTime for the whole track.
+  TimeValue preloadDuration = 0;
+  uint32_t preloadFlags = 0;
+  uint32_t defaultHints = 0;
+};
+
 /// The body of 'mdhd'.
 struct MediaHeader {
   uint32_t versionAndFlags = 0;

@@ -83,13 +83,18 @@ Movie NewMovieObject(AtomReadStream* stream, Word, TimeScale scale) {
   return movie ? *movie : nullptr;
 }
 
-Movie NewEmptyMovie(uint32_t flags) {
+Result<OwnedMovie> MakeEmptyMovie(uint32_t flags) {
   if (!CurrentProcessRecord() && HostAsksToBeRegistered()) RegisterClientProcess();
-  const Movie movie = NewMovieObject(nullptr, 0, kDefaultMovieTimeScale);
-  if (!movie) return nullptr;
+  const Movie movie = TRY(MakeMovie(nullptr, kDefaultMovieTimeScale));
   if (flags & kNewMovieActive) hvml::SetMovieActive.KeepingError(movie, true);
   (*movie)->keepsComponentFlag = flags & kNewMovieComponentFlag;
-  return movie;
+  return OwnedMovie(movie);
+}
+
+Movie NewEmptyMovie(uint32_t flags) {
+  Result<OwnedMovie> movie = MakeEmptyMovie(flags);
+  SetMediaError(movie.error());
+  return movie ? movie->Take() : nullptr;
 }
 
 void DisposeMovie(Movie movie) {

@@ -12,6 +12,9 @@ Result<Movie> MakeMovie(AtomReadStream* stream, TimeScale scale);
 Movie NewMovieObject(AtomReadStream* stream, Word unused, TimeScale scale);
 Movie NewEmptyMovie(uint32_t flags);
 void DisposeMovie(Movie movie);
+using OwnedMovie = Owned<Movie, DisposeMovie>;
+/// NewEmptyMovie, leaving its failure to the caller.
+Result<OwnedMovie> MakeEmptyMovie(uint32_t flags);
 bool IsValidMovie(Movie movie);
 
 Track GetMovieIndexedTrack(Movie movie, int32_t index);

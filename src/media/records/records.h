@@ -45,13 +45,6 @@ struct LoadingState {
   bool stillLoading = false;
 };
 
-struct TrackLoadSettings {
-  TimeValue preloadStart = 0;  ///< kNoTime for the whole track.
-  TimeValue preloadDuration = 0;
-  uint32_t preloadFlags = 0;
-  uint32_t defaultHints = 0;
-};
-
 }  // namespace media
 
 struct MovieRecord {

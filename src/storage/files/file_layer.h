@@ -12,6 +12,8 @@ void StopFileLayer();
 /// Whether two reference numbers are equal, or name forks in one host file.
 bool SameHostFile(FileRefNum a, FileRefNum b);
 
+bool IsForkOpenForWriting(std::string_view path, bool resourceFork);
+
 /// Adds `*count` bytes to a fork. On failure `*count` becomes 0.
 Error ExtendForkByRefNum(FileRefNum refNum, int32_t* count);
 

@@ -49,8 +49,12 @@ Error Resize(OpenFileRecord& file, int64_t length) {
 
   const auto hostFileSize = static_cast<int32_t>(file.start + length);
   TRY(file.host.SetSize(hostFileSize));
-  file.hostFileSize = hostFileSize;
-  file.length = static_cast<int32_t>(length);
+  // Those who read the fork through other paths must see it grow.
+  for (const OpenFile& other : AllOpenFiles()) {
+    if (other->kind != file.kind || other->place.path != file.place.path) continue;
+    other->hostFileSize = hostFileSize;
+    other->length = static_cast<int32_t>(length);
+  }
   file.mark = std::min<int32_t>(file.mark, file.length);
   return Error::kNone;
 }
@@ -64,7 +68,7 @@ Result<int32_t> Position(OpenFileRecord& file, Direction direction, const ForkTr
   const int64_t target = TargetOf(file, io.mode, io.offset);
   if (direction == Direction::kRead || target < 0) {
     TRY(MoveMark(file, io.mode, io.offset));
-    return std::min(count, file.length - file.mark);
+    return std::clamp(file.length - file.mark, 0, count);
   }
   if (target + count > file.length) TRY(Resize(file, target + count));
   file.mark = static_cast<int32_t>(target);

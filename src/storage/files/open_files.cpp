@@ -120,6 +120,13 @@ std::vector<OpenFile> AllOpenFiles() {
   return gTable;
 }
 
+bool IsForkOpenForWriting(std::string_view path, bool resourceFork) {
+  const ForkKind kind = resourceFork ? ForkKind::kResource : ForkKind::kData;
+  return nullptr != FindNewest([&](const OpenFileRecord& file) {
+           return file.openedForWriting && file.kind == kind && EqualIgnoringCase(file.filePath, path);
+         });
+}
+
 bool SameHostFile(FileRefNum a, FileRefNum b) {
   if (a == b) return true;
   const Result<OpenFile> first = FindOpenFileByRefNum(a);
