@@ -1,0 +1,363 @@
+#include <cstring>
+
+#include "codecs/codec_driver.h"
+#include "harness/worlds.h"
+#include "hvml/color.h"
+
+namespace hvml {
+namespace {
+
+using enum PixelFormat;
+using Results = std::vector<Error>;
+
+constexpr TransformMatrix3x3 kTranspose = {{{0, kFixedOne, 0}, {kFixedOne, 0, 0}, {0, 0, kFractOne}}};
+
+/// Draws 32-bit frames whose pixels are numbered from 1, and reads the numbers back.
+struct NumberedFrames : Started, CodecDriver {
+  NumberedFrames() : CodecDriver(kRawCodecType) {}
+
+  void SetUp(int width, int height, const Rect& bounds) {
+    Describe(width, height, 32);
+    DrawInto(kBgra, bounds);
+    frame.resize(width * height * 4);
+    for (int i = 0; i < width * height; ++i) Pixels<kArgb>::Store(frame.data(), i, i + 1);
+  }
+
+  std::vector<int> Numbers() const {
+    std::vector<int> numbers;
+    for (size_t i = 0; i < pixels.size() / 4; ++i) numbers.push_back(Pixels<kBgra>::Load(pixels.data(), i) & kRgbBits);
+    return numbers;
+  }
+
+  Bytes frame;
+};
+
+/// Hands a frame over through a window, and spoils what it has not been asked for.
+struct Loader {
+  Loader(ByteView all, int windowSize) : frame(all), window(windowSize) {}
+
+  static Error Load(const uint8_t** data, int32_t count, void* refCon) {
+    Loader& loader = *static_cast<Loader*>(refCon);
+    loader.position += *data - loader.window.data();
+    if (loader.position + count > loader.frame.size() || count > std::ssize(loader.window)) return Error::kEndOfFile;
+    std::ranges::fill(loader.window, 0xEE);
+    std::memcpy(loader.window.data(), &loader.frame[loader.position], count);
+    *data = loader.window.data();
+    return Error::kNone;
+  }
+
+  ByteView frame;
+  Bytes window;
+  size_t position = 0;
+};
+
+TEST_CASE_FIXTURE(Started, "the raw codec is registered for every format, and describes itself") {
+  ComponentKey key = {.type = kDecompressorType, .flags = 0x00407BFF, .flagsMask = ~0u};
+  CHECK(CountMatchingComponents(&key) == 18);
+
+  CodecDriver driver(kRawCodecType, kCompressorType);
+  for (int round = 0; round < 3; ++round) {
+    if (round == 2) EmptyHandle(static_cast<uint8_t**>(ComponentRefconGet(driver.codec)));
+    CodecInfoRecord info{};
+    REQUIRE(DescribeCodec(driver.codec, &info) == Error::kNone);
+    CHECK(info.codecName.View() == "None");
+    CHECK(info.compressCapabilities == 0x0060003F);
+    CHECK(info.decompressSpeed == 100);
+    CHECK(info.minimumWidth == 1);
+  }
+  CHECK(DescribeCodec(driver.codec, nullptr) == Error::kBadParameter);
+  CHECK(ComponentCanDo(driver.codec, TrimCompressedImage.kSelector) == 0);
+}
+
+TEST_CASE_FIXTURE(Started, "part of a packed 24-bit frame lands at its place in the map") {
+  CodecDriver driver("24BG"_cc);
+  driver.Describe(3, 3, 24);
+  driver.DrawInto(kArgb, {-1, 10, 2, 13});
+  driver.params.sourceRect = {1, 1, 3, 3};
+  driver.Transform({{{kFixedOne, 0, 0}, {0, kFixedOne, 0}, {10 * kFixedOne, -kFixedOne, kFractOne}}});
+  REQUIRE(driver.Prepare() == Error::kNone);
+  CHECK(driver.WantedFormats().front() == kArgb);
+
+  const Bytes frame = Counting(27);
+  CHECK(driver.Draw(frame) == Error::kNone);
+  CHECK(driver.pixels == Bytes{0, 0, 0, 0, 0, 0,  0,  0,  0, 0,  0,  0,   //
+                               0, 0, 0, 0, 0, 15, 14, 13, 0, 18, 17, 16,  //
+                               0, 0, 0, 0, 0, 24, 23, 22, 0, 27, 26, 25});
+  CHECK(driver.params.data == frame.data() + frame.size());
+  CHECK(driver.completions.Results() == Results{Error::kNone});
+}
+
+TEST_CASE_FIXTURE(NumberedFrames, "each frame follows the matrix and the mask of its moment") {
+  SetUp(3, 2, RectOfSize(3, 3));
+  const auto draw = [&](uint32_t conditions) {
+    std::ranges::fill(pixels, 0);
+    CHECK(Draw(frame, nullptr, conditions) == Error::kNone);
+    return Numbers();
+  };
+
+  Transform(kTranspose);
+  REQUIRE(Prepare() == Error::kNone);
+  CHECK(draw(0) == std::vector{1, 4, 0, 2, 5, 0, 3, 6, 0});
+
+  uint8_t bits[] = {0x80, 0, 0x40, 0, 0xC0, 0};
+  BitMapRecord mask = {bits, 2, RectOfSize(2, 3)};
+  params.maskBits = &mask;
+  REQUIRE(Prepare() == Error::kNone);
+  CHECK(draw(kBandHasNewMask) == std::vector{1, 0, 0, 0, 5, 0, 3, 6, 0});
+  bits[0] = 0x40;
+  CHECK(draw(kBandHasNewMask) == std::vector{0, 4, 0, 0, 5, 0, 3, 6, 0});
+
+  params.maskBits = nullptr;
+  Transform({{{-kFixedOne, 0, 0}, {0, kFixedOne, 0}, {3 * kFixedOne, 0, kFractOne}}});
+  REQUIRE(Prepare() == Error::kNone);
+  CHECK(draw(kBandHasNewMatrix) == std::vector{3, 3, 2, 3, 3, 2, 0, 0, 0});
+}
+
+TEST_CASE_FIXTURE(NumberedFrames, "a frame that arrives in pieces draws as it does whole") {
+  SetUp(2, 11, RectOfSize(12, 12));
+  SUBCASE("all of it") {}
+  SUBCASE("some of its rows") { params.sourceRect = {3, 1, 8, 2}; }
+  TransformMatrix3x3 transform = kIdentityMatrix;
+  for (int round = 0; round < 2; ++round, transform = kTranspose) {
+    Transform(transform);
+    REQUIRE(Prepare() == Error::kNone);
+    params.dataLoading = {};
+    std::ranges::fill(pixels, 0);
+    REQUIRE(Draw(frame) == Error::kNone);
+    const auto whole = Numbers();
+
+    std::ranges::fill(pixels, 0);
+    Loader loader(frame, 4 * 8);
+    params.dataLoading = {Loader::Load, &loader};
+    CHECK(Draw(loader.window) == Error::kNone);
+    CHECK(Numbers() == whole);
+  }
+}
+
+TEST_CASE_FIXTURE(NumberedFrames, "a bad band is answered and reported, and the next good one draws") {
+  SetUp(2, 20, RectOfSize(2, 20));
+  REQUIRE(Prepare() == Error::kNone);
+  std::vector<ProgressMessage> messages;
+  Loader loader(ByteView(frame).first(5 * 8), 4 * 8);
+  Error expected = Error::kBadParameter;
+  ByteView data = frame;
+  int drawnRows = 0;
+
+  SUBCASE("short") { data = data.first(data.size() - 1); }
+  SUBCASE("of no known depth") { Image().depth = 12; }
+  SUBCASE("with a source rect outside the image") { params.sourceRect.bottom = 21; }
+  SUBCASE("with a buffer of one row") {
+    params.dataLoading = {Loader::Load, &loader};
+    data = ByteView(loader.window).first(8);
+    expected = Error::kCodecFailed;
+  }
+  SUBCASE("whose data run out") {
+    params.dataLoading = {Loader::Load, &loader};
+    data = loader.window;
+    expected = Error::kCodecDataFlow;
+    drawnRows = 3;
+  }
+  SUBCASE("cancelled") {
+    params.progress = {[](ProgressMessage message, Fixed, void* log) {
+                         static_cast<decltype(messages)*>(log)->push_back(message);
+                         return message == ProgressMessage::kUpdate ? Error::kCancelled : Error::kNone;
+                       },
+                       &messages};
+    expected = Error::kCodecAborted;
+    drawnRows = 8;
+  }
+  CHECK(Draw(data) == expected);
+  CHECK(std::ranges::count(Numbers(), 0) == 2 * (20 - drawnRows));
+  if (params.progress) CHECK(messages == std::vector{ProgressMessage::kOpen, ProgressMessage::kUpdate, ProgressMessage::kClose});
+
+  params.progress = {};
+  params.dataLoading = {};
+  Describe(2, 20, 32);
+  CHECK(Draw(frame) == Error::kNone);
+  CHECK(Numbers().back() == 40);
+  CHECK(completions.Results() == Results{expected, Error::kNone});
+}
+
+TEST_CASE_FIXTURE(NumberedFrames, "scheduled frames appear in turn, each at its time") {
+  int direction = 1;
+  SUBCASE("forwards") {}
+  SUBCASE("backwards") { direction = -1; }
+  SlowTime time(direction * kFixedOne);
+  time.GoTo(10);
+  SetUp(1, 1, RectOfSize(4, 1));
+  REQUIRE(Prepare() == Error::kNone);
+  for (int i = 0; i < 4; ++i) {
+    params.destinationRect = RectOf(0, i, 1, i + 1);
+    REQUIRE(Draw(frame, time.At(10 + direction * (2 * i + 1))) == Error::kNone);
+  }
+  CHECK(Numbers() == std::vector{0, 0, 0, 0});
+
+  CompleteQueuedBand(codec);
+  time.GoTo(10 + direction * 4);
+  REQUIRE(completions.Reach(3));
+  FlushQueuedBands(codec);
+  CHECK(Numbers() == std::vector{1, 1, 0, 0});
+  CHECK(completions.Results() == Results{Error::kFailed, Error::kNone, Error::kNone, Error::kFailed});
+  Close();
+}
+
+TEST_CASE_FIXTURE(NumberedFrames, "thirty frames can wait, and closing reports them") {
+  SlowTime time;
+  SetUp(1, 1, RectOfSize(1, 1));
+  REQUIRE(Prepare() == Error::kNone);
+  for (int i = 1; i <= 30; ++i) REQUIRE(Draw(frame, time.At(i)) == Error::kNone);
+  CHECK(Draw(frame, time.At(31)) == Error::kCodecQueueFull);
+  params.transferMode = kModeXor;
+  CHECK(Draw(frame, time.At(31)) == Error::kCodecCannotSchedule);
+
+  Close();
+  Results expected = {Error::kCodecQueueFull, Error::kCodecCannotSchedule};
+  expected.resize(32, Error::kFailed);
+  CHECK(completions.Results() == expected);
+  CHECK(Numbers() == std::vector{0});
+}
+
+TEST_CASE_FIXTURE(NumberedFrames, "what no blitter can do is drawn by the imaging layer, whatever the port's colours") {
+  SetUp(2, 2, RectOfSize(2, 2));
+  OffscreenWorld world = nullptr;
+  REQUIRE(MakeOffscreenWorldOnBuffer(&world, kBgra, &params.destination.bounds, nullptr, nullptr, 0, pixels.data()) ==
+          Error::kNone);
+  SetCurrentWorld(world, nullptr);
+  const RgbColor red = {0xFFFF, 0, 0};
+  SetForeRgb(&red);
+  params.port = world;
+
+  SUBCASE("a mask without a general transform") {
+    uint8_t bits[] = {0x40, 0, 0, 0, 0x80, 0, 0, 0};
+    BitMapRecord mask = {bits, 4, RectOfSize(2, 2)};
+    params.maskBits = &mask;
+    REQUIRE(Prepare() == Error::kNone);
+    CHECK(Draw(frame) == Error::kNone);
+    CHECK(Numbers() == std::vector{0, 2, 3, 0});
+  }
+  SUBCASE("a rect that leaves the map") {
+    params.destinationRect = {1, 1, 3, 3};
+    REQUIRE(Prepare() == Error::kNone);
+    CHECK(Draw(frame) == Error::kNone);
+    CHECK(Numbers() == std::vector{0, 0, 0, 1});
+  }
+  SUBCASE("a one-bit frame") {
+    Describe(2, 2, 1);
+    REQUIRE(Prepare() == Error::kNone);
+    CHECK(Draw(Bytes{0x80, 0, 0, 0, 0x40, 0, 0, 0}) == Error::kNone);
+    CHECK(Numbers() == std::vector{0, 0xFFFFFF, 0xFFFFFF, 0});
+  }
+  CHECK(world->foreRgb == red);
+  CHECK(completions.Results() == Results{Error::kNone});
+  SetCurrentWorld(nullptr, nullptr);
+  DestroyOffscreenWorld(world);
+}
+
+/// Draws into an 8-bit world, in colours that its standard table has exactly.
+struct OntoIndices : Started, CodecDriver {
+  OntoIndices() : CodecDriver(kRawCodecType) {
+    world.MakeCurrent();
+    params.port = world.port;
+    params.destination = world.Map();
+    params.destination.rowBytes &= kRowBytesMask;
+  }
+
+  std::vector<uint32_t> Colors() const { return {world.Rgb(0, 0), world.Rgb(1, 0)}; }
+
+  TestWorld world{kIndexed8, 2, 1};
+};
+
+TEST_CASE_FIXTURE(OntoIndices, "indices follow the description's colours from frame to frame, also when scheduled") {
+  SlowTime time;
+  Describe(2, 1, 8);
+  const Bytes frame = {1, 0, 0, 0};
+  REQUIRE(SetDescriptionColorTable(description.Get(), MakeColorTable({{0xFFFF, 0, 0}, {0, 0, 0xFFFF}})) == Error::kNone);
+  REQUIRE(Prepare() == Error::kNone);
+  CHECK(Draw(frame) == Error::kNone);
+  CHECK(Colors() == std::vector<uint32_t>{0x0000FF, 0xFF0000});
+
+  const int32_t seed = NextColorTableSeed();
+  CHECK(Draw(frame) == Error::kNone);
+  CHECK_MESSAGE(NextColorTableSeed() == seed + 1, "an unchanged table was copied again");
+
+  REQUIRE(SetDescriptionColorTable(description.Get(), MakeColorTable({{0, 0xFFFF, 0}, kBlackRgb})) == Error::kNone);
+  CHECK(Draw(frame, time.At(1)) == Error::kNone);
+  time.GoTo(1);
+  REQUIRE(completions.Reach(3));
+  CHECK(Colors() == std::vector<uint32_t>{0x000000, 0x00FF00});
+  Close();
+}
+
+TEST_CASE_FIXTURE(OntoIndices, "alpha blends with the colour that an index stands for") {
+  Describe(2, 1, 32);
+  world.Fill(RgbToColorIndex(&kWhiteRgb));
+  params.transferMode = kModeAlphaBlack;
+  REQUIRE(Prepare() == Error::kNone);
+  CHECK(Draw(Bytes{1, 0, 0, 0, 255, 0, 0, 0}) == Error::kNone);
+  CHECK(Colors() == std::vector<uint32_t>{0xFFFFFF, 0x000000});
+}
+
+struct Compression : Started, CodecDriver {
+  Compression() : CodecDriver(kRawCodecType, kCompressorType) {
+    job = {.description = description.Get(), .endLine = 2, .conditions = kBandIsLast, .capabilities = &capabilities};
+    job.source = MapOver(pixels, kBgra, RectOfSize(4, 3));
+    std::ranges::copy(Counting(pixels.size()), pixels.begin());
+    job.source.bounds = {1, 1, 3, 4};
+  }
+
+  Bytes Compress(int depth) {
+    Describe(3, 2, depth);
+    int32_t size = 0;
+    REQUIRE(MeasureCompressedImage(codec, description.Get(), nullptr, 0, nullptr, &size) == Error::kNone);
+    Bytes output(size, 0xEE);
+    job.data = output.data();
+    CHECK(CompressBand(codec, &job) == Error::kNone);
+    CHECK(Image().dataSize == output.size());
+    return output;
+  }
+
+  CompressParams job;
+};
+
+TEST_CASE_FIXTURE(Compression, "the compressor stores the source rect at the description's depth") {
+  const Bytes packed = {23, 22, 21, 27, 26, 25, 31, 30, 29, 39, 38, 37, 43, 42, 41, 47, 46, 45};
+  CHECK(Compress(24) == packed);
+
+  // No blitter does this pair; and each frame has a buffer of its own.
+  const Bytes narrowed = {0x08, 0x42, 0x0C, 0x63, 0x0C, 0x63, 0, 0, 0x10, 0x84, 0x14, 0xA5, 0x14, 0xA5, 0, 0};
+  const Bytes first = Compress(16);
+  CHECK(first == narrowed);
+  CHECK(Compress(16) == narrowed);
+
+  Bytes flushed;
+  job.flush = {[](const uint8_t* data, int32_t size, void* sink) {
+                 static_cast<Bytes*>(sink)->insert(static_cast<Bytes*>(sink)->end(), data, data + size);
+                 return Error::kNone;
+               },
+               &flushed};
+  Compress(24);
+  CHECK(flushed == packed);
+
+  job.flush.routine = [](const uint8_t*, int32_t, void*) { return Error::kDiskFull; };
+  job.data = flushed.data();
+  CHECK(CompressBand(codec, &job) == Error::kCodecDataFlow);
+  job.previous = job.source;
+  CHECK(CompressBand(codec, &job) == Error::kBadParameter);
+}
+
+TEST_CASE_FIXTURE(Compression, "direct colour is compressed to the indices of the description's table") {
+  job.source.pixelFormat = kArgb;
+  for (int i = 0; i < 12; ++i) Pixels<kArgb>::Store(pixels.data(), i, i % 2 ? 0xFF0000 : 0x0000FF);
+  Describe(3, 2, 8);
+  const ColorTableHandle colors = MakeColorTable({kWhiteRgb, {0xFFFF, 0, 0}, {0, 0, 0xFFFF}, kBlackRgb});
+  REQUIRE(SetDescriptionColorTable(description.Get(), colors) == Error::kNone);
+
+  for (const CodecQuality quality : {kQualityNormal, kQualityHigh}) {
+    job.spatialQuality = quality;
+    REQUIRE(PrepareCompress(codec, &job) == Error::kNone);
+    CHECK(Compress(8) == Bytes{1, 2, 1, 0, 1, 2, 1, 0});
+  }
+}
+
+}  // namespace
+}  // namespace hvml
