@@ -162,7 +162,7 @@ class BlitDecompressor {
 
     if (ExpandsIndices(params)) {
       if (!indexTable_.Entries()) return Error::kCodecCannotDo;
-      ConvertTiles(target, source, indexTable_.Entries());
+      ConvertTiles(target, FormatOf(params.destination), source, indexTable_.Entries());
     } else if (const auto background = Background(params); background && target.pixelBytes == 1) {
       CompositeTiles(target, source, *background);
     } else {

@@ -36,13 +36,6 @@ void ForEachSpan(const TileTarget& target, Draw draw) {
   }
 }
 
-/// Calls `use<Format>()` with the traits of some format of the target's pixel size, to store finished pixels with.
-template <typename Use>
-void WithPixelSize(const TileTarget& target, Use use) {
-  using enum PixelFormat;
-  WithFormat(FormatSet<kIndexed8, kB555, kRgb, kArgb>(), FormatOfDepth(target.pixelBytes * 8), use);
-}
-
 }  // namespace
 
 void CopyTiles(const TileTarget& target, SourcePlane source) {
@@ -52,18 +45,22 @@ void CopyTiles(const TileTarget& target, SourcePlane source) {
 }
 
 void FillTiles(const TileTarget& target, uint32_t stored) {
-  WithPixelSize(target, [&]<PixelFormat kFormat> {
-    ForEachSpan(target, [stored](uint8_t* destination, int, int, int count) {
-      for (int i = 0; i < count; ++i) Pixels<kFormat>::Put(destination, i, stored);
-    });
-  });
+  // The value is finished, so any format of its size will do to store it.
+  using enum PixelFormat;
+  WithFormat(FormatSet<kIndexed8, kB555, kRgb, kArgb>(), FormatOfDepth(target.pixelBytes * 8),
+             [&]<PixelFormat kFormat> {
+               ForEachSpan(target, [stored](uint8_t* destination, int, int, int count) {
+                 for (int i = 0; i < count; ++i) Pixels<kFormat>::Put(destination, i, stored);
+               });
+             });
 }
 
-void ConvertTiles(const TileTarget& target, SourcePlane source, const uint32_t* entries) {
-  WithPixelSize(target, [&]<PixelFormat kFormat> {
+void ConvertTiles(const TileTarget& target, PixelFormat format, SourcePlane source, const uint32_t* entries) {
+  if (DepthOf(format) != target.pixelBytes * 8) return;
+  WithFormat(kDirectFormats, format, [&]<PixelFormat kFormat> {
     ForEachSpan(target, [=](uint8_t* destination, int x, int y, int count) {
       const uint8_t* indices = source.At(x, y, 1);
-      for (int i = 0; i < count; ++i) Pixels<kFormat>::Put(destination, i, entries[indices[i]]);
+      for (int i = 0; i < count; ++i) Pixels<kFormat>::Store(destination, i, entries[indices[i]]);
     });
   });
 }

@@ -36,8 +36,8 @@ void CopyTiles(const TileTarget& target, SourcePlane source);
 /// `stored` is the pixel's bytes as a little-endian number.
 void FillTiles(const TileTarget& target, uint32_t stored);
 
-/// From 8-bit indices to the low bytes of their entries.
-void ConvertTiles(const TileTarget& target, SourcePlane source, const uint32_t* entries);
+/// From 8-bit indices to a direct format. The entries are the device's values for them.
+void ConvertTiles(const TileTarget& target, PixelFormat format, SourcePlane source, const uint32_t* entries);
 
 /// Of 8-bit indices. The source shows only where the overlay is 0.
 void CompositeTiles(const TileTarget& target, SourcePlane source, SourcePlane overlay);

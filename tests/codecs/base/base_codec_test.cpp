@@ -72,10 +72,10 @@ struct OneByteCodec : DerivedStorage {
 };
 
 constexpr ComponentRow<OneByteCodec> kRows[] = {
-    Serves<ComponentOpen, &OneByteCodec::Open>,      Serves<ComponentClose, &OneByteCodec::Close>,
-    Serves<DescribeClient, &OneByteCodec::Describe>, Serves<NegotiateDecompress, &OneByteCodec::Negotiate>,
-    Serves<OpenFrame, &OneByteCodec::Begin>,         Serves<RenderFrame, &OneByteCodec::Render>,
-    Serves<CloseFrame, &OneByteCodec::End>,          Serves<HoldResources, &OneByteCodec::Hold>,
+    Serves<ComponentOpen, &OneByteCodec::Open>,       Serves<ComponentClose, &OneByteCodec::Close>,
+    Serves<DescribeClient, &OneByteCodec::Describe>,  Serves<NegotiateDecompress, &OneByteCodec::Negotiate>,
+    Serves<OpenFrame, &OneByteCodec::Begin>,          Serves<RenderFrame, &OneByteCodec::Render>,
+    Serves<CloseFrame, &OneByteCodec::End>,           Serves<HoldResources, &OneByteCodec::Hold>,
     Serves<ReleaseResources, &OneByteCodec::Release>,
 };
 

@@ -36,7 +36,8 @@ struct Blit : Started, CodecDriver {
   std::vector<int> Tiles() const {
     const int pixelBytes = params.destination.pixelSize / 8;
     std::vector<int> bytes;
-    for (const int index : {0, kSide - 1, kSide * (kSide - 1), kSide * kSide - 1}) bytes.push_back(pixels[index * pixelBytes]);
+    for (const int index : {0, kSide - 1, kSide * (kSide - 1), kSide * kSide - 1})
+      bytes.push_back(pixels[index * pixelBytes]);
     return bytes;
   }
 
@@ -72,7 +73,8 @@ TEST_CASE_FIXTURE(Blit, "data sources decide what is drawn of a frame") {
   ImageDescription backDescription = Image();
   backDescription.codecType = kRawCodecType;
   backDescription.dataSize = overlay.size();
-  SequenceDataSource back = {.type = kBlitBackgroundSource, .data = overlay.data(), .description = HandleOf(backDescription)};
+  SequenceDataSource back = {
+      .type = kBlitBackgroundSource, .data = overlay.data(), .description = HandleOf(backDescription)};
   const auto draw = [&] {
     std::ranges::fill(pixels, 0);
     CHECK(Draw(frame) == Error::kNone);

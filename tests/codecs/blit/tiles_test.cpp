@@ -50,12 +50,12 @@ TEST_CASE("indices are converted through the table, or shown where the overlay i
   const uint8_t indices[] = {1, 0};
   const uint32_t entries[] = {0xAAAA0102, 0xBBBB0304};
   Bytes drawn(4);
-  ConvertTiles({{drawn.data(), 0}, 2, RectOfSize(2, 1)}, {indices, 0}, entries);
-  CHECK(drawn == Bytes{4, 3, 2, 1});
+  ConvertTiles({{drawn.data(), 0}, 2, RectOfSize(2, 1)}, PixelFormat::kB555, {indices, 0}, entries);
+  CHECK(drawn == Bytes{3, 4, 1, 2});
 
   const uint8_t overlay[] = {0, 9};
   CompositeTiles({{drawn.data(), 0}, 1, RectOfSize(2, 1)}, {indices, 0}, {overlay, 0});
-  CHECK(drawn == Bytes{1, 9, 2, 1});
+  CHECK(drawn == Bytes{1, 9, 1, 2});
 }
 
 }  // namespace

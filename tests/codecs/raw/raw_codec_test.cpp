@@ -168,7 +168,8 @@ TEST_CASE_FIXTURE(NumberedFrames, "a bad band is answered and reported, and the 
   }
   CHECK(Draw(data) == expected);
   CHECK(std::ranges::count(Numbers(), 0) == 2 * (20 - drawnRows));
-  if (params.progress) CHECK(messages == std::vector{ProgressMessage::kOpen, ProgressMessage::kUpdate, ProgressMessage::kClose});
+  if (params.progress)
+    CHECK(messages == std::vector{ProgressMessage::kOpen, ProgressMessage::kUpdate, ProgressMessage::kClose});
 
   params.progress = {};
   params.dataLoading = {};
@@ -271,7 +272,8 @@ TEST_CASE_FIXTURE(OntoIndices, "indices follow the description's colours from fr
   SlowTime time;
   Describe(2, 1, 8);
   const Bytes frame = {1, 0, 0, 0};
-  REQUIRE(SetDescriptionColorTable(description.Get(), MakeColorTable({{0xFFFF, 0, 0}, {0, 0, 0xFFFF}})) == Error::kNone);
+  REQUIRE(SetDescriptionColorTable(description.Get(), MakeColorTable({{0xFFFF, 0, 0}, {0, 0, 0xFFFF}})) ==
+          Error::kNone);
   REQUIRE(Prepare() == Error::kNone);
   CHECK(Draw(frame) == Error::kNone);
   CHECK(Colors() == std::vector<uint32_t>{0x0000FF, 0xFF0000});
