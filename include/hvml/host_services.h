@@ -1,7 +1,7 @@
-// Small services of the host system: the beep, the clocks, the taskbar and the special folders.
+// Small services of the host system: the beep, the clocks and the taskbar.
 #pragma once
 
-#include "hvml/dates.h"
+#include "hvml/call.h"
 
 namespace hvml {
 
@@ -16,15 +16,5 @@ inline constexpr Call<24, 17, uint32_t(int32_t ticks, uint32_t* finalTicks)> Wai
 /// Answers non-zero on success.
 inline constexpr Call<23, 32, int32_t(bool shown)> SetTaskbarShown;
 inline constexpr Call<23, 33, bool()> TaskbarShownQuery;
-
-inline constexpr FourCc kPreferencesFolder = "pref"_cc;
-inline constexpr FourCc kTemporaryFolder = "temp"_cc;
-inline constexpr size_t kFolderPathBytes = 261;
-
-/// Stores a zero-terminated path that ends in a backslash, in a buffer of kFolderPathBytes. The volume and the
-/// directory become 0. kFileNotFound when the folder neither exists nor, with `create`, can be made.
-inline constexpr Call<
-    23, 42, Error(int16_t onVolume, FourCc kind, bool create, int16_t* volume, int32_t* directory, char* path)>
-    FindFolderEntry;
 
 }  // namespace hvml

@@ -32,6 +32,9 @@ extern const SelectorGroup kRawTransferSelectors;
 extern const SelectorGroup kFixedAnswerSelectors;
 extern const SelectorGroup kIdleSelectors;
 extern const SelectorGroup kStringSelectors;
+extern const SelectorGroup kEventSelectors;
+extern const SelectorGroup kWindowSelectors;
+extern const SelectorGroup kHostServiceSelectors;
 extern const SelectorGroup kDateSelectors;
 extern const SelectorGroup kFeatureSelectors;
 extern const SelectorGroup kTaskSelectors;
@@ -65,6 +68,9 @@ constexpr const SelectorGroup* kGroups[] = {
     &kFeatureSelectors,
     &kDateSelectors,
     &kStringSelectors,
+    &kEventSelectors,
+    &kWindowSelectors,
+    &kHostServiceSelectors,
     &kIdleSelectors,
     &kFixedAnswerSelectors,
     // Storage

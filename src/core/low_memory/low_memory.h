@@ -102,6 +102,12 @@ void FreeToolboxStateBlock();
 /// The tick count at a reading of the multimedia timer. The product wraps.
 constexpr uint32_t TicksAt(uint32_t milliseconds) { return milliseconds * 6 / 100; }
 
+/// The ticks from one count to a later one, across the wrap.
+constexpr uint32_t TicksBetween(uint32_t start, uint32_t end) {
+  constexpr uint32_t kPeriod = UINT32_MAX / 100 + 1;
+  return end >= start ? end - start : end + kPeriod - start;
+}
+
 uint32_t UpdateTickCount();
 
 }  // namespace core

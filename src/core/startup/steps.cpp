@@ -6,11 +6,16 @@
 #include <utility>
 
 #include "compression/manager/startup.h"
+#include "core/events/events.h"
 #include "core/features/features.h"
 #include "core/low_memory/low_memory.h"
 #include "core/memory/memory.h"
 #include "core/startup/crash_callbacks.h"
 #include "core/tasks/tasks.h"
+#include "core/windows/desktop.h"
+#include "core/windows/frame.h"
+#include "core/windows/modal.h"
+#include "core/windows/window_list.h"
 #include "hvml/library.h"
 #include "imaging/startup/startup.h"
 #include "media/layer/globals.h"
@@ -56,6 +61,10 @@ constexpr Step kTable[] = {
     {.start = Always<InitLowMemoryBlock>},
 
     // The host's frame window
+    {.start = Always<windows::ClearFrameState>, .forget = windows::ClearFrameState},
+
+    // The window list
+    {.start = Always<windows::EmptyWindowList>, .forget = windows::EmptyWindowList},
 
     // The memory manager
     {.start = memory::StartMemoryManager,
@@ -67,6 +76,7 @@ constexpr Step kTable[] = {
     {.start = RegisterBuiltInSelectors, .stop = DisposeSelectorRegistry, .stopsAt = Teardown::kFeatures},
 
     // The event queues
+    {.start = Always<events::StartEventQueues>, .stop = events::StopEventQueues, .stopsAt = Teardown::kEvents},
 
     // The file layer
     {.start = Always<files::StartFileLayer>, .stop = files::StopFileLayer, .stopsAt = Teardown::kFiles},
@@ -94,6 +104,7 @@ constexpr Step kTable[] = {
      .forget = imaging::ForgetImagingLayer},
 
     // The desktop port and the timer window
+    {.start = windows::CreateTimerWindow, .stop = windows::DestroyTimerWindow, .stopsAt = Teardown::kDesktop},
 
     // Palettes
 
@@ -112,6 +123,7 @@ constexpr Step kTable[] = {
     // Menus
 
     // Hooks
+    {.stop = windows::RemoveAllHooks, .stopsAt = Teardown::kHooks},
 
     // The toolbox state block
     {.start = StartToolboxStateBlock, .stop = FreeToolboxStateBlock, .stopsAt = Teardown::kToolboxState},

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <optional>
+#include <string>
 
 #include "hvml/window_manager.h"
 
@@ -26,6 +27,10 @@ struct HostFrameState {
 
 HostFrameState& FrameState();
 void ClearFrameState();
+
+inline bool IsFrameWindow(HWND native) { return FrameState().frameMode && native == FrameState().window; }
+/// The name of the class that the frame window shares with its children.
+std::string FrameClassName(HINSTANCE instance);
 
 int32_t CreateFrameWindow(const FrameWindowDescription* description);
 int32_t CreateFrameWindowFromArgs(HINSTANCE instance, int32_t withoutFrame, const int32_t* opensCommandLine, Word);

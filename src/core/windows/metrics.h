@@ -13,6 +13,12 @@ constexpr RECT NativeRect(const Rect& r) { return {r.left, r.top, r.right, r.bot
 /// A point as a message carries it, with the vertical coordinate in the high half.
 constexpr Point PointFromPacked(DWORD packed) { return PointAt(LOWORD(packed), HIWORD(packed)); }
 
+constexpr RgbColor RgbFromNative(COLORREF color) {
+  const auto widen = [](BYTE component) { return MAKEWORD(component, component); };
+  return {widen(GetRValue(color)), widen(GetGValue(color)), widen(GetBValue(color))};
+}
+constexpr COLORREF NativeRgb(const RgbColor& color) { return RGB(color.red >> 8, color.green >> 8, color.blue >> 8); }
+
 /// Both in screen coordinates.
 RECT WindowRectOf(HWND native);
 RECT ClientRectOnScreen(HWND native);

@@ -8,6 +8,8 @@ namespace hvml::windows {
 /// kNoNativeWindow for anything that is not a listed window.
 Error RefreshWindowFromNative(const void* windowOrPort);
 void RefreshAllWindowsFromNative();
+/// The same for a listed window whose regions have been set by hand: sets them even if Windows reports no change.
+void MirrorWindowAfresh(ToolboxWindow window);
 
 /// What has changed since the last refresh: kDestinationClipChanged, else kDestinationResized, else kDestinationMoved.
 Error CompareWindowWithNative(const void* windowOrPort);

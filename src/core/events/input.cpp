@@ -1,0 +1,95 @@
+// The state of the mouse and of the keyboard.
+#include "core/events/calls.h"
+#include "core/windows/window_list.h"
+#include "support/geometry.h"
+
+namespace hvml::events {
+namespace {
+
+enum KeyMapBits : uint32_t {
+  kShiftKeyBit = 0x0001,
+  kAltGrKeyBit = 0x0004,
+  kAltKeyBit = 0x0008,
+  kCapsLockKeyBit = 0x0400,
+  kCtrlKeyBit = 0x8000,
+};
+constexpr size_t kKeyMapWords = 4;
+constexpr size_t kModifierWord = 1;
+
+/// The keyboard as of the message that this thread read last.
+class Keyboard {
+ public:
+  Keyboard() { GetKeyboardState(state_); }
+
+  bool IsDown(int key) const { return state_[key] & 0x80; }
+  uint32_t BitFor(int key, uint32_t bit) const { return IsDown(key) ? bit : 0; }
+
+  /// Alt and Ctrl together are how Windows reports the AltGr key.
+  uint32_t AltAndCtrl(uint32_t alt, uint32_t ctrl, uint32_t altGr) const {
+    return IsDown(VK_MENU) && IsDown(VK_CONTROL) ? altGr : BitFor(VK_MENU, alt) | BitFor(VK_CONTROL, ctrl);
+  }
+
+  uint32_t ShiftAndCapsLock(uint32_t shift, uint32_t capsLock) const {
+    return BitFor(VK_SHIFT, shift) | BitFor(VK_CAPITAL, capsLock);
+  }
+
+ private:
+  BYTE state_[256] = {};
+};
+
+}  // namespace
+
+uint16_t GetEventModifiers() {
+  const Keyboard keys;
+  return keys.BitFor(VK_MENU, kCommandModifier) | keys.BitFor(VK_RCONTROL, kOptionModifier) |
+         keys.BitFor(VK_CONTROL, kControlModifier) | keys.ShiftAndCapsLock(kShiftModifier, kCapsLockModifier);
+}
+
+uint16_t TranslatedModifiers() {
+  const Keyboard keys;
+  return keys.AltAndCtrl(kControlModifier, kCommandModifier, kOptionModifier) |
+         keys.ShiftAndCapsLock(kShiftModifier, kCapsLockModifier);
+}
+
+void ReadKeyboardMap(uint32_t* map) {
+  const Keyboard keys;
+  std::fill_n(map, kKeyMapWords, 0);
+  map[kModifierWord] =
+      keys.AltAndCtrl(kAltKeyBit, kCtrlKeyBit, kAltGrKeyBit) | keys.ShiftAndCapsLock(kShiftKeyBit, kCapsLockKeyBit);
+}
+
+uint32_t VirtualKeyToCharCode(uint32_t virtualKey) {
+  switch (virtualKey) {
+    case VK_BACK: return 0x3308;
+    case VK_TAB: return 0x3009;
+    case VK_DELETE: return 0x1B;
+    case VK_LEFT: return 0x1C;
+    case VK_RIGHT: return 0x1D;
+    case VK_UP: return 0x1E;
+    case VK_DOWN: return 0x1F;
+    default: return virtualKey;
+  }
+}
+
+Point MouseOnScreen() {
+  POINT cursor = {};
+  GetCursorPos(&cursor);
+  return PointAt(cursor.x, cursor.y);
+}
+
+void GetMousePosition(Point* position) {
+  POINT cursor = {};
+  GetCursorPos(&cursor);
+  if (const HWND window = windows::CurrentPortNativeWindow()) ScreenToClient(window, &cursor);
+  *position = PointAt(cursor.x, cursor.y);
+}
+
+bool IsButtonDownNow() { return GetAsyncKeyState(VK_LBUTTON) < 0; }
+
+bool IsMouseButtonDown() {
+  MSG message;
+  PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+  return IsButtonDownNow();
+}
+
+}  // namespace hvml::events

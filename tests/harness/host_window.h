@@ -1,0 +1,163 @@
+// Windows on the screen for tests: what they show, and clicks and keys for them.
+#pragma once
+
+#include "harness/worlds.h"
+#include "hvml/window_manager.h"
+
+namespace hvml {
+
+/// Dispatches the messages that wait for this thread.
+inline void PumpMessages() {
+  for (MSG message; PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE);) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
+/// Pumps until `condition` holds; false if it never does.
+template <typename Condition>
+bool PumpUntil(Condition condition) {
+  return Eventually([&] {
+    PumpMessages();
+    return condition();
+  });
+}
+
+/// Pumps until there is an event that `mask` selects, and takes it; a null event if none ever comes.
+inline InputEvent AwaitEvent(uint16_t mask) {
+  InputEvent event = {};
+  PumpUntil([&] { return GetNextInputEvent(mask, &event); });
+  return event;
+}
+
+/// Pumps, and drops every event that is queued.
+inline void DrainEvents() {
+  PumpMessages();
+  for (InputEvent event; IsInputEventAvailable(kActivateMask, &event);) GetNextInputEvent(kActivateMask, &event);
+  FlushInputEvents(kEveryEvent, 0);
+}
+
+/// Makes a window the one that input goes to.
+inline void BringToFront(HWND native) {
+  REQUIRE(PumpUntil([&] {
+    SetForegroundWindow(native);
+    return GetForegroundWindow() == native && GetActiveWindow() == native;
+  }));
+}
+
+/// The screen's point for one in a window's client area.
+inline Point OnScreen(HWND native, int x, int y) {
+  POINT point = {x, y};
+  ClientToScreen(native, &point);
+  return PointAt(point.x, point.y);
+}
+
+// Input as the user would make it. It arrives as messages are pumped.
+
+inline void MoveMouse(Point global) { SetCursorPos(global.h, global.v); }
+inline void PressMouse() { mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0); }
+inline void ReleaseMouse() { mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0); }
+inline void Click(Point global) {
+  MoveMouse(global);
+  PressMouse();
+  ReleaseMouse();
+}
+
+inline void PressKey(BYTE key) { keybd_event(key, MapVirtualKeyA(key, MAPVK_VK_TO_VSC), 0, 0); }
+inline void ReleaseKey(BYTE key) { keybd_event(key, MapVirtualKeyA(key, MAPVK_VK_TO_VSC), KEYEVENTF_KEYUP, 0); }
+inline void TypeKey(BYTE key) {
+  PressKey(key);
+  ReleaseKey(key);
+}
+
+/// A copy of what a window's client area shows now; for null, of the whole screen.
+class Snapshot {
+ public:
+  explicit Snapshot(HWND native) {
+    RECT client = {};
+    GetClientRect(native ? native : GetDesktopWindow(), &client);
+    width_ = client.right;
+    pixels_.resize(client.right * client.bottom);
+
+    const BITMAPINFO format = {{sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32}};
+    void* bits = nullptr;
+    const HDC shown = GetDC(native);
+    const HDC copy = CreateCompatibleDC(shown);
+    const HBITMAP dib = CreateDIBSection(copy, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+    REQUIRE(dib);
+    SelectObject(copy, dib);
+    BitBlt(copy, 0, 0, client.right, client.bottom, shown, 0, 0, SRCCOPY);
+    GdiFlush();
+    std::copy_n(static_cast<const uint32_t*>(bits), pixels_.size(), pixels_.begin());
+    DeleteDC(copy);
+    DeleteObject(dib);
+    ReleaseDC(native, shown);
+  }
+
+  /// 0xRRGGBB.
+  uint32_t Rgb(int x, int y) const { return pixels_.at(y * width_ + x) & kRgbBits; }
+
+  /// How many pixels of a rectangle have this colour.
+  int Count(const Rect& rect, uint32_t rgb) const {
+    int count = 0;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+      for (int x = rect.left; x < rect.right; ++x) count += Rgb(x, y) == rgb;
+    }
+    return count;
+  }
+
+  bool IsAll(const Rect& rect, uint32_t rgb) const { return Count(rect, rgb) == rect.Width() * rect.Height(); }
+
+ private:
+  int width_;
+  std::vector<uint32_t> pixels_;
+};
+
+/// A white, borderless window of a host's own making, in front and bound for the length of a scope. It passes its
+/// messages to the library, and its port is current.
+class HostWindow : Pinned {
+ public:
+  explicit HostWindow(const Rect& global = {100, 120, 300, 440}) {
+    const WNDCLASSA description = {.lpfnWndProc = Procedure,
+                                   .hInstance = GetModuleHandleA(nullptr),
+                                   .hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)),
+                                   .lpszClassName = "HostWindow"};
+    RegisterClassA(&description);
+    native = CreateWindowExA(0, description.lpszClassName, "Host", WS_POPUP | WS_VISIBLE, global.left, global.top,
+                             global.Width(), global.Height(), nullptr, nullptr, description.hInstance, nullptr);
+    REQUIRE(native);
+    UpdateWindow(native);
+    BringToFront(native);
+    window = AdoptNativeWindow(native, nullptr);
+    REQUIRE(window);
+    MakeCurrent();
+  }
+  HostWindow(int width, int height) : HostWindow(Offset(RectOfSize(width, height), 120, 100)) {}
+
+  ~HostWindow() {
+    ReleaseNativeWindowRecord(window);
+    DestroyWindow(native);
+  }
+
+  ColorDrawingPort* Port() const { return &window->port; }
+  const BitMapRecord* Bits() const { return PortBits(Port()); }
+  const Rect& Bounds() const { return window->port.portRect; }
+  void MakeCurrent() const { SetCurrentWorld(Port(), nullptr); }
+
+  /// These two take client coordinates. Use a Snapshot to look at many pixels.
+  uint32_t Rgb(int x, int y) const { return Snapshot(native).Rgb(x, y); }
+  void Click(int x, int y) const { hvml::Click(OnScreen(native, x, y)); }
+
+  HWND native = nullptr;
+  ToolboxWindow window = nullptr;
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND native, UINT message, WPARAM wParam, LPARAM lParam) {
+    const DWORD where = GetMessagePos();
+    MSG whole = {native, message, wParam, lParam, 0, {LOWORD(where), HIWORD(where)}};
+    InputEvent event;
+    return NativeMessageToEvent(&whole, &event) ? 0 : DefWindowProcA(native, message, wParam, lParam);
+  }
+};
+
+}  // namespace hvml
