@@ -9,6 +9,7 @@ enum PixelPatternType : int16_t {
   kPortOwnedPattern = 0,  ///< A one-bit pattern that a colour port made for itself, and frees.
   kFullPixelPattern = 1,
   kRgbPattern = 2,  ///< Stands for the colour in entry kRgbPatternEntry of its map's colour table.
+  kDitheredPixelPattern = 3,
 };
 inline constexpr int kRgbPatternEntry = 4;
 /// The expansion state of a pattern whose expanded data must be built again.

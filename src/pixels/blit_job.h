@@ -7,6 +7,7 @@
 #include "hvml/transfer_modes.h"
 #include "imaging/regions/region_view.h"
 #include "pixels/device_colors.h"
+#include "pixels/pattern.h"
 
 namespace hvml::pixels {
 
@@ -50,7 +51,7 @@ struct BlitJob {
   /// As the caller gave them. They fix the scale, and which source pixels go where.
   Rect requestedSourceRect = {};
   Rect requestedDestinationRect = {};
-  /// Cut to what both maps hold.
+  /// Cut to what both maps hold. Of a fill, destinationRect is the bounds of the whole shape.
   Rect sourceRect = {};
   Rect destinationRect = {};
   /// Black lets the source through. The row routines only ever see a bit map at the destination's scale.
@@ -62,6 +63,20 @@ struct BlitJob {
   /// A one-bit source paints or inverts a deeper destination.
   bool oneBitSourceBoolean = false;
   PixelTable translationTable = {};
+
+  // What a fill, a line or another shape adds.
+
+  BlitPattern pattern;
+  Point penSize = {};
+  /// A line runs downwards.
+  Point lineStart = {};
+  Point lineEnd = {};
+  /// The visible run that the row routine of a span fill is to draw now.
+  struct {
+    int y;
+    int left;
+    int right;
+  } span = {};
 
   // What the selector that takes the job leaves.
 

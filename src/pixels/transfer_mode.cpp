@@ -31,8 +31,6 @@ const PaintOperators& PaintOperatorsFor(bool actsWhereSet, bool setsBits) {
   return setsBits ? kSetWhereClear : kClearWhereClear;
 }
 
-uint32_t PixelMaskOf(int depth) { return depth == 32 ? kRgbBits : depth == 16 ? kRgb555Bits : (1u << depth) - 1; }
-
 /// Indices cannot be tinted or painted over bit by bit unless they are all black or white.
 bool BooleanModeNeedsRgb(int kind, bool colorize, const SourceTraits& source) {
   if (source.isOneBit) return false;
@@ -67,6 +65,8 @@ RowOperator ComponentOperator(int mode, const Operands& operands) {
 }
 
 }  // namespace
+
+uint32_t PixelMaskOf(int depth) { return depth == 32 ? kRgbBits : depth == 16 ? kRgb555Bits : (1u << depth) - 1; }
 
 int ResolveBlitMode(int mode, bool highlighting, int destinationDepth) {
   static constexpr int kOneBitForms[] = {kModeCopy, kModeBic, kModeXor, kModeOr, kModeOr, kModeBic, kModeXor, kModeOr};

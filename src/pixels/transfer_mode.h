@@ -11,6 +11,9 @@ namespace hvml::pixels {
 /// Row loops hold at most this many pixels on the stack at a time.
 inline constexpr int kChunkPixels = 256;
 
+/// The bits of a canonical pixel that carry its colour.
+uint32_t PixelMaskOf(int depth);
+
 /// The mode that is really drawn: inverting may be highlighting, and one-bit pixels know no arithmetic.
 int ResolveBlitMode(int mode, bool highlighting, int destinationDepth);
 

@@ -1,0 +1,90 @@
+#include "pixels/pattern.h"
+
+#include <bit>
+
+#include "pixels/transfer.h"
+#include "support/byte_order.h"
+#include "support/geometry.h"
+
+namespace hvml::pixels {
+namespace {
+
+constexpr int kUnitBits = 8 * TileLayout::kUnitBytes;
+constexpr size_t kPatternSide = 8;
+
+/// Continues the first `period` items to the end.
+template <typename T>
+void Repeat(std::span<T> items, size_t period) {
+  for (size_t i = period; i < items.size(); ++i) items[i] = items[i - period];
+}
+
+BlitBitsDescription DescribeTile(const TileLayout& layout, ByteSpan tile) {
+  const int width = std::max(layout.width, kUnitBits / layout.depth);
+  return DescribePixels(tile.data(), layout.RowBytes(), RectOfSize(width, layout.height), FormatOfDepth(layout.depth));
+}
+
+/// Repeats a small pattern until each row is a whole unit and the tile has its least size.
+void PadTile(const TileLayout& layout, ByteSpan tile) {
+  const BlitBitsDescription bits = DescribeTile(layout, tile);
+  for (int y = 0; y < layout.height; ++y) {
+    for (int x = layout.width; x < bits.bounds.right; ++x) {
+      WriteDestPixelValue(bits, PointAt(x, y), ReadPixelValue(bits, PointAt(x - layout.width, y)));
+    }
+  }
+  Repeat(tile, layout.height * layout.RowBytes());
+}
+
+}  // namespace
+
+Error ExpandColorPattern(const BlitBitsDescription& image, int mode, const BlitBitsDescription& destination,
+                         const DeviceColors& device, const TileLayout& layout, ByteSpan tile) {
+  BlitJob job = {
+      .destination = DescribeTile(layout, tile),
+      .device = device,
+      .mode = mode,
+      .source = image,
+      .requestedSourceRect = image.bounds,
+      .requestedDestinationRect = RectOfSize(layout.width, layout.height),
+  };
+  job.destination.colorTable = destination.colorTable;
+  // Search routines have a say in a table of colours, but not in an image's pixels one by one.
+  if (!image.IsIndexed() || mode != kModeCopy) job.device.hasSearchRoutines = false;
+
+  const Error outcome = ClipTransferToMaps(job) ? DrawTransfer(job) : Error::kNone;
+  PadTile(layout, tile);
+  return outcome;
+}
+
+void ExpandPixels(PixelView pixels, const TileLayout& layout, ByteSpan tile) {
+  const BlitBitsDescription bits = DescribeTile(layout, tile);
+  for (int y = 0; y < layout.height; ++y) bits.Write(0, y, pixels.subspan(y * layout.width, layout.width));
+  PadTile(layout, tile);
+}
+
+void ReadTile(const BlitPattern& pattern, int x, int top, int row, PixelSpan pixels) {
+  const TileLayout& layout = pattern.layout;
+  const uint32_t rowBytes = layout.RowBytes();
+  const uint32_t columnMask = layout.ColumnMask();
+  const size_t rowStart = ((top * rowBytes & layout.SizeMask()) + uint64_t{rowBytes} * row) % pattern.tile.size();
+  const size_t lastUnit = pattern.tile.size() - TileLayout::kUnitBytes;
+  const size_t period = std::bit_ceil(rowBytes) * 8 / layout.depth;
+
+  uint32_t bit = x * layout.depth;
+  for (uint32_t& pixel : pixels.first(std::min(pixels.size(), period))) {
+    const uint32_t unit = LoadBig<uint32_t>(&pattern.tile[std::min(rowStart + (bit / 8 & columnMask), lastUnit)]);
+    pixel = unit << bit % kUnitBits >> (kUnitBits - layout.depth);
+    bit += layout.depth;
+  }
+  Repeat(pixels, period);
+}
+
+void ReadPatternBits(const Pattern& bits, int x, int y, uint32_t setPixel, uint32_t clearPixel, PixelSpan pixels) {
+  uint8_t row = std::rotl(bits.rows[y & (kPatternSide - 1)], x & (kPatternSide - 1));
+  for (uint32_t& pixel : pixels.first(std::min(pixels.size(), kPatternSide))) {
+    row = std::rotl(row, 1);
+    pixel = row & 1 ? setPixel : clearPixel;
+  }
+  Repeat(pixels, kPatternSide);
+}
+
+}  // namespace hvml::pixels

@@ -1,0 +1,55 @@
+// The pattern of a job: eight rows of eight bits, or a tile that is already made of the destination's pixels.
+#pragma once
+
+#include <algorithm>
+
+#include "hvml/patterns.h"
+#include "pixels/device_colors.h"
+#include "support/bytes.h"
+
+namespace hvml::pixels {
+
+/// How a pixel pattern lies in memory once it is expanded: in rows of at least one 32-bit unit, high bits first.
+///
+/// A place in the tile is found by masking, so only sizes that are powers of two repeat faithfully.
+struct TileLayout {
+  static constexpr int kUnitBytes = 4;
+  static constexpr int kLeastBytes = 64;
+
+  int width = 0;
+  int height = 0;
+  int depth = 1;
+
+  int RowBytes() const { return std::max(width * depth / 8, kUnitBytes); }
+  int64_t Bytes() const { return std::max<int64_t>(int64_t{height} * RowBytes(), kLeastBytes); }
+  uint32_t ColumnMask() const { return (RowBytes() - 1) & -kUnitBytes; }
+  uint32_t SizeMask() const { return static_cast<uint32_t>(Bytes() - 1) & -kUnitBytes; }
+};
+
+/// Local pixel (x, y) takes the pattern's column x and row y, each modulo its size.
+struct BlitPattern {
+  Pattern bits = kBlackPattern;
+  /// Unless this is empty it is the pattern, and has all the bytes of its layout.
+  ByteView tile;
+  TileLayout layout;
+
+  bool IsBits() const { return tile.empty(); }
+  bool IsSolid() const { return IsBits() && bits == kBlackPattern; }
+};
+
+// These two fill a tile that has the size of its layout.
+
+/// From an image of the layout's size, for a destination of its depth. Pixels are dithered if `mode` asks for it.
+Error ExpandColorPattern(const BlitBitsDescription& image, int mode, const BlitBitsDescription& destination,
+                         const DeviceColors& device, const TileLayout& layout, ByteSpan tile);
+
+/// From the destination's own pixels, row after row.
+void ExpandPixels(PixelView pixels, const TileLayout& layout, ByteSpan tile);
+
+/// A run of a tile's pixels from local column `x` on, for the row that lies `row` rows below local row `top`.
+void ReadTile(const BlitPattern& pattern, int x, int top, int row, PixelSpan pixels);
+
+/// The same for a pattern of bits.
+void ReadPatternBits(const Pattern& bits, int x, int y, uint32_t setPixel, uint32_t clearPixel, PixelSpan pixels);
+
+}  // namespace hvml::pixels
