@@ -1,4 +1,5 @@
-// The two sides of an oval, or of a rectangle whose corners are an oval's quarters, found row by row by additions alone.
+// The two sides of an oval, or of a rectangle whose corners are an oval's quarters, found row by row by additions
+// alone.
 #pragma once
 
 #include "pixels/fills.h"
@@ -42,8 +43,8 @@ class OvalEdgeStepper {
   EdgeX left_;
   EdgeX right_;
 
-  // A row is as wide as it can be while (width x ratio)^2 stays within height^2 - (twice its distance from the middle)^2,
-  // the ratio being the oval's height over its width.
+  // A row is as wide as it can be while (width x ratio)^2 stays within height^2 - (twice its distance from the
+  // middle)^2, the ratio being the oval's height over its width.
 
   int width_ = 0;
   int64_t distance_;

@@ -52,6 +52,7 @@ extern const SelectorGroup kDeviceSelectors;
 extern const SelectorGroup kWorldSelectors;
 extern const SelectorGroup kHostImagingSelectors;
 extern const SelectorGroup kTransferSelectors;
+extern const SelectorGroup kShapeSelectors;
 
 namespace core {
 namespace {
@@ -90,6 +91,7 @@ constexpr const SelectorGroup* kGroups[] = {
     &kWorldSelectors,
     &kHostImagingSelectors,
     &kTransferSelectors,
+    &kShapeSelectors,
     // Media
     &kAtomContainerSelectors,
     &kAtomStreamSelectors,

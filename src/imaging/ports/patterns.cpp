@@ -136,6 +136,17 @@ void MakeRgbPixelPattern(PixelPatternHandle pattern, const RgbColor* color) {
   if (pattern) Report(MakeRgbPattern(**pattern, *color));
 }
 
+PixelPatternHandle PixelPatternOf(const DrawingPort& port, PatternUse use) {
+  return IsColorPort(&port) ? AsColorPort(&port)->*kPixelPatternFields[static_cast<int>(use)] : nullptr;
+}
+
+std::optional<Pattern> PatternBitsOf(const DrawingPort& port, PatternUse use) {
+  if (!IsColorPort(&port)) return port.*kPatternFields[static_cast<int>(use)];
+  const PixelPatternHandle pattern = PixelPatternOf(port, use);
+  if (!IsPortOwned(pattern) || BytesOf((*pattern)->data).size() < sizeof(Pattern)) return std::nullopt;
+  return *(*pattern)->data.Data<Pattern>();
+}
+
 Error SetPortPattern(PatternUse use, Pattern pattern) {
   ColorDrawingPort* port = CurrentColorPort();
   if (!port) {

@@ -1,8 +1,11 @@
 // Pixel patterns, and the patterns of the current port. These only ever set the imaging error.
 #pragma once
 
+#include <optional>
+
 #include "core/handles.h"
 #include "hvml/ports.h"
+#include "imaging/ports/pattern_use.h"
 
 namespace hvml::imaging {
 
@@ -13,7 +16,17 @@ void MakeRgbPixelPattern(PixelPatternHandle pattern, const RgbColor* color);
 
 using OwnedPixelPattern = Owned<PixelPatternHandle, FreePixelPatternHandle>;
 
-enum class PatternUse { kPen, kBack, kFill };
+/// The pattern that a verb other than inverting draws with.
+constexpr PatternUse PatternUseOf(DrawingVerb verb) {
+  return verb == DrawingVerb::kErase  ? PatternUse::kBack
+         : verb == DrawingVerb::kFill ? PatternUse::kFill
+                                      : PatternUse::kPen;
+}
+
+/// Null for a classic port.
+PixelPatternHandle PixelPatternOf(const DrawingPort& port, PatternUse use);
+/// Nothing when the port has a pixel pattern there, or none at all.
+std::optional<Pattern> PatternBitsOf(const DrawingPort& port, PatternUse use);
 
 // These two give the current port, which must exist, a pattern in the form that its kind of port keeps.
 
