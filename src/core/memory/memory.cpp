@@ -245,6 +245,12 @@ bool IsLiveHandle(Handle handle) {
   return gBlocks.FindByHandle(handle) != nullptr;
 }
 
+bool IsLivePointer(const void* block) {
+  Guard guard(gGuard);
+  const HandleEntry* entry = gBlocks.FindByBlock(block);
+  return entry && entry->kind == Kind::kPointer;
+}
+
 int32_t HandleLogicalSize(Handle handle) {
   Guard guard(gGuard);
   const HandleEntry* entry = EntryOf(handle);

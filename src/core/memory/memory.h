@@ -28,6 +28,8 @@ int32_t GetReclaimableBytes();
 
 /// Whether any word at all is a handle in use. Reads nothing through it and leaves the memory error alone.
 bool IsLiveHandle(Handle handle);
+/// The same for the address of a fixed block.
+bool IsLivePointer(const void* block);
 
 void SetMemoryError(Error error);
 

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "core/handles.h"
+#include "core/memory/memory.h"
 #include "core/tasks/tasks.h"
 #include "media/layer/globals.h"
 #include "media/time/time_base_record.h"
@@ -175,7 +176,8 @@ TimeCallback MakeTimeCallback(TimeBase base, uint16_t type) {
 
 void DisposeTimeCallback(TimeCallback either) {
   TimeLock lock;
-  Callback* callback = OwnerOf(either);
+  // A callback goes with its time base, which may have been destroyed first without its maker being told.
+  Callback* callback = memory::IsLivePointer(either) ? OwnerOf(either) : nullptr;
   if (!callback || callback->state == State::kDisposing) return;
   Disarm(*callback);
   callback->state = State::kDisposing;
