@@ -283,13 +283,14 @@ void FileReader::ReadAhead() {
   background_.block = {.completion = OnBackgroundReadEnded, .result = kTransferInProgress};
   int32_t count = background_.wanted = static_cast<int32_t>(room.size());
   const bool fits = offset + count <= INT32_MAX;
-  if (fits && !IsFailure(ReadOpenMovieFile.KeepingError(file_, &count, room.data(), offset, &background_.block))) {
+  if (fits && !Failed(ReadOpenMovieFile.KeepingError(file_, &count, room.data(), offset, &background_.block))) {
     background_.underWay = true;
     request->beingRead = !background_.claim;
     lastRead_ = Now();
   } else {
     // The request's own read, when it is due, will meet the same failure and report it.
     background_.claim.reset();
+    ResetEvent(background_.ended);
     suspended_ = true;
   }
 }
