@@ -1,34 +1,189 @@
-// Playing a movie: its time, rate and destination, and the task that keeps it going.
+// Playing a movie: its time, rate and volume, the part of it that plays, and the task that keeps it going.
+//
+// Times are in the movie's scale. An argument that receives a value may be null when the value is not wanted.
 #pragma once
 
-#include "hvml/movies.h"
+#include "hvml/media.h"
 
 namespace hvml {
 
+// Keeping movies going.
+
 /// Runs due callbacks, then serves `movie`, or if that is null as many active movies as the budget (if not 0) allows.
+/// The next call goes on with the movies that this one did not reach.
 inline constexpr Call<2, 5, void(Movie movie, int32_t budgetMilliseconds)> MovieServiceTask;
+/// Has the tracks of an active movie do what is due, with these ServiceFlags. `answers` gets kServiceDrew or 0.
+inline constexpr Call<2, 555, void(Movie movie, uint32_t flags, uint32_t* answers)> MovieRedraw;
+/// Whether the next redraw would draw anything. For a single track the answer is always no.
+inline constexpr Call<2, 479, Error(Movie movie, Track track, Word unused, Flag* pending)> IsMovieDrawPending;
+/// Whether it has reached the end towards which it plays.
+inline constexpr Call<2, 221, bool(Movie movie)> IsMovieDone;
 
+/// Only an active movie is served.
 inline constexpr Call<2, 9, void(Movie movie, bool active)> SetMovieActive;
-/// A null port means the current one.
-inline constexpr Call<2, 22, void(Movie movie, ColorDrawingPort* port, DeviceHandle device)> SetMovieDestination;
-inline constexpr Call<2, 61, void(Movie movie, TimeValue time)> SetMovieTimeValue;
-inline constexpr Call<2, 85, void(Track track, int16_t volume)> SetTrackVolume;
+inline constexpr Call<2, 10, bool(Movie movie)> GetMovieActive;
 
-/// Has the first track that offers a clock drive the movie.
-inline constexpr Call<2, 617, void(Movie movie, Word unused)> ChooseMovieMasterClock;
+/// The last failure of playing, as a widened Error.
+inline constexpr Call<2, 370, int32_t(Track track)> GetTrackStatus;
+/// That of the first enabled track that has one; else kOutOfMemory if the movie lacks an offscreen world that it needs.
+inline constexpr Call<2, 371, int32_t(Movie movie, Track* track)> GetMovieStatus;
+
+// Starting and stopping.
+
+/// Activates the movie and plays it at its preferred rate.
+inline constexpr Call<2, 11, void(Movie movie)> StartMovie;
+inline constexpr Call<2, 12, void(Movie movie)> StopMovie;
+inline constexpr Call<2, 44, Fixed(Movie movie)> GetMovieRate;
+/// A movie that starts from rest is prerolled first, unless it has been for this rate.
+inline constexpr Call<2, 45, void(Movie movie, Fixed rate)> SetMovieRate;
+/// With the rates of its time base's masters.
+inline constexpr Call<2, 358, Fixed(Movie movie)> GetMovieEffectiveRate;
+
+/// Gets the tracks ready to play from `time`. A rate of 0 stands for the preferred one.
+inline constexpr Call<2, 281, Error(Movie movie, TimeValue time, Fixed rate)> PrepareMovieForTime;
+/// The same; here the smallest rate, 1/65536, stands for the preferred one too.
+inline constexpr Call<2, 6, Error(Movie movie, TimeValue time, Fixed rate)> PrerollMovie;
+
+// Time.
+
+inline constexpr Call<2, 57, TimeValue(Movie movie, TimeRecord* time)> GetMovieTime;
+inline constexpr Call<2, 60, void(Movie movie, const TimeRecord* time)> SetMovieTime;
+inline constexpr Call<2, 61, void(Movie movie, TimeValue time)> SetMovieTimeValue;
+/// These go to the ends of the active segment, if there is one.
+inline constexpr Call<2, 13, void(Movie movie)> GoToMovieStart;
+inline constexpr Call<2, 14, void(Movie movie)> GoToMovieEnd;
+
+/// Confines playing to a part of the movie; a negative start frees it again.
+inline constexpr Call<2, 348, Error(Movie movie, TimeValue start, TimeValue duration)> SetMovieActiveSegment;
+/// Both are -1 when there is none.
+inline constexpr Call<2, 349, void(Movie movie, TimeValue* start, TimeValue* duration)> GetMovieActiveSegment;
+/// The part of its track that a media must be ready to play; -1 and 0 for none.
+inline constexpr Call<2, 420, void(Media media, TimeValue* start, TimeValue* duration)> GetMediaPlaybackRange;
+
+/// The movie's time base, which from now on the movie follows whoever changes its rate or time.
+inline constexpr Call<2, 18, TimeBase(Movie movie)> AttachMovieTimeCallbacks;
 /// Disposes of the callbacks through which the movie follows its time base.
 inline constexpr Call<2, 471, void(Movie movie)> DetachMovieTimeCallbacks;
+/// Has the layout worked out again if the new rate has another sign than the one that the movie knows.
+inline constexpr Call<2, 193, void(Movie movie, Fixed effectiveRate)> NoteMovieRateSignChange;
+
+inline constexpr Call<2, 359, void(Movie movie, TimeBase master, const TimeRecord* slaveZero)> SetMovieMasterTimeBase;
+inline constexpr Call<2, 360, Error(Movie movie, ComponentId clock, const TimeRecord* slaveZero)> SetMovieMasterClock;
+/// Has the first track that offers a clock drive the movie.
+inline constexpr Call<2, 617, void(Movie movie, Word unused)> ChooseMovieMasterClock;
+
+// Volume, from 0 to kFullVolume. A negative one is silent but remembers its level.
+
+inline constexpr Call<2, 46, int16_t(Movie movie)> GetMovieVolume;
+inline constexpr Call<2, 47, void(Movie movie, int16_t volume)> SetMovieVolume;
+inline constexpr Call<2, 85, void(Track track, int16_t volume)> SetTrackVolume;
+
+/// Both copy the handle; null means none.
+inline constexpr Call<2, 642, Error(Track track, Handle* localization)> GetTrackSoundLocalization;
+inline constexpr Call<2, 643, Error(Track track, Handle localization)> SetTrackSoundLocalization;
+
+// The preview and the poster.
+
+/// In preview mode only the preview's tracks and times play.
+inline constexpr Call<2, 15, bool(Movie movie)> GetMoviePreviewMode;
+inline constexpr Call<2, 16, void(Movie movie, bool preview)> SetMoviePreviewMode;
+inline constexpr Call<2, 51, void(Movie movie, TimeValue* start, TimeValue* duration)> GetMoviePreviewTime;
+inline constexpr Call<2, 52, void(Movie movie, TimeValue start, TimeValue duration)> SetMoviePreviewTime;
+
+/// Answers true to end the preview.
+using PreviewCallout = Flag(Word refCon);
+/// Returns when the preview is over. `callout`, if given, is asked after each turn of the movie.
+inline constexpr Call<2, 242, void(Movie movie, PreviewCallout* callout, Word refCon)> PlayMoviePreview;
+
+inline constexpr Call<2, 53, TimeValue(Movie movie)> GetMoviePosterTime;
+inline constexpr Call<2, 54, void(Movie movie, TimeValue time)> SetMoviePosterTime;
+/// Draws the poster where the movie draws, and leaves the movie as it was.
+inline constexpr Call<2, 17, void(Movie movie)> ShowMoviePoster;
+
+// Stored settings.
+
+/// In seconds since 1904.
+inline constexpr Call<2, 38, uint32_t(Movie movie)> GetMovieCreationTime;
+inline constexpr Call<2, 39, uint32_t(Movie movie)> GetMovieModificationTime;
+inline constexpr Call<2, 40, uint8_t(Movie movie)> GetMovieHeaderVersion;
+inline constexpr Call<2, 41, TimeScale(Movie movie)> GetMovieTimeScale;
+inline constexpr Call<2, 43, TimeValue(Movie movie)> GetMovieDuration;
+inline constexpr Call<2, 63, int32_t(Movie movie)> GetMovieTrackCount;
+inline constexpr Call<2, 243, Fixed(Movie movie)> GetMoviePreferredRate;
+inline constexpr Call<2, 244, void(Movie movie, Fixed rate)> SetMoviePreferredRate;
+inline constexpr Call<2, 245, int16_t(Movie movie)> GetMoviePreferredVolume;
+inline constexpr Call<2, 246, void(Movie movie, int16_t volume)> SetMoviePreferredVolume;
+
+inline constexpr Call<2, 55, void(Movie movie, TimeValue* start, TimeValue* duration)> GetMovieSelection;
+/// A selection that runs past the end of the movie is cut there.
+inline constexpr Call<2, 56, Error(Movie movie, TimeValue start, TimeValue duration)> SetMovieSelection;
+
+/// Copies the preferred rate and volume, the matrix, clip, colours and composition mode, and the user data.
+inline constexpr Call<2, 340, Error(Movie source, Movie destination)> CopyMovieSettings;
+
+/// How a track's data is read ahead when its movie is loaded, and the play hints that its media starts with.
+inline constexpr Call<2, 483, void(Track track, TimeValue start, TimeValue duration, uint32_t flags, uint32_t hints)>
+    SetTrackLoadSettings;
+inline constexpr Call<2, 484,
+                      void(Track track, TimeValue* start, TimeValue* duration, uint32_t* flags, uint32_t* hints)>
+    GetTrackLoadSettings;
+
+// Play hints, which a media hands to its handler.
+
+/// Set by the movie while the media draws anywhere but into the movie's port.
+inline constexpr uint32_t kPlayHintOffscreen = 0x1000;
+
+inline constexpr Call<2, 718, Error(Media media, uint32_t* hints)> GetMediaFlags;
+inline constexpr Call<2, 418, void(Media media, uint32_t hints, uint32_t mask)> SetMediaFlags;
+inline constexpr Call<2, 417, void(Movie movie, uint32_t hints, uint32_t mask)> SetMovieMediaFlags;
+
+// Data.
+
+/// How many bytes of samples the tracks play in a stretch of the movie.
+inline constexpr Call<2, 152, int32_t(Movie movie, TimeValue start, TimeValue duration)> MovieRangeDataSize;
+/// Frees the buffers that copying samples left in the movie and its media.
+inline constexpr Call<2, 473, Error(Movie movie)> ReleaseMovieEditCaches;
+
+// Interesting times. A search goes in the direction of `rate` and finds a time, or -1, and the distance from there to
+// the interesting time after it.
 
 enum InterestingTimeFlags : uint16_t {
-  kNextSample = 1,
+  kNextSample = 0x0001,
+  kNextMediaEdit = 0x0002,  ///< A change of the sample description.
+  kNextTrackEdit = 0x0004,
+  kNextSyncSample = 0x0008,
+  kNextStep = 0x0010,
+  kNextMayBeStart = 0x4000,  ///< The time at which the search starts may be its answer.
+  kNextIgnoresActiveSegment = 0x8000,
 };
 
-/// The next sample, edit or step from `time` in the direction of `rate`; -1 when there is none.
+/// In the media's scale. A media has no track edits: kBadParameter.
+inline constexpr Call<
+    2, 365, Error(Media media, uint16_t flags, TimeValue time, Fixed rate, TimeValue* found, TimeValue* duration)>
+    GetMediaNextInterestingTime;
 inline constexpr Call<
     2, 226, Error(Track track, uint16_t flags, TimeValue time, Fixed rate, TimeValue* found, TimeValue* duration)>
     GetTrackNextInterestingTime;
+/// The nearest among the enabled tracks of these media types or characteristics, or of any if `types` is null.
+/// kTrackNotInMovie when there is no such track.
+inline constexpr Call<2, 270,
+                      Error(Movie movie, uint16_t flags, int16_t typeCount, const FourCc* types, TimeValue time,
+                            Fixed rate, TimeValue* found, TimeValue* duration)>
+    GetMovieNextInterestingTime;
 
-/// A new picture of the movie's poster.
-inline constexpr Call<2, 247, PictureHandle(Movie movie)> GetMoviePosterPicture;
+// The steps of which those searches are made. A media edit is a change from the description at `reference`.
+
+inline constexpr Call<2, 451, TimeValue(Track track, uint16_t flags, TimeValue time, Fixed rate, TimeValue reference)>
+    TrackNextInterestingCore;
+inline constexpr Call<2, 453,
+                      TimeValue(Movie movie, uint16_t flags, TimeValue time, Fixed rate, TimeValue reference,
+                                int16_t typeCount, const FourCc* types)>
+    MovieNextInterestingCore;
+/// Cuts an answer down to the active segment; false if it does not stand and the search must go on.
+inline constexpr Call<2, 452, bool(Track track, uint16_t flags, TimeValue* time, TimeValue* duration, Fixed rate)>
+    ClipToActiveSegment;
+/// TrackTimeToMediaTime without regard to the active segment.
+inline constexpr Call<2, 454, TimeValue(TimeValue time, Track track)> TrackTimeToMediaTimeWhole;
+inline constexpr Call<2, 455, bool(Track track, int16_t typeCount, const FourCc* types)> TrackMatchesMediaTypes;
 
 }  // namespace hvml

@@ -21,9 +21,6 @@ using OwnedMatte = Owned<PixelMapHandle, ReleaseMatte>;
 using OwnedUserData = OwnedHandleTo<UserDataList>;
 
 using MovieProgressRoutine = Error(Movie movie, int16_t message, int16_t operation, Fixed fraction, Word refCon);
-using MovieDrawingCompleteRoutine = Error(Movie movie, Word refCon);
-using MovieCoverRoutine = Error(Movie movie, RegionHandle region, Word refCon);
-using TrackTransferRoutine = Error(Track track, Word refCon);
 
 /// How a long edit tells the host of its progress.
 struct EditProgress {
@@ -122,11 +119,11 @@ struct MovieRecord {
   bool offscreenPlanned = false;
 
   // The host's routines.
-  media::MovieDrawingCompleteRoutine* drawCompleteRoutine = nullptr;
+  MovieDrawingCompleteRoutine* drawCompleteRoutine = nullptr;
   Word drawCompleteRefCon = 0;
   uint32_t drawCompleteFlags = 0;
-  media::MovieCoverRoutine* coverRoutine = nullptr;
-  media::MovieCoverRoutine* uncoverRoutine = nullptr;
+  MovieCoverRoutine* coverRoutine = nullptr;
+  MovieCoverRoutine* uncoverRoutine = nullptr;
   Word coverRefCon = 0;
 
   // Editing.
@@ -185,7 +182,7 @@ struct TrackRecord {
   // Where it draws.
   ColorDrawingPort* ownWorld = nullptr;  ///< Given by the host, in place of the movie's choice.
   DeviceHandle ownDevice = nullptr;
-  media::TrackTransferRoutine* ownTransferRoutine = nullptr;
+  TrackTransferRoutine* ownTransferRoutine = nullptr;
   Word ownTransferRefCon = 0;
   ColorDrawingPort* targetWorld = nullptr;  ///< What the handler was last told.
   DeviceHandle targetDevice = nullptr;

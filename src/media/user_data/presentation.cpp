@@ -2,7 +2,7 @@
 
 #include "hvml/components.h"
 #include "hvml/movie_controller.h"
-#include "hvml/movie_playback.h"
+#include "hvml/movie_pictures.h"
 #include "hvml/strings.h"
 #include "hvml/text_fitting.h"
 #include "media/errors.h"
