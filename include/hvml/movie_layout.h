@@ -79,7 +79,8 @@ inline constexpr Call<2, 363, RegionHandle(Track track, TimeValue time, TimeValu
 inline constexpr Call<2, 154, bool(Movie movie, Point point)> PointInMovie;
 inline constexpr Call<2, 155, bool(Track track, Point point)> PointInTrack;
 
-/// Whether the track has all of these TrackFlags and plays anything in a stretch of time; -1 stands for now.
+/// Whether the track has all of these TrackFlags and plays anything in a stretch of time; -1 stands for the current
+/// time.
 inline constexpr Call<2, 161, bool(Track track, uint16_t usage, TimeValue time, TimeValue duration)> TrackIsActiveAt;
 
 // The drawing order: from the back, which is the highest layer, to the front.
@@ -181,7 +182,7 @@ inline constexpr Call<2, 151, void(Track track)> InvalidateTrackLayout;
 inline constexpr Call<2, 393, void(Track track)> InvalidateTrackMovie;
 inline constexpr Call<2, 219, void(Movie movie)> RebuildMovieDrawingOrder;
 
-/// Works the layout out if it does not hold at `time`; -1 stands for now.
+/// Works the layout out if it does not hold at `time`; -1 stands for the current time.
 inline constexpr Call<2, 191, void(Movie movie, TimeValue time)> UpdateMovieLayout;
 /// ComputeSegmentRegion for that moment, then FinishMovieLayout.
 inline constexpr Call<2, 189, void(Movie movie, TimeValue time)> ComputeMovieLayoutAt;
