@@ -20,6 +20,11 @@ extern const SelectorGroup kMediaLayerSelectors;
 extern const SelectorGroup kReservedMediaSelectors;
 extern const SelectorGroup kMovieRecordSelectors;
 extern const SelectorGroup kMediaRecordSelectors;
+extern const SelectorGroup kMovieLayoutSelectors;
+extern const SelectorGroup kPlaybackSelectors;
+extern const SelectorGroup kInterestingTimeSelectors;
+extern const SelectorGroup kMoviePictureSelectors;
+extern const SelectorGroup kMovieSoundSelectors;
 extern const SelectorGroup kTimeBaseSelectors;
 extern const SelectorGroup kEditListSelectors;
 extern const SelectorGroup kTrackReferenceSelectors;
@@ -100,6 +105,11 @@ constexpr const SelectorGroup* kGroups[] = {
     &kReservedMediaSelectors,
     &kMovieRecordSelectors,
     &kMediaRecordSelectors,
+    &kMovieLayoutSelectors,
+    &kPlaybackSelectors,
+    &kInterestingTimeSelectors,
+    &kMoviePictureSelectors,
+    &kMovieSoundSelectors,
     &kTimeBaseSelectors,
     &kEditListSelectors,
     &kTrackReferenceSelectors,

@@ -1,11 +1,13 @@
 // Small services of the media layer, as hvml/media_layer.h describes them.
 #pragma once
 
+#include "core/handles.h"
 #include "hvml/files.h"
 #include "hvml/media_layer.h"
 #include "hvml/resources.h"
 #include "storage/resources/scopes.h"
 #include "support/buffer.h"
+#include "support/result.h"
 #include "support/scope.h"
 
 namespace hvml::media {
@@ -35,6 +37,14 @@ Handle NewTaggedHandleClear(int32_t size, FourCc tag);
 bool HandlesEqual(Handle a, Handle b);
 bool SizedRecordsEqual(Handle a, Handle b);
 Error CopyHandleContents(Handle source, Handle destination);
+
+/// A new handle with the same bytes; none for a null one.
+template <typename HandleType>
+Result<Owned<HandleType, ReleaseHandle>> DuplicateOf(HandleType source) {
+  Handle copy = source;
+  if (copy) TRY(DuplicateHandleInPlace(&copy));
+  return Owned<HandleType, ReleaseHandle>(std::bit_cast<HandleType>(copy));
+}
 
 /// These two record a lack of memory.
 RegionHandle NewEmptyRegion();

@@ -138,6 +138,12 @@ struct MovieRecord {
   bool locateCancelled = false;  ///< The user gave up looking for a file while the movie was loading.
 
   bool HasActiveSegment() const { return activeSegmentStart >= 0; }
+
+  /// Has the layout worked out again, and the boxes with it.
+  void InvalidateBox() {
+    needsRedraw = true;
+    boxValid = false;
+  }
 };
 
 struct TrackRecord {
@@ -188,7 +194,9 @@ struct TrackRecord {
   DeviceHandle targetDevice = nullptr;
   bool needsRetarget = false;
 
-  bool IsEnabled() const { return header.versionAndFlags & kTrackEnabled; }
+  bool HasFlags(uint32_t flags) const { return (header.versionAndFlags & flags) == flags; }
+  bool IsEnabled() const { return HasFlags(kTrackEnabled); }
+  bool PlaysIn(uint16_t usage) const { return HasFlags(usage | kTrackEnabled); }
   bool IsVisual() const { return header.width != 0 && header.height != 0; }
 };
 
