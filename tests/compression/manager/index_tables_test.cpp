@@ -1,0 +1,125 @@
+#include "harness/worlds.h"
+#include "hvml/image_compression.h"
+
+namespace hvml {
+namespace {
+
+using enum PixelFormat;
+
+constexpr RgbColor kRed = {0xFFFF, 0, 0};
+constexpr RgbColor kMidGray = {0x8000, 0x8000, 0x8000};
+
+ColorIndexTableHandle Build(ColorTableHandle source, const TestWorld& destination, uint16_t* outcome = nullptr) {
+  ColorIndexTableHandle table = nullptr;
+  REQUIRE(BuildColorIndexTable(source, destination.Device(), &table, 0, outcome) == Error::kNone);
+  return table;
+}
+
+bool IsPurgeable(Handle handle) { return GetHandleState(handle) & kHandlePurgeable; }
+
+TEST_CASE_FIXTURE(Started, "indexed colours become the destination's pixels, or patterns of them") {
+  const ColorTableHandle source = MakeColorTable({kWhiteRgb, kBlackRgb, kRed, kMidGray});
+  const auto entriesOn = [&](PixelFormat format, size_t count, ColorTableHandle colors = nullptr) {
+    const uint32_t* entries = (*Build(source, TestWorld(format, RectOfSize(1, 1), colors)))->Entries();
+    return std::vector(entries, entries + count);
+  };
+  using Entries = std::vector<uint32_t>;
+  CHECK(entriesOn(kArgb, 5) == Entries{0xFFFFFF, 0, 0xFF0000, 0x808080, 0});
+  CHECK(entriesOn(kB555, 3) == Entries{0x7FFF7FFF, 0, 0x7C007C00});
+  CHECK(entriesOn(kIndexed8, 3) == Entries{0, 0xFFFFFFFF, 0x23232323});
+  CHECK(entriesOn(kIndexed1, 4) == Entries{0, 0xFFFFFFFF, 0x55FF55FF, 0x55AA55AA});
+
+  // Each place adds its own offset to white and to black, which then fall into cells of sixteen levels.
+  const Entries grays = entriesOn(kIndexed4, 4, GetColorTableById(36));
+  CHECK(grays[0] == 0x31211211);
+  CHECK(grays[2] == 0xFFFFEFEF);
+}
+
+TEST_CASE_FIXTURE(Started, "256 greys are dithered evenly onto 16") {
+  const TestWorld world(kIndexed4, RectOfSize(1, 1), GetColorTableById(36));
+  const uint32_t* entries = (*Build(GetColorTableById(40), world))->Entries();
+  for (int gray = 0; gray < 256; ++gray) {
+    int sum = 0;
+    for (int pixel = 0; pixel < 16; ++pixel) sum += entries[2 * gray + pixel / 8] >> pixel % 8 * 4 & 0xF;
+    CHECK(std::abs(sum - gray * 16 / 17) <= 1);
+  }
+}
+
+TEST_CASE_FIXTURE(Started, "direct colours become cells that average to them, and need no table on a direct device") {
+  CHECK(Build(nullptr, TestWorld(kArgb, 1, 1)) == nullptr);
+
+  const TestWorld world(kIndexed8, 1, 1);
+  ColorIndexCacheEntry* entry = nullptr;
+  REQUIRE(MakeColorIndexTable(world.Device(), &entry) == Error::kNone);
+  CHECK(HandleLogicalSize(entry->table) == 65552);
+  const uint32_t* cells = (*entry->table)->Entries();
+  CHECK(cells[31 << 9] == 0x23232323);
+
+  const auto colors = (*world.Map().colorTable)->Entries();
+  for (int red = 0; red < 32; ++red) {
+    const uint32_t cell = cells[red << 9 | 25 << 4 | 3];
+    int sum = 0;
+    for (const int shift : {0, 8, 16, 24}) sum += colors[cell >> shift & 0xFF].rgb.red >> 8;
+    CHECK(std::abs(sum / 4 - red * 255 / 31) <= 8);
+  }
+  CHECK(DisposeColorIndexTable(entry) == Error::kNone);
+  CHECK(entry->useCount == 0);
+}
+
+TEST_CASE_FIXTURE(Started, "a table with too many colours fills no more than its entries") {
+  const ColorTableHandle source = MakeColorTable(std::vector<RgbColor>(1000, kBlackRgb));
+  for (const PixelFormat format : {kIndexed1, kIndexed4, kIndexed8}) {
+    const ColorIndexTableHandle table = Build(source, TestWorld(format, 1, 1));
+    CHECK(HandleLogicalSize(table) == (format == kIndexed4 ? 2060 : 1036));
+    // The test build checks the bytes round a block when it is freed.
+    ReleaseColorIndexTable(table);
+    PurgeBytes(kPurgeEverything);
+  }
+}
+
+TEST_CASE_FIXTURE(Started, "a table is shared, locked by count, and kept purgeable after its last use") {
+  const TestWorld world(kIndexed8, 1, 1);
+  const ColorTableHandle same = world.Map().colorTable;
+  uint16_t outcome = 0xFFFF;
+  const ColorIndexTableHandle table = Build(same, world, &outcome);
+  CHECK(outcome == 0);
+  CHECK((*table)->flags == kIndexTableIsIdentity);
+  CHECK(Build(same, world) == table);
+
+  for (const auto& [lock, isLocked] :
+       {std::pair{true, true}, {true, true}, {false, true}, {false, false}, {false, false}}) {
+    CHECK(LockColorIndexTable(table, lock) == Error::kNone);
+    CHECK(((GetHandleState(table) & kHandleLocked) != 0) == isLocked);
+  }
+
+  ReleaseColorIndexTable(table);
+  CHECK(!IsPurgeable(table));
+  ColorIndexTableHandle held = table;
+  AcquireColorIndexTable(same, world.Device(), &held, 0, &outcome);
+  CHECK((held == table && outcome == 0));
+  AcquireColorIndexTable(MakeColorTable({kRed}), world.Device(), &held, 0, &outcome);
+  CHECK((held != table && outcome == (kIndexTableIsNew | kIndexTableConverts)));
+  CHECK(IsPurgeable(table));
+
+  PurgeBytes(kPurgeEverything);
+  CHECK(LockColorIndexTable(table, true) == Error::kHandleLocked);
+  CHECK(*Build(same, world) != nullptr);
+}
+
+TEST_CASE_FIXTURE(Started, "with sixteen tables in use, a further one is made outside the cache") {
+  const TestWorld world(kIndexed8, 1, 1);
+  std::vector<ColorIndexTableHandle> tables;
+  for (int i = 0; i < 17; ++i) tables.push_back(Build(MakeColorTable({kRed}), world));
+
+  ReleaseColorIndexTable(tables.back());
+  HandleLogicalSize(tables.back());
+  CHECK(GetMemoryError() == Error::kInvalidBlock);
+  ColorIndexCacheEntry* entry = nullptr;
+  CHECK(MakeColorIndexTable(world.Device(), &entry) == Error::kFailed);
+
+  ReleaseColorIndexTable(tables[5]);
+  CHECK(MakeColorIndexTable(world.Device(), &entry) == Error::kNone);
+}
+
+}  // namespace
+}  // namespace hvml

@@ -1,0 +1,74 @@
+// A codec that does as a test tells it.
+#pragma once
+
+#include <functional>
+
+#include "harness/host.h"
+#include "hvml/codecs.h"
+#include "hvml/component_table.h"
+#include "hvml/components.h"
+
+namespace hvml {
+
+inline constexpr FourCc kTestCodecType = "test"_cc;
+inline constexpr uint32_t kEveryDepth = 0x7FF;
+
+/// Registered for the length of a scope. The newest comes first in a search.
+struct StandInCodec : Pinned {
+  explicit StandInCodec(FourCc side, uint32_t flags = 0, FourCc codecType = kTestCodecType, Handle name = nullptr);
+  ~StandInCodec() { CloseInstancesThenUnregister(component); }
+
+  Component component;
+  bool opens = true;
+  int timesDescribed = 0;
+  CodecInfoRecord info = {.codecName = BoundedPString<31>::From("Stand-in"), .formatCapabilities = kEveryDepth};
+
+  CodecCapabilities capabilities{};
+  Error prepareResult = Error::kNone;
+  std::function<Error(CompressParams&)> compress;
+
+  struct {
+    int16_t depth;
+    CodecQuality spatial, temporal;
+  } estimated{};
+
+  static Error Open(ComponentInstance self) {
+    auto* codec = static_cast<StandInCodec*>(ComponentRefconGet(self));
+    InstanceStoragePut(self, codec);
+    return codec->opens ? Error::kNone : Error::kFailed;
+  }
+
+  Error Describe(CodecInfoRecord* answer) {
+    ++timesDescribed;
+    *answer = info;
+    return Error::kNone;
+  }
+
+  Error Estimate(PixelMapHandle, const Rect*, int16_t depth, CodecQuality* spatial, CodecQuality* temporal,
+                 uint32_t* time) {
+    estimated = {depth, *spatial, *temporal};
+    *time = 7;
+    return Error::kNone;
+  }
+
+  Error Prepare(CompressParams* params) {
+    *params->capabilities = capabilities;
+    return prepareResult;
+  }
+
+  Error Compress(CompressParams* params) { return compress(*params); }
+};
+
+inline constexpr ComponentRow<StandInCodec> kStandInRows[] = {
+    Serves<ComponentOpen, &StandInCodec::Open>,      Answers<ComponentClose, 0>,
+    Serves<DescribeCodec, &StandInCodec::Describe>,  Serves<EstimateCompression, &StandInCodec::Estimate>,
+    Serves<PrepareCompress, &StandInCodec::Prepare>, Serves<CompressBand, &StandInCodec::Compress>,
+};
+
+inline StandInCodec::StandInCodec(FourCc side, uint32_t flags, FourCc codecType, Handle name) {
+  const ComponentKey key = {side, codecType, "host"_cc, flags};
+  component = RegisterComponentEntry(&key, ComponentTable<kStandInRows>::Dispatch, 0, name, nullptr, nullptr);
+  ComponentRefconPut(component, this);
+}
+
+}  // namespace hvml
