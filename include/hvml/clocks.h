@@ -47,6 +47,9 @@ inline constexpr ComponentCall<9, Error(TimeCallback callback, bool startChanged
     ClockStartStopChanged;
 /// A clock that refuses this runs at rate 1.
 inline constexpr ComponentCall<10, Error(Fixed* rate)> ClockReadRate;
+/// Only the codec clock has this. Its time, which starts at 0, changes in no other way, and a callback fires only when
+/// the clock is set to its very time.
+inline constexpr ComponentCall<0x101, Error(const TimeRecord* time)> CodecClockSetTime;
 
 // What the media layer does for clocks.
 

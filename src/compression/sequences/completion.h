@@ -18,6 +18,17 @@ void TellClient(const CompletionRecord* client, Error result);
 /// Hands out the size and the similarity of the frame just compressed, and clears the description's data size.
 void DeliverCompressionResults(Sequence& sequence);
 
+/// Clears kInsideBand and kCompletionOwed, and answers the failure that they kept from the client, if any.
+Error StopHoldingReports(Sequence& sequence);
+
+/// Counts a frame that the codec is about to be given, and will report later.
+void ExpectReport(Sequence& sequence, bool isScheduled);
+/// Takes that back, for a frame that the codec refused without a report.
+void ExpectNoReport(Sequence& sequence);
+
+/// Whether scheduled frames are waiting in the sequence's codec or further down its chain.
+bool HasQueuedFrames(const Sequence& sequence);
+
 // These three may be called on any thread.
 void DefaultBandCompletion(Error result, uint16_t completionFlags, void* sequence);
 Error SignalBandComplete(SequenceId sequence, Error result, uint16_t completionFlags,

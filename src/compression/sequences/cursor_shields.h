@@ -4,8 +4,6 @@
 // the screen, through CheckCursorShields, have the drawing finished first.
 #pragma once
 
-#include <atomic>
-
 #include "hvml/codec_records.h"
 
 namespace hvml::compression {
@@ -18,12 +16,9 @@ struct CursorShield {
   Rect rect{};  ///< In global coordinates; empty while the shield is not in use.
 };
 
-/// One for a sequence and all that are chained behind it.
 struct SequenceShield {
   CursorShield shield;
-  Rect screenRect{};  ///< Where the last frame on the screen lay, in global coordinates.
   bool drawsOnScreen = false;
-  std::atomic<int32_t> hideCount = 0;
 };
 
 Error NewCursorShield(CursorShield** shield, ShieldRoutine routine, void* refCon);
@@ -33,9 +28,8 @@ void DisposeCursorShield(CursorShield* shield);
 /// Tells every shield that meets the rectangle where it does.
 void CheckCursorShields(const Rect* rect);
 
-/// These nest.
-Error HideCursorForSequence(SequenceId sequence);
-void ShowCursorForSequence(DecompressionSequence& sequence);
+/// Says where on the screen, in global coordinates, the sequence is about to draw.
+void ShieldScreenRect(DecompressionSequence& sequence, const Rect& global);
 
 // For the life cycle of sequences.
 void LinkSequenceShield(DecompressionSequence& sequence);

@@ -32,7 +32,14 @@ Error PrepareSequenceDraw(const SequenceCallState* call, SequenceKind kind, Sequ
 Error CallCodecForSequence(const SequenceCallState* call, SequenceKind kind, SequenceId sequence, RegionHandle mask,
                            PixelMapRecord* pixels, const uint8_t* data);
 
+/// Asks the data-loading routine, if there is one, to start the frame again.
+Error RewindData(const Sequence& sequence);
+
 // CallCodecForSequence leads to these.
+
+/// Does everything for a frame but draw it.
+Error PrepareOnDevice(Sequence& sequence, const PixelMapRecord& destination, RegionHandle mask, const uint8_t* data,
+                      uint16_t* outFlags);
 
 Error DecompressOnDevice(Sequence& sequence, const PixelMapRecord& destination, RegionHandle mask, const uint8_t* data,
                          const SequenceCallState& call);

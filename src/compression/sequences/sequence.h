@@ -6,9 +6,11 @@
 #include "compression/sequences/codec_list.h"
 #include "compression/sequences/compression_state.h"
 #include "compression/sequences/cursor_shields.h"
+#include "compression/sequences/region_snapshot.h"
 #include "compression/sequences/state_flags.h"
+#include "hvml/image_compression.h"
 #include "hvml/sequences.h"
-#include "support/buffer.h"
+#include "hvml/transcoders.h"
 
 namespace hvml::compression {
 
@@ -37,50 +39,62 @@ struct SequenceDestination {
   PixelMapHandle pixels = nullptr;
 
   DrawingPort* classicPort = nullptr;  ///< When there is one, `port` is a colour port that the sequence made round it.
+  OwnedColorTable classicColors;
 
   bool spansDevices = false;
   bool isFirstDevice = true;
-  bool searchesColors = false;  ///< A device with colour search routines has been met.
 
-  std::atomic<int32_t> lockCount = 0;
-  std::atomic<Error> lockResult = Error::kNone;  ///< Of the outermost lock.
+  // What the codec was prepared for, and its locks. Codecs reach these from their own threads.
+  RegionSnapshot visibleRegion;
+  Rect bounds{};
+  std::atomic<int32_t> locks = 0;
+  std::atomic<int32_t> bufferLocks = 0;
 };
 
+/// The caller's mask, and what is left of it within the port's regions.
 struct SequenceClip {
-  RegionHandle mask = nullptr;  ///< The caller's.
-  OwnedRegion work;             ///< The mask, within the port's regions.
-  OwnedRegion onDevice;         ///< That again, within the destination rect and the device's pixels.
-  bool isCached = false;        ///< `work` needs no working out.
-  bool cachedIsMask = false;    ///< Otherwise `work` is just the destination rect.
+  RegionHandle mask = nullptr;
+  OwnedRegion work;
+  bool isCached = false;  ///< `work` is taken as it is.
+
+  // What `work` was made of.
+  RegionSnapshot ofMask;
+  RegionSnapshot ofVisible;
+  RegionSnapshot ofClip;
+};
+
+/// The part of the destination rect that is to be drawn on one device.
+struct DeviceMask {
+  OwnedRegion region;
+  bool isNeeded = false;  ///< Otherwise the region is the whole destination rect.
+  TemporaryMaskBitMap bits{};
+
+  // What `region` was made of.
+  RegionSnapshot ofClip;
+  Rect ofRect{};
 };
 
 /// What the last frame saw, by which the next one finds out whether the codec must be prepared again.
 struct LastFrame {
-  BitMapRecord layout{};
+  const uint8_t* baseAddress = nullptr;
+  int rowBytes = 0;
+  Rect bounds{};
   PixelFormat format = PixelFormat::kNone;
   int32_t colorSeed = 0;
   Rect destinationRect{};
-  OwnedRegion mask;
-  OwnedRegion visibleRegion;
-  Rect portBounds{};
-};
-
-/// The mask as a one-bit image, for codecs that want it so.
-struct MaskBits {
-  BitMapRecord map{};
-  Buffer<uint8_t> bits;
-  OwnedRegion madeFrom;  ///< The region that the image shows.
-  OwnedRegion shape;     ///< Made back from the image, after the codec has drawn the frame's shape into it.
 };
 
 /// What came of preparing a decompressor.
 struct Preparation {
-  bool isPending = false;
+  bool isPending = true;
+  uint32_t untoldChanges = 0;  ///< BandConditions that no band has carried to the codec yet.
+  ComponentInstance codec = ComponentInstance::kNone;
+  DrawingTarget aim = DrawingTarget::kNone;  ///< The pixels that the codec was last prepared for.
+
   std::vector<PixelFormat> formats;  ///< Those that the codec can draw into, best first.
-  int16_t preferredDepth = 0;
+  bool drawsDestinationFormat = false;
   bool needsBuffer = false;
   bool needsTransfer = false;  ///< More than a change of format stands between the codec and the destination.
-  bool wantsChain = false;
   bool changesWithTime = false;
   FloodMethod floodMethod = FloodMethod::kNone;
   int32_t floodValue = 0;
@@ -89,18 +103,33 @@ struct Preparation {
   int32_t requestedHeight = 0;
 };
 
+/// One step of an image's way to its destination.
+struct Placement {
+  Rect from{};
+  TransformMatrix3x3 matrix = kIdentityMatrix;
+  Rect to{};
+  int16_t mode = kModeCopy;
+
+  friend bool operator==(const Placement&, const Placement&) = default;
+};
+
 /// The world between a codec and the pixels that it cannot reach by itself.
 struct ImageBuffer {
   OffscreenWorld world = nullptr;
   ComponentInstance maker = ComponentInstance::kNone;  ///< The codec that made it, if the manager did not.
   PixelFormat format = PixelFormat::kNone;
-  Rect rect{};  ///< The whole image as the codec draws it, of which the world may hold only a band.
-  Fixed horizontalScale = kFixedOne;
-  Fixed verticalScale = kFixedOne;
-  int bandRows = 0;  ///< Rows of the image to a band.
-  const uint8_t* lastAddress = nullptr;
-  bool mustRebuild = false;
+  int width = 0;
+  int rows = 0;  ///< Those asked for. The world may have fewer, and then holds one band at a time.
+  int32_t colorSeed = 0;
   bool isScreenBuffer = false;
+
+  // Decompressing.
+  const uint8_t* address = nullptr;  ///< Of the pixels, when the codec was told of them.
+  bool isCurrent = false;            ///< The rest is as the codec's preparation calls for.
+  Placement decoding;
+  Placement transfer;
+  OwnedRegion outline;  ///< The mask of the transfer, when the codec leaves corners of the buffer untouched.
+  TemporaryMaskBitMap changedBits{};
 };
 
 /// The sequences above and below: each draws its parent's image buffer on.
@@ -120,7 +149,12 @@ struct SequenceChain {
 /// The client's completion routine for the frame that is not scheduled, and what it has been told.
 struct ClientCompletion {
   CompletionRecord client{};
-  std::atomic<uint16_t> reported = 0;  ///< kSourceDone and kDestinationDone.
+  uint16_t reported = 0;  ///< kSourceDone and kDestinationDone.
+  Error heldFailure = Error::kNone;
+
+  std::atomic<uint32_t> bandThread = 0;  ///< The thread that is inside DecompressBand.
+  bool bandWasReported = false;          ///< On that thread.
+  std::atomic<int32_t> flushes = 0;      ///< Under way.
 };
 
 struct DataSources {
@@ -168,29 +202,30 @@ struct DecompressionSequence : Pinned {
   CodecQuality accuracy = 0;
   PixelMapHandle matte = nullptr;
   Rect matteRect{};
+  /// Receives the image buffer in place of the destination. kNoCustomTransfer once a device has had search routines.
+  BitsRoutine* customTransfer = nullptr;
   compression::SequenceDestination destination;
   compression::SequenceClip clip;
 
   // The codec.
   compression::CodecList codecs;
   CodecCapabilities capabilities{};
-  void* transcoder = nullptr;
+  Transcoder transcoder = nullptr;
   TimeBaseRecord* timeBase = nullptr;
-  compression::CodecMemory* codecMemory = nullptr;
+  std::vector<compression::CodecMemory*> codecMemory;
 
   // Decompressing.
   compression::DrawingTarget target = compression::DrawingTarget::kNone;
   compression::LastFrame last;
   compression::Preparation prepared;
-  compression::MaskBits maskBits;
+  compression::DeviceMask deviceMask;
   compression::ImageBuffer buffer;
   compression::SequenceChain chain;
 
   // Frames under way.
   compression::ClientCompletion completion;
   std::atomic<int32_t> queuedFrames = 0;
-  compression::SequenceShield ownShield;
-  compression::SequenceShield* shield = &ownShield;  ///< That of the top of the chain.
+  compression::SequenceShield shield;  ///< That of the top of a chain serves all of it.
 
   compression::CompressionState compressing;
 };
@@ -238,6 +273,9 @@ class TemporarySequence : Pinned {
 
 /// Sets the source rect and the matrix, and all that follows from them.
 void PlaceImage(Sequence& sequence, const Rect& sourceRect, const TransformMatrix3x3& matrix);
+
+/// The top of the sequence's chain.
+Sequence& FirstOfChain(Sequence& sequence);
 
 /// Disposes of the sequences and the cursor shields that lie in [start, end).
 void DisposeSequencesInRange(const void* start, const void* end);

@@ -21,17 +21,12 @@ enum SequenceState : uint32_t {
   kDeviceChanged = kBandHasNewDevice,
   kAnyChange = 0x1FF8,
 
-  kBufferSizedByCodec = 0x00002000,
-  kChainIsStale = 0x00020000,  ///< The chained sequence has yet to hear of the matrix and the source rect.
-  kInsideBand = 0x00040000,    ///< The codec has a band that is not the frame's last word: its report is not passed on.
+  kInsideBand = 0x00040000,  ///< The codec is drawing into the image buffer: its reports are not for the client.
   kOnlyPreparing = 0x00100000,
   kFramesOutstanding = 0x00200000,   ///< The codec may still be at work on a frame.
-  kCompletionOwed = 0x00400000,      ///< The manager, not the codec, will tell the client that the frame is complete.
+  kCompletionOwed = 0x00400000,      ///< Should the codec report a failure, it is the manager who tells the client.
   kSourceColorsDiffer = 0x00800000,  ///< Compressing: the source's colour table is not the description's.
   kWorkQueued = 0x01000000,
-  kBufferScaled = 0x04000000,
-  kPrepareAgain = 0x08000000,
-  kBufferHoldsFrame = 0x10000000,
   kHasPreviousBuffer = 0x20000000,
   kHasImageBuffer = 0x40000000,
   kSetUpValid = 0x80000000,

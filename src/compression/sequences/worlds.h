@@ -10,7 +10,7 @@ struct WorldRequest {
   int rows;
   int minimumRows = 0;
   int rowStep = 0;  ///< With 0 it is all the rows or none.
-  int depth;        ///< A depth number, which may be grey.
+  int depth;        ///< A depth number, which may be grey; or a four-character format that the library draws into.
   ColorTableHandle colors = nullptr;
   DeviceHandle device = nullptr;
   uint32_t worldFlags = 0;

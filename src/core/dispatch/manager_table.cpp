@@ -34,6 +34,7 @@ extern const SelectorGroup kImageDescriptionSelectors;
 extern const SelectorGroup kCodecSearchSelectors;
 extern const SelectorGroup kIndexTableSelectors;
 extern const SelectorGroup kRawTransferSelectors;
+extern const SelectorGroup kSequenceSelectors;
 extern const SelectorGroup kFixedAnswerSelectors;
 extern const SelectorGroup kIdleSelectors;
 extern const SelectorGroup kStringSelectors;
@@ -120,6 +121,7 @@ constexpr const SelectorGroup* kGroups[] = {
     &kCodecSearchSelectors,
     &kIndexTableSelectors,
     &kRawTransferSelectors,
+    &kSequenceSelectors,
     // Sound
     &kToveSelectors,
     // Toolbox
