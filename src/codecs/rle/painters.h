@@ -1,0 +1,33 @@
+// Turning the units of a run into the pixels of one kind of destination.
+#pragma once
+
+#include "hvml/pixel_formats.h"
+
+namespace hvml::codecs::rle {
+
+/// The part of a run that is to be drawn on one row. Its coordinates are those of the destination.
+struct Stroke {
+  uint8_t* row;
+  int column;  ///< Of the first pixel, in `row`.
+  int count;
+  const uint8_t* units;
+  int skipped;  ///< Destination pixels of the run that lie before the first one.
+  bool repeats;
+  int ditherRow;
+  const uint32_t* entries;  ///< Of the colour index table, for the painters that go through one.
+};
+
+using Painter = void (*)(const Stroke& stroke);
+
+struct PainterChoice {
+  int sourceDepth;
+  PixelFormat destination;
+  int mode;
+  bool doubles;
+  bool remaps;  ///< 8-bit indices are not those of an 8-bit destination.
+};
+
+/// Null when the codec does not draw that.
+Painter ChoosePainter(const PainterChoice& choice);
+
+}  // namespace hvml::codecs::rle
