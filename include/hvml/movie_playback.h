@@ -121,6 +121,11 @@ inline constexpr Call<2, 56, Error(Movie movie, TimeValue start, TimeValue durat
 /// Copies the preferred rate and volume, the matrix, clip, colours and composition mode, and the user data.
 inline constexpr Call<2, 340, Error(Movie source, Movie destination)> CopyMovieSettings;
 
+enum TrackLoadFlags : uint32_t {
+  kPreloadAlways = 1,
+  kPreloadIfEnabled = 2,
+};
+
 /// How a track's data is read ahead when its movie is loaded, and the play hints that its media starts with.
 inline constexpr Call<2, 483, void(Track track, TimeValue start, TimeValue duration, uint32_t flags, uint32_t hints)>
     SetTrackLoadSettings;

@@ -14,6 +14,8 @@ extern const SelectorGroup kRegionTransformSelectors;
 extern const SelectorGroup kRowPackingSelectors;
 extern const SelectorGroup kComponentSelectors;
 extern const SelectorGroup kAtomContainerSelectors;
+extern const SelectorGroup kMovieLoadingSelectors;
+extern const SelectorGroup kMovieStorageSelectors;
 extern const SelectorGroup kAtomStreamSelectors;
 extern const SelectorGroup kMovieFileSelectors;
 extern const SelectorGroup kMediaLayerSelectors;
@@ -100,6 +102,8 @@ constexpr const SelectorGroup* kGroups[] = {
     &kShapeSelectors,
     // Media
     &kAtomContainerSelectors,
+    &kMovieLoadingSelectors,
+    &kMovieStorageSelectors,
     &kAtomStreamSelectors,
     &kMovieFileSelectors,
     &kMediaLayerSelectors,

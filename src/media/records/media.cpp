@@ -4,20 +4,12 @@
 #include "hvml/data_handlers.h"
 #include "hvml/media_handlers.h"
 #include "hvml/movie_playback.h"
+#include "media/layer/instances.h"
 #include "media/records/movies.h"
 #include "media/records/record_handles.h"
 
 namespace hvml::media {
 namespace {
-
-using OwnedInstance = Owned<ComponentInstance, CloseInstance>;
-
-void RecordHandlerDescription(MediaRecord& media, ComponentInstance handler) {
-  ComponentKey key = {};
-  media.handlerName.Reset(AllocateClearedHandle(sizeof(Word)));
-  DescribeComponent(handler, &key, media.handlerName.Get(), nullptr, nullptr);
-  media.handlerHeader = {0, key.type, key.subtype, key.manufacturer, key.flags, key.flagsMask};
-}
 
 void NoteMediaReplaced(Track track) {
   hvml::InvalidateTrackLayout.KeepingError(track);
@@ -58,11 +50,14 @@ Result<Media> MakeTrackMedia(Track track, FourCc type, Handle dataRef, FourCc da
 
 Result<ComponentInstance> OpenMediaHandlerForType(FourCc type) {
   const ComponentKey key = {.type = kMediaHandlerType, .subtype = type};
-  const Component component = NextMatchingComponent(ComponentId::kNone, &key);
-  if (component == ComponentId::kNone) return Error::kNoSuchHandler;
-  const ComponentInstance handler = OpenInstanceOrZero(component);
-  if (handler == ComponentId::kNone) return Error::kCannotOpenHandler;
-  return handler;
+  return TRY(OpenHandler(NextMatchingComponent(ComponentId::kNone, &key))).Take();
+}
+
+void RecordHandlerDescription(MediaRecord& media, ComponentInstance handler) {
+  ComponentKey key = {};
+  media.handlerName.Reset(AllocateClearedHandle(sizeof(Word)));
+  DescribeComponent(handler, &key, media.handlerName.Get(), nullptr, nullptr);
+  media.handlerHeader = {0, key.type, key.subtype, key.manufacturer, key.flags, key.flagsMask};
 }
 
 Error AttachMediaHandler(Media media, FourCc type, Handle dataRef, FourCc dataRefType, const HandlerHeader* header) {

@@ -10,6 +10,7 @@ namespace hvml::media {
 Result<Media> MakeTrackMedia(Track track, FourCc type, Handle dataRef, FourCc dataRefType, const HandlerHeader* header);
 Error AttachMediaHandler(Media media, FourCc type, Handle dataRef, FourCc dataRefType, const HandlerHeader* header);
 Result<ComponentInstance> OpenMediaHandlerForType(FourCc type);
+void RecordHandlerDescription(MediaRecord& media, ComponentInstance handler);
 void DisposeTrackMedia(Media media);
 /// Ignores a null media.
 void DisposeMediaObject(Media media);

@@ -7,7 +7,7 @@ Result<TrackReferences> TrackReferences::Read(ByteReader body) {
   while (body.Holds(kListHeaderBytes)) {
     const uint32_t size = body.U32();
     const FourCc type = body.FourCc();
-    if (size < kListHeaderBytes || !body.Holds(size - kListHeaderBytes)) break;
+    if (size < kListHeaderBytes || size % sizeof(int32_t) != 0 || !body.Holds(size - kListHeaderBytes)) break;
 
     ByteReader ids = body.Slice(size - kListHeaderBytes);
     const List list = {type, references.ids_.size(), ids.Remaining() / sizeof(int32_t)};
