@@ -59,6 +59,12 @@ constexpr bool IsAlphaMode(int mode) {
   return plain >= kModeAlphaStraight && plain <= kModeAlphaOpColor && plain != kModeComposed;
 }
 
+/// What stands for an arithmetic mode where there are only black and white.
+constexpr int16_t NearestBooleanMode(int mode) {
+  constexpr int16_t kForms[] = {kModeCopy, kModeBic, kModeXor, kModeOr, kModeOr, kModeBic, kModeXor, kModeOr};
+  return kForms[mode & 7];
+}
+
 /// Whether anything is drawn in this mode.
 constexpr bool IsValidTransferMode(int32_t mode) {
   const uint32_t plain = mode & ~kModeDitherFlag;

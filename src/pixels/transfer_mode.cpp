@@ -69,10 +69,9 @@ RowOperator ComponentOperator(int mode, const Operands& operands) {
 uint32_t PixelMaskOf(int depth) { return depth == 32 ? kRgbBits : depth == 16 ? kRgb555Bits : (1u << depth) - 1; }
 
 int ResolveBlitMode(int mode, bool highlighting, int destinationDepth) {
-  static constexpr int kOneBitForms[] = {kModeCopy, kModeBic, kModeXor, kModeOr, kModeOr, kModeBic, kModeXor, kModeOr};
   int plain = mode & ~kModeModifiers;
   if (plain == kModeXor && highlighting) plain = kModeHighlightedXor;
-  if ((plain & kModeArithmeticFlag) && destinationDepth == 1) plain = kOneBitForms[plain & kModeKindBits];
+  if ((plain & kModeArithmeticFlag) && destinationDepth == 1) plain = NearestBooleanMode(plain);
   return plain | (mode & kModeModifiers);
 }
 

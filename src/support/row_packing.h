@@ -20,4 +20,9 @@ void PackRow(ByteView row, ByteWriter& packed);
 /// reader fails and the rest of the row is zeros.
 void UnpackRow(ByteReader& packed, ByteSpan row);
 
+// The same for units of two bytes. A packet's count is still one byte, and a row's odd last byte is not packed.
+
+void PackWordRow(ByteView row, ByteWriter& packed);
+void UnpackWordRow(ByteReader& packed, ByteSpan row);
+
 }  // namespace hvml

@@ -61,6 +61,7 @@ extern const SelectorGroup kWorldSelectors;
 extern const SelectorGroup kHostImagingSelectors;
 extern const SelectorGroup kTransferSelectors;
 extern const SelectorGroup kShapeSelectors;
+extern const SelectorGroup kPictureSelectors;
 
 namespace core {
 namespace {
@@ -100,6 +101,7 @@ constexpr const SelectorGroup* kGroups[] = {
     &kHostImagingSelectors,
     &kTransferSelectors,
     &kShapeSelectors,
+    &kPictureSelectors,
     // Media
     &kAtomContainerSelectors,
     &kMovieLoadingSelectors,

@@ -3,6 +3,7 @@
 #include "imaging/error.h"
 #include "imaging/geometry/polygons.h"
 #include "imaging/globals.h"
+#include "imaging/pictures/recording.h"
 #include "imaging/ports/current_port.h"
 #include "imaging/regions/recording.h"
 #include "imaging/regions/regions.h"
@@ -118,18 +119,21 @@ void DefaultLineToDrawing(Point to) {
   } else if (port.recordsRegion) {
     RecordLineIntoRegion(from, to);
   }
+  RecordLineInPicture(from, to);
   DrawUnlessHidden(pixels::PenRectForLine(from, to, port.penSize), [&] { DrawLineOnDevice(from, to, port.penSize); });
   SetPenLocation(to);
 }
 
 void DefaultRectDrawing(DrawingVerb verb, const Rect* rect) {
   if (RecordsOutline(verb)) RecordRectIntoRegion(*rect);
+  RecordRectShapeInPicture(kOpRect, verb, *rect);
   DrawRect(verb, *rect);
 }
 
 void DefaultOvalDrawing(DrawingVerb verb, const Rect* rect) {
   const RoundedRect shape = RoundedRect::Oval(*rect);
   if (RecordsOutline(verb)) RecordOvalIntoRegion(shape);
+  RecordRectShapeInPicture(kOpOval, verb, *rect);
   DrawOval(verb, shape);
 }
 
@@ -137,11 +141,13 @@ void DefaultRoundRectDrawing(DrawingVerb verb, const Rect* rect, int16_t ovalWid
   const RoundedRect shape = {*rect, std::max(std::min<int>(ovalWidth, rect->Width()), 0),
                              std::max(std::min<int>(ovalHeight, rect->Height()), 0)};
   if (RecordsOutline(verb)) RecordOvalIntoRegion(shape);
+  RecordRoundRectInPicture(verb, *rect, PointAt(shape.ovalWidth, shape.ovalHeight));
   if (shape.ovalWidth == 0 || shape.ovalHeight == 0) return DrawRect(verb, *rect);
   DrawOval(verb, shape);
 }
 
 void DefaultArcDrawing(DrawingVerb verb, const Rect* rect, int16_t startAngle, int16_t arcAngle) {
+  RecordArcInPicture(verb, *rect, startAngle, arcAngle);
   if (arcAngle != 0) DrawOval(verb, RoundedRect::Oval(*rect), pixels::Arc::Of(startAngle, arcAngle));
 }
 
@@ -156,6 +162,7 @@ void DefaultPolygonDrawing(DrawingVerb verb, PolygonHandle polygon) {
   } else if (RecordsOutline(verb)) {
     RecordPolygonIntoRegion(polygon);
   }
+  RecordPolygonInPicture(verb, bounds, points);
 
   if (verb == kFrame) return FramePolygon(bounds, points);
   if (IsUprightRectangle(points)) return DrawRect(verb, bounds);
@@ -165,6 +172,7 @@ void DefaultPolygonDrawing(DrawingVerb verb, PolygonHandle polygon) {
 void DefaultRegionDrawing(DrawingVerb verb, RegionHandle region) {
   if (!region) return SetImagingError(Error::kNullRegion);
   if (RecordsOutline(verb)) RecordRegionIntoRegion(region);
+  RecordRegionInPicture(verb, region);
   if (verb == kFrame) return FrameRegion(region);
   FillRegion(verb, region);
 }

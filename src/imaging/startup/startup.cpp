@@ -9,6 +9,8 @@
 #include "imaging/devices/devices.h"
 #include "imaging/error.h"
 #include "imaging/globals.h"
+#include "imaging/pictures/opcode_hook.h"
+#include "imaging/pictures/playback.h"
 #include "imaging/ports/current_port.h"
 #include "imaging/ports/ports.h"
 #include "imaging/startup/globals.h"
@@ -65,9 +67,10 @@ void InstallStandardRoutines() {
       .region = RoutineFor<DefaultRegionDrawing>,
       .bits = RoutineFor<DefaultBitsDrawing>,
       .comment = RoutineFor<DefaultCommentDrawing>,
-      .getPictureData = RoutineFor<DefaultGetPictureData>,
+      .getPictureData = RoutineFor<hvml::DefaultGetPictureData>,
       .putPictureData = RoutineFor<DefaultPutPictureData>,
   }};
+  StandardRoutines().skipOpcode = SkipPictureOpcodeData;
 }
 
 void MakeSpareDevice() {
@@ -101,6 +104,7 @@ void ForgetImagingLayer() {
   ForgetCurrentPorts();
   ForgetOffscreenDevices();
   ForgetDrawingHooks();
+  ForgetPlayback();
 }
 
 void OpenLibraryColorPort() {

@@ -4,6 +4,7 @@
 #include "imaging/devices/devices.h"
 #include "imaging/error.h"
 #include "imaging/globals.h"
+#include "imaging/pictures/recording.h"
 #include "imaging/ports/current_port.h"
 #include "imaging/transfer/blit_preparation.h"
 #include "imaging/transfer/direct_access.h"
@@ -28,6 +29,17 @@ Error DrawAsBitMap(BitsRoutine* draw, const PixelTransferRequest& request) {
   return Error::kNone;
 }
 
+/// The port's pixel values may be those of another device than the one that is current now.
+void SetPortColorsAgain() {
+  RgbColor color;
+  GetForeRgb(&color);
+  SetForeRgb(&color);
+  GetBackRgb(&color);
+  SetBackRgb(&color);
+}
+
+}  // namespace
+
 void CallBitsRoutine(const DrawingPort& port, PixelTransferRequest& request) {
   BitsRoutine* const standard = StandardRoutines().bits;
   BitsRoutine* const draw = port.routines ? port.routines->bits : standard;
@@ -42,17 +54,6 @@ void CallBitsRoutine(const DrawingPort& port, PixelTransferRequest& request) {
   draw(&request.source.Bits(), &request.source.rect, &request.destination.rect, static_cast<int16_t>(request.mode),
        request.maskRegion);
 }
-
-/// The port's pixel values may be those of another device than the one that is current now.
-void SetPortColorsAgain() {
-  RgbColor color;
-  GetForeRgb(&color);
-  SetForeRgb(&color);
-  GetBackRgb(&color);
-  SetBackRgb(&color);
-}
-
-}  // namespace
 
 void ExecuteTransferRequest(PixelTransferRequest request) {
   request.mode &= ~kModePatternFlag;
@@ -94,6 +95,9 @@ void TransferPixelsWithDeepMask(const BitMapRecord* source, const BitMapRecord* 
 void DefaultBitsDrawing(const BitMapRecord* source, const Rect* sourceRect, const Rect* destinationRect, int16_t mode,
                         RegionHandle maskRegion) {
   const DrawingPort& port = *CurrentPort();
+  if (Failed(Report(TransferArea::Of(source, sourceRect).error()))) return;
+  if (!destinationRect) return SetImagingError(Error::kBadParameter);
+  if (Failed(Report(RecordBitsInPicture(source, *sourceRect, *destinationRect, mode, maskRegion)))) return;
   if (port.penVisibility < 0) return;
   TransferPixelsWithDeepMask(source, nullptr, &port.bits, sourceRect, nullptr, destinationRect, mode, maskRegion);
 }

@@ -46,6 +46,9 @@ bool TargetsPort(const PixelTransferRequest& request, const DrawingPort& port);
 /// Hands it to the current port's bits routine, or on to the devices.
 void ExecuteTransferRequest(PixelTransferRequest request);
 
+/// Hands one whose destination is the port to the port's bits routine, in a form that the routine can be given.
+void CallBitsRoutine(const DrawingPort& port, PixelTransferRequest& request);
+
 /// Runs it once for each screen, or pair of screens, that it may touch; then ends highlighting.
 void DispatchTransferAcrossDevices(PixelTransferRequest request);
 

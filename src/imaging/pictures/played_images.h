@@ -1,0 +1,14 @@
+// The two steps of a picture that are followed by rows of pixels. Each takes them from the parser.
+#pragma once
+
+#include "imaging/pictures/parser.h"
+
+namespace hvml::imaging {
+
+/// Hands the image to the current port's bits routine: whole, or in bands when memory is short.
+Error DrawPictureBits(PictureParser& parser, const step::DrawImage& bits, const Rect& destination, RegionHandle mask);
+
+/// Makes a new pattern the one that the step describes.
+Error ReadImagePattern(PictureParser& parser, const step::SetImagePattern& stored, PixelPatternRecord& pattern);
+
+}  // namespace hvml::imaging

@@ -1,0 +1,106 @@
+#include "hvml/pictures.h"
+#include "imaging/pictures/picture_bytes.h"
+#include "imaging/shapes/paper.h"
+
+namespace hvml {
+namespace {
+
+constexpr Rect kFrame = {1, 2, 30, 40};
+const std::string kWideOpenClip = " 01 000A 8001 8001 7FFF 7FFF ";
+
+struct ClassicPort : Started {
+  ClassicPort() {
+    OpenDrawingPort(&port);
+    SetPortBitMap(&bits);
+  }
+  ~ClassicPort() { CloseDrawingPort(&port); }
+
+  uint8_t pixels[2] = {};
+  const BitMapRecord bits = {pixels, 2, {0, 0, 1, 16}};
+  DrawingPort port;
+};
+
+Bytes Finished(PictureHandle picture) {
+  FinishPictureRecording();
+  const uint8_t* bytes = Handle(picture).Data();
+  return {bytes, bytes + HandleLogicalSize(picture)};
+}
+
+/// What follows the version opcode of a version 1 picture.
+template <typename Draw>
+Bytes OpcodesOf(Draw draw) {
+  const PictureHandle picture = StartPictureV1(&kFrame);
+  draw();
+  const Bytes bytes = Finished(picture);
+  return {bytes.begin() + 12, bytes.end()};
+}
+
+TEST_CASE_FIXTURE(ClassicPort, "the port and the start call decide a picture's version and header") {
+  const PictureHandle first = StartPictureV1(&kFrame);
+  CHECK(StartPictureV1(&kFrame) == nullptr);
+  CHECK(port.penVisibility == -1);
+  CHECK(Finished(first) == Hex("000D 0001 0002 001E 0028 1101 FF"));
+  CHECK(port.penVisibility == 0);
+  CHECK((*first)->Frame() == kFrame);
+
+  const PictureParameters fine = {{0, 0, 300, 400}, 144 * kFixedOne, 144 * kFixedOne, 0, 7, 7};
+  CHECK(Finished(StartPictureV2(&fine)) ==
+        Hex("002A 0000 0000 0096 00C8 0011 02FF 0C00 FFFE 0000 00900000 00900000 0000 0000 012C 0190 00000000 00FF"));
+
+  const Paper paper(1, 1);
+  const PictureHandle padded = StartPictureV1(&kFrame);
+  const Handle data = AllocateClearedHandle(3);
+  EmitPictureComment(0x1234, 3, data);
+  EmitPictureComment(1, 4, data);
+  CHECK(GetImagingError() == Error::kBadParameter);
+  EmitPictureComment(0x5678, 0, nullptr);
+  CHECK(Finished(padded) ==
+        Hex("0038 0001 0002 001E 0028 0011 02FF 0C00 FFFE 0000 00480000 00480000 0001 0002 001E 0028"
+            "00000000 00A1 1234 0003 000000 00 00A0 5678 00FF"));
+}
+
+TEST_CASE_FIXTURE(ClassicPort, "only what has changed, and what the verb uses, is recorded") {
+  SetPenSize(3, 2);
+  SetPenMode(kModeAddOver);
+  const Bytes opcodes = OpcodesOf([] {
+    PaintRectShape(&kFrame);
+    OutlineOvalShape(&kFrame);
+    OutlineRoundRectShape(&kFrame, 100, 5);
+    SetForeColorValue(kRedColor);
+    ChangePortOrigin(5, 6);
+    FillArcShape(&kFrame, -1, 0, &kGrayPattern);
+    DecrementPenVisibility();
+    EraseRectShape(&kFrame);
+    IncrementPenVisibility();
+  });
+  CHECK(opcodes == Hex(kWideOpenClip + "08 0002  31 0001 0002 001E 0028  07 0002 0003  58  0B 0005 0026  48"
+                                       "0E 000000CD  0C 0005 0006  0A AA55AA55AA55AA55  6C FFFF 0000  FF"));
+  CHECK(pixels[0] == 0);
+}
+
+TEST_CASE_FIXTURE(ClassicPort, "a line takes the shortest of its four forms") {
+  const Bytes opcodes = OpcodesOf([] {
+    DrawLine({10, 10}, {20, 300});
+    DrawLineByOffset(-5, 0);
+    DrawLineByOffset(127, 2);
+    DrawLine({1, 2}, {4, 7});
+  });
+  CHECK(opcodes == Hex(kWideOpenClip + "20 000A 000A 0014 012C  21 0014 0127  23 7F 02  22 0001 0002 05 03  FF"));
+}
+
+TEST_CASE_FIXTURE(ClassicPort, "a host's put routine gets every byte behind the picture's record") {
+  static Bytes streamed;
+  DrawingRoutineTable routines;
+  FillStandardDrawingRoutines(&routines);
+  routines.putPictureData = [](const void* bytes, int16_t count) {
+    streamed.insert(streamed.end(), static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + count);
+  };
+  port.routines = &routines;
+  const PictureHandle picture = StartPictureV1(&kFrame);
+  InvertRegionShape(TestRegion{kFrame});
+  CHECK(Finished(picture).size() == sizeof(PictureRecord));
+  CHECK(streamed == Hex("1101" + kWideOpenClip + "83 000A 0001 0002 001E 0028 FF"));
+}
+
+}  // namespace
+}  // namespace hvml
