@@ -95,7 +95,11 @@ using CompressedPixelsRoutine = void(const PixelMapRecord* image, const Rect* so
 
 /// The standard routine for compressed images.
 inline constexpr Call<3, -79, CompressedPixelsRoutine> DrawCompressedPixels;
-/// Clears the imaging error and calls it.
-inline constexpr Call<3, 12, CompressedPixelsRoutine> DrawCompressedPixelsEntry;
+/// Clears the imaging error, calls it and answers its outcome.
+inline constexpr Call<3, 12,
+                      Error(const PixelMapRecord* image, const Rect* sourceRect, const TransformMatrix3x3* matrix,
+                            int16_t mode, RegionHandle mask, const PixelMapRecord* matte, const Rect* matteRect,
+                            uint32_t drawingFlags)>
+    DrawCompressedPixelsEntry;
 
 }  // namespace hvml

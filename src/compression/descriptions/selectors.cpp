@@ -1,5 +1,8 @@
 #include "compression/descriptions/descriptions.h"
+#include "compression/descriptions/sequence_descriptions.h"
 #include "core/dispatch/serve.h"
+#include "hvml/compression_sequences.h"
+#include "hvml/sequences.h"
 
 namespace hvml {
 namespace {
@@ -17,6 +20,9 @@ constexpr Row kRows[] = {
 
     Serve<MakeDescriptionForPixMap, compression::MakeDescriptionForPixMap>,
     Serve<NewWorldForDescription, compression::NewWorldForDescription>,
+
+    Serve<FillDescriptionForSequence, compression::FillDescriptionForSequence>,
+    Serve<IsDescriptionEquivalent, compression::IsDescriptionEquivalent>,
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The state that the parts of the image compression manager share. What only one part uses is kept by that part.
 #pragma once
 
+#include "core/dispatch/dispatcher.h"
 #include "hvml/compressed_images.h"
 
 namespace hvml::compression {
@@ -19,5 +20,11 @@ struct ImageCompressionGlobals {
 };
 
 inline ImageCompressionGlobals gGlobals;
+
+/// The routine that serves one of the manager's calls.
+template <int kNumber, typename Signature>
+Signature* RoutineOf(Call<kImageCompressionManager, kNumber, Signature>) {
+  return reinterpret_cast<Signature*>(core::GetImageCompressionTrapAddress(kNumber));
+}
 
 }  // namespace hvml::compression

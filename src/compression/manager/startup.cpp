@@ -4,8 +4,8 @@
 #include "compression/manager/globals.h"
 #include "compression/manager/pixel_format_registry.h"
 #include "compression/search/codec_search.h"
+#include "compression/sequences/sequence.h"
 #include "compression/transfer/raw_transfer.h"
-#include "core/dispatch/dispatcher.h"
 #include "core/memory/memory.h"
 #include "hvml/low_memory.h"
 #include "hvml/regions.h"
@@ -33,8 +33,7 @@ Error MakeWorkRegions() {
 
 Error StartImageCompressionManager() {
   SetCompressionManagerGlobals(&gGlobals);
-  void* drawing = core::GetImageCompressionTrapAddress(static_cast<int16_t>(DrawCompressedPixels.kSelector));
-  gGlobals.compressedPixelsRoutine = reinterpret_cast<CompressedPixelsRoutine*>(drawing);
+  gGlobals.compressedPixelsRoutine = RoutineOf(hvml::DrawCompressedPixels);
   RegisterStandardPixelFormats();
   TRY(MakeWorkRegions());
   return memory::RegisterShutdownRoutine(ImageCompressionRangeRoutine, memory::ShutdownOrder::kImageCompression);
@@ -50,13 +49,15 @@ void StopImageCompressionManager() {
 
 void ForgetImageCompressionManager() {
   gGlobals = {};
+  ForgetSequences();
   ForgetCodecSearch();
   ForgetRawTransfer();
   ForgetIndexTableCache();
 }
 
-void ReleaseImageCompressionObjectsInRange([[maybe_unused]] const void* start, [[maybe_unused]] const void* end) {
+void ReleaseImageCompressionObjectsInRange(const void* start, const void* end) {
   DropPurgedIndexTables();
+  DisposeSequencesInRange(start, end);
 }
 
 }  // namespace hvml::compression

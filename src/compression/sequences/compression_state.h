@@ -20,6 +20,7 @@ struct CompressionState {
 
   PixelMapHandle previousPixels = nullptr;  ///< The caller's previous frame.
   Rect previousRect{};
+  OwnedWorld previousView;  ///< A world on those pixels.
   OwnedWorld previousBuffer;
   SequenceId previewSequence = nullptr;  ///< Decompresses each frame into the previous one. Closed with the sequence.
 

@@ -211,6 +211,10 @@ Error CallCodecForSequence(const SequenceCallState* given, SequenceKind kind, Se
 
   switch (kind) {
     case SequenceKind::kCompression: return Error::kNone;
+    case SequenceKind::kCompressImage:
+    case SequenceKind::kCompressImageWithProgress:
+    case SequenceKind::kCompressFrame:
+      return CompressOnDevice(*sequence, kind, *pixels, const_cast<uint8_t*>(data), call);
     case SequenceKind::kDecompression:
       return data ? PrepareOnDevice(*sequence, *pixels, mask, data, call.outFlags) : Error::kNone;
     case SequenceKind::kDecompressFrame:

@@ -23,6 +23,11 @@ class [[nodiscard]] CodecMap : Pinned {
   int32_t pixelsState_;
 };
 
+/// The map's four-character format if it has one, and otherwise its pixel size.
+inline PixelFormat LayoutOf(const PixelMapRecord& map) {
+  return IsFourCharacterFormat(map.pixelFormat) ? map.pixelFormat : FormatOfDepth(map.pixelSize);
+}
+
 /// What a decompressor outside any sequence must be told to draw `from` at `to` in one band, for the first time.
 DecompressParams WholeFrameParams(const Rect& from, const TransformMatrix3x3& matrix, const Rect& to);
 

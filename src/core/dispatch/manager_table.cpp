@@ -37,6 +37,9 @@ extern const SelectorGroup kCodecSearchSelectors;
 extern const SelectorGroup kIndexTableSelectors;
 extern const SelectorGroup kRawTransferSelectors;
 extern const SelectorGroup kSequenceSelectors;
+extern const SelectorGroup kCompressionSequenceSelectors;
+extern const SelectorGroup kSingleImageSelectors;
+extern const SelectorGroup kCodecQuerySelectors;
 extern const SelectorGroup kFixedAnswerSelectors;
 extern const SelectorGroup kIdleSelectors;
 extern const SelectorGroup kStringSelectors;
@@ -128,6 +131,9 @@ constexpr const SelectorGroup* kGroups[] = {
     &kIndexTableSelectors,
     &kRawTransferSelectors,
     &kSequenceSelectors,
+    &kCompressionSequenceSelectors,
+    &kSingleImageSelectors,
+    &kCodecQuerySelectors,
     // Sound
     &kToveSelectors,
     // Toolbox

@@ -1,0 +1,63 @@
+// Compressing the images inside pictures, and drawing picture files.
+//
+// In a picture file the picture follows a header of 512 bytes. Progress may be null or kDefaultProgress.
+#pragma once
+
+#include "hvml/compressed_images.h"
+
+namespace hvml {
+
+inline constexpr int16_t kNoPictureFile = -1;
+
+enum PictureDithering : uint8_t {
+  kDitherAsRecorded = 0,
+  kDitherAlways = 1,
+  kDitherNever = 2,
+};
+
+// Each image of the source is compressed, and all else is copied. Codec type 0 decompresses the images instead. Depth 0
+// leaves the depth to the codec; without `recompress`, images that are compressed already stay as they are.
+
+inline constexpr Call<3, 36,
+                      Error(PictureHandle source, PictureHandle destination, CodecQuality quality, FourCc codecType)>
+    CompressPictureHandle;
+
+inline constexpr Call<3, 37,
+                      Error(PictureHandle source, PictureHandle destination, int16_t depth, ColorTableHandle colors,
+                            CodecQuality quality, uint8_t dithering, bool recompress, const ProgressRecord* progress,
+                            FourCc codecType, CodecChoice codec)>
+    CompressPictureHandleFull;
+
+inline constexpr Call<3, 38, Error(int16_t sourceFile, int16_t destinationFile, CodecQuality quality, FourCc codecType)>
+    CompressPictureFileData;
+
+inline constexpr Call<3, 39,
+                      Error(int16_t sourceFile, int16_t destinationFile, int16_t depth, ColorTableHandle colors,
+                            CodecQuality quality, uint8_t dithering, bool recompress, const ProgressRecord* progress,
+                            FourCc codecType, CodecChoice codec)>
+    CompressPictureFileDataFull;
+
+inline constexpr Call<3, 41, Error(int16_t file, const Rect* frame, const ProgressRecord* progress)>
+    DrawPictureFromFile;
+
+// The work behind those calls.
+
+/// Source and destination are each a picture, or else a file.
+inline constexpr Call<3, -25,
+                      Error(PictureHandle source, int16_t sourceFile, PictureHandle destination, int16_t destinationFile,
+                            int16_t depth, ColorTableHandle colors, CodecQuality quality, bool recompress,
+                            uint8_t dithering, const ProgressRecord* progress, FourCc codecType, CodecChoice codec,
+                            ComponentInstance compressor)>
+    CompressPictureCore;
+
+inline constexpr Call<3, -27,
+                      Error(PictureHandle picture, int16_t file, const Rect* frame, uint8_t dithering,
+                            const ProgressRecord* progress, const DataLoadingRecord* dataLoading)>
+    DrawPictureFileCore;
+
+// The drawing routines of the port into which a picture is played while it is compressed.
+
+inline constexpr Call<3, -33, BitsRoutine> CompressOnePictureImage;
+inline constexpr Call<3, -72, CompressedPixelsRoutine> ProgressPixRoutine;
+
+}  // namespace hvml
