@@ -44,10 +44,10 @@ inline constexpr Call<3, 41, Error(int16_t file, const Rect* frame, const Progre
 
 /// Source and destination are each a picture, or else a file.
 inline constexpr Call<3, -25,
-                      Error(PictureHandle source, int16_t sourceFile, PictureHandle destination, int16_t destinationFile,
-                            int16_t depth, ColorTableHandle colors, CodecQuality quality, bool recompress,
-                            uint8_t dithering, const ProgressRecord* progress, FourCc codecType, CodecChoice codec,
-                            ComponentInstance compressor)>
+                      Error(PictureHandle source, int16_t sourceFile, PictureHandle destination,
+                            int16_t destinationFile, int16_t depth, ColorTableHandle colors, CodecQuality quality,
+                            bool recompress, uint8_t dithering, const ProgressRecord* progress, FourCc codecType,
+                            CodecChoice codec, ComponentInstance compressor)>
     CompressPictureCore;
 
 inline constexpr Call<3, -27,

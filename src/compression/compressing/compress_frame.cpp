@@ -126,7 +126,8 @@ bool FrameCompression::NeedsBuffer() const {
 }
 
 bool FrameCompression::SourceColorsDiffer() const {
-  if (source_->pixelSize > 8 || source_->pixelSize != BitsOfDepth(sequence_.depth) || !source_->colorTable) return false;
+  if (source_->pixelSize > 8 || source_->pixelSize != BitsOfDepth(sequence_.depth) || !source_->colorTable)
+    return false;
   const ColorTableHandle colors = sequence_.compressing.sourceColorTable;
   return (*source_->colorTable)->seed != (colors ? (*colors)->seed : sequence_.depth);
 }
@@ -218,7 +219,8 @@ Error FrameCompression::CompressLines(const PixelMapRecord& pixels, const Rect& 
   if (params_.endLine == frame_.bottom) params_.conditions |= kBandIsLast;
 
   const Error result = CompressBand(codec_, &params_);
-  if (!isAsynchronous_ && sequence_.HasCapability(kCapabilityAsynchronous)) DrainSequenceQueue(codec_, &sequence_, false);
+  if (!isAsynchronous_ && sequence_.HasCapability(kCapabilityAsynchronous))
+    DrainSequenceQueue(codec_, &sequence_, false);
   return result;
 }
 

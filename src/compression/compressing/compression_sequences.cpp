@@ -58,7 +58,8 @@ Error OpenCompressionSequence(SequenceId* sequence, PixelMapHandle source, Pixel
   state.previousRect = previousRect ? *previousRect : opened.sourceRect;
 
   gGlobals.progressCancelled = false;
-  TRY(PrepareSequenceDraw(nullptr, SequenceKind::kCompression, &opened, nullptr, &opened.sourceRect, source, nullptr, 0));
+  TRY(PrepareSequenceDraw(nullptr, SequenceKind::kCompression, &opened, nullptr, &opened.sourceRect, source, nullptr,
+                          0));
   TRY(FillDescriptionForSequence(&opened, &info, opened.sourceRect.Width(), opened.sourceRect.Height(),
                                  (*source)->horizontalResolution, (*source)->verticalResolution, description));
   *sequence = owner.Take();

@@ -5,8 +5,8 @@
 
 namespace hvml::compression {
 
-/// The compressor, prepared for the frame whose parameters are in the sequence. The description is filled afresh for the
-/// first frame, for a source in another format, and for another compressor.
+/// The compressor, prepared for the frame whose parameters are in the sequence. The description is filled afresh for
+/// the first frame, for a source in another format, and for another compressor.
 Result<ComponentInstance> ReadyCompressor(Sequence& sequence, const PixelMapRecord& source);
 
 /// The size of the frames, at the origin.

@@ -6,7 +6,8 @@
 namespace hvml::compression {
 
 Error WriteCompressedPixMapInfo(PixelMapRecord* map, ImageDescriptionHandle description, const uint8_t* data,
-                                int32_t bufferSize, const DataLoadingRecord* dataLoading, const ProgressRecord* progress);
+                                int32_t bufferSize, const DataLoadingRecord* dataLoading,
+                                const ProgressRecord* progress);
 
 Error ReadCompressedPixMapInfo(const PixelMapRecord* map, ImageDescriptionHandle* description, const uint8_t** data,
                                int32_t* bufferSize, DataLoadingRecord* dataLoading, ProgressRecord* progress);

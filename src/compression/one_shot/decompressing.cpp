@@ -171,8 +171,9 @@ Error DecompressImageWithTranscode(const uint8_t* data, ImageDescriptionHandle d
   uint32_t routing = kRouteToDeepestDevice | kRouteWithDeviceColors;
   if (!custom) routing |= kRouteToEachDevice | kRouteWithinClip | kRouteWithinVisible;
   PortScope portScope(sequence->destination.port);
-  const Error result = PrepareSequenceDraw(nullptr, SequenceKind::kDecompressImage, &*sequence, mask,
-                                           &sequence->destinationRect, sequence->destination.pixels, image.data, routing);
+  const Error result =
+      PrepareSequenceDraw(nullptr, SequenceKind::kDecompressImage, &*sequence, mask, &sequence->destinationRect,
+                          sequence->destination.pixels, image.data, routing);
   return result == Error::kCodecNothingToDraw ? Error::kNone : result;
 }
 

@@ -35,16 +35,16 @@ Error CompressPictureHandle(PictureHandle source, PictureHandle destination, Cod
 }
 
 Error CompressPictureHandleFull(PictureHandle source, PictureHandle destination, int16_t depth, ColorTableHandle colors,
-                                CodecQuality quality, uint8_t dithering, bool recompress, const ProgressRecord* progress,
-                                FourCc codecType, CodecChoice codec) {
+                                CodecQuality quality, uint8_t dithering, bool recompress,
+                                const ProgressRecord* progress, FourCc codecType, CodecChoice codec) {
   if (!source || !destination) return Error::kBadParameter;
   return CompressPicture({.picture = source}, {.picture = destination}, depth, colors, quality, dithering, recompress,
                          progress, codecType, codec);
 }
 
 Error CompressPictureFileData(int16_t sourceFile, int16_t destinationFile, CodecQuality quality, FourCc codecType) {
-  return CompressPictureFileDataFull(sourceFile, destinationFile, 0, nullptr, quality, kDitherAsRecorded, false, nullptr,
-                                     codecType, kFirstCodec);
+  return CompressPictureFileDataFull(sourceFile, destinationFile, 0, nullptr, quality, kDitherAsRecorded, false,
+                                     nullptr, codecType, kFirstCodec);
 }
 
 Error CompressPictureFileDataFull(int16_t sourceFile, int16_t destinationFile, int16_t depth, ColorTableHandle colors,

@@ -7,8 +7,8 @@ namespace hvml::compression {
 
 Error CompressPictureHandle(PictureHandle source, PictureHandle destination, CodecQuality quality, FourCc codecType);
 Error CompressPictureHandleFull(PictureHandle source, PictureHandle destination, int16_t depth, ColorTableHandle colors,
-                                CodecQuality quality, uint8_t dithering, bool recompress, const ProgressRecord* progress,
-                                FourCc codecType, CodecChoice codec);
+                                CodecQuality quality, uint8_t dithering, bool recompress,
+                                const ProgressRecord* progress, FourCc codecType, CodecChoice codec);
 
 Error CompressPictureFileData(int16_t sourceFile, int16_t destinationFile, CodecQuality quality, FourCc codecType);
 Error CompressPictureFileDataFull(int16_t sourceFile, int16_t destinationFile, int16_t depth, ColorTableHandle colors,

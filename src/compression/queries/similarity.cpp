@@ -13,7 +13,8 @@ constexpr int kTolerance = 0x800;
 using PixelLoader = uint32_t (*)(const uint8_t* row, int x);
 
 PixelLoader LoaderFor(PixelFormat format) {
-  return WithFormat(kDrawableFormats, format, []<PixelFormat kFormat>() -> PixelLoader { return Pixels<kFormat>::Load; });
+  return WithFormat(kDrawableFormats, format,
+                    []<PixelFormat kFormat>() -> PixelLoader { return Pixels<kFormat>::Load; });
 }
 
 RgbColor ColorOf(uint32_t pixel, int depth, std::span<const ColorTableEntry> colors) {

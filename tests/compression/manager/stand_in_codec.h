@@ -51,6 +51,13 @@ struct StandInCodec : Pinned {
     return Error::kNone;
   }
 
+  /// Keeps nothing, and minds if the request for the standard progress reaches it.
+  static Error Trim(ImageDescriptionHandle, const uint8_t*, int32_t, const DataLoadingRecord*, uint8_t*, int32_t,
+                    const FlushRecord*, Rect* rect, const ProgressRecord* progress) {
+    *rect = {};
+    return reinterpret_cast<intptr_t>(progress) == -1 ? Error::kBadParameter : Error::kNone;
+  }
+
   Error Prepare(CompressParams* params) {
     *params->capabilities = capabilities;
     return prepareResult;
@@ -60,9 +67,10 @@ struct StandInCodec : Pinned {
 };
 
 inline constexpr ComponentRow<StandInCodec> kStandInRows[] = {
-    Serves<ComponentOpen, &StandInCodec::Open>,      Answers<ComponentClose, 0>,
-    Serves<DescribeCodec, &StandInCodec::Describe>,  Serves<EstimateCompression, &StandInCodec::Estimate>,
-    Serves<PrepareCompress, &StandInCodec::Prepare>, Serves<CompressBand, &StandInCodec::Compress>,
+    Serves<ComponentOpen, &StandInCodec::Open>,       Answers<ComponentClose, 0>,
+    Serves<DescribeCodec, &StandInCodec::Describe>,   Serves<EstimateCompression, &StandInCodec::Estimate>,
+    Serves<PrepareCompress, &StandInCodec::Prepare>,  Serves<CompressBand, &StandInCodec::Compress>,
+    Serves<TrimCompressedImage, &StandInCodec::Trim>,
 };
 
 inline StandInCodec::StandInCodec(FourCc side, uint32_t flags, FourCc codecType, Handle name) {
