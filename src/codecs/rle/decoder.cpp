@@ -25,58 +25,94 @@ void ThroughMask(const MaskBits& mask, int y, int left, int right, auto draw) {
   }
 }
 
+/// Draws the runs of a line on one row, as far as the image, the canvas and the mask allow.
+class RowPainter {
+ public:
+  RowPainter(const Drawing& drawing, const Canvas& canvas, const Layout& layout, int y, int ditherRow)
+      : drawing_(drawing), y_(y), unitWidth_(layout.pixelsPerUnit * drawing.scale), firstColumn_(canvas.firstColumn) {
+    if (y < canvas.top || y >= canvas.bottom) return;
+    left_ = canvas.left;
+    right_ = std::min(canvas.right, layout.width * drawing.scale);
+    stroke_ = {.row = canvas.Row(y), .ditherRow = ditherRow, .entries = drawing.entries};
+  }
+
+  [[gnu::always_inline]] void operator()(const Run& run) {
+    const int start = run.first * unitWidth_;
+    const int left = std::max(start, left_), right = std::min(start + run.count * unitWidth_, right_);
+    if (left >= right) return;
+    stroke_.units = run.units;
+    stroke_.repeats = run.repeats;
+    if (!drawing_.mask.bits) return Paint(start, left, right);
+    ThroughMask(drawing_.mask, y_, left, right, [&](int from, int to) { Paint(start, from, to); });
+  }
+
+ private:
+  void Paint(int start, int from, int to) {
+    stroke_.column = firstColumn_ + from;
+    stroke_.count = to - from;
+    stroke_.skipped = from - start;
+    drawing_.painter(stroke_);
+  }
+
+  const Drawing& drawing_;
+  int y_;
+  int unitWidth_;
+  int firstColumn_;
+  int left_ = 0;
+  int right_ = 0;
+  Stroke stroke_ = {};
+};
+
 }  // namespace
 
-template <typename OnRun>
-void Decoder::Walk(int topLine, int endLine, OnRun onRun) {
+template <typename Visitor>
+void Decoder::Walk(int topLine, int endLine, Visitor visitorOf) {
+  // A local copy can stay in registers while pixels are written.
+  FrameStream stream = stream_;
   for (; nextLine_ < std::min(endLine, endLine_); ++nextLine_) {
-    const int line = nextLine_;
-    const bool wasCoded = line < topLine ? WalkLine(stream_, layout_, [](const Run&) {})
-                                         : WalkLine(stream_, layout_, [&](const Run& run) { onRun(line, run); });
-    if (!wasCoded) endLine_ = line;
+    const bool wasCoded = nextLine_ < topLine ? WalkLine(stream, layout_, [](const Run&) {})
+                                              : WalkLine(stream, layout_, visitorOf(nextLine_));
+    if (!wasCoded) endLine_ = nextLine_;
   }
+  stream_ = stream;
 }
 
 void Decoder::Draw(const Drawing& drawing, const Canvas& canvas, int topLine, int endLine) {
-  if (!drawing.painter) return Walk(endLine, endLine, [](int, const Run&) {});
+  const int scale = drawing.scale;
+  const int firstVisible = drawing.painter ? topLine + canvas.top / scale : endLine;
   if (!firstDrawnLine_ && endLine > std::max(nextLine_, topLine)) firstDrawnLine_ = std::max(nextLine_, topLine);
 
-  const int scale = drawing.scale;
-  const int unitWidth = layout_.pixelsPerUnit * scale;
-  const int rightEdge = std::min(canvas.right, layout_.width * scale);
-  Walk(topLine, endLine, [&](int line, const Run& run) {
-    const int start = run.first * unitWidth;
-    const int left = std::max(start, canvas.left), right = std::min(start + run.count * unitWidth, rightEdge);
-    for (int half = 0; half < scale && left < right; ++half) {
-      const int y = (line - topLine) * scale + half;
-      if (y < canvas.top || y >= canvas.bottom) continue;
-
-      const int linesDrawn = line - *firstDrawnLine_;
-      const int ditherRow = scale == 1 ? linesDrawn : layout_.depth == 16 ? linesDrawn % 2 + 2 * half : half;
-      const auto draw = [&](int from, int to) {
-        drawing.painter({canvas.Row(y), canvas.firstColumn + from, to - from, run.units, from - start, run.repeats,
-                         ditherRow, drawing.entries});
-      };
-      drawing.mask.bits ? ThroughMask(drawing.mask, y, left, right, draw) : draw(left, right);
-    }
+  const auto rowPainter = [&](int line, int half) {
+    const int y = (line - topLine) * scale + half;
+    const int linesDrawn = line - firstDrawnLine_.value_or(line);
+    const int ditherRow = scale == 1 ? linesDrawn : layout_.depth == 16 ? linesDrawn % 2 + 2 * half : half;
+    return RowPainter(drawing, canvas, layout_, y, ditherRow);
+  };
+  if (scale == 1) return Walk(firstVisible, endLine, [&](int line) { return rowPainter(line, 0); });
+  Walk(firstVisible, endLine, [&](int line) {
+    return
+        [upper = rowPainter(line, 0), lower = rowPainter(line, 1)](const Run& run) mutable { upper(run), lower(run); };
   });
 }
 
 void Decoder::DrawShape(const MaskBits& mask, int topLine, int endLine) {
-  Walk(topLine, std::min(endLine, topLine + mask.height), [&](int line, const Run& run) {
-    const int end = std::min({(run.first + run.count) * layout_.pixelsPerUnit, layout_.width, mask.width});
-    uint8_t* row = mask.bits + (line - topLine) * mask.rowBytes;
-    for (int x = run.first * layout_.pixelsPerUnit; x < end; ++x) Bits::Put(row, x, 1);
+  Walk(topLine, std::min(endLine, topLine + mask.height), [&](int line) {
+    return [&, line](const Run& run) {
+      const int end = std::min({(run.first + run.count) * layout_.pixelsPerUnit, layout_.width, mask.width});
+      uint8_t* row = mask.bits + (line - topLine) * mask.rowBytes;
+      for (int x = run.first * layout_.pixelsPerUnit; x < end; ++x) Bits::Put(row, x, 1);
+    };
   });
 }
 
 uint8_t Decoder::HitTest(Point point) {
   uint8_t hit = 0;
-  Walk(point.v, point.v + 1, [&](int, const Run& run) {
+  const auto test = [&](const Run& run) {
     const int offset = point.h - run.first * layout_.pixelsPerUnit;
     if (offset < 0 || offset >= run.count * layout_.pixelsPerUnit) return;
     hit = layout_.depth == 8 ? run.units[run.repeats ? offset % layout_.pixelsPerUnit : offset] : 1;
-  });
+  };
+  Walk(point.v, point.v + 1, [&](int) { return test; });
   return hit;
 }
 

@@ -43,9 +43,9 @@ class Decoder {
   FrameStream& Stream() { return stream_; }
 
  private:
-  /// Tells `onRun(line, run)` of the runs from `topLine` on.
-  template <typename OnRun>
-  void Walk(int topLine, int endLine, OnRun onRun);
+  /// Hands the runs of each line from `topLine` on to `visitorOf(line)`.
+  template <typename Visitor>
+  void Walk(int topLine, int endLine, Visitor visitorOf);
 
   FrameStream stream_;
   Layout layout_ = {};

@@ -77,9 +77,9 @@ struct Blending {
   }
 };
 
-/// Takes the stroke by value, so that the compiler knows that writing pixels does not change it.
-template <PixelFormat kFrom, typename Brush, int kScale>
-void PaintCopy(const Stroke stroke) {
+template <PixelFormat kFrom, typename Brush, int kScale = 1>
+void Paint(const Stroke& given) {
+  const Stroke stroke = given;  // A copy, which the compiler knows that writing pixels does not change.
   constexpr int kPixelsPerUnit = kFrom == kIndexed1 ? 16 : IsIndexed(kFrom) ? 32 / DepthOf(kFrom) : 1;
   const auto convert = [&](int index) { return Brush::Convert(stroke, Pixels<kFrom>::Load(stroke.units, index)); };
 
@@ -93,11 +93,6 @@ void PaintCopy(const Stroke stroke) {
   for (int i = 0; i < stroke.count; ++i) {
     Brush::Put(stroke, stroke.column + i, unit[static_cast<unsigned>(stroke.skipped + i) % kPixelsPerUnit]);
   }
-}
-
-template <PixelFormat kFrom, typename Brush, int kScale = 1>
-void Paint(const Stroke& stroke) {
-  PaintCopy<kFrom, Brush, kScale>(stroke);
 }
 
 /// Indices at their own depth: whole bytes where the stroke begins on one, and pixel by pixel for what is left.
