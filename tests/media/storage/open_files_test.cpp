@@ -1,0 +1,98 @@
+#include "media/storage/fixture.h"
+
+namespace hvml {
+namespace {
+
+FileRefNum OpenDataPath(const TempFile& file, int8_t permission) {
+  FileRefNum fork = 0;
+  REQUIRE(OpenMovieFileCore(HandleOf(AliasBytes(file)), permission, &fork, 0) == kOk);
+  return fork;
+}
+
+int32_t Append(FileRefNum fork, const Bytes& bytes) {
+  int32_t count = bytes.size(), offset = 0;
+  CHECK(AppendToMovieFile(fork, &count, bytes.data(), &offset) == kOk);
+  CHECK(count == std::ssize(bytes));
+  return offset;
+}
+
+Bytes ReadAt(FileRefNum fork, int32_t offset, int32_t count, Error outcome = kOk) {
+  Bytes bytes(count);
+  CHECK(ReadOpenMovieFile(fork, &count, bytes.data(), offset, nullptr) == outcome);
+  bytes.resize(count);
+  return bytes;
+}
+
+TEST_CASE_FIXTURE(PlainMovies, "the users of a file share a path until the last one closes it") {
+  const TempFile file = File("shared.mov", "data");
+  const TempFile upper = File("SHARED.mov");
+  FileRefNum first = 0, second = 0;
+  REQUIRE(OpenMovieFile(&file.spec, &first, kPermissionRead) == kOk);
+  REQUIRE(OpenMovieFile(&upper.spec, &second, kPermissionRead) == kOk);
+  CHECK(first == second);
+  CHECK((IsDataForkRefNum(first) && !IsWritableRefNum(first)));
+
+  CHECK(CloseMovieFile(first) == kOk);
+  CHECK(DeleteMovieFile(&file.spec) == Error::kFileBusy);
+  CHECK(CloseMovieFile(first) == kOk);
+  CHECK(FindOpenMovieFileBySpec(&file.spec, nullptr) == Error::kMovieFileNotOpen);
+  CHECK(CloseMovieFile(first) == Error::kMovieFileNotOpen);
+  CHECK(DeleteMovieFile(&file.spec) == kOk);
+}
+
+TEST_CASE_FIXTURE(PlainMovies, "a fork that the host is writing can only be read") {
+  const TempFile file = File("taken.mov", "data");
+  FileRefNum own = 0, shared = 0;
+  REQUIRE(OpenDataForkBySpec(&file.spec, kPermissionReadWrite, &own) == kOk);
+  CHECK(OpenMovieFileCore(HandleOf(AliasBytes(file)), kPermissionWrite, &shared, 0) == Error::kPermissionDenied);
+  CHECK(FindOpenMovieFileBySpec(&file.spec, nullptr) == Error::kMovieFileNotOpen);
+  CHECK(!IsWritableRefNum(OpenDataPath(file, kPermissionAny)));
+}
+
+TEST_CASE_FIXTURE(PlainMovies, "creating a movie file keeps an existing one unless told otherwise") {
+  const TempFile file = File("old.mov", "data");
+  FileRefNum opened = 0;
+  Movie movie = nullptr;
+  REQUIRE(CreateMovieFile(&file.spec, 0, 0, kNewMovieActive, &opened, &movie) == kOk);
+  CHECK((!IsDataForkRefNum(opened) && IsWritableRefNum(opened) && GetMovieActive(movie)));
+  CHECK(file.ReadText() == "data");
+  CloseMovieFile(opened);
+
+  REQUIRE(CreateMovieFile(&file.spec, 0, 0, kCreateDeletingExisting | kCreateWithoutResourceFork, &opened, nullptr) ==
+          kOk);
+  CHECK(IsDataForkRefNum(opened));
+  CHECK(file.Read().empty());
+}
+
+TEST_CASE_FIXTURE(PlainMovies, "appended data can be read at once, and reaches the file by the end of the process") {
+  const TempFile file = File("growing.mov", "");
+  const FileRefNum reader = OpenDataPath(file, kPermissionRead);
+  const FileRefNum writer = OpenDataPath(file, kPermissionWrite);
+  const Bytes header = Words({0, "mdat"_cc}), small = Pattern(0, 100), large = Pattern(100, 300'000);
+
+  CHECK(Append(writer, small) == 8);
+  CHECK(ReadAt(reader, 8, 100) == small);
+  CHECK(ReadAt(reader, 98, 50, Error::kEndOfFile) == Pattern(90, 10));
+  CHECK(Append(writer, large) == 108);
+  int32_t size = 0;
+  CHECK((GetOpenMovieFileSize(reader, &size) == kOk && size == 300'108));
+  CHECK(ReadAt(reader, 108, 300'000) == large);
+
+  CHECK(WriteOpenMovieFile(writer, 3, "xyz", 300'108, nullptr) == kOk);
+  CHECK(Append(writer, small) == 300'111);
+  UnregisterClientProcess();
+  CHECK(file.Read() == Joined({header, small, large, ToBytes("xyz"), small}));
+  CHECK(DeleteFileBySpec(&file.spec) == kOk);
+}
+
+TEST_CASE_FIXTURE(PlainMovies, "direct writes leave nothing waiting") {
+  const TempFile file = File("direct.mov", "a");
+  const FileRefNum writer = OpenDataPath(file, kPermissionWrite);
+  Append(writer, ToBytes("b"));
+  CHECK(OpenDataPath(file, kPermissionWrite | kPermissionDirectWrites) == writer);
+  Append(writer, ToBytes("c"));
+  CHECK(file.ReadText() == "abc");
+}
+
+}  // namespace
+}  // namespace hvml
