@@ -127,7 +127,8 @@ Error ClosePath(OpenMovieFileRecord& record, SharedPath& path) {
 }
 
 Result<uint16_t> FlagsOf(FileRefNum file) {
-  FileParamBlock block = {.refNum = file, .fork = {}};
+  PString path;
+  FileParamBlock block = {.name = &path, .refNum = file, .fork = {}};
   TRY(OpenForkInfoByBlock(&block));
   return +block.fork.flags;
 }

@@ -5,6 +5,7 @@
 #include "harness/plain_media.h"
 #include "hvml/data_codecs.h"
 #include "hvml/movie_playback.h"
+#include "support/byte_order.h"
 
 namespace hvml {
 
@@ -71,7 +72,7 @@ inline void CheckSamples(Media media, const StoredTrack& stored) {
     CHECK(duration == sample.duration);
     CHECK(bool(flags & kSampleNotSync) == !sample.sync);
     const Bytes& described = stored.descriptions[sample.description - 1];
-    CHECK(+description.Data<SampleDescriptionHeader>()->dataFormat == LoadBig<uint32_t>(&described[4]));
+    CHECK(+description.Data<SampleDescriptionHeader>()->format == LoadBig<uint32_t>(&described[4]));
     CHECK(std::ranges::equal(BytesOf(description).subspan(16), ByteView(described).subspan(16)));
     time += sample.duration;
   }
