@@ -75,6 +75,19 @@ enum ServiceAnswers : uint32_t {
   kServiceHasChangedRegion = 0x10,  ///< GetInvalidRegion can tell exactly what changed.
 };
 
+/// What a media is told of the way in which it is played.
+enum PlayHints : uint32_t {
+  kPlayHintScrubbing = 0x0001,  ///< A frame near the time, at once, is worth more than the right one.
+  kPlayHintLooping = 0x0002,
+  kPlayHintKeepsData = 0x0004,    ///< Data that has been played stays in memory while there is room.
+  kPlayHintImageBuffer = 0x0020,  ///< Video is drawn by way of an image buffer, and only when the movie is served.
+  kPlayHintFrameOption = 0x0040,  ///< Passed to the codec with every frame.
+  kPlayHintHighQuality = 0x0100,
+  kPlayHintBouncing = 0x0200,     ///< The loop turns round at its ends.
+  kPlayHintNoLead = 0x0400,       ///< No frame is shown before its time.
+  kPlayHintCodecOption = 0x4000,  ///< Becomes kSequenceCodecOption.
+};
+
 enum PreloadFlags : uint32_t {
   kPreloadKeep = 0x01,  ///< Keep the data until it is released.
   kPreloadRelease = 0x02,

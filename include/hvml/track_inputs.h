@@ -5,7 +5,7 @@
 // leaves say what arrives there. Each leaf is one big-endian word; the values that arrive are in host order.
 #pragma once
 
-#include "hvml/types.h"
+#include "hvml/codec_records.h"
 
 namespace hvml {
 
@@ -40,6 +40,23 @@ struct GraphicsModeInput {
   friend constexpr bool operator==(const GraphicsModeInput&, const GraphicsModeInput&) = default;
 };
 static_assert(sizeof(GraphicsModeInput) == 10);
+
+/// A frame that another track has handed over ahead of its time. A data source of a video track's sequence is bound
+/// to a SynchronizedQueue of these.
+struct QueuedSourceFrame {
+  QueuedSourceFrame* link;
+  int32_t descriptionIndex;
+  Handle description;
+  const void* data;
+  int32_t size;
+  int32_t useCount;  ///< The codec's. While it is not 0 the frame stays in the queue, even after its time.
+  int32_t start;
+  int32_t duration;
+  int32_t scale;
+  CompletionRecord completion;
+  QueuedSourceFrame* nextFree;
+};
+static_assert(OnTarget(sizeof(QueuedSourceFrame) == 48));
 
 #pragma pack(pop)
 

@@ -1,4 +1,4 @@
-#include "components/standard_handler/ask_target.h"
+#include "components/common/ask_target.h"
 #include "components/standard_handler/data_references.h"
 #include "components/standard_handler/descriptions.h"
 #include "hvml/movie_files.h"

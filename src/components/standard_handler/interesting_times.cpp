@@ -1,4 +1,4 @@
-#include "components/standard_handler/ask_target.h"
+#include "components/common/ask_target.h"
 #include "components/standard_handler/reading_samples.h"
 #include "support/checked.h"
 

@@ -1,6 +1,6 @@
 #include "components/standard_handler/preloading.h"
 
-#include "components/standard_handler/ask_target.h"
+#include "components/common/ask_target.h"
 #include "components/standard_handler/chunk_loading.h"
 #include "components/standard_handler/data_references.h"
 #include "hvml/movie_files.h"

@@ -1,6 +1,6 @@
 #include "components/standard_handler/reading_samples.h"
 
-#include "components/standard_handler/ask_target.h"
+#include "components/common/ask_target.h"
 #include "components/standard_handler/data_references.h"
 #include "support/checked.h"
 

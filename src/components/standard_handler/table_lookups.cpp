@@ -1,7 +1,7 @@
 #include "components/standard_handler/table_lookups.h"
 
+#include "components/common/ask_target.h"
 #include "components/sample_tables/shadows.h"
-#include "components/standard_handler/ask_target.h"
 #include "components/standard_handler/descriptions.h"
 #include "support/checked.h"
 
