@@ -35,8 +35,9 @@ inline Bytes ImageDescriptionFields(int width, int height, int depth, int64_t da
                  Bytes(32), Shorts({depth, -1})});
 }
 
+/// With an empty name.
 inline Bytes HandlerAtom(FourCc type, FourCc subtype, uint32_t flags = 0) {
-  return AtomOf("hdlr", {Words({0, type, subtype, 0, flags, 0})});
+  return AtomOf("hdlr", {Words({0, type, subtype, 0, flags, 0}), {0}});
 }
 
 inline Bytes MovieHeaderAtom(int32_t timeScale = 600, int32_t duration = 0, int32_t nextTrackId = 1, int version = 0) {
