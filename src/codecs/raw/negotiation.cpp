@@ -39,6 +39,12 @@ FormatList FormatsForUpright(PixelFormat destination) {
   }
 }
 
+/// The imaging layer knows no alpha modes, so such an image has to be blended in a buffer of the manager's.
+bool LacksAlphaBlitter(const RawTask& task) {
+  const int depth = DepthOf(task.destination);
+  return IsAlphaMode(task.mode) && DepthOf(task.source) == 32 && (depth < 8 || depth == 24);
+}
+
 /// Nothing when the transform has to be left to the manager.
 std::optional<FormatList> FormatsForGeneral(const RawTask& task) {
   FormatList list;
@@ -76,6 +82,8 @@ RawOffer NegotiateRaw(const RawTask& task, uint32_t capabilities) {
 
   if (blendsByOpColor) {
     offer.formats.Append({task.source});
+  } else if (!transforms && LacksAlphaBlitter(task)) {
+    offer.formats.Append32Family();
   } else if (!transforms) {
     offer.formats = FormatsForUpright(task.destination);
   } else if (const auto formats = FormatsForGeneral(task)) {
