@@ -40,6 +40,15 @@ inline constexpr Call<3, 39,
 inline constexpr Call<3, 41, Error(int16_t file, const Rect* frame, const ProgressRecord* progress)>
     DrawPictureFromFile;
 
+/// These two draw only what lies in `trim`, and cut compressed images down to that where their codecs can.
+inline constexpr Call<3, 46,
+                      Error(PictureHandle picture, const Rect* frame, RegionHandle trim, uint8_t dithering,
+                            const ProgressRecord* progress)>
+    DrawPictureTrimmed;
+inline constexpr Call<
+    3, 47, Error(int16_t file, const Rect* frame, RegionHandle trim, uint8_t dithering, const ProgressRecord* progress)>
+    DrawPictureFileTrimmed;
+
 // The work behind those calls.
 
 /// Source and destination are each a picture, or else a file.
@@ -54,6 +63,11 @@ inline constexpr Call<3, -27,
                       Error(PictureHandle picture, int16_t file, const Rect* frame, uint8_t dithering,
                             const ProgressRecord* progress, const DataLoadingRecord* dataLoading)>
     DrawPictureFileCore;
+
+inline constexpr Call<3, -26,
+                      Error(PictureHandle picture, int16_t file, const Rect* frame, RegionHandle trim, uint8_t dithering,
+                            const ProgressRecord* progress)>
+    DrawTrimmedPictureCore;
 
 // The drawing routines of the port into which a picture is played while it is compressed.
 

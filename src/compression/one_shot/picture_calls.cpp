@@ -59,4 +59,17 @@ Error DrawPictureFromFile(int16_t file, const Rect* frame, const ProgressRecord*
   return hvml::DrawPictureFileCore(nullptr, file, frame, kDitherAsRecorded, choice.Get(), nullptr);
 }
 
+Error DrawPictureTrimmed(PictureHandle picture, const Rect* frame, RegionHandle trim, uint8_t dithering,
+                         const ProgressRecord* progress) {
+  if (!picture) return Error::kBadParameter;
+  const ProgressChoice choice(progress);
+  return hvml::DrawTrimmedPictureCore(picture, kNoPictureFile, frame, trim, dithering, choice.Get());
+}
+
+Error DrawPictureFileTrimmed(int16_t file, const Rect* frame, RegionHandle trim, uint8_t dithering,
+                             const ProgressRecord* progress) {
+  const ProgressChoice choice(progress);
+  return hvml::DrawTrimmedPictureCore(nullptr, file, frame, trim, dithering, choice.Get());
+}
+
 }  // namespace hvml::compression

@@ -16,5 +16,9 @@ Error CompressPictureFileDataFull(int16_t sourceFile, int16_t destinationFile, i
                                   const ProgressRecord* progress, FourCc codecType, CodecChoice codec);
 
 Error DrawPictureFromFile(int16_t file, const Rect* frame, const ProgressRecord* progress);
+Error DrawPictureTrimmed(PictureHandle picture, const Rect* frame, RegionHandle trim, uint8_t dithering,
+                         const ProgressRecord* progress);
+Error DrawPictureFileTrimmed(int16_t file, const Rect* frame, RegionHandle trim, uint8_t dithering,
+                             const ProgressRecord* progress);
 
 }  // namespace hvml::compression

@@ -26,6 +26,8 @@ constexpr Row kRows[] = {
     Serve<CompressPictureFileData, compression::CompressPictureFileData>,
     Serve<CompressPictureFileDataFull, compression::CompressPictureFileDataFull>,
     Serve<DrawPictureFromFile, compression::DrawPictureFromFile>,
+    Serve<DrawPictureTrimmed, compression::DrawPictureTrimmed>,
+    Serve<DrawPictureFileTrimmed, compression::DrawPictureFileTrimmed>,
 };
 
 }  // namespace
