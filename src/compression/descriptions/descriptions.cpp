@@ -73,6 +73,13 @@ Result<DescriptionView> ViewOf(ImageDescriptionHandle description) {
   return *view;
 }
 
+Result<OwnedDescription> CopyOfDescription(ImageDescriptionHandle description) {
+  if (BytesOf(description).size() < sizeof(ImageDescription)) return Error::kBadParameter;
+  Handle copy = description;
+  TRY(DuplicateHandleInPlace(&copy));
+  return OwnedDescription(copy.As<ImageDescription>());
+}
+
 Error GetDescriptionColorTable(ImageDescriptionHandle description, ColorTableHandle* table) {
   if (!table) return Error::kBadParameter;
   *table = nullptr;

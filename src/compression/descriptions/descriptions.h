@@ -1,6 +1,7 @@
 // Image descriptions in handles.
 #pragma once
 
+#include "core/handles.h"
 #include "compression/descriptions/description_view.h"
 #include "support/result.h"
 
@@ -8,6 +9,11 @@ namespace hvml::compression {
 
 /// Good until the handle is next resized. Error::kBadParameter for a handle that holds no description.
 Result<DescriptionView> ViewOf(ImageDescriptionHandle description);
+
+using OwnedDescription = OwnedHandleTo<ImageDescription>;
+
+/// With its colour table and extensions. Error::kBadParameter for a handle that is too short for a description.
+Result<OwnedDescription> CopyOfDescription(ImageDescriptionHandle description);
 
 /// Whether a colour table with this seed is the placeholder of direct pixels.
 constexpr bool IsDirectColorSeed(int32_t seed) { return seed == 15 || seed == 24 || seed == 32; }

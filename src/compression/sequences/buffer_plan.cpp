@@ -190,7 +190,7 @@ Error CarryOut(Frame& frame, const Plan& plan) {
   Sequence& sequence = frame.sequence;
   ImageBuffer& buffer = sequence.buffer;
   if (plan.decoding.to.IsEmpty() || plan.decoding.to.Width() > kRowBytesMask) return Error::kOutOfMemory;
-  if (sequence.CallerAsks(kCallerShowsBufferOnly) && (!buffer.world || plan.decoding != buffer.decoding)) {
+  if (sequence.CallerAsks(kCallerShowsBufferOnly) && plan.decoding != buffer.decoding) {
     return Error::kCodecBufferRefused;
   }
 

@@ -223,6 +223,7 @@ Error Schedule(Frame& frame) {
 Error DrawThroughBuffer(Frame& frame) {
   Sequence& sequence = frame.sequence;
   ImageBuffer& buffer = sequence.buffer;
+  if (sequence.CallerAsks(kCallerShowsBufferOnly) && !buffer.world) return Error::kCodecBufferRefused;
   if (sequence.HasCapability(kCapabilityWantsChain) || BufferCannotHelp(frame)) {
     return frame.BlameCodec(Error::kCodecWantsBuffer);
   }

@@ -1,5 +1,6 @@
 #include "compression/sequences/data_sources.h"
 
+#include "compression/descriptions/descriptions.h"
 #include "compression/sequences/completion.h"
 #include "compression/sequences/opening.h"
 #include "hvml/codecs.h"
@@ -9,6 +10,12 @@
 
 namespace hvml::compression {
 namespace {
+
+void ShowHostData(SequenceDataSource& source) {
+  source.data = source.hostData;
+  source.dataSize = source.hostDataSize;
+  source.description = source.hostDescription;
+}
 
 /// Brings the host's images into the form that the codec wants: into a world, and from there into a codec's format.
 class Conversion {
@@ -22,15 +29,17 @@ class Conversion {
            made.depth == image.depth && made.colorTableId == image.colorTableId;
   }
 
-  Error Start(const SequenceDataSource& source, ImageDescriptionHandle wanted) {
-    Stop();
+  Error Start(SequenceDataSource& source, ImageDescriptionHandle wanted) {
+    // The codec may hand back the description that it was shown, so that must not go before it is copied.
+    OwnedDescription copy = TRY(CopyOfDescription(wanted));
+    ShowHostData(source);
+    decompression_.Reset();
+    compression_.Reset();
+    wanted_ = std::move(copy);
     if (BytesOf(source.hostDescription).size() < sizeof(ImageDescription)) return Error::kBadParameter;
-    TRY(hvml::NewWorldForDescription(world_.Out(), wanted, 0));
+    TRY(hvml::NewWorldForDescription(world_.Out(), wanted_.Get(), 0));
     LockWorldPixels(world_.Get()->pixelMap);
-    Handle copy = wanted;
-    TRY(DuplicateHandleInPlace(&copy));
-    wanted_.Reset(copy.As<ImageDescription>());
-    if ((*wanted)->codecType != kRawCodecType) TRY(StartCompressing());
+    if ((*wanted_.Get())->codecType != kRawCodecType) TRY(StartCompressing());
 
     const ImageDescriptionHandle given = source.hostDescription.As<ImageDescription>();
     const TransformMatrix3x3 matrix = math::RectMapping(RectOfSize((*given)->width, (*given)->height), Bounds());
@@ -65,12 +74,6 @@ class Conversion {
  private:
   Rect Bounds() const { return world_.Get()->portRect; }
 
-  void Stop() {
-    decompression_.Reset();
-    compression_.Reset();
-    wanted_.Reset();
-  }
-
   Error StartCompressing() {
     const ImageDescription wanted = **wanted_.Get();
     const PixelMapHandle pixels = world_.Get()->pixelMap;
@@ -100,12 +103,6 @@ class Conversion {
 struct Source : SequenceDataSource {
   RoutineRecord<SourceConversionRoutine> hostConversion{};
   Conversion converter;
-
-  void ShowHostData() {
-    data = hostData;
-    dataSize = hostDataSize;
-    description = hostDescription;
-  }
 };
 
 /// Null for the first.
@@ -203,7 +200,7 @@ Error SetDataSourceData(SequenceDataSource* given, const uint8_t* data, int32_t 
   if (data && source->converter.IsStarted()) {
     TRY(source->converter.Run(*source));
   } else {
-    source->ShowHostData();
+    ShowHostData(*source);
   }
   source->binding = nullptr;
   AnnounceChange(*source);
@@ -226,7 +223,7 @@ Error RebindDataSource(SequenceDataSource* given, void* binding) {
   source->binding = binding;
   source->hostData = nullptr;
   source->hostDataSize = 0;
-  source->ShowHostData();
+  ShowHostData(*source);
   AnnounceChange(*source);
   return Error::kNone;
 }
@@ -239,14 +236,7 @@ Error ConvertDataSourceFrame(void* given, int32_t request, ImageDescriptionHandl
   if (host && !Failed(host.routine(host.refCon, request, wanted, a, b, c, d))) return Error::kNone;
 
   Conversion& converter = source->converter;
-  if (!converter.IsStarted() || !converter.Makes(**wanted)) {
-    // The codec may hand back the description that it was shown, which is about to go.
-    Handle copy = wanted;
-    TRY(DuplicateHandleInPlace(&copy));
-    const OwnedHandle keepsWanted(copy);
-    source->ShowHostData();
-    TRY(converter.Start(*source, copy.As<ImageDescription>()));
-  }
+  if (!converter.IsStarted() || !converter.Makes(**wanted)) TRY(converter.Start(*source, wanted));
   return converter.Run(*source);
 }
 

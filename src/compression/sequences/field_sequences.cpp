@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "compression/descriptions/descriptions.h"
 #include "compression/search/codec_search.h"
 #include "core/handles.h"
 #include "hvml/codecs.h"
@@ -25,14 +26,6 @@ constexpr uint32_t kFromSecond = kFromFirst << kSecondSourceShift;
 
 std::vector<FieldSequenceRecord*> gFieldSequences;
 
-Error Copy(ImageDescriptionHandle description, OwnedHandleTo<ImageDescription>& copy) {
-  if (BytesOf(description).size() < sizeof(ImageDescription)) return Error::kBadParameter;
-  Handle handle = description;
-  TRY(DuplicateHandleInPlace(&handle));
-  copy.Reset(handle.As<ImageDescription>());
-  return Error::kNone;
-}
-
 }  // namespace
 
 Error OpenFieldSequence(FieldSequenceRecord** opened, ImageDescriptionHandle first, ImageDescriptionHandle second,
@@ -43,9 +36,9 @@ Error OpenFieldSequence(FieldSequenceRecord** opened, ImageDescriptionHandle fir
   if (!owned) return Error::kOutOfMemory;
 
   FieldSequenceRecord& sequence = *owned.Get();
-  TRY(Copy(first, sequence.first));
-  if (second) TRY(Copy(second, sequence.second));
-  TRY(Copy(output, sequence.output));
+  sequence.first = TRY(CopyOfDescription(first));
+  if (second) sequence.second = TRY(CopyOfDescription(second));
+  sequence.output = TRY(CopyOfDescription(output));
   sequence.codec = TRY(OpenCodec(kFirstCodec, {(*output)->codecType, CodecSide::kCompressor}));
   gFieldSequences.push_back(*opened = owned.Take());
   return Error::kNone;

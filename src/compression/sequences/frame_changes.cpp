@@ -26,8 +26,9 @@ uint32_t ChangesOfDestination(Frame& frame) {
   if (Replace(last.format, FormatOf(map))) changes |= kBandHasNewFormat;
 
   const int32_t seed = map.colorTable && *map.colorTable ? (*map.colorTable)->seed : 0;
-  frame.hasNewColors = Replace(last.colorSeed, seed) && frame.sequence.firstFrameDone;
-  return changes | (frame.hasNewColors ? kBandHasNewColorTable : 0u);
+  if (Replace(last.colorSeed, seed)) changes |= kBandHasNewColorTable;
+  frame.hasNewColors = (changes & kBandHasNewColorTable) && frame.sequence.firstFrameDone;
+  return changes;
 }
 
 /// What the clip and the edges of the device leave of the destination rect.

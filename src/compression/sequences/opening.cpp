@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "compression/descriptions/descriptions.h"
 #include "compression/manager/globals.h"
 #include "compression/search/codec_search.h"
 #include "compression/sequences/completion.h"
@@ -17,19 +18,15 @@ namespace {
 constexpr uint32_t kRoutingToOpen = kRouteWithClipOpen | kRouteWithDeviceColors;
 constexpr uint32_t kRoutingOfFrames = kRoutingToOpen | kRouteToEachDevice | kRouteWithinVisible;
 
-bool IsWholeDescription(ImageDescriptionHandle description) {
-  return BytesOf(description).size() >= sizeof(ImageDescription);
-}
-
 Result<OpenedCodec> OpenDecompressor(const Sequence& sequence) {
-  return OpenCodec(sequence.codecs.requested, {(*sequence.description)->codecType, CodecSide::kDecompressor});
+  return OpenCodec(sequence.codecs.requested, {sequence.codecType, CodecSide::kDecompressor});
 }
 
-Error CopyDescription(Sequence& sequence, ImageDescriptionHandle description) {
-  Handle copy = description;
-  TRY(DuplicateHandleInPlace(&copy));
-  sequence.descriptionCopy.Reset(copy.As<ImageDescription>());
+Error AdoptDescription(Sequence& sequence, ImageDescriptionHandle description) {
+  sequence.descriptionCopy = TRY(CopyOfDescription(description));
   sequence.description = sequence.descriptionCopy.Get();
+  sequence.codecType = (*sequence.description)->codecType;
+  sequence.depth = (*sequence.description)->depth;
   return Error::kNone;
 }
 
@@ -41,7 +38,7 @@ bool StartTranscoding(Sequence& sequence, const OpenRequest& request) {
     return false;
   }
   sequence.transcoder = transcoder;
-  return IsWholeDescription(transcoded.Get()) && !Failed(CopyDescription(sequence, transcoded.Get()));
+  return !Failed(AdoptDescription(sequence, transcoded.Get()));
 }
 
 bool HasRivals(const Sequence& sequence) {
@@ -55,8 +52,6 @@ Error FindCodec(Sequence& sequence, const OpenRequest& request) {
   if (!codec && !request.parent && StartTranscoding(sequence, request)) codec = OpenDecompressor(sequence);
   if (!codec) return codec.error();
 
-  sequence.codecType = (*sequence.description)->codecType;
-  sequence.depth = (*sequence.description)->depth;
   if (static_cast<int32_t>(request.codec) > 0 || !HasRivals(sequence)) {
     const bool isLent = codec->IsLent();
     UseOnlyCodec(sequence, codec->Take(), isLent);
@@ -99,14 +94,13 @@ bool IsDecompressing(SequenceId sequence) {
 }  // namespace
 
 Result<OwnedSequence> OpenUnprepared(const OpenRequest& request) {
-  if (!IsWholeDescription(request.description)) return Error::kBadParameter;
-  OwnedSequence owned(NewSequenceRecord((*request.description)->codecType));
+  OwnedSequence owned(NewSequenceRecord(0));
   if (!owned) return Error::kOutOfMemory;
 
   Sequence& sequence = *owned.Get();
   sequence.kind = SequenceKind::kDecompression;
   sequence.codecs.requested = request.codec;
-  TRY(CopyDescription(sequence, request.description));
+  TRY(AdoptDescription(sequence, request.description));
   TRY(FindCodec(sequence, request));
   TRY(FindDestination(sequence, request));
 

@@ -15,9 +15,7 @@ enum SequenceState : uint32_t {
   kMaskChanged = kBandHasNewMask,
   kMatteChanged = kBandHasNewMatte,
   kModeChanged = kBandHasNewMode,
-  kColorTableChanged = kBandHasNewColorTable,
   kAccuracyChanged = kBandHasNewAccuracy,
-  kDestinationChanged = kBandHasNewDestination,
   kDeviceChanged = kBandHasNewDevice,
   kAnyChange = 0x1FF8,
 
