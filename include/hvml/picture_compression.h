@@ -65,8 +65,8 @@ inline constexpr Call<3, -27,
     DrawPictureFileCore;
 
 inline constexpr Call<3, -26,
-                      Error(PictureHandle picture, int16_t file, const Rect* frame, RegionHandle trim, uint8_t dithering,
-                            const ProgressRecord* progress)>
+                      Error(PictureHandle picture, int16_t file, const Rect* frame, RegionHandle trim,
+                            uint8_t dithering, const ProgressRecord* progress)>
     DrawTrimmedPictureCore;
 
 // The drawing routines of the port into which a picture is played while it is compressed.

@@ -1,8 +1,8 @@
 // Image descriptions in handles.
 #pragma once
 
-#include "core/handles.h"
 #include "compression/descriptions/description_view.h"
+#include "core/handles.h"
 #include "support/result.h"
 
 namespace hvml::compression {

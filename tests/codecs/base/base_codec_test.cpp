@@ -4,8 +4,10 @@
 
 #include "codecs/codec_driver.h"
 #include "core/critical_section.h"
+#include "harness/worlds.h"
 #include "hvml/component_storage.h"
 #include "hvml/component_table.h"
+#include "hvml/sequences.h"
 
 namespace hvml {
 namespace {
@@ -191,6 +193,29 @@ TEST_CASE_FIXTURE(Client, "frames that are queued and flushed while others are d
   Close();
   CHECK(completions.Results().size() == kFrames);
   CHECK(Shown() == kFrames - 1);
+}
+
+TEST_CASE_FIXTURE(Client, "a frame whose destination is gone is dropped, and may stop the frames after it") {
+  // This sequence draws somewhere else, so locking its destination never yields the frame's pixels.
+  TestWorld elsewhere(PixelFormat::kArgb, 1, 1);
+  Image().codecType = kRawCodecType;
+  REQUIRE(OpenDecompressionSequence(&params.sequence, description.Get(), elsewhere.port, nullptr, nullptr, nullptr,
+                                    kModeCopy, nullptr, 0, kQualityNormal, ComponentId::kNone) == Error::kNone);
+  const SequenceId sequence = params.sequence;
+  Ready();
+  params.callerFlags = kCallerStopsOnError;
+  REQUIRE(Schedule(1) == Error::kNone);
+  params.sequence = nullptr;
+  REQUIRE(Schedule(2) == Error::kNone);
+
+  GoTo(2);
+  REQUIRE(completions.Reach(2));
+  CHECK(completions.Results() == Results{Error::kFailed, Error::kNone});
+  CHECK(Take().starts_with("o[oxrc"));
+  CHECK(Draw(frames) == Error::kCodecNotScheduling);
+  params.callerFlags = kCallerResumes;
+  CHECK(Draw(frames) == Error::kNone);
+  CloseSequence(sequence);
 }
 
 }  // namespace

@@ -1,0 +1,324 @@
+// What a sequence asks of its codecs, and what it makes of their answers.
+#include "compression/sequences/scripted_codec.h"
+#include "hvml/color.h"
+
+namespace hvml {
+namespace {
+
+struct Report {
+  Error result;
+  int flags;
+
+  friend bool operator==(Report, Report) = default;
+};
+using Reports = std::vector<Report>;
+
+CompletionRecord Noting(Reports& reports) {
+  return {[](Error result, uint16_t flags, void* to) {
+            static_cast<Reports*>(to)->push_back({result, flags});
+          },
+          &reports};
+}
+
+TEST_CASE_FIXTURE(Scripted, "an unchanged sequence prepares nothing and takes no memory") {
+  const TestRegion mask = {{0, 0, 4, 4}, {4, 4, 8, 20}};
+  for (const Way& way : {Way{}, Way{Affine(2, 0, 0, 2, 0, 0), kModeAlphaStraight, {}, mask}}) {
+    TestSequence sequence(image.Description(), scene.port, way);
+    REQUIRE(sequence.Draw(image.data) == Error::kNone);
+    CHECK((codec.lastBand.conditions & 0xFFF) == 0xFFF);
+    const int prepares = codec.prepares;
+    const int32_t free = GetFreeBytes();
+
+    SetSequenceMatrix(sequence, &way.matrix);
+    scene.PaintBackground();
+    REQUIRE(sequence.Draw(image.data, kCallerIsCatchingUp) == Error::kNone);
+    CHECK(scene.Flaw(image, way) == "");
+    CHECK(codec.prepares == prepares);
+    CHECK(GetFreeBytes() == free);
+    CHECK(codec.lastBand.conditions == (kBandIsFirst | kBandIsLast | kBandIsCatchingUp));
+    CHECK(codec.lastBand.frameNumber == 1);
+  }
+}
+
+TEST_CASE_FIXTURE(Scripted, "the codec hears of each change once") {
+  TestSequence sequence(image.Description(), scene.port);
+  const auto news = [&] {
+    const int before = codec.prepares;
+    REQUIRE(sequence.Draw(image.data) == Error::kNone);
+    CHECK(codec.prepares == before + 1);
+    return codec.lastBand.conditions & ~(kBandIsFirst | kBandIsLast);
+  };
+  news();
+  SetSequenceAccuracy(sequence, kQualityHigh);
+  CHECK(news() == kBandHasNewAccuracy);
+
+  scene.Map().bounds = Offset(scene.Bounds(), -1, 0);
+  CHECK(news() == (kBandHasNewDestination | kBandHasNewMask));
+
+  // A mask that takes nothing away is none.
+  const TestRegion whole = {image.Bounds()};
+  SetSequenceMask(sequence, whole);
+  CHECK(news() == kBandHasNewMask);
+  CHECK(codec.lastBand.maskRegion == nullptr);
+
+  CHECK(codec.lastBand.dataSize == 12 * 9 * 4);
+  DecompressNextFrame(sequence, image.data.data(), 0, nullptr, nullptr);
+  CHECK(codec.lastBand.dataSize == 0);
+}
+
+TEST_CASE_FIXTURE(Scripted, "what a codec cannot do is done for it through the image buffer") {
+  const TestRegion mask = {{0, 0, 4, 4}, {4, 4, 8, 20}};
+  const Way ways[] = {
+      {Affine(2, 0, 0, 2, 1, 1)}, {Affine(0, 1, -1, 0, 12, 0)}, {MovedBy(-8, -5)}, {.mask = mask},
+      {.source = {3, 3, 9, 9}},   {.mode = kModeAlphaStraight},
+  };
+  for (const PixelFormat format : {PixelFormat::kArgb, PixelFormat::kL565}) {
+    for (const Way& way : ways) {
+      Scene other(format);
+      TestSequence sequence(image.Description(), other.port, way);
+      REQUIRE(sequence.Draw(image.data) == Error::kNone);
+      CHECK((sequence.outFlags & kFrameUsedImageBuffer));
+      CHECK(codec.lastBand.destinationRect == image.Bounds());
+      CHECK(other.Flaw(image, way) == "");
+    }
+  }
+}
+
+TEST_CASE_FIXTURE(Scripted,
+                  "a buffer has the extra room that the codec asks for, in the first format that can be had") {
+  const PixelFormat formats[] = {PixelFormat{"????"_cc}, PixelFormat::kArgb, PixelFormat::kNone};
+  OwnedHandle list;
+  HandleFromBytes(formats, list.Out(), sizeof formats);
+  codec.capabilities = {.extraColumns = 3, .extraRows = 2};
+  codec.prepare = [&](DecompressParams& params) {
+    params.wantedFormats = list.Get().As<PixelFormat>();
+    return Error::kNone;
+  };
+  TestSequence sequence(image.Description(), scene.port);
+  REQUIRE(sequence.Draw(image.data) == Error::kNone);
+  CHECK(codec.lastBand.destination.bounds == RectOfSize(15, 11));
+  CHECK(scene.Flaw(image, {}) == "");
+}
+
+TEST_CASE_FIXTURE(Scripted, "the fastest codec that works gets the frame") {
+  ScriptedCodec fast(10);
+  Reports reports;
+  const CompletionRecord completion = Noting(reports);
+  const auto refuse = [](DecompressParams& params) {
+    SignalBandComplete(params.sequence, Error::kBadCodecData, kFrameDone, &params.completion);
+    return Error::kBadCodecData;
+  };
+  TestSequence sequence(image.Description(), scene.port);
+
+  SUBCASE("one that cannot be prepared is passed over until something changes") {
+    fast.prepare = [](DecompressParams&) { return Error::kCodecCannotDo; };
+    sequence.Draw(image.data);
+    sequence.Draw(image.data);
+    CHECK(fast.prepares == 1);
+    CHECK(codec.bands == 2);
+    fast.prepare = codec.prepare;
+    SetSequenceAccuracy(sequence, 0);
+    sequence.Draw(image.data);
+    CHECK(fast.bands == 1);
+  }
+  SUBCASE("the client does not hear of a failure that another codec makes good") {
+    fast.draw = refuse;
+    CHECK(sequence.Draw(image.data, 0, &completion) == Error::kNone);
+    CHECK(reports == Reports{{Error::kNone, kFrameDone}});
+    CHECK(scene.Flaw(image, {}) == "");
+  }
+  SUBCASE("each is tried once") {
+    fast.draw = codec.draw = refuse;
+    CHECK(sequence.Draw(image.data, 0, &completion) == Error::kBadCodecData);
+    CHECK(fast.bands + codec.bands == 2);
+    CHECK(reports == Reports{{Error::kBadCodecData, kFrameDone}});
+  }
+  SUBCASE("codecs may come and go") {
+    sequence.Draw(image.data);
+    {
+      const ScriptedCodec fastest(1);
+      SetSequenceAccuracy(sequence, 0);
+      sequence.Draw(image.data);
+      CHECK(fastest.bands == 1);
+    }
+    SetSequenceAccuracy(sequence, 0);
+    CHECK(sequence.Draw(image.data) == Error::kNone);
+    CHECK(fast.bands == 2);
+  }
+}
+
+TEST_CASE_FIXTURE(Scripted, "a sequence closes the instances that it opened, and none that it was lent") {
+  const ComponentInstance first = OpenInstanceOrZero(codec.component);
+  const ComponentInstance second = OpenInstanceOrZero(codec.component);
+  {
+    TestSequence a(image.Description(), scene.port, {}, first);
+    TestSequence b(image.Description(), scene.port, {}, second);
+    TestSequence c(image.Description(), scene.port, {}, codec.component);
+    for (TestSequence* sequence : {&a, &b, &c}) CHECK(sequence->Draw(image.data) == Error::kNone);
+    CHECK(OpenInstanceCount(codec.component) == 3);
+  }
+  CHECK(OpenInstanceCount(codec.component) == 2);
+}
+
+TEST_CASE_FIXTURE(Scripted, "the client hears of each part of a frame once") {
+  Reports reports;
+  const CompletionRecord completion = Noting(reports);
+  codec.capabilities.flags = kCapabilityAsynchronous;
+  TestSequence sequence(image.Description(), scene.port);
+  const auto report = [&](std::initializer_list<uint16_t> parts) {
+    reports.clear();
+    REQUIRE(sequence.Draw(image.data, 0, &completion) == Error::kNone);
+    CHECK(reports.empty());
+    for (const uint16_t part : parts) SignalBandComplete(sequence, Error::kNone, part, &codec.lastBand.completion);
+    return reports;
+  };
+  CHECK(report({kSourceDone, kSourceDone, kFrameDone}) == Reports{{{}, kSourceDone}, {{}, kDestinationDone}});
+  CHECK(report({kDestinationDone, kSourceDone}) == Reports{{{}, kFrameDone}});
+
+  reports.clear();
+  const TransformMatrix3x3 away = MovedBy(500, 0);
+  SetSequenceMatrix(sequence, &away);
+  CHECK(sequence.Draw(image.data, 0, &completion) == Error::kCodecNothingToDraw);
+  CHECK(reports == Reports{{Error::kCodecNothingToDraw, kFrameDone}});
+}
+
+TEST_CASE_FIXTURE(Scripted, "a codec that never finishes is given up on") {
+  codec.capabilities.flags = kCapabilityAsynchronous;
+  codec.busy = 1;
+  TestSequence sequence(image.Description(), scene.port);
+  REQUIRE(sequence.Draw(image.data, 0, kCompleteSilently) == Error::kNone);
+  CHECK(static_cast<int>(IsSequenceBusy(sequence)) == 1);
+  FlushSequence(sequence);
+  codec.busy = 0;
+  CHECK(IsSequenceBusy(sequence) == Error::kNone);
+}
+
+TEST_CASE_FIXTURE(Scripted, "a lock tells the codec how the destination has changed since it was prepared") {
+  TestSequence sequence(image.Description(), scene.port);
+  PixelMapRecord pixels;
+  CHECK(LockSequenceDestination(sequence, &pixels, 0) == Error::kBadParameter);
+  sequence.Draw(image.data);
+  const auto lock = [&] {
+    const Error result = LockSequenceDestination(sequence, &pixels, 0);
+    CHECK(UnlockSequenceDestination(sequence, 0) == Error::kNone);
+    return result;
+  };
+  CHECK(lock() == Error::kNone);
+  CHECK(pixels.rowBytes == scene.Map().RowBytes());
+
+  Rect& bounds = scene.Map().bounds;
+  bounds = Offset(bounds, 1, 0);
+  CHECK(lock() == Error::kDestinationMoved);
+  --bounds.bottom;
+  CHECK(lock() == Error::kDestinationResized);
+  InsetRegionBy(scene.port->visibleRegion, 1, 1);
+  CHECK(lock() == Error::kDestinationClipChanged);
+}
+
+TEST_CASE_FIXTURE(Scripted, "the destination is flooded once, until the host asks for it again") {
+  codec.draw = [](DecompressParams&) { return Error::kNone; };
+  codec.prepare = [](DecompressParams& params) {
+    params.floodMethod = FloodMethod::kColorIndex;
+    params.floodValue = 0x123456;
+    return Error::kNone;
+  };
+  TestSequence sequence(image.Description(), scene.port);
+  const auto floods = [&] {
+    scene.Fill(0);
+    sequence.Draw(image.data);
+    return scene.Rgb(11, 8) == 0x123456 && scene.Rgb(12, 8) == 0;
+  };
+  CHECK(floods());
+  CHECK_FALSE(floods());
+  ClearSequenceFrameFlag(sequence);
+  CHECK(floods());
+  CHECK(scene.port->foreRgb == kBlackRgb);
+}
+
+TEST_CASE_FIXTURE(Scripted, "progress that is asked for in full is opened, updated and closed") {
+  codec.draw = [](DecompressParams& params) {
+    for (const Fixed done : {kFixedOne / 4, 2 * kFixedOne}) {
+      params.progress.routine(ProgressMessage::kUpdate, done, params.progress.refCon);
+    }
+    return Error::kNone;
+  };
+  std::vector<int> heard;
+  const ProgressRecord progress = {[](ProgressMessage message, Fixed done, void* to) {
+                                     static_cast<std::vector<int>*>(to)->push_back(static_cast<int>(message) + done);
+                                     return Error::kNone;
+                                   },
+                                   &heard};
+  TestSequence sequence(image.Description(), scene.port);
+  SetCompressionCallbackRecord(sequence, &progress);
+  sequence.Draw(image.data, kCallerWantsAllProgress);
+  CHECK(heard == std::vector{0, 1 + kFixedOne / 4, 1 + kFixedOne, 2});
+}
+
+TEST_CASE_FIXTURE(Scripted, "memory that a codec lends is given back, or taken back with notice") {
+  int notices = 0;
+  const auto notice = [](void*, void* count) { ++*static_cast<int*>(count); };
+  void* block = nullptr;
+  {
+    TestSequence sequence(image.Description(), scene.port);
+    CHECK(AllocateSequenceCodecMemory(sequence, &block, 9, 0, notice, &notices) == Error::kCodecUnimplemented);
+    sequence.Draw(image.data);
+    REQUIRE(AllocateSequenceCodecMemory(sequence, &block, 9, 0, notice, &notices) == Error::kNone);
+    codec.notice.routine(block, codec.notice.refCon);
+    CHECK(notices == 1);
+    CHECK(FreeSequenceCodecMemory(sequence, block) == Error::kBadParameter);
+    AllocateSequenceCodecMemory(sequence, &block, 9, 0, notice, &notices);
+  }
+  CHECK_FALSE(codec.isLent);
+}
+
+TEST_CASE_FIXTURE(Scripted, "a buffer on the memory of the codec that draws it on goes when that is taken back") {
+  ScriptedCodec overlay(0, "BGRA"_cc);
+  overlay.capabilities.flags = kCapabilityWantsChain;
+  const PixelFormat formats[] = {PixelFormat::kBgra, PixelFormat::kNone};
+  OwnedHandle list;
+  HandleFromBytes(formats, list.Out(), sizeof formats);
+  codec.capabilities = {};
+  codec.prepare = [&](DecompressParams& params) {
+    params.wantedFormats = list.Get().As<PixelFormat>();
+    return Error::kNone;
+  };
+
+  TestSequence sequence(image.Description(), scene.port);
+  REQUIRE(sequence.Draw(image.data) == Error::kNone);
+  CHECK(codec.lastBand.destination.baseAddress == overlay.block);
+  CHECK(scene.Flaw(image, {}) == "");
+
+  overlay.notice.routine(overlay.block, overlay.notice.refCon);
+  OffscreenWorld buffer = nullptr;
+  CHECK(GetSequenceImageBuffer(sequence, &buffer) == Error::kBadParameter);
+  REQUIRE(sequence.Draw(image.data) == Error::kNone);
+  CHECK((sequence.outFlags & kFrameMadeImageBuffer));
+
+  SetSequenceFlags(sequence, kSequenceRefusesChainedBuffers, kSequenceRefusesChainedBuffers);
+  CHECK(sequence.Draw(image.data) == Error::kCodecWantsBuffer);
+  CHECK_FALSE(overlay.isLent);
+}
+
+TEST_CASE_FIXTURE(Scripted, "hit tests and fields go to the codec") {
+  const uint8_t frame[] = {7};
+  Flag hit = false;
+  CHECK(HitTestSequenceData(TestSequence(image.Description(), scene.port), frame, 0, {0, 7}, &hit) == Error::kNone);
+  CHECK(hit);
+
+  FieldSequenceRecord* fields = nullptr;
+  const ImageDescriptionHandle described = image.Description();
+  CHECK(OpenFieldSequence(&fields, described, described, described) == Error::kNoCodec);
+  const ScriptedCodec compressor(0, kScriptedType, kCompressorType);
+  REQUIRE(OpenFieldSequence(&fields, described, described, described) == Error::kNone);
+  uint8_t output = 0;
+  int32_t size = 0;
+  CHECK(CombineFieldsStep(fields, 0x10, frame, 1, frame, 2, &output, &size) == Error::kBadParameter);
+  CHECK(CombineFieldsStep(fields, 0x81, frame, 1, nullptr, 0, &output, &size) == Error::kBadParameter);
+  CHECK(CombineFieldsStep(fields, 0x81, frame, 1, frame, 2, &output, &size) == Error::kNone);
+  CHECK((output == 0x81 && size == 3));
+  CHECK(CloseFieldSequence(fields) == Error::kNone);
+  CHECK(CloseFieldSequence(fields) == Error::kBadParameter);
+}
+
+}  // namespace
+}  // namespace hvml
