@@ -1,5 +1,7 @@
 #include "pixels/fills.h"
 
+#include <cstring>
+
 #include "pixels/selector_chain.h"
 
 namespace hvml::pixels {
@@ -9,6 +11,9 @@ namespace {
 constexpr int kPenModeBits = 0xFCBF;
 /// Every arithmetic pen mode with this bit highlights.
 constexpr int kHighlightingPenFlag = 16;
+
+/// Small enough to stay in the nearest cache while it is copied again and again.
+constexpr size_t kRepeatedBytes = 8192;
 
 bool Copies(const BlitJob& job) {
   return job.mode == kModePatternCopy || (job.mode == kModeNotPatternCopy && job.pattern.IsBits());
@@ -32,6 +37,31 @@ Error FillRows(BlitJob& job) {
     for (const PixelRun run : mask.RunsOf(y)) painter.Paint(y, run.left, run.right);
   }
   return Error::kNone;
+}
+
+/// Draws the top row and copies its bytes into the others: several rows at once where nothing lies between them.
+Error FillSolid(BlitJob& job) {
+  const BlitBitsDescription& bits = job.destination;
+  const Rect& area = job.drawRect;
+  PatternPainter(job, PatternPainter::Use::kRect).Paint(area.top, area.left, area.right);
+
+  const int pixelBytes = DepthOf(bits.format) / 8;
+  const int bytes = area.Width() * pixelBytes;
+  const int mostRows = bytes == bits.rowBytes ? std::max<int>(kRepeatedBytes / bytes, 1) : 1;
+  uint8_t* const first = bits.Row(area.top) + bits.Column(area.left) * pixelBytes;
+  for (int done = 1; done < area.Height();) {
+    const int rows = std::min({done, mostRows, area.Height() - done});
+    std::memcpy(first + done * bits.rowBytes, first, rows * bytes);
+    done += rows;
+  }
+  return Error::kNone;
+}
+
+RowRoutine SelectFillLoop(BlitJob& job) {
+  const bool hasWholeBytes = job.destination.depth >= 8 && !job.destination.isHostDrawn;
+  // Reading a screen back is slow.
+  const bool repeats = hasWholeBytes && !job.destination.isScreen && !job.IsMasked();
+  return repeats && job.pattern.IsSolid() && Copies(job) ? FillSolid : FillRows;
 }
 
 }  // namespace
@@ -86,8 +116,7 @@ void PatternPainter::Paint(int y, int left, int right) const {
 }
 
 Error BlitFillRect(BlitJob& job) {
-  RunBlitSelectorChain(job, job.IsMasked() ? BlitClass::kMaskedFill : BlitClass::kFill,
-                       [](BlitJob&) -> RowRoutine { return FillRows; });
+  RunBlitSelectorChain(job, job.IsMasked() ? BlitClass::kMaskedFill : BlitClass::kFill, SelectFillLoop);
   return job.rowRoutine(job);
 }
 

@@ -187,18 +187,24 @@ PictureStep PictureParser::ReadShape(uint16_t opcode) {
   const auto kind = static_cast<PictureOpcode>(opcode & kShapeKindBits);
   const auto verb = static_cast<DrawingVerb>(opcode & kShapeVerbBits);
   const bool isSame = opcode & kSameShapeFlag;
+  const bool isDrawn = verb <= DrawingVerb::kFill;
 
-  PictureStep shape;
-  if (kind == kOpPolygon) {
-    if (!isSame) shape = DrawPolygon{verb, ReadShapeWords()};
-  } else if (kind == kOpRegion) {
-    if (!isSame) shape = DrawRegion{verb, ReadRegion()};
-  } else {
-    if (!isSame) lastRect_ = stream_.Rect();
-    shape = kind == kOpArc ? DrawInRect{kind, verb, lastRect_, stream_.I16(), stream_.I16()}
-                           : DrawInRect{kind, verb, lastRect_};
+  if (kind == kOpPolygon || kind == kOpRegion) {
+    if (isSame) return Nothing{};
+    const ShapeWords words = kind == kOpPolygon ? ReadShapeWords() : ReadRegion();
+    if (!isDrawn) return Nothing{};
+    if (kind == kOpPolygon) return DrawPolygon{verb, words};
+    return DrawRegion{verb, words};
   }
-  return verb <= DrawingVerb::kFill ? shape : Nothing{};
+
+  if (!isSame) lastRect_ = stream_.Rect();
+  DrawInRect shape = {kind, verb, lastRect_};
+  if (kind == kOpArc) {
+    shape.startAngle = stream_.I16();
+    shape.arcAngle = stream_.I16();
+  }
+  if (!isDrawn) return Nothing{};
+  return shape;
 }
 
 PictureStep PictureParser::ReadBits(uint16_t opcode) {

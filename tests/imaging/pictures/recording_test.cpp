@@ -1,3 +1,5 @@
+#include "imaging/pictures/recording.h"
+#include "hvml/bit_transfer.h"
 #include "hvml/pictures.h"
 #include "imaging/pictures/picture_bytes.h"
 #include "imaging/shapes/paper.h"
@@ -86,6 +88,37 @@ TEST_CASE_FIXTURE(ClassicPort, "a line takes the shortest of its four forms") {
     DrawLine({1, 2}, {4, 7});
   });
   CHECK(opcodes == Hex(kWideOpenClip + "20 000A 000A 0014 012C  21 0014 0127  23 7F 02  22 0001 0002 05 03  FF"));
+}
+
+TEST_CASE_FIXTURE(ClassicPort,
+                  "a transfer is recorded untinted as planes of 32-bit pixels, and drawn if the pen shows") {
+  uint8_t black[2] = {0xC0};
+  const Rect area = {0, 0, 1, 4};
+  const BitMapRecord source = {black, 2, area};
+  const auto transfer = [&] { TransferPixelsBetweenMaps(&source, &port.bits, &area, &area, kModeOr, nullptr); };
+
+  SetBackColorValue(kRedColor);
+  const Bytes opcodes = OpcodesOf(transfer);
+  CHECK(pixels[0] == 0);
+  const Bytes start = Hex("0F 000000CD" + kWideOpenClip + "9A 000000FF 8010 0000 0000 0001 0004 0001 0004");
+  const Bytes end = Hex("0000 0000 0001 0004 0000 0000 0001 0004 0001  0D 0B 0000FFFF 0000FFFF 0000FFFF  FF");
+  CHECK(Bytes(opcodes.begin(), opcodes.begin() + start.size()) == start);
+  CHECK(Bytes(opcodes.end() - end.size(), opcodes.end()) == end);
+
+  IncrementPenVisibility();
+  CHECK(OpcodesOf(transfer).size() == opcodes.size());
+  CHECK(pixels[0] == 0xC0);
+}
+
+TEST_CASE_FIXTURE(ClassicPort, "a picture that cannot grow is cut to its record, and plays as nothing") {
+  const PictureHandle picture = StartPictureV1(&kFrame);
+  imaging::CurrentRecording()->size = INT32_MAX - 1;
+  PaintRectShape(&kFrame);
+  CHECK(GetImagingError() == Error::kOutOfMemory);
+  PaintOvalShape(&kFrame);
+  CHECK(Finished(picture) == Hex("FFFF 0000 0000 0000 0000"));
+  PlayPicture(picture, &kFrame);
+  CHECK(GetImagingError() == Error::kNone);
 }
 
 TEST_CASE_FIXTURE(ClassicPort, "a host's put routine gets every byte behind the picture's record") {

@@ -1,3 +1,4 @@
+#include "hvml/shapes.h"
 #include "imaging/transfer/chart.h"
 
 namespace hvml {
@@ -80,6 +81,18 @@ TEST_CASE("an image is drawn onto unlike screens and read back, and does not scr
   const RegionHandle update = AllocEmptyRegion();
   ScrollPixelsInRect(all, 1, 0, update);
   CHECK(RegionsEqual(update, RegionOf({0, 0, 1, 5}, {0, 1, 1, 4})));
+}
+
+TEST_CASE("a line across unlike screens starts from the same place and has its colour on each") {
+  const TwoScreens screens(kIndexed8, Values(4));
+  SetForeRgb(&kRedRgb);
+  PlacePenAt(2, 0);
+  DrawLineToPoint(5, 0);
+  CHECK(screens.port.foreColor == kRed);
+  CHECK(screens.left.Pixels() == Values{1, 2, kRed, kRed});
+  SetCurrentDisplayDevice(GetWorldDisplayDevice(screens.right.port));
+  const uint32_t red = RgbToColorIndex(&kRedRgb);
+  CHECK(screens.right.Pixels() == Values{red, red, 0, 0});
 }
 
 }  // namespace

@@ -202,7 +202,7 @@ TEST_CASE_FIXTURE(Started, "scrolling through a holed clip moves what is visible
       const Point p = PointAt(i % kWidth, i / kWidth);
       const bool leftBehind = shown(p) && !shown(p - move);
       wrong += IsPointInRegion(p, update) != leftBehind;
-      if (!leftBehind) wrong += after[i] != before[shown(p) ? i - move.v * kWidth - move.h : i];
+      wrong += after[i] != (leftBehind ? world.port->backColor : before[shown(p) ? i - move.v * kWidth - move.h : i]);
     }
     CHECK(wrong == 0);
   }

@@ -36,5 +36,15 @@ TEST_CASE_FIXTURE(Started, "a shaped region is resampled through a matrix") {
   }
 }
 
+TEST_CASE_FIXTURE(Started, "a rectangular region becomes the polygon through its mapped corners") {
+  RegionHandle region = RegionOf({{0, 0, 100, 100}});
+  TransformMatrix3x3 matrix = kIdentityMatrix;
+  ComposeRotation(&matrix, 45 * kFixedOne, 0, 0);
+  CHECK(MapRegionThroughMatrix(region, &matrix) == Error::kNone);
+  CHECK(IsPointInRegion({.v = 71, .h = -65}, region));
+  CHECK(IsPointInRegion({.v = 135, .h = 0}, region));
+  CHECK_FALSE(IsPointInRegion({.v = 30, .h = 40}, region));
+}
+
 }  // namespace
 }  // namespace hvml
