@@ -20,6 +20,10 @@ inline constexpr Call<2, 130, void(Movie movie)> EndMovieEdit;
 
 // Tracks.
 
+/// Adds one edit as it is given, behind an empty one if `time` lies past the end. CompactTrackEdits should follow.
+inline constexpr Call<2, 190, Error(Track track, TimeValue time, TimeValue duration, TimeValue mediaTime, Fixed rate)>
+    InsertTrackEdit;
+
 /// Does nothing at or past the end of the track.
 inline constexpr Call<2, 135, Error(Track track, TimeValue time, TimeValue duration)> InsertEmptyTrackSegment;
 /// A `time` of kNoTime appends.

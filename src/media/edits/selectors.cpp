@@ -1,4 +1,5 @@
-#include "media/edits/track_edits.h"
+#include "hvml/movie_editing.h"
+#include "media/edits/insertion.h"
 #include "media/serve.h"
 
 namespace hvml {
@@ -39,6 +40,9 @@ constexpr Row kRows[] = {
     Checked<GetTrackOffset, media::GetTrackOffset>,
     Checked<SetTrackOffset, media::SetTrackOffset>,
     Checked<ScaleTrackSegment, media::ScaleTrackSegment>,
+    Checked<InsertTrackEdit, media::InsertTrackEdit>,
+    Checked<InsertEmptyTrackSegment, media::InsertEmptyTrackSegment>,
+    Checked<InsertMediaIntoTrack, media::InsertMediaIntoTrack>,
 
     Checked<SplitTrackEditAt, Split>,
     Checked<MergeAdjacentEdits, Merge>,
