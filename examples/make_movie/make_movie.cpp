@@ -1,0 +1,146 @@
+// Draws an animation, compresses it, and writes it as a movie that is complete in one file.
+//
+//   make_movie [--codec TYPE] FILE
+//
+// TYPE is the code of a compressor, such as rle (the default), raw or smc.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "animation.h"
+#include "hvml/compression_sequences.h"
+#include "hvml/library.h"
+#include "hvml/media_handlers.h"
+#include "hvml/memory.h"
+#include "hvml/movie_editing.h"
+#include "hvml/movie_files.h"
+#include "hvml/movie_loading.h"
+#include "hvml/offscreen.h"
+#include "hvml/sequences.h"
+
+using namespace hvml;
+
+namespace {
+
+constexpr TimeScale kTimeScale = 600;
+constexpr int kFramesPerKeyFrame = 15;
+
+void Check(Error error, const char* what) {
+  if (!Failed(error)) return;
+  std::fprintf(stderr, "make_movie: cannot %s (error %d)\n", what, static_cast<int>(error));
+  TerminateMediaLayer();
+  std::exit(EXIT_FAILURE);
+}
+
+/// Short codes are padded with spaces.
+FourCc CodeOf(std::string_view text) {
+  FourCc code = 0;
+  for (size_t i = 0; i < sizeof code; ++i) code = code << 8 | static_cast<uint8_t>(i < text.size() ? text[i] : ' ');
+  return code;
+}
+
+/// Draws each frame into an offscreen world, compresses it, and adds it to the media as a sample.
+void AddFrames(Media media, FourCc codecType) {
+  OffscreenWorld world = nullptr;
+  Check(MakeOffscreenWorld(&world, PixelFormat::kArgb, &kStage, nullptr, nullptr, 0), "make a world to draw in");
+  const PixelMapHandle pixels = GetWorldPixelMap(world);
+  const auto depth = PickCodecDepth(kFirstCodec, codecType, 24, 0);
+
+  const Handle description = AllocateClearedHandle(sizeof(ImageDescription));
+  SequenceId sequence = nullptr;
+  Check(
+      OpenCompressionSequence(&sequence, pixels, nullptr, nullptr, nullptr, depth, codecType, kFirstCodec, kQualityHigh,
+                              kQualityHigh, kFramesPerKeyFrame, nullptr, 0, description.As<ImageDescription>()),
+      "open the compressor");
+
+  int32_t mostBytes = 0;
+  Check(QueryMaxCompressedSize(pixels, nullptr, depth, kQualityHigh, codecType, kFirstCodec, &mostBytes),
+        "measure a frame");
+  const Handle data = AllocateHandle(mostBytes);
+  Check(GetMemoryError(), "make room for a frame");
+  LockHandle(data);
+
+  ColorDrawingPort* previous = nullptr;
+  GetCurrentWorld(&previous, nullptr);
+  SetCurrentWorld(world, nullptr);
+  for (int frame = 0; frame < kFrameCount; ++frame) {
+    DrawFrame(frame);
+
+    int32_t size = 0;
+    uint8_t similarity = 0;
+    Check(CompressNextFrame(sequence, pixels, nullptr, kCallerKeepsPreviousSource, data.Data(), &size, &similarity,
+                            nullptr),
+          "compress a frame");
+    const uint16_t flags = similarity == 0 ? 0 : kSampleNotSync;
+    Check(AddMediaSample(media, data, 0, size, kTimeScale / kFramesPerSecond, description, 1, flags, nullptr),
+          "store a frame");
+  }
+  SetCurrentWorld(previous, nullptr);
+
+  CloseSequence(sequence);
+  ReleaseHandle(data);
+  ReleaseHandle(description);
+  DestroyOffscreenWorld(world);
+}
+
+/// A track shows stretches of its media, which holds the samples. This one shows all of it, once.
+void AddVideoTrack(Movie movie, FourCc codecType) {
+  const Track track = NewMovieTrackSized(movie, kStage.Width() * kFixedOne, kStage.Height() * kFixedOne, 0);
+  const Media media = NewTrackMediaChecked(track, kVideoMediaType, kTimeScale, nullptr, 0);
+  Check(GetAndClearMediaError(), "add a video track");
+
+  Check(BeginMediaEditing(media), "write to the file");
+  AddFrames(media, codecType);
+  Check(EndMediaEditing(media), "write to the file");
+  Check(InsertMediaIntoTrack(track, 0, 0, GetMediaDuration(media), kFixedOne), "put the frames into the track");
+}
+
+/// The samples lie in an atom at the start of the file, which begins with its big-endian size. That is only known now.
+void CloseDataAtom(FileRefNum file) {
+  int32_t size = 0;
+  Check(GetOpenMovieFileSize(file, &size), "measure the file");
+  const uint32_t storedSize = __builtin_bswap32(size);
+  Check(WriteOpenMovieFile(file, sizeof storedSize, &storedSize, 0, nullptr), "write to the file");
+}
+
+void MakeMovie(const char* path, FourCc codecType) {
+  char fullPath[MAX_PATH] = "";
+  GetFullPathNameA(path, sizeof fullPath, fullPath, nullptr);
+  const FileSpec spec = FileSpec::FromPath(fullPath);
+
+  FileRefNum file = 0;
+  Movie movie = nullptr;
+  Check(CreateMovieFile(&spec, 0, 0, kCreateDeletingExisting | kCreateWithoutResourceFork, &file, &movie),
+        "create the file");
+  AddVideoTrack(movie, codecType);
+  CloseDataAtom(file);
+
+  int16_t place = kMovieInDataFork;
+  Check(AddMovieResource(movie, file, &place, nullptr), "save the movie");
+  DisposeMovie(movie);
+  Check(CloseMovieFile(file), "close the file");
+}
+
+}  // namespace
+
+int main(int count, char** arguments) {
+  const bool namesCodec = count == 4 && std::string_view(arguments[1]) == "--codec";
+  if (count != 2 && !namesCodec) {
+    std::fputs("usage: make_movie [--codec TYPE] FILE\n", stderr);
+    return EXIT_FAILURE;
+  }
+  const char* path = arguments[count - 1];
+  const FourCc codecType = CodeOf(namesCodec ? arguments[2] : "rle");
+
+  Check(InitializeMediaLayer(0), "start the library");
+  Check(RegisterClientProcess(), "start the library");
+  Component compressor = ComponentId::kNone;
+  Check(FindCodecComponents(codecType, kFirstCodec, &compressor, nullptr), "find that compressor");
+  MakeMovie(path, codecType);
+  UnregisterClientProcess();
+  TerminateMediaLayer();
+
+  std::printf("Wrote %s\n", path);
+}
