@@ -3,6 +3,7 @@
 // The engine computes on canonical pixels, one to a 32-bit word: an index, a 1-5-5-5 value, or 0xAARRGGBB.
 #pragma once
 
+#include <memory>
 #include <span>
 
 #include "hvml/color.h"
@@ -49,6 +50,8 @@ struct BlitBitsDescription {
   const PixelAccess* access = nullptr;
   bool isHostDrawn = false;
   bool isScreen = false;
+  /// Whatever must be held for the pixels to be within reach: the lock of a surface, or the context of a window.
+  std::shared_ptr<void> connection;
 
   bool IsIndexed() const { return depth <= 8; }
   bool IsStandardOneBit() const { return depth == 1 && colorTable.seed == kStandardOneBitSeed; }

@@ -12,8 +12,9 @@
 namespace hvml {
 
 /// The library, started for the length of one test: `TEST_CASE_FIXTURE(Started, "...")`.
+/// It draws through GDI, since trying DirectDraw takes a while; ReselectScreenAccess changes that.
 struct Started : Pinned {
-  explicit Started(uint32_t flags = 0) { REQUIRE(InitializeMediaLayer(flags) == Error::kNone); }
+  explicit Started(uint32_t flags = 0) { REQUIRE(InitializeMediaLayer(flags | kStartWithGdiOnly) == Error::kNone); }
   ~Started() { TerminateMediaLayer(); }
 };
 

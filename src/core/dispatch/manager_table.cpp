@@ -62,6 +62,8 @@ extern const SelectorGroup kColorSelectors;
 extern const SelectorGroup kDeviceSelectors;
 extern const SelectorGroup kWorldSelectors;
 extern const SelectorGroup kHostImagingSelectors;
+extern const SelectorGroup kScreenSelectors;
+extern const SelectorGroup kPaletteSelectors;
 extern const SelectorGroup kTransferSelectors;
 extern const SelectorGroup kShapeSelectors;
 extern const SelectorGroup kPictureSelectors;
@@ -102,6 +104,8 @@ constexpr const SelectorGroup* kGroups[] = {
     &kDeviceSelectors,
     &kWorldSelectors,
     &kHostImagingSelectors,
+    &kScreenSelectors,
+    &kPaletteSelectors,
     &kTransferSelectors,
     &kShapeSelectors,
     &kPictureSelectors,

@@ -47,9 +47,6 @@ struct LowMemoryBlock {
   RgbColor highlightColor;
   RgbColor blackColor;
   RgbColor whiteColor;
-  Handle paletteGlobals;
-  Handle defaultPalette;
-  int16_t paletteResourceFile;
 
   // Text
   int16_t defaultFontNumber;

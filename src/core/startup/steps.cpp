@@ -22,6 +22,7 @@
 #include "storage/components/components.h"
 #include "storage/files/file_layer.h"
 #include "storage/resources/resource_layer.h"
+#include "imaging/palettes/palettes.h"
 
 namespace hvml::core {
 namespace {
@@ -107,6 +108,7 @@ constexpr Step kTable[] = {
     {.start = windows::CreateTimerWindow, .stop = windows::DestroyTimerWindow, .stopsAt = Teardown::kDesktop},
 
     // Palettes
+    {.start = Always<imaging::SetUpPaletteGlobals>, .forget = imaging::ForgetPalettes},
 
     // Pictures
 

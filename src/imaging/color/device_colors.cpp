@@ -6,6 +6,7 @@
 #include "imaging/devices/devices.h"
 #include "imaging/error.h"
 #include "imaging/globals.h"
+#include "imaging/screen/identity_palette.h"
 
 namespace hvml::imaging {
 namespace {
@@ -87,6 +88,7 @@ void SetDeviceColorEntries(int16_t start, int16_t last, ColorTableEntry* entries
     MarkAsClients(*target);
   }
   (*table)->seed = NextColorTableSeed();
+  ShowDeviceColors(GetCurrentDisplayDevice());
 }
 
 void CollectColorEntries(ColorTableHandle source, ColorTableHandle result, ColorIndexList* list) {
@@ -116,6 +118,7 @@ void WriteBackColorEntries(ColorTableHandle source, ColorTableHandle target, Col
     if (slots[i] == ColorIndexList::kNoIndex) continue;
     if (ColorTableEntry* entry = EntryAt(colors, slots[i])) *entry = given[i];
   }
+  if (!target || target == deviceTable) ShowDeviceColors(GetCurrentDisplayDevice());
   if (!target) SetImagingError(Error::kNone);
 }
 

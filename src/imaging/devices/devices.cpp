@@ -1,13 +1,13 @@
 #include "imaging/devices/devices.h"
 
 #include "core/low_memory/low_memory.h"
-#include "hvml/palettes.h"
+#include "imaging/palettes/calls.h"
 #include "imaging/blocks.h"
 #include "imaging/color/color_mapping.h"
 #include "imaging/color/port_colors.h"
 #include "imaging/error.h"
 #include "imaging/host/host_record.h"
-#include "imaging/host/main_screen.h"
+#include "imaging/screen/main_screen.h"
 #include "imaging/ports/pixel_maps.h"
 #include "imaging/ports/port_list.h"
 #include "imaging/scopes.h"
@@ -73,6 +73,7 @@ void MovePortTo(const PixelMapRecord& screen, DrawingPort* port) {
   map.componentCount = screen.componentCount;
   map.componentSize = screen.componentSize;
   map.pixelFormat = screen.pixelFormat;
+  if (map.extension && screen.extension) (*map.extension)->flags = (*screen.extension)->flags;
   const PortScope current(port);
   RemapPortColors();
 }
@@ -115,7 +116,7 @@ void MakeDisplayDevice(int16_t referenceNumber, int32_t mode, DeviceHandle devic
     record.rect = map.bounds;
   }
   if (gLowMemory.imagingReady && record.Has(kPortsFollowBit)) MovePorts(oldBase, map);
-  if (IsSet(gLowMemory.paletteGlobals)) RestoreDeviceColors(device);
+  RestoreDeviceColors(device);
 }
 
 void DestroyDisplayDevice(DeviceHandle device) {

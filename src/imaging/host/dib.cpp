@@ -8,13 +8,14 @@ namespace {
 
 struct ChannelMasks {
   PixelFormat format;
-  DWORD masks[3];  ///< Red, green and blue.
+  ColorMasks masks;
 };
 
 constexpr ChannelMasks kBitFieldFormats[] = {
     {PixelFormat::kL555, {0x7C00, 0x03E0, 0x001F}},
     {PixelFormat::kB555, {0x007C, 0xE003, 0x1F00}},
     {PixelFormat::kL565, {0xF800, 0x07E0, 0x001F}},
+    {PixelFormat::kBgr, {0x00FF0000, 0x0000FF00, 0x000000FF}},
     {PixelFormat::kRgb, {0x000000FF, 0x0000FF00, 0x00FF0000}},
     {PixelFormat::kBgra, {0x00FF0000, 0x0000FF00, 0x000000FF}},
     {PixelFormat::kAbgr, {0xFF000000, 0x00FF0000, 0x0000FF00}},
@@ -32,15 +33,18 @@ struct DibInfo {
   };
 };
 
-/// All black unless the map has a colour for every index, and no more.
-DibColors ColorsOf(const PixelMapRecord& map) {
+DibColors ColorsOf(std::span<const ColorTableEntry> entries) {
   DibColors colors = {};
-  const std::span entries = EntriesOf(map.colorTable);
-  if (entries.size() != size_t{1} << map.pixelSize) return colors;
-  std::ranges::transform(entries, colors.begin(), [](const ColorTableEntry& entry) {
+  std::ranges::transform(entries.first(std::min(entries.size(), colors.size())), colors.begin(), [](const ColorTableEntry& entry) {
     return RGBQUAD{HIBYTE(entry.rgb.blue), HIBYTE(entry.rgb.green), HIBYTE(entry.rgb.red), 0};
   });
   return colors;
+}
+
+/// All black unless the map has a colour for every index, and no more.
+DibColors ColorsOf(const PixelMapRecord& map) {
+  const std::span entries = EntriesOf(map.colorTable);
+  return entries.size() == size_t{1} << map.pixelSize ? ColorsOf(entries) : DibColors{};
 }
 
 /// False for a format that no DIB can describe.
@@ -56,6 +60,13 @@ bool DescribeFormat(const PixelMapRecord& map, DibInfo& info) {
 }
 
 }  // namespace
+
+PixelFormat FormatWithMasks(int depth, const ColorMasks& masks) {
+  for (const ChannelMasks& row : kBitFieldFormats) {
+    if (DepthOf(row.format) == depth && row.masks == masks) return row.format;
+  }
+  return PixelFormat::kNone;
+}
 
 SelectedDib CreatePixelStorageDib(const PixelMapRecord& map, HDC context) {
   DibInfo info = {{.biSize = sizeof(BITMAPINFOHEADER),
@@ -83,6 +94,10 @@ SelectedDib SelectDibSection(HBITMAP bitmap, HDC context) {
 
 void UpdateDibColors(const PixelMapRecord& map, HDC context) {
   if (map.pixelSize <= 8) SetDIBColorTable(context, 0, 1 << map.pixelSize, ColorsOf(map).data());
+}
+
+void SetDibColors(HDC context, std::span<const ColorTableEntry> entries) {
+  SetDIBColorTable(context, 0, kMaxIndexedColors, ColorsOf(entries).data());
 }
 
 }  // namespace hvml::imaging

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <array>
+
 #include "hvml/pixel_maps.h"
 
 namespace hvml::imaging {
@@ -14,11 +16,19 @@ struct SelectedDib {
   uint8_t* pixels = nullptr;  ///< Null when there is no such DIB.
 };
 
+/// Red, green and blue.
+using ColorMasks = std::array<DWORD, 3>;
+
+/// The direct format whose pixels have this size and these masks; kNone if there is none.
+PixelFormat FormatWithMasks(int depth, const ColorMasks& masks);
+
 /// A top-down DIB with the map's size, format and colours. The host makes none for some formats.
 SelectedDib CreatePixelStorageDib(const PixelMapRecord& map, HDC context);
 SelectedDib SelectDibSection(HBITMAP bitmap, HDC context);
 
 /// Gives the DIB in `context` the colours that an indexed map has now.
 void UpdateDibColors(const PixelMapRecord& map, HDC context);
+/// The same from any entries; those that are missing are black.
+void SetDibColors(HDC context, std::span<const ColorTableEntry> entries);
 
 }  // namespace hvml::imaging

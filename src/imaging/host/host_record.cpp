@@ -2,6 +2,7 @@
 
 #include "core/critical_section.h"
 #include "imaging/blocks.h"
+#include "imaging/screen/main_screen.h"
 
 namespace hvml::imaging {
 namespace {
@@ -29,6 +30,7 @@ DeviceHostRecord** AllocDeviceHostRecord() {
 
 void ReleaseDeviceHostRecord(DeviceHostRecord** host) {
   if (!host) return;
+  ReleaseScreenAccess(**host);
   DisposeWhenFree((*host)->deviceMutex);
   DisposeWhenFree((*host)->pixelMutex);
   ReleaseHandle(host);

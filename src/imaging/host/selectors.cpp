@@ -22,6 +22,8 @@ using imaging::ServeImaging;
 constexpr Row kRows[] = {
     Serve<HideHostCursor, imaging::HideHostCursor>,
     Serve<ShowHostCursor, imaging::ShowHostCursor>,
+    ServeImaging<SetToolboxCursor, imaging::SetToolboxCursor>,
+    ServeImaging<SetColorCursorImage, imaging::SetColorCursorImage>,
     ServeImaging<GetPortHostDC, imaging::GetPortHostObject<&DeviceHostRecord::context>>,
     ServeImaging<GetPortHostBitmap, imaging::GetPortHostObject<&DeviceHostRecord::bitmap>>,
     ServeImaging<GetPortHostExtraValue, imaging::GetPortHostObject<&DeviceHostRecord::extra>>,

@@ -28,6 +28,8 @@ BitMapRecord OneBitViewOf(const PixelMapRecord& map);
 /// Where the pixels are now, whatever the storage state; null when they have been purged.
 uint8_t* PixelAddressOf(const PixelMapRecord& map);
 
+inline bool IsHostDrawn(const PixelMapRecord& map) { return map.extension && ((*map.extension)->flags & kHostDrawn); }
+
 /// The base address of a screen that only GDI can reach.
 inline uint8_t* HostDrawnBase() { return reinterpret_cast<uint8_t*>(-1); }
 

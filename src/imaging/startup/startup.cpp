@@ -17,6 +17,7 @@
 #include "imaging/transfer/drawing_hooks.h"
 #include "imaging/worlds/world_devices.h"
 #include "imaging/worlds/worlds.h"
+#include "imaging/gdi/back_end.h"
 
 namespace hvml::imaging {
 namespace {
@@ -85,6 +86,7 @@ void MakeSpareDevice() {
 DeviceHandle SpareDevice() { return gSpareDevice; }
 
 Error StartImagingLayer() {
+  StartGdiBackEnd();
   ResetModuleState();
   ResetLowMemory();
   TRY(MakeMainDevice());
@@ -95,6 +97,7 @@ Error StartImagingLayer() {
 }
 
 void StopImagingLayer() {
+  StopGdiBackEnd();
   DestroyDisplayDevice(std::exchange(gSpareDevice, nullptr));
   DestroyDisplayDevice(GetMainDisplayDevice());
   SetMainDevice(nullptr);

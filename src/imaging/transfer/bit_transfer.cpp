@@ -10,6 +10,7 @@
 #include "imaging/transfer/direct_access.h"
 #include "imaging/transfer/transfer_request.h"
 #include "pixels/scratch_stack.h"
+#include "imaging/gdi/host_blit.h"
 
 namespace hvml::imaging {
 namespace {
@@ -67,14 +68,16 @@ void ExecuteTransferRequest(PixelTransferRequest request) {
 
 void TransferPixelsBetweenMaps(const BitMapRecord* source, const BitMapRecord* destination, const Rect* sourceRect,
                                const Rect* destinationRect, int16_t mode, RegionHandle maskRegion) {
-  if (Failed(Report(TransferArea::Of(destination, destinationRect).error()))) return;
+  const auto makeRequest = [&] {
+    return NormalizeTransferRequest(source, nullptr, destination, sourceRect, nullptr, destinationRect, mode, maskRegion);
+  };
+  auto request = makeRequest();
+  if (Failed(Report(request.error())) || CopyPixelsToWindow(*request, *CurrentPort())) return;
+
   const bool isColorPort = (destination->rowBytes & kColorPortMark) == kColorPortMark;
   const DirectAccessScope access(*CurrentPort(), isColorPort || IsScreen(*destination));
-
-  // Only now are the maps copied: getting at the screen may have moved its pixels.
-  auto request =
-      NormalizeTransferRequest(source, nullptr, destination, sourceRect, nullptr, destinationRect, mode, maskRegion);
-  if (Failed(Report(request.error()))) return;
+  // Getting at the screen may have moved its pixels.
+  request = makeRequest();
   request->routeThroughPort = true;
   ExecuteTransferRequest(*request);
 }

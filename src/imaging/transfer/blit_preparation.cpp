@@ -17,6 +17,7 @@
 #include "pixels/mask_rows.h"
 #include "pixels/transfer_mode.h"
 #include "support/geometry.h"
+#include "imaging/gdi/host_canvas.h"
 
 namespace hvml::imaging {
 namespace {
@@ -31,9 +32,8 @@ constexpr RgbColor kHalfGray = {0x7FFF, 0x7FFF, 0x7FFF};
 
 BlitBitsDescription DescribePixelMap(const PixelMapRecord& map, const Rect& bounds) {
   const PixelFormat format = pixels::DrawableFormat(map.pixelFormat, map.pixelSize);
-  const bool isHostDrawn = map.extension && ((*map.extension)->flags & kHostDrawn);
-  BlitBitsDescription bits =
-      pixels::DescribePixels(isHostDrawn ? nullptr : PixelAddressOf(map), map.RowBytes(), bounds, format);
+  uint8_t* const address = IsHostDrawn(map) ? nullptr : PixelAddressOf(map);
+  BlitBitsDescription bits = pixels::DescribePixels(address, map.RowBytes(), bounds, format);
   if (!bits.IsIndexed()) return bits;
 
   if (const auto entries = EntriesOf(map.colorTable); !entries.empty()) {
@@ -153,9 +153,8 @@ BlitBitsDescription DescribeBitsForBlit(const BitMapRecord& bits, DeviceHandle s
   if (IsScreen(bits)) {
     const PixelMapRecord& map = MapOf(screen ? screen : GetCurrentDisplayDevice());
     const Rect& own = ResolvePortBits(&bits)->bounds;
-    BlitBitsDescription described = DescribePixelMap(map, own.IsEmpty() ? own : Offset(map.bounds, own.left, own.top));
-    described.isScreen = true;
-    return described;
+    const Rect bounds = own.IsEmpty() ? own : Offset(map.bounds, own.left, own.top);
+    return ConnectToScreen(DescribePixelMap(map, bounds), map, bounds);
   }
   if (const PixelMapRecord* map = AsPixelMap(&bits)) return DescribePixelMap(*map, map->bounds);
   return pixels::DescribeBitMap(bits.baseAddress, bits.rowBytes, bits.bounds);

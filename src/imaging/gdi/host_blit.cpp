@@ -1,0 +1,161 @@
+#include "imaging/gdi/host_blit.h"
+
+#include <iterator>
+#include <vector>
+
+#include "core/windows/metrics.h"
+#include "core/windows/window_list.h"
+#include "imaging/color/color_tables.h"
+#include "imaging/devices/devices.h"
+#include "imaging/gdi/scratch_dib.h"
+#include "imaging/gdi/window_surface.h"
+#include "imaging/ports/pixel_maps.h"
+#include "imaging/regions/regions.h"
+#include "imaging/transfer/blit_preparation.h"
+#include "imaging/worlds/world_devices.h"
+#include "support/buffer.h"
+
+namespace hvml::imaging {
+namespace {
+
+/// A rectangle of a device context.
+struct HostArea {
+  HDC context = nullptr;
+  Rect rect = {};
+};
+
+PixelFormat FormatOf(const PixelMapRecord& map) { return pixels::DrawableFormat(map.pixelFormat, map.pixelSize); }
+
+/// 0 for a mode that GDI is not given.
+DWORD RasterOperationOf(int mode) {
+  if (mode == kModeCopy || mode == (kModeCopy | kModeDitherFlag)) return SRCCOPY;
+  return mode == kModeNotCopy ? NOTSRCCOPY : 0;
+}
+
+bool Shrinks(const Rect& from, const Rect& to) { return to.Width() < from.Width() || to.Height() < from.Height(); }
+
+bool HidesPartOfPort(const DrawingPort& port) { return !Contains((*port.clipRegion)->bounds, port.portRect); }
+
+// Finding the device contexts
+
+bool DescribesSamePixels(const PixelMapRecord& a, const PixelMapRecord& b) {
+  return FormatOf(a) == FormatOf(b) && a.rowBytes == b.rowBytes && a.colorTable == b.colorTable &&
+         a.bounds.Width() == b.bounds.Width() && a.bounds.Height() == b.bounds.Height();
+}
+
+bool CanGdiReadDib(const PixelMapRecord& map) {
+  if (map.pixelSize <= 8) return map.pixelSize != 2 && EntriesOf(map.colorTable).size() == size_t{1} << map.pixelSize;
+  return FormatOf(map) != PixelFormat::kB555 && FormatOf(map) != PixelFormat::kRgb;
+}
+
+/// Has no context unless the area is one of a world whose pixels are a DIB.
+HostArea AreaInWorld(const TransferArea& area) {
+  const DeviceHandle world = FindOffscreenDeviceForBase(area.map.baseAddress);
+  if (!world || !(*(*world)->host)->bitmap || !DescribesSamePixels(area.map, MapOf(world))) return {};
+  if (!CanGdiReadDib(area.map)) return {};
+  // The program may have edited the world's colour table by hand.
+  NoteHostColorsChanged(world);
+  const auto context = static_cast<HDC>((*(*world)->host)->context);
+  return {context, Offset(area.rect, -area.map.bounds.left, -area.map.bounds.top)};
+}
+
+bool CopyRows(const pixels::BlitBitsDescription& from, const pixels::BlitBitsDescription& to) {
+  const Rect& rect = to.bounds;
+  if (from.format == to.format && from.depth >= 8) {
+    const int pixelBytes = DepthOf(from.format) / 8;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+      std::copy_n(from.Row(y) + from.Column(rect.left) * pixelBytes, rect.Width() * pixelBytes, to.Row(y));
+    }
+    return true;
+  }
+  Buffer<uint32_t> row;
+  if (!row.Resize(rect.Width())) return false;
+  for (int y = rect.top; y < rect.bottom; ++y) {
+    from.Read(rect.left, y, {row.data(), row.size()});
+    to.Write(rect.left, y, {row.data(), row.size()});
+  }
+  return true;
+}
+
+/// Has no context if the pixels cannot be copied into a DIB.
+HostArea AreaInScratchDib(const TransferArea& area) {
+  const pixels::BlitBitsDescription source = DescribeBitsForBlit(area.Bits());
+  if (source.depth == 2 || !Contains(source.bounds, area.rect)) return {};
+  if (!gSourceDib.Prepare(source, area.rect) || !CopyRows(source, gSourceDib.Bits())) return {};
+  return {gSourceDib.Context(), RectOfSize(area.rect.Width(), area.rect.Height())};
+}
+
+// Drawing
+
+windows::GdiObject<HRGN> NativeRegionOf(const RegionView& region) {
+  windows::GdiObject<HRGN> whole(CreateRectRgn(0, 0, 0, 0));
+  std::vector<int16_t> edges;
+  for (ScanLineCursor lines(region); !lines.AtEnd();) {
+    const int top = lines.NextY();
+    std::vector<int16_t> next;
+    std::ranges::set_symmetric_difference(edges, lines.Advance(), std::back_inserter(next));
+    edges = std::move(next);
+    for (size_t i = 0; i + 1 < edges.size(); i += 2) {
+      const windows::GdiObject<HRGN> band(CreateRectRgn(edges[i], top, edges[i + 1], lines.NextY()));
+      CombineRgn(whole.Get(), whole.Get(), band.Get(), RGN_OR);
+    }
+  }
+  return whole;
+}
+
+bool ClipToMask(const WindowSurface& surface, RegionHandle mask, const DrawingPort& port) {
+  const windows::GdiObject<HRGN> region = NativeRegionOf(ViewOf(mask));
+  const Point shift = surface.ToDevice({}).TopLeft();
+  const Rect clip = surface.ToDevice(Intersection((*port.clipRegion)->bounds, port.portRect));
+  return region && OffsetRgn(region.Get(), shift.h, shift.v) && SelectClipRgn(surface.Context(), region.Get()) &&
+         IntersectClipRect(surface.Context(), clip.left, clip.top, clip.right, clip.bottom);
+}
+
+bool Blit(const HostArea& from, const HostArea& to, DWORD operation) {
+  if (!from.context || !to.context) return false;
+  const Rect& s = from.rect;
+  const Rect& d = to.rect;
+  const ScopeExit flush(GdiFlush);
+  if (s.Width() == d.Width() && s.Height() == d.Height()) {
+    return BitBlt(to.context, d.left, d.top, d.Width(), d.Height(), from.context, s.left, s.top, operation);
+  }
+  SetStretchBltMode(to.context, COLORONCOLOR);
+  return StretchBlt(to.context, d.left, d.top, d.Width(), d.Height(), from.context, s.left, s.top, s.Width(), s.Height(),
+                    operation);
+}
+
+bool BlitToWindow(const PixelTransferRequest& request, const DrawingPort& port, bool isHostDrawn, DWORD operation) {
+  const ToolboxWindow window = TargetsPort(request, port) ? windows::ListedWindow(&port) : nullptr;
+  HostArea source = AreaInWorld(request.source);
+  if (!window || (!source.context && !isHostDrawn)) return false;
+
+  const WindowSurface surface(window, request.destination.map.bounds.TopLeft());
+  if (!source.context) source = AreaInScratchDib(request.source);
+  if (request.maskRegion && !ClipToMask(surface, request.maskRegion, port)) return false;
+  return Blit(source, {surface.Context(), surface.ToDevice(request.destination.rect)}, operation);
+}
+
+}  // namespace
+
+bool CopyPixelsToWindow(const PixelTransferRequest& request, const DrawingPort& port) {
+  const TransferArea& source = request.source;
+  const TransferArea& destination = request.destination;
+  const bool toScreen = IsScreen(destination.Bits());
+  const PixelMapRecord& target = toScreen ? MapOf(GetMainDisplayDevice()) : destination.map;
+  const bool isHostDrawn = IsHostDrawn(target);
+
+  if (port.recordedPicture || FormatOf(target) == PixelFormat::kB555) return false;
+  if (!toScreen && source.map.pixelSize == 32 && target.pixelSize == 32) return false;
+  if (!isHostDrawn && (request.maskRegion || Shrinks(source.rect, destination.rect))) return false;
+
+  // On a screen that only GDI can reach, the other modes draw nothing.
+  const DWORD operation = RasterOperationOf(request.mode);
+  if (!operation) return isHostDrawn;
+
+  if (source.rect.IsEmpty() || destination.rect.IsEmpty() || IsScreen(source.Bits())) return false;
+  if (!request.maskRegion && TargetsPort(request, port) && HidesPartOfPort(port)) return false;
+  if (toScreen) return BlitToWindow(request, port, isHostDrawn, operation);
+  return Blit(AreaInWorld(source), AreaInWorld(destination), operation);
+}
+
+}  // namespace hvml::imaging
