@@ -73,25 +73,14 @@ inline void TypeKey(BYTE key) {
 /// A copy of what a window's client area shows now; for null, of the whole screen.
 class Snapshot {
  public:
-  explicit Snapshot(HWND native) {
-    RECT client = {};
-    GetClientRect(native ? native : GetDesktopWindow(), &client);
-    width_ = client.right;
-    pixels_.resize(client.right * client.bottom);
+  explicit Snapshot(HWND native) : Snapshot(native, native, {}) {}
 
-    const BITMAPINFO format = {{sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32}};
-    void* bits = nullptr;
-    const HDC shown = GetDC(native);
-    const HDC copy = CreateCompatibleDC(shown);
-    const HBITMAP dib = CreateDIBSection(copy, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
-    REQUIRE(dib);
-    SelectObject(copy, dib);
-    BitBlt(copy, 0, 0, client.right, client.bottom, shown, 0, 0, SRCCOPY);
-    GdiFlush();
-    std::copy_n(static_cast<const uint32_t*>(bits), pixels_.size(), pixels_.begin());
-    DeleteDC(copy);
-    DeleteObject(dib);
-    ReleaseDC(native, shown);
+  /// The same, read from the screen. Wine keeps a copy of each window, which does not show what DirectDraw has drawn,
+  /// and which reaches the screen only when the thread finds no message to read.
+  static Snapshot FromScreen(HWND native) {
+    MSG none;
+    PeekMessageA(&none, nullptr, WM_APP, WM_APP, PM_NOREMOVE);
+    return {native, nullptr, OnScreen(native, 0, 0)};
   }
 
   /// 0xRRGGBB.
@@ -109,6 +98,27 @@ class Snapshot {
   bool IsAll(const Rect& rect, uint32_t rgb) const { return Count(rect, rgb) == rect.Width() * rect.Height(); }
 
  private:
+  Snapshot(HWND sizedLike, HWND source, Point corner) {
+    RECT client = {};
+    GetClientRect(sizedLike ? sizedLike : GetDesktopWindow(), &client);
+    width_ = client.right;
+    pixels_.resize(client.right * client.bottom);
+
+    const BITMAPINFO format = {{sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32}};
+    void* bits = nullptr;
+    const HDC shown = GetDC(source);
+    const HDC copy = CreateCompatibleDC(shown);
+    const HBITMAP dib = CreateDIBSection(copy, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+    REQUIRE(dib);
+    SelectObject(copy, dib);
+    BitBlt(copy, 0, 0, client.right, client.bottom, shown, corner.h, corner.v, SRCCOPY);
+    GdiFlush();
+    std::copy_n(static_cast<const uint32_t*>(bits), pixels_.size(), pixels_.begin());
+    DeleteDC(copy);
+    DeleteObject(dib);
+    ReleaseDC(source, shown);
+  }
+
   int width_;
   std::vector<uint32_t> pixels_;
 };
@@ -143,6 +153,11 @@ class HostWindow : Pinned {
   const BitMapRecord* Bits() const { return PortBits(Port()); }
   const Rect& Bounds() const { return window->port.portRect; }
   void MakeCurrent() const { SetCurrentWorld(Port(), nullptr); }
+
+  /// For a test that goes on to use Snapshot::FromScreen.
+  void WaitUntilOnScreen() const {
+    REQUIRE(PumpUntil([&] { return Snapshot::FromScreen(native).IsAll(Bounds(), kRgbBits); }));
+  }
 
   /// These two take client coordinates. Use a Snapshot to look at many pixels.
   uint32_t Rgb(int x, int y) const { return Snapshot(native).Rgb(x, y); }

@@ -144,6 +144,7 @@ bool CopyPixelsToWindow(const PixelTransferRequest& request, const DrawingPort& 
   const PixelMapRecord& target = toScreen ? MapOf(GetMainDisplayDevice()) : destination.map;
   const bool isHostDrawn = IsHostDrawn(target);
 
+  if (toScreen && (*GetFirstDisplayDevice())->next) return false;
   if (port.recordedPicture || FormatOf(target) == PixelFormat::kB555) return false;
   if (!toScreen && source.map.pixelSize == 32 && target.pixelSize == 32) return false;
   if (!isHostDrawn && (request.maskRegion || Shrinks(source.rect, destination.rect))) return false;

@@ -1,21 +1,16 @@
 #include "imaging/palettes/color_fit.h"
 
-#include <cstdlib>
-
 #include "imaging/color/color_mapping.h"
 #include "imaging/color/color_tables.h"
 #include "imaging/devices/devices.h"
 #include "imaging/scopes.h"
+#include "imaging/color/standard_tables.h"
 
 namespace hvml::imaging {
 namespace {
 
 /// In the value of a table's entry: it need not be shown well.
 constexpr uint16_t kColorDoesNotMatter = 1 << 2;
-
-int ColorDistanceMax(const RgbColor& a, const RgbColor& b) {
-  return std::max({std::abs(a.red - b.red), std::abs(a.green - b.green), std::abs(a.blue - b.blue)});
-}
 
 /// What the current device shows for a colour.
 RgbColor RenditionOf(RgbColor color) {

@@ -130,7 +130,7 @@ TEST_CASE_FIXTURE(Started, "two threads copy into their own ports, each in its o
     int wrong = 0;
     for (int round = 0; round < 200; ++round) {
       world.Fill(0);
-      world.CopyFrom(black);
+      world.CopyFrom(black, kModeOr);
       wrong += world.Pixels() != Values(64, ArgbOf(color));
     }
     return wrong;
