@@ -17,12 +17,12 @@
 #include "core/windows/modal.h"
 #include "core/windows/window_list.h"
 #include "hvml/library.h"
+#include "imaging/palettes/palettes.h"
 #include "imaging/startup/startup.h"
 #include "media/layer/globals.h"
 #include "storage/components/components.h"
 #include "storage/files/file_layer.h"
 #include "storage/resources/resource_layer.h"
-#include "imaging/palettes/palettes.h"
 
 namespace hvml::core {
 namespace {

@@ -1,16 +1,16 @@
 #include "imaging/devices/devices.h"
 
 #include "core/low_memory/low_memory.h"
-#include "imaging/palettes/calls.h"
 #include "imaging/blocks.h"
 #include "imaging/color/color_mapping.h"
 #include "imaging/color/port_colors.h"
 #include "imaging/error.h"
 #include "imaging/host/host_record.h"
-#include "imaging/screen/main_screen.h"
+#include "imaging/palettes/calls.h"
 #include "imaging/ports/pixel_maps.h"
 #include "imaging/ports/port_list.h"
 #include "imaging/scopes.h"
+#include "imaging/screen/main_screen.h"
 
 namespace hvml::imaging {
 namespace {

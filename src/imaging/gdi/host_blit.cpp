@@ -120,8 +120,8 @@ bool Blit(const HostArea& from, const HostArea& to, DWORD operation) {
     return BitBlt(to.context, d.left, d.top, d.Width(), d.Height(), from.context, s.left, s.top, operation);
   }
   SetStretchBltMode(to.context, COLORONCOLOR);
-  return StretchBlt(to.context, d.left, d.top, d.Width(), d.Height(), from.context, s.left, s.top, s.Width(), s.Height(),
-                    operation);
+  return StretchBlt(to.context, d.left, d.top, d.Width(), d.Height(), from.context, s.left, s.top, s.Width(),
+                    s.Height(), operation);
 }
 
 bool BlitToWindow(const PixelTransferRequest& request, const DrawingPort& port, bool isHostDrawn, DWORD operation) {

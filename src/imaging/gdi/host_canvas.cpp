@@ -3,9 +3,9 @@
 #include "imaging/gdi/scratch_dib.h"
 #include "imaging/gdi/window_surface.h"
 #include "imaging/host/host_record.h"
+#include "imaging/ports/pixel_maps.h"
 #include "imaging/screen/surface_lock.h"
 #include "support/geometry.h"
-#include "imaging/ports/pixel_maps.h"
 
 namespace hvml::imaging {
 namespace {

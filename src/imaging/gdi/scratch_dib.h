@@ -9,8 +9,8 @@ namespace hvml::imaging {
 /// Kept from one use to the next for as long as its format and its size will do.
 class ScratchDib {
  public:
-  /// Makes it ready for pixels like those of `model`, in a form that every host can draw. `bounds` gives its coordinates
-  /// and its least size. False on failure.
+  /// Makes it ready for pixels like those of `model`, in a form that every host can draw. `bounds` gives its
+  /// coordinates and its least size. False on failure.
   bool Prepare(const pixels::BlitBitsDescription& model, const Rect& bounds);
   void Release();
 

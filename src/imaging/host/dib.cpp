@@ -35,9 +35,10 @@ struct DibInfo {
 
 DibColors ColorsOf(std::span<const ColorTableEntry> entries) {
   DibColors colors = {};
-  std::ranges::transform(entries.first(std::min(entries.size(), colors.size())), colors.begin(), [](const ColorTableEntry& entry) {
-    return RGBQUAD{HIBYTE(entry.rgb.blue), HIBYTE(entry.rgb.green), HIBYTE(entry.rgb.red), 0};
-  });
+  std::ranges::transform(entries.first(std::min(entries.size(), colors.size())), colors.begin(),
+                         [](const ColorTableEntry& entry) {
+                           return RGBQUAD{HIBYTE(entry.rgb.blue), HIBYTE(entry.rgb.green), HIBYTE(entry.rgb.red), 0};
+                         });
   return colors;
 }
 

@@ -2,9 +2,9 @@
 
 #include "imaging/color/color_mapping.h"
 #include "imaging/color/color_tables.h"
+#include "imaging/color/standard_tables.h"
 #include "imaging/devices/devices.h"
 #include "imaging/scopes.h"
-#include "imaging/color/standard_tables.h"
 
 namespace hvml::imaging {
 namespace {

@@ -91,8 +91,9 @@ void SetPaletteEntryUsage(PaletteHandle palette, int16_t index, uint16_t usage, 
 void ImportPaletteColors(ColorTableHandle colors, PaletteHandle palette, uint16_t usage, uint16_t tolerance) {
   if (Failed(Report(colors ? ResizePalette(palette, EntriesOf(colors).size()) : Error::kBadParameter))) return;
   MarkChanged(palette);
-  std::ranges::transform(EntriesOf(colors), EntriesOf(palette).begin(),
-                         [&](const ColorTableEntry& color) { return PaletteEntry{color.rgb, usage, tolerance}; });
+  std::ranges::transform(EntriesOf(colors), EntriesOf(palette).begin(), [&](const ColorTableEntry& color) {
+    return PaletteEntry{color.rgb, usage, tolerance};
+  });
 }
 
 void ExportPaletteColors(PaletteHandle palette, ColorTableHandle colors) {
@@ -100,8 +101,9 @@ void ExportPaletteColors(PaletteHandle palette, ColorTableHandle colors) {
   const int count = std::min<size_t>(EntriesOf(palette).size(), INT16_MAX);
   if (Failed(Report(TryResizeHandle(colors, ColorLookupTable::BytesFor(count))))) return;
   **colors = {NextColorTableSeed(), 0, static_cast<int16_t>(count - 1)};
-  std::ranges::transform(EntriesOf(palette).first(count), (*colors)->Entries().begin(),
-                         [](const PaletteEntry& entry) { return ColorTableEntry{0, entry.rgb}; });
+  std::ranges::transform(EntriesOf(palette).first(count), (*colors)->Entries().begin(), [](const PaletteEntry& entry) {
+    return ColorTableEntry{0, entry.rgb};
+  });
 }
 
 void SetPaletteUpdateMode(PaletteHandle palette, int16_t mode) {

@@ -99,7 +99,7 @@ PaletteHandle MakePalette(int16_t count, ColorTableHandle colors, uint16_t usage
 
   (*palette)->count = count;
   const std::span given = EntriesOf(colors);
-  for (size_t i = 0; PaletteEntry& entry : (*palette)->Entries()) {
+  for (size_t i = 0; PaletteEntry & entry : (*palette)->Entries()) {
     entry = {i < given.size() ? RepeatLowBytes(given[i++].rgb) : kBlackRgb, usage, tolerance};
   }
   return palette;

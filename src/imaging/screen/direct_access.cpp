@@ -33,7 +33,8 @@ PixelFormat SurfaceFormatOf(DWORD bitCount, DWORD redMask, DWORD greenMask, DWOR
 }
 
 bool IsDrawable(const ScreenDescription& screen) {
-  if (screen.format == PixelFormat::kNone || !screen.baseAddress || screen.width <= 0 || screen.height <= 0) return false;
+  if (screen.format == PixelFormat::kNone || !screen.baseAddress || screen.width <= 0 || screen.height <= 0)
+    return false;
   return screen.rowBytes <= kRowBytesMask && screen.rowBytes >= int64_t{screen.width} * DepthOf(screen.format) / 8;
 }
 
@@ -44,7 +45,8 @@ bool HasSlowMemory(const ScreenDescription& screen) {
 
   uint32_t passes = 50;
   DWORD inOneBank;
-  while ((inOneBank = TimeReading(first, first, passes)) < kShortestTrialMilliseconds && passes < INT32_MAX) passes *= 2;
+  while ((inOneBank = TimeReading(first, first, passes)) < kShortestTrialMilliseconds && passes < INT32_MAX)
+    passes *= 2;
   return TimeReading(first, distant, passes) / kSlowFactor > inOneBank;
 }
 

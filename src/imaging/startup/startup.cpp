@@ -8,6 +8,7 @@
 #include "imaging/color/standard_tables.h"
 #include "imaging/devices/devices.h"
 #include "imaging/error.h"
+#include "imaging/gdi/back_end.h"
 #include "imaging/globals.h"
 #include "imaging/pictures/opcode_hook.h"
 #include "imaging/pictures/playback.h"
@@ -17,7 +18,6 @@
 #include "imaging/transfer/drawing_hooks.h"
 #include "imaging/worlds/world_devices.h"
 #include "imaging/worlds/worlds.h"
-#include "imaging/gdi/back_end.h"
 
 namespace hvml::imaging {
 namespace {

@@ -3,6 +3,7 @@
 #include "imaging/color/port_colors.h"
 #include "imaging/devices/devices.h"
 #include "imaging/error.h"
+#include "imaging/gdi/host_blit.h"
 #include "imaging/globals.h"
 #include "imaging/pictures/recording.h"
 #include "imaging/ports/current_port.h"
@@ -10,7 +11,6 @@
 #include "imaging/transfer/direct_access.h"
 #include "imaging/transfer/transfer_request.h"
 #include "pixels/scratch_stack.h"
-#include "imaging/gdi/host_blit.h"
 
 namespace hvml::imaging {
 namespace {
@@ -69,7 +69,8 @@ void ExecuteTransferRequest(PixelTransferRequest request) {
 void TransferPixelsBetweenMaps(const BitMapRecord* source, const BitMapRecord* destination, const Rect* sourceRect,
                                const Rect* destinationRect, int16_t mode, RegionHandle maskRegion) {
   const auto makeRequest = [&] {
-    return NormalizeTransferRequest(source, nullptr, destination, sourceRect, nullptr, destinationRect, mode, maskRegion);
+    return NormalizeTransferRequest(source, nullptr, destination, sourceRect, nullptr, destinationRect, mode,
+                                    maskRegion);
   };
   auto request = makeRequest();
   if (Failed(Report(request.error())) || CopyPixelsToWindow(*request, *CurrentPort())) return;

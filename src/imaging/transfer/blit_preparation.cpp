@@ -8,6 +8,7 @@
 #include "imaging/color/port_colors.h"
 #include "imaging/devices/devices.h"
 #include "imaging/error.h"
+#include "imaging/gdi/host_canvas.h"
 #include "imaging/globals.h"
 #include "imaging/ports/current_port.h"
 #include "imaging/ports/pixel_maps.h"
@@ -17,7 +18,6 @@
 #include "pixels/mask_rows.h"
 #include "pixels/transfer_mode.h"
 #include "support/geometry.h"
-#include "imaging/gdi/host_canvas.h"
 
 namespace hvml::imaging {
 namespace {

@@ -100,9 +100,12 @@ TEST_CASE_FIXTURE(OnFakeDirectDraw, "a surface's layout gives the screen its for
     DWORD masks[3];
     PixelFormat format;
   } cases[] = {
-      {15, {0x7C00, 0x3E0, 0x1F}, PixelFormat::kL555},   {16, {0x7C00, 0x3E0, 0x1F}, PixelFormat::kL555},
-      {16, {0xF800, 0x7E0, 0x1F}, PixelFormat::kL565},   {24, {0xFF0000, 0xFF00, 0xFF}, PixelFormat::kBgr},
-      {24, {0xFF, 0xFF00, 0xFF0000}, PixelFormat::kRgb}, {32, {0xFF00, 0xFF0000, 0xFF000000}, PixelFormat::kArgb},
+      {15, {0x7C00, 0x3E0, 0x1F}, PixelFormat::kL555},
+      {16, {0x7C00, 0x3E0, 0x1F}, PixelFormat::kL555},
+      {16, {0xF800, 0x7E0, 0x1F}, PixelFormat::kL565},
+      {24, {0xFF0000, 0xFF00, 0xFF}, PixelFormat::kBgr},
+      {24, {0xFF, 0xFF00, 0xFF0000}, PixelFormat::kRgb},
+      {32, {0xFF00, 0xFF0000, 0xFF000000}, PixelFormat::kArgb},
       {8, {0, 0, 0}, PixelFormat::kIndexed8},
   };
   for (const auto& layout : cases) {
@@ -193,7 +196,7 @@ TEST_CASE("DCI serves when DirectDraw may not") {
   REQUIRE(serveScreen);
   reinterpret_cast<void (*)(FakeScreen*)>(serveScreen)(&screen);
   {
-    const Started library;
+    const StartedForDirectAccess library;
     const HostWindow host(kCorner);
     ExchangePreference({0, 0, 1, 1});
     screen.bitCount = 12;

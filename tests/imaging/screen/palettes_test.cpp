@@ -60,7 +60,8 @@ TEST_CASE_FIXTURE(Started, "making, editing and resizing a palette") {
 TEST_CASE_FIXTURE(Started, "a stored palette is not trusted") {
   const TempFolder folder;
   const TempFile file = folder.File(
-      "palettes", BuildTrailerFile({}, BuildResourceFile({{"pltt"_cc, 1, Bytes(55, 0xFF)}, {"pltt"_cc, 2, Bytes(15)}})));
+      "palettes",
+      BuildTrailerFile({}, BuildResourceFile({{"pltt"_cc, 1, Bytes(55, 0xFF)}, {"pltt"_cc, 2, Bytes(15)}})));
   REQUIRE(OpenResourceFileBySpec(&file.spec, kPermissionRead) != -1);
 
   const PaletteHandle palette = LoadPaletteResource(1);
