@@ -46,6 +46,7 @@ Error ComposeOffscreen(Movie movie, DeviceHandle screen) {
   OffscreenWorld world = nullptr;
   const PixelMapRecord& pixels = PixelsOf(screen);
   const Error outcome = NewImageWorldForCodec(&world, FormatForComposing(pixels), &area, pixels.colorTable, screen, 0);
+  record.offscreenColorSeed = ColorSeedOf(screen);
   ReplaceOffscreen(movie, Failed(outcome) ? nullptr : world);
   return outcome;
 }
@@ -103,7 +104,7 @@ Rect CompositionArea(const MovieRecord& movie) {
 }
 
 bool OffscreenColorsDiffer(const MovieRecord& movie, DeviceHandle device) {
-  return movie.offscreenWorld && device && ColorSeedOf(movie.offscreenDevice) != ColorSeedOf(device);
+  return movie.offscreenWorld && device && movie.offscreenColorSeed != ColorSeedOf(device);
 }
 
 DrawingTarget MovieTargetFor(Track track) {

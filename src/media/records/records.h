@@ -82,6 +82,7 @@ struct MovieRecord {
   DeviceHandle drawingDevice = nullptr;
   Owned<OffscreenWorld, DestroyOffscreenWorld> offscreenWorld;
   DeviceHandle offscreenDevice = nullptr;
+  int32_t offscreenColorSeed = 0;  ///< Of the screen that the offscreen world was made to match.
   int16_t lastDepth = 0;  ///< Of the deepest device under the movie, at the last look.
   OwnedRegion clipRegion;
   OwnedRegion displayClipRegion;
