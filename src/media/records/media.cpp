@@ -3,24 +3,26 @@
 #include "hvml/components.h"
 #include "hvml/data_handlers.h"
 #include "hvml/media_handlers.h"
-#include "hvml/movie_playback.h"
 #include "media/layer/instances.h"
 #include "media/records/movies.h"
 #include "media/records/record_handles.h"
+#include "media/layout/drawing_order.h"
+#include "media/layout/geometry.h"
+#include "media/playback/control.h"
 
 namespace hvml::media {
 namespace {
 
 void NoteMediaReplaced(Track track) {
-  hvml::InvalidateTrackLayout.KeepingError(track);
-  hvml::RebuildMovieDrawingOrder.KeepingError((*track)->movie);
+  InvalidateTrackLayout(track);
+  RebuildMovieDrawingOrder((*track)->movie);
 }
 
 /// The clock that drives the movie may be the handler's, and must be let go of before the handler closes.
 void GiveUpMovieClock(Media media) {
   const Track track = (*media)->track;
   const Movie movie = (*track)->movie;
-  if (IsValidMovie(movie) && (*movie)->clockTrack == track) hvml::ChooseMovieMasterClock.KeepingError(movie, 0);
+  if (IsValidMovie(movie) && (*movie)->clockTrack == track) ChooseMovieMasterClock(movie);
 }
 
 int16_t DataRefForNewSamples(Media media) { return std::max<int16_t>((*media)->sampleDataRefIndex, 1); }

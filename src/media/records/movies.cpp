@@ -3,12 +3,13 @@
 #include "hvml/media_handlers.h"
 #include "hvml/movie_files.h"
 #include "hvml/movie_loading.h"
-#include "hvml/movie_playback.h"
 #include "hvml/resources.h"
 #include "media/layer/globals.h"
 #include "media/records/record_handles.h"
 #include "media/records/tracks.h"
 #include "media/time/time_bases.h"
+#include "media/layout/destination.h"
+#include "media/playback/control.h"
 
 namespace hvml::media {
 namespace {
@@ -42,7 +43,7 @@ void Destroy(Movie movie) {
   MovieRecord& record = **movie;
   record.disposing = true;
   DisposeTracks(record);
-  hvml::DetachMovieTimeCallbacks.KeepingError(movie);
+  DetachMovieTimeCallbacks(movie);
   if (record.loading.entries || record.loading.trackIndexes) {
     hvml::DisposeMovieDataRefTables.KeepingError(record.loading.trackIndexes, record.loading.entries);
   }
@@ -70,7 +71,7 @@ Result<Movie> MakeMovie(AtomReadStream* stream, TimeScale scale) {
   record.timeBase = MakeTimeBase();
   if (!record.timeBase) return Error::kOutOfMemory;
 
-  hvml::SetMovieDestination.KeepingError(movie.Get(), nullptr, nullptr);
+  SetMovieDestination(movie.Get(), nullptr, nullptr);
   TRY(AddToMovieTable(movie.Get()));
   if (stream) TRY(hvml::ReadMovieFromAtoms.KeepingError(stream, movie.Get()));
   FitTimeBaseToMovie(record);
@@ -86,7 +87,7 @@ Movie NewMovieObject(AtomReadStream* stream, Word, TimeScale scale) {
 Result<OwnedMovie> MakeEmptyMovie(uint32_t flags) {
   if (!CurrentProcessRecord() && HostAsksToBeRegistered()) RegisterClientProcess();
   const Movie movie = TRY(MakeMovie(nullptr, kDefaultMovieTimeScale));
-  if (flags & kNewMovieActive) hvml::SetMovieActive.KeepingError(movie, true);
+  if (flags & kNewMovieActive) SetMovieActive(movie, true);
   (*movie)->keepsComponentFlag = flags & kNewMovieComponentFlag;
   return OwnedMovie(movie);
 }

@@ -1,13 +1,16 @@
 #include "media/records/tracks.h"
 
 #include "hvml/media_handlers.h"
-#include "hvml/movie_playback.h"
 #include "media/edits/track_edits.h"
 #include "media/layer/utilities.h"
 #include "media/records/media.h"
 #include "media/records/movies.h"
 #include "media/records/record_handles.h"
 #include "support/checked.h"
+#include "media/layout/alternates.h"
+#include "media/layout/drawing_order.h"
+#include "media/layout/geometry.h"
+#include "media/playback/settings.h"
 
 namespace hvml::media {
 namespace {
@@ -52,7 +55,7 @@ Track NewMovieTrack(Movie movie) {
   int32_t& nextId = (*movie)->header.nextTrackID;
   (*track)->movie = movie;
   (*track)->header.trackID = std::exchange(nextId, WrappingAdd(nextId, 1));
-  hvml::InvalidateTrackLayout.KeepingError(track);
+  InvalidateTrackLayout(track);
   CountTrackChange(track);
   return track;
 }
@@ -60,8 +63,8 @@ Track NewMovieTrack(Movie movie) {
 Track NewMovieTrackSized(Movie movie, Fixed width, Fixed height, int16_t volume) {
   const Track track = NewMovieTrack(movie);
   if (!track) return nullptr;
-  hvml::SetTrackDimensions.KeepingError(track, width, height);
-  hvml::SetTrackVolume.KeepingError(track, volume);
+  SetTrackDimensions(track, width, height);
+  SetTrackVolume(track, volume);
   return track;
 }
 
@@ -80,8 +83,8 @@ void DeleteMovieTrack(Track track) {
   DisposeTrack(track);
 
   RecomputeMovieDuration(movie);
-  hvml::RebuildMovieDrawingOrder.KeepingError(movie);
-  if (wasAlternate) hvml::CountAlternateGroups.KeepingError(movie);
+  RebuildMovieDrawingOrder(movie);
+  if (wasAlternate) CountAlternateGroups(movie);
   CountMovieChange(movie);
   (*movie)->trackListChanged = true;
 }
@@ -104,7 +107,7 @@ void SetTrackFlags(Track track, uint32_t value, uint32_t mask) {
   flags ^= changed;
 
   if (!(value & kTrackChangeUncounted)) CountTrackChange(track);
-  hvml::RebuildMovieDrawingOrder.KeepingError((*track)->movie);
+  RebuildMovieDrawingOrder((*track)->movie);
   if ((*track)->IsVisual()) MovieOf(track).needsRedraw = true;
   if (changed & kTrackEnabled) FollowEnabledChange(track);
 }
@@ -120,8 +123,7 @@ void SetTrackClipRegion(Track track, RegionHandle clip) {
   if (RegionsEqualOrBothAbsent(record.clipRegion.Get(), clip)) return;
   record.clipRegion.Reset(CopyRegionToNew(clip));
   record.regionsValid = false;
-  MovieOf(track).needsRedraw = true;
-  MovieOf(track).boxValid = false;
+  MovieOf(track).InvalidateBox();
   CountTrackChange(track);
 }
 

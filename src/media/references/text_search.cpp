@@ -6,6 +6,8 @@
 #include "media/records/tracks.h"
 #include "media/time/time_bases.h"
 #include "support/checked.h"
+#include "media/playback/control.h"
+#include "media/playback/task.h"
 
 namespace hvml::media {
 namespace {
@@ -44,10 +46,10 @@ class TextSearch {
 
   void Show(const Hit& hit) const {
     if (!(flags_ & kSearchDontGoToResult)) {
-      hvml::SetMovieTimeValue.KeepingError(movie_, Backwards() ? Saturate<TimeValue>(hit.LastInstant()) : hit.time);
+      SetMovieTimeValue(movie_, Backwards() ? Saturate<TimeValue>(hit.LastInstant()) : hit.time);
     }
     if (!(flags_ & kSearchDontHighlight)) Highlight(hit);
-    hvml::MovieServiceTask.KeepingError(movie_, 0);
+    MovieServiceTask(movie_, 0);
   }
 
  private:

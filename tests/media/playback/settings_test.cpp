@@ -1,3 +1,4 @@
+#include "hvml/image_description.h"
 #include "hvml/movie_sound.h"
 #include "media/playback/stage.h"
 
@@ -46,6 +47,26 @@ TEST_CASE_FIXTURE(Stage, "copied settings are the destination's own") {
   ClearMovieChanged(movie);
   CHECK(RemoveUserDataItem(GetMovieUserData(movie), "note"_cc, 1) == Error::kNone);
   CHECK(HasMovieChanged(movie));
+}
+
+TEST_CASE_FIXTURE(Stage, "a movie without colours answers those of its first video that brings any") {
+  const auto addVideo = [&](Handle description) {
+    const Media media = GetTrackMedia(AddEmptyTrack('v', 0, 4));
+    (*media)->mediaType = kVideoMediaType;
+    REQUIRE(AddMediaSampleReference(media, 0, 1, kFrame, description, 1, 0, nullptr) == Error::kNone);
+  };
+  addVideo(AllocateRecordHandle<SampleDescriptionHeader>());
+  ColorTableHandle colors = nullptr;
+  CHECK(GetMovieColors(movie, &colors) == Error::kNone);
+  CHECK(!colors);
+
+  const ImageDescriptionHandle image = AllocateRecordHandle<ImageDescription>();
+  **image = {.descriptionSize = sizeof(ImageDescription), .depth = 1, .colorTableId = kNoColorTableId};
+  SetDescriptionColorTable(image, MakeColorTable({{1, 2, 3}, {4, 5, 6}}));
+  addVideo(image);
+  GetMovieColors(movie, &colors);
+  REQUIRE(colors);
+  CHECK((*colors)->Entries()[1].rgb == RgbColor{4, 5, 6});
 }
 
 using Words = std::vector<uint32_t>;
