@@ -33,4 +33,10 @@ struct Door<kRoutine> {
 template <auto kCall, typename detail::RowMakerFor<kCall>::Routine kRoutine>
 inline constexpr Row Checked = Serve<kCall, checking::Door<kRoutine>::Enter>;
 
+/// Serves a call that only reads a field of the movie.
+template <auto kField>
+auto MovieField(Movie movie) {
+  return (**movie).*kField;
+}
+
 }  // namespace hvml::media

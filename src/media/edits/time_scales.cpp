@@ -1,10 +1,10 @@
 // Changing the time scale of a movie or a media, and converting times between those of two.
 #include "hvml/media_handlers.h"
 #include "media/edits/track_edits.h"
+#include "media/playback/settings.h"
 #include "media/records/movies.h"
 #include "media/time/rescale.h"
 #include "support/fixed_point.h"
-#include "media/playback/settings.h"
 
 namespace hvml::media {
 namespace {

@@ -15,14 +15,10 @@ namespace {
 
 using media::Checked;
 using media::Deliver;
+using media::MovieField;
 using media::MovieHeader;
 
 constexpr int kVersionShift = 24;
-
-template <auto kField>
-auto Field(Movie movie) {
-  return (**movie).*kField;
-}
 
 template <auto kField>
 auto HeaderField(Movie movie) {
@@ -93,7 +89,7 @@ constexpr Row kRows[] = {
     Serve<IsMovieDrawPending, media::IsMovieDrawPending>,
     Checked<IsMovieDone, media::IsMovieDone>,
     Checked<SetMovieActive, media::SetMovieActive>,
-    Checked<GetMovieActive, Field<&MovieRecord::active>>,
+    Checked<GetMovieActive, MovieField<&MovieRecord::active>>,
     Checked<GetTrackStatus, media::GetTrackStatus>,
     Checked<GetMovieStatus, media::GetMovieStatus>,
 
@@ -103,9 +99,9 @@ constexpr Row kRows[] = {
 
     Checked<StartMovie, media::StartMovie>,
     Checked<StopMovie, Stop>,
-    Checked<GetMovieRate, Field<&MovieRecord::rate>>,
+    Checked<GetMovieRate, MovieField<&MovieRecord::rate>>,
     Checked<SetMovieRate, media::SetMovieRate>,
-    Checked<GetMovieEffectiveRate, Field<&MovieRecord::effectiveRate>>,
+    Checked<GetMovieEffectiveRate, MovieField<&MovieRecord::effectiveRate>>,
     Checked<PrepareMovieForTime, media::PrepareMovieForTime>,
     Checked<PrerollMovie, media::PrerollMovie>,
 
@@ -124,7 +120,7 @@ constexpr Row kRows[] = {
     Checked<SetMovieMasterClock, SetMasterClock>,
     Checked<ChooseMovieMasterClock, media::ChooseMovieMasterClock>,
 
-    Checked<GetMovieVolume, Field<&MovieRecord::volume>>,
+    Checked<GetMovieVolume, MovieField<&MovieRecord::volume>>,
     Checked<SetMovieVolume, media::SetMovieVolume>,
     Checked<SetTrackVolume, media::SetTrackVolume>,
     Checked<GetTrackSoundLocalization, media::GetTrackSoundLocalization>,

@@ -4,11 +4,11 @@
 #include "hvml/data_handlers.h"
 #include "hvml/media_handlers.h"
 #include "media/layer/instances.h"
-#include "media/records/movies.h"
-#include "media/records/record_handles.h"
 #include "media/layout/drawing_order.h"
 #include "media/layout/geometry.h"
 #include "media/playback/control.h"
+#include "media/records/movies.h"
+#include "media/records/record_handles.h"
 
 namespace hvml::media {
 namespace {

@@ -8,12 +8,8 @@ namespace hvml {
 namespace {
 
 using media::Checked;
+using media::MovieField;
 using media::TrackHeader;
-
-template <auto kField>
-auto MovieField(Movie movie) {
-  return (**movie).*kField;
-}
 
 template <auto kField>
 auto TrackField(Track track) {

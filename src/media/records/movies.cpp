@@ -5,11 +5,11 @@
 #include "hvml/movie_loading.h"
 #include "hvml/resources.h"
 #include "media/layer/globals.h"
+#include "media/layout/destination.h"
+#include "media/playback/control.h"
 #include "media/records/record_handles.h"
 #include "media/records/tracks.h"
 #include "media/time/time_bases.h"
-#include "media/layout/destination.h"
-#include "media/playback/control.h"
 
 namespace hvml::media {
 namespace {

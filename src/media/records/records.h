@@ -83,7 +83,7 @@ struct MovieRecord {
   Owned<OffscreenWorld, DestroyOffscreenWorld> offscreenWorld;
   DeviceHandle offscreenDevice = nullptr;
   int32_t offscreenColorSeed = 0;  ///< Of the screen that the offscreen world was made to match.
-  int16_t lastDepth = 0;  ///< Of the deepest device under the movie, at the last look.
+  int16_t lastDepth = 0;           ///< Of the deepest device under the movie, at the last look.
   OwnedRegion clipRegion;
   OwnedRegion displayClipRegion;
   Rect posterBox = {};

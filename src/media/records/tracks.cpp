@@ -3,14 +3,14 @@
 #include "hvml/media_handlers.h"
 #include "media/edits/track_edits.h"
 #include "media/layer/utilities.h"
-#include "media/records/media.h"
-#include "media/records/movies.h"
-#include "media/records/record_handles.h"
-#include "support/checked.h"
 #include "media/layout/alternates.h"
 #include "media/layout/drawing_order.h"
 #include "media/layout/geometry.h"
 #include "media/playback/settings.h"
+#include "media/records/media.h"
+#include "media/records/movies.h"
+#include "media/records/record_handles.h"
+#include "support/checked.h"
 
 namespace hvml::media {
 namespace {

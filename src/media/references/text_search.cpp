@@ -3,11 +3,11 @@
 #include "hvml/media_handler_types.h"
 #include "hvml/movie_playback.h"
 #include "media/edits/track_edits.h"
+#include "media/playback/control.h"
+#include "media/playback/task.h"
 #include "media/records/tracks.h"
 #include "media/time/time_bases.h"
 #include "support/checked.h"
-#include "media/playback/control.h"
-#include "media/playback/task.h"
 
 namespace hvml::media {
 namespace {

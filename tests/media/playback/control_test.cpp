@@ -190,7 +190,8 @@ TEST_CASE_FIXTURE(Stage, "a preview plays its own tracks and times, even in a mo
   }
   SUBCASE("a playing one goes on where it was") {
     SetMovieRate(movie, -k1);
-    PlayMoviePreview(movie, [](Word) -> Flag { return true; }, 0);
+    PlayMoviePreview(
+        movie, [](Word) -> Flag { return true; }, 0);
     CHECK(FrameAt(world, 4) == 2);
     CHECK(GetMovieTime(movie, nullptr) == 700);
     CHECK(GetMovieRate(movie) == -k1);

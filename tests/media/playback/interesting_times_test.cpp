@@ -37,11 +37,11 @@ std::string Steps(auto search, auto subject, uint16_t flags, TimeValue time, Fix
 
 TEST_CASE_FIXTURE(Stage, "a media, its track and their movie agree on samples") {
   const Track track = AddTrack('a', 0, 4);
-  const auto cases = {Case{kNextSample, 0, k1, 100, 100},     {kNextSample | kHere, 0, k1, 0, 100},
+  const auto cases = {Case{kNextSample, 0, k1, 100, 100},       {kNextSample | kHere, 0, k1, 0, 100},
                       {kNextSample | kHere, 150, k1, 200, 100}, {kNextSample, 850, k1, 900, 100},
-                      {kNextSample, 900, k1, kNoTime, 0},      {kNextSample, kWhole, k1, kNoTime, 0},
-                      {kNextSample, 250, -k1, 100, 100},       {kNextSample | kHere, 250, -k1, 200, 100},
-                      {kNextSample, 0, -k1, kNoTime, 0},       {kNextSyncSample, 0, k1, 400, 400},
+                      {kNextSample, 900, k1, kNoTime, 0},       {kNextSample, kWhole, k1, kNoTime, 0},
+                      {kNextSample, 250, -k1, 100, 100},        {kNextSample | kHere, 250, -k1, 200, 100},
+                      {kNextSample, 0, -k1, kNoTime, 0},        {kNextSyncSample, 0, k1, 400, 400},
                       {kNextSyncSample, 450, k1, 800, 200}};
   Check(GetMediaNextInterestingTime, GetTrackMedia(track), cases);
   Check(GetTrackNextInterestingTime, track, cases);
@@ -92,7 +92,8 @@ TEST_CASE_FIXTURE(Stage, "stepping lands on the first instant of each sample, wh
 
 TEST_CASE_FIXTURE(Stage, "a media edit is a change of description, not of edit") {
   const Track track = AddEmptyTrack('a', 0, 4);
-  for (const FourCc format : {"one "_cc, "one "_cc, "one "_cc, "two "_cc, "two "_cc}) AddSample(track, 100, true, format);
+  for (const FourCc format : {"one "_cc, "one "_cc, "one "_cc, "two "_cc, "two "_cc})
+    AddSample(track, 100, true, format);
   GiveEdits(track, {{100, 100, k1}, {500, 0, k1}});
   CHECK(Steps(GetTrackNextInterestingTime, track, kNextMediaEdit, 0, k1) == "400 ");
 }

@@ -167,7 +167,7 @@ TEST_CASE_FIXTURE(Stage, "a track is active where it plays anything within the a
   const struct {
     TimeValue time, duration;
     bool active;
-  } cases[] = {{0, 0, false},     {0, 100, false}, {0, 101, true},  {199, 0, true},
+  } cases[] = {{0, 0, false},     {0, 100, false},  {0, 101, true},  {199, 0, true},
                {200, 100, false}, {250, 900, true}, {400, 0, false}, {399, INT32_MAX, true}};
   for (const auto& c : cases) {
     CAPTURE(c.time);

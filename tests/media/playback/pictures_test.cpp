@@ -1,5 +1,5 @@
-#include "hvml/movie_pictures.h"
 #include "hvml/pictures.h"
+#include "hvml/movie_pictures.h"
 #include "media/playback/stage.h"
 
 namespace hvml {

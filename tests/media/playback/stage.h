@@ -104,7 +104,8 @@ struct Painter : DerivedStorage {
   }
 
   Error NextBoundsChange(int32_t* time) {
-    *time = servedAt < shrinksAt && GetMovieTime.KeepingError((*track)->movie, nullptr) < shrinksAt ? shrinksAt : kNoTime;
+    *time =
+        servedAt < shrinksAt && GetMovieTime.KeepingError((*track)->movie, nullptr) < shrinksAt ? shrinksAt : kNoTime;
     return Error::kNone;
   }
 
