@@ -3,57 +3,13 @@
 #include <algorithm>
 
 #include "hvml/image_description.h"
-#include "support/byte_order.h"
 
 namespace hvml {
 namespace {
 
-enum class Order { kToHost, kToFile };
+void SwapRegion(FieldSwapper fields) { fields.Shorts(std::max(fields.Count() / 2 - 1, 0)); }
 
-/// Reverses one field after another. A field that passes the end, and all after it, are left alone and read as zero.
-class Fields {
- public:
-  Fields(ByteSpan bytes, Order order) : rest_(bytes), order_(order) {}
-
-  void Skip(size_t count) { rest_ = rest_.subspan(std::min(count, rest_.size())); }
-
-  /// Answers the value of the field.
-  template <std::integral T>
-  T Swap() {
-    if (rest_.size() < sizeof(T)) {
-      rest_ = {};
-      return 0;
-    }
-    const T before = LoadLittle<T>(rest_.data());
-    StoreBig<T>(rest_.data(), before);
-    Skip(sizeof(T));
-    return order_ == Order::kToHost ? ByteSwapped(before) : before;
-  }
-
-  void Shorts(int count) {
-    for (; count > 0 && !rest_.empty(); --count) Swap<int16_t>();
-  }
-
-  void Longs(int count) {
-    for (; count > 0 && !rest_.empty(); --count) Swap<int32_t>();
-  }
-
- private:
-  ByteSpan rest_;
-  Order order_;
-};
-
-void SwapRegion(Fields fields) { fields.Shorts(fields.Swap<uint16_t>() / 2 - 1); }
-
-void SwapColorTable(Fields fields) {
-  constexpr int kShortsPerEntry = 4;
-  fields.Longs(1);   // Seed.
-  fields.Shorts(1);  // Flags.
-  const int16_t lastIndex = fields.Swap<int16_t>();
-  fields.Shorts((lastIndex + 1) * kShortsPerEntry);
-}
-
-void SwapImageDescription(Fields fields) {
+void SwapImageDescription(FieldSwapper fields) {
   fields.Longs(3);   // Size, codec type, reserved.
   fields.Shorts(4);  // Reserved, data reference, version, revision.
   fields.Longs(3);   // Vendor and the two qualities.
@@ -62,27 +18,36 @@ void SwapImageDescription(Fields fields) {
   fields.Shorts(1);  // Frame count.
   fields.Skip(sizeof(ImageDescription::name));
   fields.Shorts(1);  // Depth.
-  if (fields.Swap<int16_t>() == kColorTableFollows) SwapColorTable(fields);
+  if (fields.Short() == kColorTableFollows) SwapColorTable(fields);
 }
 
 }  // namespace
 
-void SwapRegionToHost(ByteSpan region) { SwapRegion({region, Order::kToHost}); }
-void SwapRegionToFile(ByteSpan region) { SwapRegion({region, Order::kToFile}); }
+void SwapRegionToHost(ByteSpan region) { SwapRegion(FieldSwapper(region, FieldSwapper::kToHost)); }
+void SwapRegionToFile(ByteSpan region) { SwapRegion(FieldSwapper(region, FieldSwapper::kToFile)); }
 
-void SwapColorTableToHost(ByteSpan table) { SwapColorTable({table, Order::kToHost}); }
-void SwapColorTableToFile(ByteSpan table) { SwapColorTable({table, Order::kToFile}); }
+void SwapColorTable(FieldSwapper& fields) {
+  constexpr uint32_t kShortsPerColor = 4;
+  fields.Long();   // The seed.
+  fields.Short();  // The flags.
+  fields.Shorts(std::max(fields.Short() + 1, 0) * kShortsPerColor);
+}
 
-void SwapImageDescriptionToHost(ByteSpan description) { SwapImageDescription({description, Order::kToHost}); }
-void SwapImageDescriptionToFile(ByteSpan description) { SwapImageDescription({description, Order::kToFile}); }
+void SwapColorTableToHost(ByteSpan table) {
+  FieldSwapper fields(table, FieldSwapper::kToHost);
+  SwapColorTable(fields);
+}
 
-void SwapStoredPixMap(ByteSpan map) {
-  Fields fields(map, Order::kToHost);
-  fields.Skip(sizeof(uint32_t));  // Base address.
-  fields.Shorts(7);               // Row bytes, bounds, version, pack type.
-  fields.Longs(3);                // Pack size and the two resolutions.
-  fields.Shorts(4);               // Pixel type and size, component count and size.
-  fields.Longs(1);                // Plane bytes.
+void SwapColorTableToFile(ByteSpan table) {
+  FieldSwapper fields(table, FieldSwapper::kToFile);
+  SwapColorTable(fields);
+}
+
+void SwapImageDescriptionToHost(ByteSpan description) {
+  SwapImageDescription(FieldSwapper(description, FieldSwapper::kToHost));
+}
+void SwapImageDescriptionToFile(ByteSpan description) {
+  SwapImageDescription(FieldSwapper(description, FieldSwapper::kToFile));
 }
 
 }  // namespace hvml

@@ -2,7 +2,7 @@
 // its block reaches, whatever length it claims.
 #pragma once
 
-#include "support/bytes.h"
+#include "support/field_swapper.h"
 
 namespace hvml {
 
@@ -11,12 +11,11 @@ void SwapRegionToFile(ByteSpan region);
 
 void SwapColorTableToHost(ByteSpan table);
 void SwapColorTableToFile(ByteSpan table);
+/// The same for a table within another record.
+void SwapColorTable(FieldSwapper& fields);
 
 /// With the colour table that follows it, if any. Its extensions are big-endian everywhere.
 void SwapImageDescriptionToHost(ByteSpan description);
 void SwapImageDescriptionToFile(ByteSpan description);
-
-/// Either way. The words that hold addresses in memory are left alone.
-void SwapStoredPixMap(ByteSpan map);
 
 }  // namespace hvml

@@ -1,10 +1,14 @@
 // Atoms built by hand: `AtomOf("stco", {Words({0, 1, 4096})})`.
 #pragma once
 
-#include "harness/test.h"
+#include <vector>
+
+#include "hvml/types.h"
 #include "support/bytes.h"
 
 namespace hvml {
+
+using Bytes = std::vector<uint8_t>;
 
 /// Big-endian 32-bit words.
 inline Bytes Words(std::initializer_list<int64_t> words) {

@@ -1,5 +1,5 @@
 // Opening a movie should be linear in its tables, and hold little more than they take in the file.
-#define DOCTEST_CONFIG_DISABLE
+#include <cstdlib>
 
 #include "harness/movie_bytes.h"
 #include "harness/stopwatch.h"

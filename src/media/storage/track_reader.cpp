@@ -1,7 +1,7 @@
 #include "media/storage/track_reader.h"
 
 #include "hvml/media_handlers.h"
-#include "hvml/movie_editing.h"
+#include "media/edits/insertion.h"
 #include "media/edits/track_edits.h"
 #include "media/format/leaf_atoms.h"
 #include "media/layer/instances.h"
@@ -134,7 +134,7 @@ Error SupplyDefaultEdit(Track track) {
 
   const Fixed rate = math::DivideFixed(lines.mediaDuration, lines.ToMedia(duration, kFixedOne));
   (*track)->header.duration = 0;
-  return hvml::InsertMediaIntoTrack.KeepingError(track, 0, 0, lines.mediaDuration, rate);
+  return InsertMediaIntoTrack(track, 0, 0, lines.mediaDuration, rate);
 }
 
 Error OpenStoredMediaHandler(ComponentInstance* handler, const HandlerHeader* header) {

@@ -1,6 +1,6 @@
 #include "storage/resources/converters.h"
 
-#include "storage/resources/field_swapper.h"
+#include "support/stored_records.h"
 
 namespace hvml::resources {
 namespace {
@@ -23,13 +23,6 @@ void Cursor(FieldSwapper& fields) {
 void ColorCursor(FieldSwapper& fields) {
   fields.Skip(kColorCursorHandleBytes);
   Cursor(fields);
-}
-
-void ColorTable(FieldSwapper& fields) {
-  constexpr uint32_t kShortsPerColor = 4;
-  fields.Long();   // The seed.
-  fields.Short();  // The flags.
-  fields.Shorts(std::max(fields.Short() + 1, 0) * kShortsPerColor);
 }
 
 struct BitMapShape {
@@ -60,7 +53,7 @@ void ColorIcon(FieldSwapper& fields) {
   const BitMapShape bits = BitMap(fields);
   if (pixels.height < 0) return;
   fields.Skip(kAddressBytes + (uint64_t{mask.rowBytes} + bits.rowBytes) * pixels.height);
-  ColorTable(fields);
+  SwapColorTable(fields);
 }
 
 // Windows, dialogs and menus
@@ -213,7 +206,7 @@ constexpr BuiltInConverter kTable[] = {
     {"ALRT"_cc, Convert<Alert>},
     {"CNTL"_cc, Convert<Control>},
     {"MENU"_cc, Convert<Menu>},
-    {"clut"_cc, Convert<ColorTable>},
+    {"clut"_cc, Convert<SwapColorTable>},
     {"thng"_cc, Convert<ComponentRegistration>},
     {"thga"_cc, Convert<ComponentAlias>},
     {"cdci"_cc, Convert<CodecInfo>},

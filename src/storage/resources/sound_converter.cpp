@@ -1,8 +1,8 @@
 // A sound resource is a list of commands, some of which lead to a sound header with samples behind it.
 #include "storage/resources/converters.h"
-#include "storage/resources/field_swapper.h"
 #include "support/buffer.h"
 #include "support/byte_reader.h"
+#include "support/field_swapper.h"
 
 namespace hvml::resources {
 namespace {

@@ -1,4 +1,5 @@
 #include "harness/atoms.h"
+#include "harness/test.h"
 
 #include "components/sample_tables/data_reference_atoms.h"
 #include "components/sample_tables/lookups.h"

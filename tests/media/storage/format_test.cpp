@@ -1,4 +1,5 @@
 #include "harness/movie_bytes.h"
+#include "harness/test.h"
 #include "hvml/image_description.h"
 #include "media/format/image_atoms.h"
 #include "media/format/leaf_atoms.h"

@@ -223,6 +223,18 @@ TEST_CASE_FIXTURE(PlainMovies, "tracks without an ID get one") {
   CHECK(idsOf({9, 0}, 70'000) == std::vector{9, 70'000, 70'001});
 }
 
+TEST_CASE_FIXTURE(PlainMovies, "a track stored without edits plays its whole media in its stored duration") {
+  const StoredTrack media = {.samples = {{{1}, 600}}}, longer = {.samples = {{{1}, 900}}};
+  const Bytes atom = AtomOf("moov", {MovieHeaderAtom(600, 900, 3),
+                                     AtomOf("trak", {media.HeaderAtom(1, 300), AtomOf("edts", {}), media.MediaAtom(0)}),
+                                     longer.Atom(2, 600, 0)});
+  const Movie movie = Open(File("unedited.mov", atom));
+  const Track track = GetMovieIndexedTrack(movie, 1);
+  CHECK((GetTrackEditCount(track) == 1 && GetTrackDuration(track) == 300));
+  CHECK(GetTrackEditRate(track, 0) == 2 * kFixedOne);
+  CHECK(GetMovieDuration(movie) == 900);
+}
+
 struct Importer {
   static Error ImportFile(const FileSpec*, Movie movie, Track, Track* used, TimeValue, TimeValue*, uint32_t,
                           uint32_t*) {

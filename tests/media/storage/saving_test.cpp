@@ -69,6 +69,23 @@ TEST_CASE_FIXTURE(PlainMovies, "a movie comes back the same from a handle, a res
   CHECK(AtomBytes(copy) == AtomBytes(movie));
 }
 
+TEST_CASE_FIXTURE(PlainMovies, "a media's properties and input map are stored with it") {
+  const Movie movie = Open(RichMovie());
+  AtomContainer atoms = nullptr, properties = nullptr, inputs = nullptr;
+  REQUIRE(AtomContainerCreate(&atoms) == kOk);
+  REQUIRE(InsertChildAtom(atoms, kRootAtom, "leaf"_cc, 5, 0, 3, "abc", nullptr) == kOk);
+  CHECK(SetMediaPropertyAtoms(MediaOf(movie, 1), atoms) == kOk);
+  CHECK(SetMediaInputMap(MediaOf(movie, 2), atoms) == kOk);
+
+  Movie copy = nullptr;
+  REQUIRE(NewMovieFromHandle(&copy, HandleOf(AtomBytes(movie)), 0, nullptr) == kOk);
+  CHECK(GetMediaPropertyAtoms(MediaOf(copy, 1), &properties) == kOk);
+  CHECK(GetMediaInputMap(MediaOf(copy, 2), &inputs) == kOk);
+  CHECK((Contents(properties) == Contents(atoms) && Contents(inputs) == Contents(atoms)));
+  FourCc served = 0;
+  CHECK((DescribeMediaDataHandler(MediaOf(copy, 1), 1, &served, nullptr, nullptr) == kOk && served == "alis"_cc));
+}
+
 TEST_CASE_FIXTURE(PlainMovies, "a new movie writes its samples into its file, and is found again after a move") {
   const TempFile file = File("here\\new.mov");
   FileRefNum opened = 0;

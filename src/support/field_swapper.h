@@ -6,13 +6,15 @@
 #include "support/bytes.h"
 #include "support/roman_text.h"
 
-namespace hvml::resources {
+namespace hvml {
 
-/// Walks over a stored record and turns its fields into host form where they lie.
+/// Walks over a stored record and turns its fields into host form, or back, where they lie.
 /// A field that would pass the end is left alone and reads as zero, and so does every field after it.
 class FieldSwapper {
  public:
-  explicit FieldSwapper(ByteSpan bytes) : bytes_(bytes) {}
+  enum Direction { kToHost, kToFile };
+
+  explicit FieldSwapper(ByteSpan bytes, Direction direction = kToHost) : bytes_(bytes), direction_(direction) {}
 
   bool AtEnd() const { return position_ == bytes_.size(); }
   size_t Position() const { return position_; }
@@ -52,17 +54,21 @@ class FieldSwapper {
   }
 
   void Rect() { Shorts(4); }
+  /// Text is converted to the host only.
   void Text(size_t count) { ConvertPlatformTextToAnsi(Take(count)); }
   void PString() { Text(Byte()); }
 
  private:
   template <std::integral T>
   T Field() {
-    return Reverse(sizeof(T)) ? LoadLittle<T>(&bytes_[position_ - sizeof(T)]) : T{};
+    if (!Reverse(sizeof(T))) return T{};
+    const uint8_t* field = &bytes_[position_ - sizeof(T)];
+    return direction_ == kToHost ? LoadLittle<T>(field) : LoadBig<T>(field);
   }
 
   ByteSpan bytes_;
+  Direction direction_;
   size_t position_ = 0;
 };
 
-}  // namespace hvml::resources
+}  // namespace hvml
