@@ -41,7 +41,9 @@ Component FindBestDataHandler(Handle reference, FourCc type, uint32_t capabiliti
 
 Result<OwnedInstance> OpenDataHandler(Handle reference, FourCc type, uint32_t capabilities) {
   OwnedInstance handler = TRY(OpenHandler(FindBestDataHandler(reference, type, capabilities)));
-  TRY(data_handler::SetReference(handler.Get(), reference));
+  const Error error = data_handler::SetReference(handler.Get(), reference);
+  const bool isYetToBeMade = error == Error::kUnresolvedDataReference && (capabilities & kDataCanWrite);
+  if (!isYetToBeMade) TRY(error);
   return handler;
 }
 

@@ -11,7 +11,7 @@ namespace hvml::media {
 /// Records a missing argument.
 Component FindBestDataHandler(Handle reference, FourCc type, uint32_t capabilities);
 
-/// An instance of the best one, which has been given the reference.
+/// An instance of the best one, which has been given the reference. Data that is to be written need not exist.
 Result<OwnedInstance> OpenDataHandler(Handle reference, FourCc type, uint32_t capabilities);
 
 }  // namespace hvml::media
