@@ -21,24 +21,25 @@ int main() {
   SetCurrentWorld(&window->port, nullptr);
 
   const auto from = static_cast<HDC>(GetPortHostDC(AsPort(world)));
-  const double blit = SecondsPerRun(kRuns, [&] {
+  const auto blitRows = [&](int top, int count) {
     const HDC to = GetDC(native);
-    BitBlt(to, 0, 0, kBounds.right, kBounds.bottom, from, 0, 0, SRCCOPY);
+    BitBlt(to, 0, top, kBounds.right, count, from, 0, top, SRCCOPY);
     GdiFlush();
     ReleaseDC(native, to);
-  });
+  };
+  const double blit = SecondsPerRun(kRuns, [&] { blitRows(0, kBounds.bottom); });
   const double copy = SecondsPerRun(kRuns, [&] {
     TransferPixelsBetweenMaps(PortBits(world), PortBits(&window->port), &kBounds, &kBounds, kModeCopy, nullptr);
   });
   ReportRatio("Copy a 640 x 480 world to a window", copy, "BitBlt", blit, 1.5);
 
-  // A device context for each row, let alone each pixel, would put a fill above this yardstick.
+  // What a fill would cost if it took a device context for each row, instead of once.
   const double contexts = SecondsPerRun(kRuns, [&] {
-    for (int row = 0; row < kBounds.bottom; ++row) ReleaseDC(native, GetDC(native));
+    for (int row = 0; row < kBounds.bottom; ++row) blitRows(row, 1);
   });
   const double solid = SecondsPerRun(kRuns, [&] { PaintRectShape(&kBounds); });
   const double patterned = SecondsPerRun(kRuns, [&] { FillRectShape(&kBounds, &kGrayPattern); });
-  ReportRatio("Paint the window", solid, "a context for each row", contexts, 1);
-  ReportRatio("Fill it with a pattern", patterned, "a context for each row", contexts, 1);
+  ReportRatio("Paint the window", solid, "a context and a blit per row", contexts, 1);
+  ReportRatio("Fill it with a pattern", patterned, "a context and a blit per row", contexts, 1);
   TerminateMediaLayer();
 }

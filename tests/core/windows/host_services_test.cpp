@@ -8,6 +8,8 @@
 #include "core/host/process_mutex.h"
 #include "core/host/settings.h"
 #include "core/low_memory/low_memory.h"
+#include "core/windows/frame.h"
+#include "core/windows/menu_hooks.h"
 #include "core/windows/metrics.h"
 #include "core/windows/modal.h"
 #include "core/windows/window_list.h"
@@ -117,6 +119,36 @@ TEST_CASE_FIXTURE(Started, "a modal dialog disables the other windows for its ti
   windows::EndModalWindows(owner.native);
   CHECK(IsWindowEnabled(other.native));
   CHECK(GetActiveWindow() == owner.native);
+}
+
+TEST_CASE_FIXTURE(Started, "the frame and its children call up into the menus") {
+  static int quits;
+  const windows::MenuHooks hooks = {
+      .duplicateMenuBar = [](HMENU) { return CreateMenu(); },
+      .lookupCommand =
+          [](uint16_t command, int16_t* menu, int16_t* item) {
+            *menu = 130;
+            *item = command;
+            return true;
+          },
+      .postQuitCommand = [](HWND) { ++quits; },
+  };
+  const ScopedValue installed(windows::gMenuHooks, hooks);
+  REQUIRE(CreateFrameWindowFromArgs(GetModuleHandleA(nullptr), false, nullptr, 0));
+  const HWND frame = windows::FrameState().window;
+  SendMessageA(frame, WM_COMMAND, 7, 0);
+  CHECK(windows::FrameState().menuChoice == (130 << 16 | 7));
+  SendMessageA(frame, WM_CLOSE, 0, 0);
+  CHECK(quits == 1);
+
+  const Rect bounds = {100, 100, 200, 300};
+  const ToolboxWindow child = NewToolboxWindowCString(nullptr, &bounds, "", true, kFrameChildWindow, nullptr, true, 0);
+  CHECK(GetMenu(NativeHandleFromWindow(child)) != nullptr);
+  CHECK_FALSE(IsWindowVisible(frame));
+  DisposeToolboxWindow(child);
+  CHECK(IsWindowVisible(frame));
+  CloseFrameWindow(0);
+  DestroyWindow(frame);
 }
 
 TEST_CASE_FIXTURE(Started, "a window's background, border and place on the screen") {

@@ -47,6 +47,8 @@ void CheckPainting(const HostWindow& host) {
   FillRectShape(&kChecked, &kGrayPattern);
   SetForeRgb(&kBlackRgb);
   SetBackRgb(&kWhiteRgb);
+  PlacePenAt(60, 5);
+  DrawLineByOffset(9, 9);
   SetPortPixelRgb(50, 7, &kBlueRgb);
 
   const Snapshot shown = Snapshot::FromScreen(host.native);
@@ -54,6 +56,7 @@ void CheckPainting(const HostWindow& host) {
   CHECK(shown.Count(kChecked, kBlue) == 150);
   CHECK(shown.Count(host.Bounds(), kRed) == 450);
   CHECK(shown.Rgb(50, 7) == kBlue);
+  CHECK((shown.Count(host.Bounds(), 0) == 10 && shown.Rgb(69, 14) == 0));
   RgbColor read;
   GetPortPixelRgb(10, 5, &read);
   CHECK(ArgbOf(read) == kRed);

@@ -139,7 +139,7 @@ TEST_CASE_FIXTURE(Started, "a colour between two others") {
   CHECK(second == RgbColor{0x8080, 0x8080, 0x8080});
 }
 
-/// Wine reads an 8-bit screen back only in its static colours, so there the system palette must tell.
+/// On an 8-bit screen Wine draws a window in the static colours only, so there the system palette must tell.
 uint32_t ShownColor(const HostWindow& host) {
   if ((*host.Port()->pixelMap)->pixelSize > 8) return Snapshot::FromScreen(host.native).Rgb(20, 20);
   PALETTEENTRY entry = {};
@@ -165,6 +165,21 @@ TEST_CASE_FIXTURE(Started, "a changed entry of a window's palette shows on the s
     PaintRectShape(&host.Bounds());
     CHECK(ShownColor(host) == ArgbOf(color));
   }
+}
+
+TEST_CASE_FIXTURE(Started, "a port that is no window's draws in the colours of the active palette") {
+  constexpr RgbColor kPlum = {0x6B6B, 0, 0x2121};
+  DrawingPort* const wholeScreen = GetCurrentPort(nullptr);
+  const HostWindow host(40, 40);
+  host.WaitUntilOnScreen();
+  const PaletteHandle palette = MakePalette(256, GetColorTableById(8), kTolerantEntry, 0);
+  SetPaletteEntryRgb(palette, 100, &kPlum);
+  AttachPaletteToWindow(WholeProgram(), palette, false);
+
+  SetCurrentPort(wholeScreen);
+  SetForeFromPalette(100);
+  PaintRectShape(&(*host.window->contentRegion)->bounds);
+  CHECK(Snapshot::FromScreen(host.native).IsAll(host.Bounds(), ArgbOf(kPlum)));
 }
 
 }  // namespace
