@@ -1,0 +1,73 @@
+// The tables of the fast converters. Each pixel adds two samples, so luma runs to 510 and chroma from -256 to 254.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "support/bytes.h"
+#include "support/pixel_format.h"
+
+namespace hvml::codecs::yuv {
+
+/// Rounded to a double on the x87 too, as is ToByte's argument.
+inline double Power(double base, double exponent) {
+  const volatile double power = std::pow(base, exponent);
+  return power;
+}
+
+inline uint8_t ToByte(double value) {
+  const volatile double rounded = value;
+  return static_cast<uint8_t>(std::clamp(+rounded, 0.0, 255.0));
+}
+
+/// What chroma adds to the luma of each channel.
+struct ChromaOffsets {
+  int red;
+  int green;
+  int blue;
+};
+
+struct ChromaTerms {
+  int16_t ofV[2];  ///< For red and for green.
+  int16_t ofU[2];  ///< For blue and for green.
+};
+extern const std::array<ChromaTerms, 512> kChromaTerms;
+
+inline ChromaOffsets OffsetsOf(int uSum, int vSum) {
+  const auto& ofU = kChromaTerms[uSum + 256].ofU;
+  const auto& ofV = kChromaTerms[vSum + 256].ofV;
+  return {ofV[0], ofU[1] + ofV[1], ofU[0]};
+}
+
+/// From a sum, which chroma and dithering may have pushed out of range, to a byte.
+class Ramp {
+ public:
+  /// `gamma` is 8.8.
+  static Ramp OfIntensity(int gamma);
+  /// To the indices of the standard grey table, which begins with white.
+  static Ramp OfGray(int gamma);
+
+  uint8_t operator[](int sum) const { return values_[sum + kBelowZero]; }
+
+ private:
+  static constexpr int kBelowZero = 512;
+  std::array<uint8_t, kBelowZero + 1024> values_;
+};
+
+/// For 32 x 32 cells of chroma and 16 of luma, four indices whose colours average to the cell's.
+inline constexpr size_t kIndexTableBytes = 0x10000;
+
+constexpr int IndexTablePlace(int ySum, int uSum, int vSum, int phase) {
+  return (uSum & 0x1F0) << 7 | (vSum & 0x1F0) << 2 | (std::clamp(ySum, 0, 511) >> 3 & 0x3C) | phase;
+}
+
+struct IndexedDevice {
+  std::array<uint32_t, 256> colors;
+  ByteView inverse;  ///< The nearest index for each cell of `resolution` bits of red, green and blue.
+  int resolution;
+};
+
+void BuildIndexTable(const Ramp& ramp, const IndexedDevice& device, ByteSpan table);
+
+}  // namespace hvml::codecs::yuv
