@@ -1,0 +1,115 @@
+// The four compressing codecs as a host meets them: through sequences, into worlds of every kind.
+#include "codecs/codec_driver.h"
+#include "codecs/smooth_scene.h"
+#include "compression/sequences/scene.h"
+#include "hvml/compression_sequences.h"
+
+namespace hvml {
+namespace {
+
+using enum PixelFormat;
+constexpr int kWidth = 38, kHeight = 26, kFrames = 3;
+
+/// A key frame and inter frames of the smooth scene.
+struct Clip {
+  Clip(FourCc codecType, int16_t depth) {
+    SequenceId sequence = nullptr;
+    REQUIRE(OpenCompressionSequence(&sequence, source.port->pixelMap, nullptr, nullptr, nullptr, depth, codecType,
+                                    kFirstCodec, kQualityLossless, codecType == "yuv2"_cc ? 0 : kQualityLossless, 100,
+                                    nullptr, 0, description.Get()) == Error::kNone);
+    for (int number = 0; number < kFrames; ++number) {
+      source.Paint([=](double x, double y) { return Tint(SmoothScene(x / 200, y / kHeight, number), depth); });
+      Bytes& frame = frames.emplace_back(20'000);
+      int32_t size = 0;
+      REQUIRE(CompressNextFrame(sequence, source.port->pixelMap, nullptr, kCallerKeepsPreviousSource, frame.data(),
+                                &size, nullptr, nullptr) == Error::kNone);
+      frame.resize(size);
+    }
+    CloseSequence(sequence);
+  }
+
+  static uint32_t Tint(uint32_t color, int depth) { return depth == 40 ? GreenOf(color) * 0x010101 : color; }
+
+  /// How near a world that shows the last frame at this scale comes to the source.
+  double Decibels(const TestWorld& shown, double scale) const {
+    return Fidelity(
+        kWidth * scale, kHeight * scale, [&](int x, int y) { return source.Rgb(x / scale, y / scale); },
+        [&](int x, int y) { return shown.Rgb(x + 4, y + 2); });
+  }
+
+  TestWorld source{kArgb, kWidth, kHeight};
+  OwnedHandleTo<ImageDescription> description{AllocateRecordHandle<ImageDescription>()};
+  std::vector<Bytes> frames;
+};
+
+TEST_CASE_FIXTURE(Started, "each codec's frames reach every kind of world at half, actual, odd and double size") {
+  const std::pair<FourCc, int16_t> kinds[] = {{"cvid"_cc, 24}, {"cvid"_cc, 40}, {"cvid"_cc, 8}, {"yuv2"_cc, 24},
+                                              {"rle "_cc, 16}, {"rle "_cc, 24}, {"smc "_cc, 40}};
+  for (const auto& [codecType, depth] : kinds) {
+    CAPTURE(codecType >> 24);
+    CAPTURE(depth);
+    const Clip clip(codecType, depth);
+    for (const PixelFormat format : {kBgra, kArgb, kL565, kBgr, kIndexed8}) {
+      for (const double scale : {0.5, 1.0, 1.5, 2.0}) {
+        CAPTURE(format);
+        CAPTURE(scale);
+        TestWorld shown(format, kWidth * scale + 9, kHeight * scale + 5);
+        TestSequence sequence(clip.description.Get(), shown.port, {Affine(scale, 0, 0, scale, 4, 2), kModeDitherFlag});
+        for (const Bytes& frame : clip.frames) CHECK(sequence.Draw(frame) == Error::kNone);
+
+        const bool isCoarse = format == kIndexed8 || depth == 8;
+        CHECK(clip.Decibels(shown, scale) > (isCoarse     ? 18
+                                             : scale == 1 ? 30
+                                                          : 22));  // Scaling may shift the edge of the still third.
+        const int right = 4 + kWidth * scale, bottom = 2 + kHeight * scale;
+        CHECK(std::vector{shown.Pixel(3, 2), shown.Pixel(right, 2), shown.Pixel(4, 1), shown.Pixel(4, bottom)} ==
+              std::vector(4, 0u));
+      }
+    }
+  }
+}
+
+TEST_CASE_FIXTURE(Started, "scheduled frames end on the picture that immediate ones give") {
+  for (const FourCc codecType : {"cvid"_cc, "yuv2"_cc}) {
+    const Clip clip(codecType, 24);
+    TestWorld atOnce(kBgra, kWidth, kHeight), later(kBgra, kWidth, kHeight);
+    SlowTime time;
+    Completions completions;
+    const CompletionRecord completion = completions.Record();
+    TestSequence immediate(clip.description.Get(), atOnce.port), scheduled(clip.description.Get(), later.port);
+    for (int number = 0; number < kFrames; ++number) {
+      CHECK(immediate.Draw(clip.frames[number]) == Error::kNone);
+      CHECK(scheduled.Draw(clip.frames[number], 0, &completion, time.At(number + 1)) == Error::kNone);
+    }
+    CHECK(later.Pixel(0, 0) == 0);
+    time.GoTo(kFrames);
+    CHECK(Eventually([&] { return later.Pixel(kWidth - 1, kHeight - 1) == atOnce.Pixel(kWidth - 1, kHeight - 1); }));
+    CHECK(completions.Reach(kFrames));
+    CHECK(Eventually([&] { return std::equal(later.Row(0), later.Row(kHeight - 1) + 4 * kWidth, atOnce.Row(0)); }));
+  }
+}
+
+TEST_CASE_FIXTURE(Started, "component video swaps fields, and is drawn while it loads") {
+  CodecDriver driver("yuv2"_cc);
+  driver.Describe(1, 2, 24);
+  const Bytes frame = {10, 0, 0, 0, 200, 0, 0, 0};
+  Bytes swapped(8);
+  const ImageDescriptionHandle image = driver.description.Get();
+  const auto combine = [&](int32_t size) {
+    return CombineFields(driver.codec, kEvenFieldToOdd | kOddFieldToEven, frame.data(), size, image, nullptr, 0,
+                         nullptr, swapped.data(), nullptr, image);
+  };
+  CHECK(combine(7) == Error::kCodecUnimplemented);
+  CHECK(combine(8) == Error::kNone);
+  CHECK(swapped == Bytes{200, 0, 0, 0, 10, 0, 0, 0});
+
+  driver.DrawInto(kArgb, RectOfSize(1, 2));
+  driver.params.dataLoading = {[](const uint8_t**, int32_t, void*) { return Error::kNone; }};
+  REQUIRE(driver.Prepare() == Error::kNone);
+  CHECK(driver.Draw(frame) == Error::kNone);
+  CHECK(driver.pixels == Bytes{0, 10, 10, 10, 0, 200, 200, 200});
+  CHECK(driver.completions.Results().size() == 1);
+}
+
+}  // namespace
+}  // namespace hvml
