@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace hvml::memory {
 namespace {
@@ -14,6 +15,8 @@ constexpr bool kChecked = false;
 #endif
 
 constexpr SIZE_T kInitialHeapBytes = 0x100000;
+constexpr SIZE_T kSmallestSpare = 0x40000;
+constexpr SIZE_T kLargestSpare = 0x400000;
 
 constexpr uint32_t kBytesBefore = kChecked ? 8 : 0;
 /// Never less than a word: code that works in whole words may read that far past a block's end.
@@ -46,11 +49,15 @@ bool Heap::Create() {
 
 void Heap::Destroy() {
   if (heap_) HeapDestroy(heap_);
-  heap_ = nullptr;
+  *this = {};
 }
 
 uint8_t* Heap::Allocate(int32_t size) {
-  return heap_ ? Dress(HeapAlloc(heap_, HEAP_NO_SERIALIZE, RequestFor(size)), 0, size) : nullptr;
+  if (!heap_) return nullptr;
+  void* raw = TakeSpare(RequestFor(size));
+  if (!raw) raw = HeapAlloc(heap_, HEAP_NO_SERIALIZE, RequestFor(size));
+  if (!raw && FreeSpares()) raw = HeapAlloc(heap_, HEAP_NO_SERIALIZE, RequestFor(size));
+  return Dress(raw, 0, size);
 }
 
 uint8_t* Heap::Resize(uint8_t* block, int32_t oldSize, int32_t newSize, Moving moving) {
@@ -62,7 +69,33 @@ uint8_t* Heap::Resize(uint8_t* block, int32_t oldSize, int32_t newSize, Moving m
 void Heap::Free(uint8_t* block, int32_t size) {
   CheckGuards(block, size);
   if constexpr (kChecked) std::memset(block, kFreedByte, size);
-  HeapFree(heap_, HEAP_NO_SERIALIZE, block - kBytesBefore);
+  FreeOrKeep(block - kBytesBefore, RequestFor(size));
+}
+
+void* Heap::TakeSpare(SIZE_T request) {
+  if (request < kSmallestSpare) return nullptr;
+  for (Spare& spare : spares_) {
+    if (spare.size >= request && spare.size - request <= request / 4) return std::exchange(spare, {}).raw;
+  }
+  return nullptr;
+}
+
+void Heap::FreeOrKeep(void* raw, SIZE_T size) {
+  if (size >= kSmallestSpare && size <= kLargestSpare) {
+    // What makes way is a vacant place, or else the oldest.
+    const auto yielding = std::find_if(spares_.begin(), spares_.end() - 1, [](const Spare& spare) { return !spare.raw; });
+    std::rotate(spares_.begin(), yielding, yielding + 1);
+    raw = std::exchange(spares_.front(), {raw, HeapSize(heap_, HEAP_NO_SERIALIZE, raw)}).raw;
+  }
+  if (raw) HeapFree(heap_, HEAP_NO_SERIALIZE, raw);
+}
+
+bool Heap::FreeSpares() {
+  bool freed = false;
+  for (const Spare& spare : std::exchange(spares_, {})) {
+    if (spare.raw) freed = HeapFree(heap_, HEAP_NO_SERIALIZE, spare.raw);
+  }
+  return freed;
 }
 
 void Heap::CheckGuards(const uint8_t* block, int32_t size) {

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <cstdint>
 
 namespace hvml::memory {
@@ -28,7 +29,19 @@ class Heap {
   static void CheckGuards(const uint8_t* block, int32_t size);
 
  private:
+  /// A large block goes back to the system when it is freed, and the next has to be paged in afresh: for a frame of
+  /// video that costs more than reading and drawing it. So the last few are kept for requests of about their size.
+  struct Spare {
+    void* raw = nullptr;
+    SIZE_T size = 0;
+  };
+
+  void* TakeSpare(SIZE_T request);
+  void FreeOrKeep(void* raw, SIZE_T size);
+  bool FreeSpares();
+
   HANDLE heap_ = nullptr;
+  std::array<Spare, 4> spares_;  ///< The newest first.
 };
 
 }  // namespace hvml::memory
