@@ -54,10 +54,10 @@ Error HandOver(Handler& video, ScheduledFrame& frame) {
   if (schedule.skipCountdown > 0) {
     --schedule.skipCountdown;
     frame.finished = true;
-    schedule.lastHandedTime = frame.time;
     return Error::kNone;
   }
 
+  if (schedule.framesInCodec == 0) schedule.lastHandedTime = kNoTime;
   const Showing showing = {
       .time = schedule.forward ? std::max(frame.time - Lead(video), schedule.lastHandedTime + 1) : frame.End(),
       .duration = Saturate<TimeValue>(int64_t{frame.duration} * (schedule.skipCount + 1)),
@@ -70,7 +70,7 @@ Error HandOver(Handler& video, ScheduledFrame& frame) {
   TRY(error);
 
   schedule.skipCountdown = schedule.skipCount;
-  if (frame.inCodec) schedule.lastHandedTime = frame.time;
+  schedule.lastHandedTime = showing.time;
   video.position.pending = 0;
   video.position.needsBuffer = false;
   video.position.catchUpLimit.reset();

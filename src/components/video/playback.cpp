@@ -144,7 +144,6 @@ Error SetRate(Handler& video, Fixed rate) {
   if (turns && schedule.forward != (rate >= 0)) FlushSchedule(video, Leftovers::kKeep);
   if (rate == 0 && oldRate != 0) {
     FlushCodec(video);
-    schedule.lastHandedTime = kNoTime;
     RestSchedule(video);
   }
 
@@ -183,7 +182,6 @@ Error ResetPlayback(Handler& video) {
   FlushCodec(video);
   StopDependants(video);
   if (std::exchange(video.decoder.changesWithTime, false)) video.position.shown = video.position.pending = 0;
-  video.schedule.lastHandedTime = kNoTime;
   if (!KeepFramesAround(video, video.Now())) FlushSchedule(video, Leftovers::kKeep);
 
   video.stoppedAfterPlay = false;

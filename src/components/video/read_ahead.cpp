@@ -144,6 +144,7 @@ class Filler {
     const Result<KeyFrames> keys = KeyFramesAround(video_, sample_);
     frame.key = !keys || keys->atOrBefore == sample_;
     const bool endsGap = segment_.followsGap && sample_ == (forward_ ? segment_.firstSample : segment_.lastSample);
+    frame.finished = sample_ == video_.position.shown && !wrapped_ && frame.Covers(now_);
     frame.boundary = endsGap || (forward_ ? sample_ < segment_.firstSample : !frame.key);
 
     const SampleLocation location = TRY(LocateSample(video_, sample_));

@@ -88,7 +88,6 @@ void CollectReports(Handler& video) {
   while (ScheduledFrame* frame = schedule.reports.Take()) {
     frame->inCodec = false;
     --schedule.framesInCodec;
-    if (schedule.lastHandedTime == frame->time) schedule.lastHandedTime = kNoTime;
 
     if (Failed(frame->report.result)) {
       schedule.skipCountdown = 0;
@@ -121,7 +120,6 @@ void AwaitCodec(Handler& video) {
 void FlushSchedule(Handler& video, Leftovers leftovers) {
   FlushCodec(video);
   video.schedule.prerolled = false;
-  video.schedule.lastHandedTime = kNoTime;
   while (ScheduledFrame* first = video.schedule.frames.First()) Drop(video, *first, leftovers);
 }
 
