@@ -2,7 +2,7 @@
 //
 //   make_movie [--codec TYPE] FILE
 //
-// TYPE is the code of a compressor, such as rle (the default), raw or smc.
+// TYPE is the code of a compressor, such as rle (the default), raw, smc or cvid.
 #include <windows.h>
 
 #include <cstdio>
@@ -46,17 +46,23 @@ void AddFrames(Media media, FourCc codecType) {
   OffscreenWorld world = nullptr;
   Check(MakeOffscreenWorld(&world, PixelFormat::kArgb, &kStage, nullptr, nullptr, 0), "make a world to draw in");
   const PixelMapHandle pixels = GetWorldPixelMap(world);
-  const auto depth = PickCodecDepth(kFirstCodec, codecType, 24, 0);
+
+  // The compressor tells what it can do of what is wanted. Not every one makes frames that build on the last.
+  int16_t depth = PickCodecDepth(kFirstCodec, codecType, 24, 0);
+  if (depth == 0) depth = 8;
+  CodecQuality spatial = kQualityHigh;
+  CodecQuality temporal = kQualityHigh;
+  Check(QueryCompressionCost(pixels, nullptr, depth, codecType, kFirstCodec, &spatial, &temporal, nullptr),
+        "ask the compressor");
 
   const Handle description = AllocateClearedHandle(sizeof(ImageDescription));
   SequenceId sequence = nullptr;
   Check(
-      OpenCompressionSequence(&sequence, pixels, nullptr, nullptr, nullptr, depth, codecType, kFirstCodec, kQualityHigh,
-                              kQualityHigh, kFramesPerKeyFrame, nullptr, 0, description.As<ImageDescription>()),
+      OpenCompressionSequence(&sequence, pixels, nullptr, nullptr, nullptr, depth, codecType, kFirstCodec, spatial, temporal, kFramesPerKeyFrame, nullptr, 0, description.As<ImageDescription>()),
       "open the compressor");
 
   int32_t mostBytes = 0;
-  Check(QueryMaxCompressedSize(pixels, nullptr, depth, kQualityHigh, codecType, kFirstCodec, &mostBytes),
+  Check(QueryMaxCompressedSize(pixels, nullptr, depth, spatial, codecType, kFirstCodec, &mostBytes),
         "measure a frame");
   const Handle data = AllocateHandle(mostBytes);
   Check(GetMemoryError(), "make room for a frame");
