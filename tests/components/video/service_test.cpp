@@ -1,0 +1,124 @@
+// Which frames a service decodes, when it draws them itself.
+#include "components/video/fixture.h"
+#include "hvml/media_handler_types.h"
+
+namespace hvml {
+namespace {
+
+struct Offscreen : Clocked {
+  Offscreen() {
+    codec.TakeOver(movie.MediaAt());
+    movie.DrawInto(world.port);
+    Drive(movie);
+  }
+
+  std::string FramesToShow(int frame) {
+    SetMovieTimeValue(movie, frame * kFrameDuration);
+    Settle(movie);
+    return codec.TakeLog();
+  }
+
+  uint32_t AnswersTo(uint32_t flags, int frame) const {
+    uint32_t answers = 0;
+    CHECK(media_handler::ServiceAtTime(movie.HandlerAt(), flags, &answers, frame * kFrameDuration, nullptr) ==
+          Error::kNone);
+    return answers;
+  }
+
+  TestWorld world{PixelFormat::kArgb, kNumberedBox};
+  LoggingCodec codec;
+  NumberedMovie movie{kWithInterFrames};
+};
+
+TEST_CASE_FIXTURE(Offscreen, "a jump decodes from the key frame, or from the frame that is at hand") {
+  CHECK(FramesToShow(0) == "0 ");
+  CHECK(FramesToShow(14) == Text(Run(10, 14)));
+  CHECK(FramesToShow(14) == "");
+  CHECK(FramesToShow(17) == Text(Run(15, 17)));
+  CHECK(FramesToShow(12) == Text(Run(10, 12)));
+  CHECK(FramesToShow(30) == "30 ");
+  CHECK(FramesToShow(60) == Text(Run(50, 59)));
+}
+
+TEST_CASE_FIXTURE(Offscreen, "playing decodes each frame once, and a long way behind goes on from a key frame") {
+  Settle(movie);
+  StartMovie(movie);
+  for (int frame = 0; frame < 12; ++frame) Pass(movie, 1);
+  CHECK(codec.TakeLog() == Text(Run(0, 12)));
+
+  Pass(movie, 3);
+  CHECK(codec.TakeLog() == Text(Run(13, 15)));
+  Pass(movie, 17);
+  CHECK(codec.TakeLog() == Text(Run(30, 32)));
+}
+
+TEST_CASE_FIXTURE(Offscreen, "a query tells whether another frame is due, and draws nothing") {
+  FramesToShow(20);
+  CHECK(AnswersTo(kServiceQueryOnly, 20) == 0);
+  CHECK(AnswersTo(kServiceQueryOnly, 21) == kServiceWouldDraw);
+  CHECK(codec.TakeLog() == "");
+
+  CHECK(AnswersTo(0, 20) == 0);
+  CHECK(AnswersTo(kServiceMustDraw, 20) == kServiceDrew);
+  CHECK(codec.TakeLog() == "20 ");
+}
+
+TEST_CASE_FIXTURE(Offscreen, "after an empty edit the same frame is drawn again") {
+  REQUIRE(InsertEmptyTrackSegment(movie.TrackAt(), kFrameDuration / 2, 5 * kFrameDuration) == Error::kNone);
+  CHECK(FramesToShow(0) == "0 ");
+  CHECK(FramesToShow(2) == "");
+  CHECK(FramesToShow(0) == "0 ");
+}
+
+TEST_CASE_FIXTURE(Offscreen, "scrubbing first shows the key frame that it comes upon") {
+  FramesToShow(0);
+  SetMovieMediaFlags(movie, kPlayHintScrubbing, kPlayHintScrubbing);
+  movie.ShowFrame(45);
+  CHECK(codec.TakeLog() == "40 ");
+  movie.ShowFrame(15);
+  CHECK(codec.TakeLog() == "20 ");
+}
+
+TEST_CASE_FIXTURE(Offscreen, "descriptions that differ only in name share a sequence; others get a new one") {
+  const Media media = movie.MediaAt();
+  const OwnedHandle description(AllocateHandle(0));
+  const OwnedHandle data(AllocateClearedHandle(16));
+  GetMediaSampleDescription(media, 1, description.Get());
+  ImageDescription& image = *description.Get().Data<ImageDescription>();
+  const auto append = [&] {
+    TimeValue time = 0;
+    std::ranges::fill(image.reserved, 0);
+    BeginMediaEditing(media);
+    REQUIRE(AddMediaSample(media, data.Get(), 0, 16, kFrameDuration, description.Get(), 1, 0, &time) == Error::kNone);
+    EndMediaEditing(media);
+    InsertMediaIntoTrack(movie.TrackAt(), kNoTime, time, kFrameDuration, kFixedOne);
+  };
+  image.name.Assign("Another");
+  append();
+  image.width = 32;
+  append();
+  REQUIRE(CountMediaSampleDescriptions(media) == 3);
+
+  FramesToShow(0);
+  const int opened = codec.opened;
+  CHECK(FramesToShow(60) == "60 ");
+  CHECK(codec.opened == opened);
+  CHECK(FramesToShow(61) == "61 ");
+  CHECK(codec.opened > opened);
+}
+
+TEST_CASE_FIXTURE(Offscreen, "frames whose data was purged while the movie stood are read again") {
+  Settle(movie);
+  StartMovie(movie);
+  Pass(movie, 3);
+  StopMovie(movie);
+  Settle(movie);
+  PurgeBytes(kPurgeEverything);
+  codec.TakeLog();
+
+  CHECK(FramesToShow(6).ends_with(Text(Run(4, 6))));
+  CHECK(GetTrackStatus(movie.TrackAt()) == 0);
+}
+
+}  // namespace
+}  // namespace hvml

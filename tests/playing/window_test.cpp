@@ -1,0 +1,125 @@
+// Playing into a window in real time. A busy machine may drop frames, but never show one out of turn.
+#include "harness/host_window.h"
+#include "hvml/screen.h"
+#include "playing/fixture.h"
+
+namespace hvml {
+namespace {
+
+constexpr int kLastFrame = 19;
+constexpr NumberedFrames kShortMovies[] = {{.count = kLastFrame + 1},
+                                           {.count = kLastFrame + 1, .codec = kRunLength, .keyEvery = 8}};
+
+struct Screen : MoviesStarted {
+  explicit Screen(bool direct) : direct(direct) {
+    if (direct) REQUIRE(ReselectScreenAccess(nullptr, nullptr, 0) == Error::kNone);
+  }
+
+  const bool direct;
+};
+
+struct Cinema : TempFolder, Screen {
+  using Screen::Screen;
+
+  Snapshot Look() const { return direct ? Snapshot::FromScreen(window.native) : Snapshot(window.native); }
+
+  /// Only what two looks in a row agree on, since the codec may be in the middle of a frame.
+  int Shown(const Rect& box = kNumberedBox) const {
+    const int number = FrameNumberIn(Look(), box);
+    return FrameNumberIn(Look(), box) == number ? number : kNoFrame;
+  }
+
+  bool ComesToShow(const NumberedMovie& movie, int frame, const Rect& box = kNumberedBox) const {
+    return PumpUntil([&] { return movie.Serve(), Shown(box) == frame; });
+  }
+
+  const TempFile file = File("numbered.mov");
+  HostWindow window{128, 48};
+};
+
+template <typename Test>
+void ForEachScreenAndMovie(Test test) {
+  for (const bool direct : {false, true}) {
+    Cinema cinema(direct);
+    for (const NumberedFrames& frames : kShortMovies) {
+      CAPTURE(direct);
+      CAPTURE(frames.keyEvery);
+      WriteNumberedMovie(cinema.file.spec, {frames});
+      const NumberedMovie movie(cinema.file.spec);
+      movie.DrawInto(cinema.window.Port());
+      test(cinema, movie);
+      CHECK(GetMovieStatus(movie, nullptr) == 0);
+    }
+  }
+}
+
+TEST_CASE("frames reach a window in order at any rate, and the right one stays at the end") {
+  ForEachScreenAndMovie([](const Cinema& cinema, const NumberedMovie& movie) {
+    REQUIRE(cinema.ComesToShow(movie, 0));
+    for (const int step : {1, -1, 2, -2}) {
+      CAPTURE(step);
+      const int last = step > 0 ? kLastFrame : 0;
+      Frames seen = {kLastFrame - last};
+      SetMovieRate(movie, step * kFixedOne);
+      CHECK(PumpUntil([&] {
+        movie.Serve();
+        if (const int frame = cinema.Shown(); frame != kNoFrame && frame != seen.back()) seen.push_back(frame);
+        return IsMovieDone(movie) && seen.back() == last;
+      }));
+      if (step < 0) std::ranges::reverse(seen);
+      CHECK_MESSAGE(std::ranges::is_sorted(seen), Text(seen));
+
+      StopMovie(movie);
+      movie.Serve();
+      CHECK(cinema.Shown() == last);
+    }
+  });
+}
+
+TEST_CASE("a loop comes round in a window, also in a new box, and may be disposed of in mid-play") {
+  ForEachScreenAndMovie([](const Cinema& cinema, const NumberedMovie& movie) {
+    movie.Loop();
+    StartMovie(movie);
+    for (const Rect box : {kNumberedBox, Rect{8, 16, 48, 128}}) {
+      SetMovieBox(movie, &box);
+      int previous = kNoFrame;
+      CHECK(PumpUntil([&] {
+        movie.Serve();
+        const int frame = cinema.Shown(box);
+        return frame != kNoFrame && frame < std::exchange(previous, frame) - kLastFrame / 2;
+      }));
+    }
+  });
+}
+
+TEST_CASE("whatever a host does while the codec draws on its own, the movie stops on the frame of its time") {
+  ForEachScreenAndMovie([](const Cinema& cinema, const NumberedMovie& movie) {
+    movie.Loop();
+    RandomHost host(movie);
+    for (int round = 0; round < 8; ++round) {
+      SetMovieRate(movie, kFixedOne);
+      for (int step = 0; step < 20; ++step) {
+        host.DoSomething();
+        movie.Serve();
+        Sleep(host.Below(12));
+      }
+      StopMovie(movie);
+      REQUIRE(cinema.ComesToShow(movie, host.FrameDue(), host.box));
+    }
+  });
+}
+
+TEST_CASE("a track that is not opaque is composed offscreen and copied to the window") {
+  ForEachScreenAndMovie([](const Cinema& cinema, const NumberedMovie& movie) {
+    SetMovieDefaultDataRef(movie, OwnedHandle(AllocateClearedHandle(sizeof(Handle))).Get(), kHandleDataReference);
+    SetTrackLayer(AddNumberedTrack(movie, {.count = kLastFrame + 1, .first = 300, .color = kBlue}), -1);
+    const RgbColor key = {0, 0, 0xFFFF};
+    media_handler::SetTransferMode(movie.HandlerAt(2), kModeTransparent, &key);
+    StartMovie(movie);
+    CHECK(cinema.ComesToShow(movie, 300 + kLastFrame));
+    CHECK((cinema.Look().Rgb(10, 12) & 0xF0F0F0) == (kRed & 0xF0F0F0));
+  });
+}
+
+}  // namespace
+}  // namespace hvml
