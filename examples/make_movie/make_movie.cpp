@@ -57,13 +57,12 @@ void AddFrames(Media media, FourCc codecType) {
 
   const Handle description = AllocateClearedHandle(sizeof(ImageDescription));
   SequenceId sequence = nullptr;
-  Check(
-      OpenCompressionSequence(&sequence, pixels, nullptr, nullptr, nullptr, depth, codecType, kFirstCodec, spatial, temporal, kFramesPerKeyFrame, nullptr, 0, description.As<ImageDescription>()),
-      "open the compressor");
+  Check(OpenCompressionSequence(&sequence, pixels, nullptr, nullptr, nullptr, depth, codecType, kFirstCodec, spatial,
+                                temporal, kFramesPerKeyFrame, nullptr, 0, description.As<ImageDescription>()),
+        "open the compressor");
 
   int32_t mostBytes = 0;
-  Check(QueryMaxCompressedSize(pixels, nullptr, depth, spatial, codecType, kFirstCodec, &mostBytes),
-        "measure a frame");
+  Check(QueryMaxCompressedSize(pixels, nullptr, depth, spatial, codecType, kFirstCodec, &mostBytes), "measure a frame");
   const Handle data = AllocateHandle(mostBytes);
   Check(GetMemoryError(), "make room for a frame");
   LockHandle(data);

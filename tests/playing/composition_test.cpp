@@ -8,7 +8,8 @@ constexpr Rect kBlueBox = Offset(kNumberedBox, 32, 4);
 
 struct TwoTracks : Stage {
   TwoTracks() {
-    const TransformMatrix3x3 moved = {{{kFixedOne, 0, 0}, {0, kFixedOne, 0}, {32 * kFixedOne, 4 * kFixedOne, kFractOne}}};
+    const TransformMatrix3x3 moved = {
+        {{kFixedOne, 0, 0}, {0, kFixedOne, 0}, {32 * kFixedOne, 4 * kFixedOne, kFractOne}}};
     SetTrackMatrix(blue, &moved);
     SetTrackLayer(blue, -1);
     world.Fill(kWhite);

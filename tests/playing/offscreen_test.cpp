@@ -118,7 +118,8 @@ TEST_CASE_FIXTURE(Stage, "a new box, clip or target in mid-play shows on the nex
 
 TEST_CASE("whatever a host does, and in whatever order, the movie comes to show the frame of its time") {
   for (const NumberedFrames& frames : {NumberedFrames{.count = 60}, kWithInterFrames,
-                                       NumberedFrames{.count = 60, .codec = "smc "_cc, .keyEvery = 25, .depth = 8}}) {
+                                       NumberedFrames{.count = 60, .codec = "smc "_cc, .keyEvery = 25, .depth = 8},
+                                       NumberedFrames{.count = 60, .codec = "cvid"_cc, .keyEvery = 12, .depth = 24}}) {
     Stage stage;
     const NumberedMovie movie(stage.Written({frames}));
     InsertMediaIntoTrack(movie.TrackAt(), 215, 745, 300, kFixedOne * 3 / 2);

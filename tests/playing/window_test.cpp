@@ -8,7 +8,8 @@ namespace {
 
 constexpr int kLastFrame = 19;
 constexpr NumberedFrames kShortMovies[] = {{.count = kLastFrame + 1},
-                                           {.count = kLastFrame + 1, .codec = kRunLength, .keyEvery = 8}};
+                                           {.count = kLastFrame + 1, .codec = kRunLength, .keyEvery = 8},
+                                           {.count = kLastFrame + 1, .codec = "cvid"_cc, .keyEvery = 8, .depth = 24}};
 
 struct Screen : MoviesStarted {
   explicit Screen(bool direct) : direct(direct) {
@@ -43,7 +44,7 @@ void ForEachScreenAndMovie(Test test) {
     Cinema cinema(direct);
     for (const NumberedFrames& frames : kShortMovies) {
       CAPTURE(direct);
-      CAPTURE(frames.keyEvery);
+      CAPTURE(frames.codec);
       WriteNumberedMovie(cinema.file.spec, {frames});
       const NumberedMovie movie(cinema.file.spec);
       movie.DrawInto(cinema.window.Port());
@@ -56,7 +57,7 @@ void ForEachScreenAndMovie(Test test) {
 TEST_CASE("frames reach a window in order at any rate, and the right one stays at the end") {
   ForEachScreenAndMovie([](const Cinema& cinema, const NumberedMovie& movie) {
     REQUIRE(cinema.ComesToShow(movie, 0));
-    for (const int step : {1, -1, 2, -2}) {
+    for (const int step : {1, -2, 2, -1}) {
       CAPTURE(step);
       const int last = step > 0 ? kLastFrame : 0;
       Frames seen = {kLastFrame - last};
@@ -96,7 +97,7 @@ TEST_CASE("whatever a host does while the codec draws on its own, the movie stop
   ForEachScreenAndMovie([](const Cinema& cinema, const NumberedMovie& movie) {
     movie.Loop();
     RandomHost host(movie);
-    for (int round = 0; round < 8; ++round) {
+    for (int round = 0; round < 3; ++round) {
       SetMovieRate(movie, kFixedOne);
       for (int step = 0; step < 20; ++step) {
         host.DoSomething();

@@ -38,12 +38,9 @@ class Service {
   Service(Handler& video, uint32_t flags, TimeValue time) : video_(video), flags_(flags), time_(Served(time)) {}
 
   Error Run() {
-    video_.decoder.resumes |= video_.decoder.hasStopped;
     Error error = Attempt();
-    if (error == Error::kOutOfMemory) {
-      FlushSchedule(video_, Leftovers::kDiscard);
-      error = Attempt();
-    }
+    if (error == Error::kOutOfMemory) FlushSchedule(video_, Leftovers::kDiscard);
+    if (error == Error::kOutOfMemory || error == Error::kCodecNotScheduling) error = Attempt();
     if (!Asks(kServiceQueryOnly)) drew_ |= std::exchange(video_.drewUnserved, false);
     return error == kSequenceNotReopened ? Error::kNone : error;
   }
@@ -68,6 +65,7 @@ class Service {
   void Begin() {
     media_handler::ServiceAtTime(video_.delegate, 0, nullptr, 0, nullptr);
     CollectReports(video_);
+    video_.decoder.resumes |= video_.decoder.hasStopped;
     if (video_.rate != 0 && video_.schedule.forward != (video_.rate > 0)) FlushSchedule(video_, Leftovers::kKeep);
 
     const bool synchronous = Asks(kServiceOffscreen) || !video_.placement.onScreen;

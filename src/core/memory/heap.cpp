@@ -83,7 +83,8 @@ void* Heap::TakeSpare(SIZE_T request) {
 void Heap::FreeOrKeep(void* raw, SIZE_T size) {
   if (size >= kSmallestSpare && size <= kLargestSpare) {
     // What makes way is a vacant place, or else the oldest.
-    const auto yielding = std::find_if(spares_.begin(), spares_.end() - 1, [](const Spare& spare) { return !spare.raw; });
+    const auto yielding =
+        std::find_if(spares_.begin(), spares_.end() - 1, [](const Spare& spare) { return !spare.raw; });
     std::rotate(spares_.begin(), yielding, yielding + 1);
     raw = std::exchange(spares_.front(), {raw, HeapSize(heap_, HEAP_NO_SERIALIZE, raw)}).raw;
   }

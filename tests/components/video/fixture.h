@@ -76,6 +76,7 @@ struct LoggingCodec : Pinned {
   std::deque<Band> queue;
   int opened = 0;
   Error answerToScheduled = Error::kNone;
+  bool hasStopped = false;
   bool lendsMemory = false;
   std::vector<void*> lent;
   RoutineRecord<MemoryNoticeRoutine> notice{};
@@ -105,6 +106,8 @@ struct LoggingCodec : Pinned {
   Error Decompress(DecompressParams* params) {
     Band band = {params->frameNumber - 1, params->callerFlags, {}, params->data, params->sequence, params->completion};
     sources = params->sources;
+    if (params->callerFlags & kCallerResumes) hasStopped = false;
+    if (hasStopped) return Error::kCodecNotScheduling;
     if (params->frameTime) {
       TRY(answerToScheduled);
       band.time = *params->frameTime;

@@ -65,8 +65,8 @@ TEST_CASE_FIXTURE(VideoMedia, "a track is opaque in the copying modes, and witho
     CHECK(answer[1] == 7);
     return answer[0] != 0;
   };
-  for (const auto& [mode, opaque] : {std::pair{0, true}, {64, true}, {4, true}, {8, true}, {1, false}, {32, false},
-                                     {36, false}, {0x100, false}}) {
+  for (const auto& [mode, opaque] :
+       {std::pair{0, true}, {64, true}, {4, true}, {8, true}, {1, false}, {32, false}, {36, false}, {0x100, false}}) {
     calls::SetTransferMode(handler, mode, nullptr);
     CHECK_MESSAGE(isOpaque() == opaque, mode);
   }

@@ -129,6 +129,17 @@ TEST_CASE("frames are drawn by the service when the codec refuses them early, or
   }
 }
 
+TEST_CASE_FIXTURE(OnScreenMovie, "a codec that has stopped after losing a frame is told to resume in the same turn") {
+  Start();
+  codec.Flush();
+  codec.hasStopped = true;
+  codec.TakeLog();
+  ManualClock::now += 3 * kFrameDuration;
+  movie.Serve();
+  CHECK(GetTrackStatus(movie.TrackAt()) == 0);
+  CHECK(codec.TakeLog().starts_with("3 4 "));
+}
+
 TEST_CASE("one frame in four of the slow codec is handed over, and lasts for four") {
   OnScreenMovie test({.count = 14}, "dvc "_cc);
   test.Start();
