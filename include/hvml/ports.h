@@ -11,7 +11,7 @@
 
 namespace hvml {
 
-struct FontInformation;
+struct FontMetricsRecord;
 
 enum class DrawingVerb : uint8_t {
   kFrame,  ///< Outline with the pen.
@@ -51,7 +51,8 @@ struct DrawingRoutineTable {
   void (*region)(DrawingVerb verb, RegionHandle region);
   BitsRoutine* bits;
   void (*comment)(int16_t kind, int16_t size, Handle data);
-  int16_t (*measureText)(int16_t count, const void* text, Point* numerator, Point* denominator, FontInformation* font);
+  int16_t (*measureText)(int16_t count, const void* text, Point* numerator, Point* denominator,
+                         FontMetricsRecord* font);
   void (*getPictureData)(void* destination, int16_t count);
   void (*putPictureData)(const void* source, int16_t count);
 };

@@ -66,6 +66,8 @@ extern const SelectorGroup kScreenSelectors;
 extern const SelectorGroup kPaletteSelectors;
 extern const SelectorGroup kTransferSelectors;
 extern const SelectorGroup kShapeSelectors;
+extern const SelectorGroup kTextSelectors;
+extern const SelectorGroup kScrapSelectors;
 extern const SelectorGroup kPictureSelectors;
 
 namespace core {
@@ -108,6 +110,7 @@ constexpr const SelectorGroup* kGroups[] = {
     &kPaletteSelectors,
     &kTransferSelectors,
     &kShapeSelectors,
+    &kTextSelectors,
     &kPictureSelectors,
     // Media
     &kAtomContainerSelectors,
@@ -141,6 +144,7 @@ constexpr const SelectorGroup* kGroups[] = {
     // Sound
     &kToveSelectors,
     // Toolbox
+    &kScrapSelectors,
 };
 // clang-format on
 

@@ -19,10 +19,12 @@
 #include "hvml/library.h"
 #include "imaging/palettes/palettes.h"
 #include "imaging/startup/startup.h"
+#include "imaging/text/startup.h"
 #include "media/layer/globals.h"
 #include "storage/components/components.h"
 #include "storage/files/file_layer.h"
 #include "storage/resources/resource_layer.h"
+#include "toolbox/scrap/scrap.h"
 
 namespace hvml::core {
 namespace {
@@ -112,9 +114,11 @@ constexpr Step kTable[] = {
 
     // Pictures
 
-    // Text drawing
+    // Text drawing and the font table
+    {.start = Always<imaging::StartText>, .stop = imaging::StopText, .stopsAt = Teardown::kFontTable},
 
-    // The font table
+    // The scrap
+    {.forget = scrap::ForgetScrapInfo},
 
     // Controls
 

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace hvml::imaging {
+
+void StartText();
+void StopText();
+
+}  // namespace hvml::imaging

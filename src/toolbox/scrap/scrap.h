@@ -1,0 +1,7 @@
+#pragma once
+
+namespace hvml::scrap {
+
+void ForgetScrapInfo();
+
+}  // namespace hvml::scrap
