@@ -69,6 +69,8 @@ extern const SelectorGroup kShapeSelectors;
 extern const SelectorGroup kTextSelectors;
 extern const SelectorGroup kScrapSelectors;
 extern const SelectorGroup kPictureSelectors;
+extern const SelectorGroup kMenuSelectors;
+extern const SelectorGroup kPrintingSelectors;
 
 namespace core {
 namespace {
@@ -144,6 +146,8 @@ constexpr const SelectorGroup* kGroups[] = {
     // Sound
     &kToveSelectors,
     // Toolbox
+    &kMenuSelectors,
+    &kPrintingSelectors,
     &kScrapSelectors,
 };
 // clang-format on

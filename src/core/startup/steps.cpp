@@ -24,6 +24,7 @@
 #include "storage/components/components.h"
 #include "storage/files/file_layer.h"
 #include "storage/resources/resource_layer.h"
+#include "toolbox/menus/menu_list.h"
 #include "toolbox/scrap/scrap.h"
 
 namespace hvml::core {
@@ -127,6 +128,7 @@ constexpr Step kTable[] = {
     // Dialogs
 
     // Menus
+    {.start = Always<menus::StartMenuManager>, .stop = menus::StopMenuManager, .stopsAt = Teardown::kMenus},
 
     // Hooks
     {.stop = windows::RemoveAllHooks, .stopsAt = Teardown::kHooks},

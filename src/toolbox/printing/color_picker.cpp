@@ -1,0 +1,38 @@
+#include <string>
+
+#include "toolbox/printing/print_host.h"
+#include "toolbox/printing/printing.h"
+
+namespace hvml::printing {
+namespace {
+
+UINT_PTR CALLBACK TitleAndPlace(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
+  if (message != WM_INITDIALOG) return false;
+  if (const LPARAM title = reinterpret_cast<CHOOSECOLORA*>(lParam)->lCustData)
+    SetWindowTextA(dialog, reinterpret_cast<const char*>(title));
+  PlaceOnDesktop(dialog, 3);
+  return true;
+}
+
+constexpr uint16_t Widened(uint8_t component) { return component << 8 | component; }
+
+}  // namespace
+
+bool PickColor(Point, const PString* prompt, const RgbColor* initial, RgbColor* chosen) {
+  if (!initial || !chosen) return false;
+  const std::string title(prompt ? prompt->View() : "");
+  COLORREF customColors[16] = {};
+  CHOOSECOLORA request = {.lStructSize = sizeof request,
+                          .hwndOwner = GetActiveWindow(),
+                          .rgbResult = RGB(initial->red >> 8, initial->green >> 8, initial->blue >> 8),
+                          .lpCustColors = customColors,
+                          .Flags = CC_FULLOPEN | CC_RGBINIT | CC_ENABLEHOOK,
+                          .lCustData = prompt ? reinterpret_cast<LPARAM>(title.c_str()) : 0,
+                          .lpfnHook = TitleAndPlace};
+  if (!gHost.askForColor(&request)) return false;
+  const COLORREF color = request.rgbResult;
+  *chosen = {Widened(GetRValue(color)), Widened(GetGValue(color)), Widened(GetBValue(color))};
+  return true;
+}
+
+}  // namespace hvml::printing

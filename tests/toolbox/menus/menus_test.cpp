@@ -1,0 +1,162 @@
+#include "hvml/menus.h"
+
+#include "core/handles.h"
+#include "harness/host_window.h"
+
+namespace hvml {
+namespace {
+
+using namespace std::string_view_literals;
+
+MenuHandle MakeMenu(int16_t id, std::string_view title, std::string_view items) {
+  const PString titleString = PString::From(title);
+  const PString itemString = PString::From(items);
+  const MenuHandle menu = NewMenuRecord(id, &titleString);
+  REQUIRE(menu);
+  AppendMenuItemsAtEnd(menu, &itemString);
+  return menu;
+}
+
+std::string TextOf(MenuHandle menu, int16_t item) {
+  PString text = {};
+  FetchMenuEntryText(menu, item, &text);
+  return std::string(text.View());
+}
+
+/// The items' texts, each disabled one in brackets.
+std::string Describe(MenuHandle menu) {
+  std::string all;
+  for (int16_t item = 1; item <= CountMenuEntries(menu); ++item)
+    all += ((*menu)->enableFlags >> item & 1 ? TextOf(menu, item) : "[" + TextOf(menu, item) + "]") + "|";
+  return all;
+}
+
+TEST_CASE_FIXTURE(Started, "an item string is stored byte for byte") {
+  const MenuHandle menu = MakeMenu(0x102, "File", "Open^3!x;Print(/P<B<U");
+  const std::string_view expected =
+      "\2\1\0\0\0\0\0\0\0\0\xFB\xFF\xFF\xFF\4File"
+      "\4Open\3\0x\0"
+      "\5Print\0P\0\5\0"sv;
+  CHECK(AsText(BytesOf(menu)) == expected);
+}
+
+TEST_CASE_FIXTURE(Started, "item strings") {
+  const struct {
+    std::string_view items;
+    std::string_view expected;
+  } cases[] = {{"", ""},           {"Open\rClose", "Open|Close|"}, {"(Print;Quit", "[ ]|Quit|"},
+               {"A;;B", "A| |B|"}, {"-line;-line", "-|-line|"},    {"(-;Re-do", "[-]|-|"},
+               {"Odd/(", "[Odd]|"}};
+  for (const auto& [items, expected] : cases) CHECK(Describe(MakeMenu(1, "M", items)) == expected);
+}
+
+TEST_CASE_FIXTURE(Started, "enable bits follow their items") {
+  const MenuHandle menu = MakeMenu(1, "M", "A;B(;C");
+  const PString more = PString::From("X(;Y");
+  AppendMenuItems(menu, &more, 1);
+  CHECK(Describe(menu) == "A|[X]|Y|[B]|C|");
+  RemoveMenuEntry(menu, 2);
+  EnableMenuEntry(menu, 3);
+  DisableMenuEntry(menu, 4);
+  for (const int16_t absent : {-1, 5, 40}) DisableMenuEntry(menu, absent);
+  CHECK(Describe(menu) == "A|Y|B|[C]|");
+  CHECK((*menu)->enableFlags == ~uint32_t{1 << 4});
+}
+
+TEST_CASE_FIXTURE(Started, "texts and attributes stay within their items") {
+  const MenuHandle menu = MakeMenu(1, "M", "A/K;B");
+  const PString text = PString::From("Save As...");
+  StoreMenuEntryText(menu, 1, &text);
+  ToggleMenuItemCheck(menu, 2, true);
+  for (const int16_t absent : {0, 3}) StoreMenuItemMark(menu, absent, 'x');
+  CHECK(AsText(BytesOf(menu)).substr(sizeof **menu) == "\1M\10Save As\xC9\0K\0\0\1B\0\0\22\0\0"sv);
+  CHECK(TextOf(menu, 1) == "Save As...");
+
+  int16_t key = -1;
+  ReadMenuItemKey(menu, 3, &key);
+  CHECK(key == 0);
+  ResizeHandle(menu, HandleLogicalSize(menu) - 2);
+  CHECK(Describe(menu) == "Save As...|");
+}
+
+TEST_CASE_FIXTURE(Started, "the menu list") {
+  MenuHandle menus[4];
+  const uint16_t positions[] = {kSubmenuPosition, 0, 0, 1};
+  for (int i = 0; i < 4; ++i) AddMenuToMenuList(menus[i] = MakeMenu(i + 1, "M", ""), positions[i]);
+  RemoveMenuFromMenuList(2);
+
+  struct {
+    MenuListSection bar;
+    MenuListEntry first, second;
+    MenuListSection submenus;
+    MenuListEntry submenu;
+  } list;
+  REQUIRE(BytesOf(ReadMenuListHandle()).size() == sizeof list);
+  std::memcpy(&list, ReadMenuListHandle().Data(), sizeof list);
+  CHECK((list.bar.count == 2 && list.first.menu == menus[3] && list.second.menu == menus[2]));
+  CHECK((list.submenus.count == 1 && list.submenu.menu == menus[0]));
+  CHECK(FindMenuInMenuList(1) == menus[0]);
+  CHECK(FindMenuInMenuList(2) == nullptr);
+}
+
+/// Texts, with '!' behind a greyed item and '*' behind a checked one.
+std::string Describe(HMENU menu) {
+  std::string all;
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    char text[64] = {};
+    GetMenuStringA(menu, i, text, sizeof text, MF_BYPOSITION);
+    const UINT state = GetMenuState(menu, i, MF_BYPOSITION);
+    all.append(text).append(state & MF_GRAYED ? "!" : "").append(state & MF_CHECKED ? "*" : "").append("|");
+  }
+  return all;
+}
+
+TEST_CASE_FIXTURE(Started, "the frame window shows the list, and its commands come back as choices") {
+  const FrameWindowDescription description = {
+      .size = sizeof description, .instance = GetModuleHandleA(nullptr), .showCommand = SW_SHOW};
+  REQUIRE(CreateFrameWindow(&description) == 1);
+  char className[MAX_PATH];
+  GetModuleFileNameA(nullptr, className, sizeof className);
+  const HWND frame = FindWindowA(className, nullptr);
+  BringToFront(frame);
+
+  AddMenuToMenuList(MakeMenu(128, "\x14", "About"), 0);
+  AddMenuToMenuList(MakeMenu(129, "File", "Open/O;Close!x;Old(;Exit/Q"), 0);
+  AddMenuToMenuList(MakeMenu(130, "Font", "Plain/l"), 0);
+  DisableMenuEntry(FindMenuInMenuList(130), 0);
+  RebuildMenuBar();
+  RebuildMenuBar();
+  const HMENU bar = GetMenu(frame);
+  CHECK(Describe(bar) == "&File|F&ont!|&Help|");
+  CHECK(Describe(GetSubMenu(bar, 0)) == "&Open\tCtrl+O|&Close*|O&ld!|&Exit\tCtrl+Q|");
+  CHECK(LookupMenuKey('l') == ChoiceOf(130, 1));
+  CHECK(LookupMenuKey('L') == 0);
+
+  DrainEvents();
+  PostMessageA(frame, WM_COMMAND, GetMenuItemID(GetSubMenu(bar, 0), 1), 0);
+  CHECK(StartFrameDrag(AwaitEvent(kMouseDownMask).position) == ChoiceOf(129, 2));
+  SendMessageA(frame, WM_CLOSE, 0, 0);
+  CHECK(StartFrameDrag(AwaitEvent(kMouseDownMask).position) == ChoiceOf(129, 4));
+
+  CloseFrameWindow(0);
+  DestroyWindow(frame);
+}
+
+/// Chooses the second item as soon as a menu is open.
+void CALLBACK ChooseSecondItem(HWND, UINT, UINT_PTR timer, DWORD) {
+  const HWND popup = FindWindowA("#32768", nullptr);
+  if (!popup) return;
+  KillTimer(nullptr, timer);
+  for (const WPARAM key : {VK_HOME, VK_DOWN, VK_RETURN}) PostMessageA(popup, WM_KEYDOWN, key, 0);
+}
+
+TEST_CASE_FIXTURE(Started, "a pop-up answers the chosen item, unless it is the initial one") {
+  const MenuHandle menu = MakeMenu(7, "M", "A;B;C");
+  for (const int16_t initial : {1, 2}) {
+    SetTimer(nullptr, 0, 20, ChooseSecondItem);
+    CHECK(PopUpMenuAtPoint(menu, 300, 300, initial) == (initial == 2 ? 0 : ChoiceOf(7, 2)));
+  }
+}
+
+}  // namespace
+}  // namespace hvml
