@@ -98,4 +98,7 @@ inline constexpr Call<2, 636,
                       Error(AtomContainer container, AtomRef parent, int16_t index, int16_t* foundIndex, PString* text)>
     GetTextAtom;
 
+/// 0 until the media layer has started.
+inline constexpr Call<2, 228, uint32_t()> GetLibraryVersion;
+
 }  // namespace hvml

@@ -144,6 +144,16 @@ inline constexpr Call<
     2, 405, Error(Handle alias, Handle base, uint32_t flags, Flag* changed, Track track, int32_t referenceIndex)>
     LocateMovieDataRef;
 
+// References between movie files: an 'alis' resource in each of the two, one pointing forward and one back.
+
+/// These two remove a file's references of one direction, and their counterparts in the files that they name. A
+/// resource ID of 0 means those of every movie.
+inline constexpr Call<2, 196, Error(FileRefNum file, int16_t resourceId)> RemoveForwardMovieReferences;
+inline constexpr Call<2, 280, Error(FileRefNum file)> RemoveBackMovieReferences;
+
+/// Spoils a block that would close a fork of an open movie file: it gets kPermissionDenied and reference number -1.
+inline constexpr Call<2, 149, void(FileParamBlock* block)> GuardFileInUseByMovies;
+
 // The table of open movie files. All users of a file share one open path for each fork and kind of access.
 // These calls do not record their failures.
 

@@ -13,8 +13,8 @@ inline constexpr FourCc kProgressComponentType = "prog"_cc;
 
 /// How an operation on a movie reports to a display.
 struct MovieProgressRecord {
-  /// `message` is a ProgressMessage. An answer whose high byte is not 0 stops the operation.
-  Error (*routine)(Movie movie, int16_t message, int16_t operation, Fixed fraction, Word refCon);
+  /// An answer whose high byte is not 0 stops the operation.
+  Error (*routine)(Movie movie, ProgressMessage message, int16_t operation, Fixed fraction, Word refCon);
   Word refCon;
   ComponentInstance component;
 };

@@ -29,6 +29,7 @@ extern const SelectorGroup kMoviePictureSelectors;
 extern const SelectorGroup kMovieSoundSelectors;
 extern const SelectorGroup kTimeBaseSelectors;
 extern const SelectorGroup kEditListSelectors;
+extern const SelectorGroup kMovieEditingSelectors;
 extern const SelectorGroup kTrackReferenceSelectors;
 extern const SelectorGroup kUserDataSelectors;
 extern const SelectorGroup kImageCompressionSelectors;
@@ -131,6 +132,7 @@ constexpr const SelectorGroup* kGroups[] = {
     &kMovieSoundSelectors,
     &kTimeBaseSelectors,
     &kEditListSelectors,
+    &kMovieEditingSelectors,
     &kTrackReferenceSelectors,
     &kUserDataSelectors,
     // Image compression

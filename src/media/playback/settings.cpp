@@ -14,12 +14,6 @@ namespace {
 
 Error SendVolume(Track track) { return TellHandler(track, media_handler::SetVolume, ScaledVolumeOf(track)); }
 
-Result<OwnedUserData> CopyOfUserData(UserData list, Movie owner) {
-  if (!list) return OwnedUserData();
-  const HandleLock lock(list);
-  return OwnedUserData(TRY(MakeUserData(UserDataItems(list), owner)));
-}
-
 }  // namespace
 
 int16_t ScaledVolumeOf(Track track) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "hvml/media.h"
+#include "hvml/movie_editing.h"
 #include "hvml/movie_layout.h"
 #include "hvml/patterns.h"
 #include "hvml/user_data.h"
@@ -20,17 +21,18 @@ inline void ReleaseMatte(PixelMapHandle matte) { hvml::DisposeMatte.KeepingError
 using OwnedMatte = Owned<PixelMapHandle, ReleaseMatte>;
 using OwnedUserData = OwnedHandleTo<UserDataList>;
 
-using MovieProgressRoutine = Error(Movie movie, int16_t message, int16_t operation, Fixed fraction, Word refCon);
-
 /// How a long edit tells the host of its progress.
 struct EditProgress {
-  MovieProgressRoutine* routine = nullptr;  ///< The address -1 asks for a progress component.
+  MovieProgressRoutine* routine = nullptr;  ///< May be kDefaultMovieProgress.
   Word refCon = 0;
-  uint16_t operation = 0;  ///< The kind of the open operation and its flags; 0 while there is none.
+  bool open = false;       ///< An operation is under way.
+  bool announced = false;  ///< The routine has been told of it.
+  uint16_t operation = 0;
   int32_t total = 0;
   int32_t done = 0;
   uint32_t nextReportTick = 0;
-  ComponentInstance component = ComponentId::kNone;
+  ComponentInstance component = ComponentId::kNone;  ///< Open for an announced operation, if asked for.
+  MovieProgressRoutine* componentRoutine = nullptr;
 };
 
 /// How much of a movie's data has arrived.

@@ -92,6 +92,12 @@ Result<UserData> MakeUserData(ByteView items, Handle owner) {
   return list;
 }
 
+Result<OwnedUserData> CopyOfUserData(UserData list, Handle owner) {
+  if (!list) return OwnedUserData();
+  const HandleLock lock(list);
+  return OwnedUserData(TRY(MakeUserData(UserDataItems(list), owner)));
+}
+
 ByteView UserDataItems(UserData list) {
   const ByteView bytes = BytesOf(list);
   if (bytes.size() < kEmptyListBytes) return {};

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "hvml/user_data.h"
+#include "media/records/records.h"
 #include "media/user_data/item_list.h"
 #include "support/result.h"
 
@@ -9,6 +10,8 @@ namespace hvml::media {
 
 /// A new list of these items, which must stay in place meanwhile. `owner` is a movie, track or media, or null.
 Result<UserData> MakeUserData(ByteView items, Handle owner);
+/// None for a null list.
+Result<OwnedUserData> CopyOfUserData(UserData list, Handle owner);
 /// The items as they are stored, until the list changes; none for a null list.
 ByteView UserDataItems(UserData list);
 

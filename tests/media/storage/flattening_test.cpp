@@ -1,0 +1,109 @@
+#include "harness/worlds.h"
+#include "hvml/data_handlers.h"
+#include "hvml/movie_layout.h"
+#include "media/storage/fixture.h"
+
+namespace hvml {
+namespace {
+
+/// Two tracks of two seconds, whose quarter-second samples are the letters a to h and A to H.
+StoredMovie Letters() {
+  StoredMovie movie = {.tracks = {{}, {.layer = 4, .timeScale = 1000}}};
+  for (uint8_t i = 0; i < 8; ++i) {
+    movie.tracks[0].samples.push_back({{static_cast<uint8_t>('a' + i)}, 150});
+    movie.tracks[1].samples.push_back({{static_cast<uint8_t>('A' + i)}, 250});
+  }
+  movie.tracks[1].afterEdits = AtomOf("tref", {AtomOf("sync", {Words({1})})});
+  movie.afterTracks = UserDataAtom("movie");
+  return movie;
+}
+
+bool Holds(const Bytes& fork, const Bytes& part) { return !std::ranges::search(fork, part).empty(); }
+
+TEST_CASE_FIXTURE(PlainMovies, "a flattened copy opens alone after its source is deleted") {
+  ReversingCodec::Register();
+  const StoredMovie stored = Letters();
+  const struct {
+    uint32_t flags;
+    const char* existing;
+    const char* types;
+    const char* data;
+  } cases[] = {
+      {0, nullptr, "moov free mdat ", "abABcdCDefEFghGH"},
+      {kFlattenCompressingMovie | 2 << kFlattenStepFactorShift, nullptr, "moov free mdat ", "abcdABCDefghEFGH"},
+      {kFlattenWithoutInterleaving, "keep", "keep mdat moov ", "abcdefghABCDEFGH"},
+      {kFlattenMovieFirst, "keep", "keep moov free mdat ", "abABcdCDefEFghGH"},
+  };
+  for (const auto& test : cases) {
+    CAPTURE(&test - cases);
+    const TempFile source = File("source.mov", stored.File()), flat = File("flat.mov");
+    if (test.existing) flat.Write(AtomOf(test.existing, {Bytes(5000)}));
+    const Movie movie = Open(source);
+    SetMovieSelection(movie, 10, 20);
+    const Movie made = FlattenMovieData(movie, test.flags | kFlattenIntoDataFork, &flat.spec, 0, 0, 0);
+    CHECK(GetAndClearMediaError() == kOk);
+    REQUIRE(made);
+    DisposeMovie(made);
+    DisposeMovie(movie);
+    REQUIRE(DeleteMovieFile(&source.spec) == kOk);
+
+    CHECK(TopLevelTypes(flat.Read()) == test.types);
+    CHECK(Holds(flat.Read(), AtomOf("mdat", {ToBytes(test.data)})));
+    CHECK(Holds(flat.Read(), ToBytes("cmvd")) == bool(test.flags & kFlattenCompressingMovie));
+    const Movie copy = Open(flat);
+    CheckSamples(copy, stored);
+    const Track first = GetMovieTrackByID(copy, 1), second = GetMovieTrackByID(copy, 2);
+    CHECK((GetTrackEditCount(first) == 1 && GetTrackDuration(second) == 1200 && GetTrackLayer(second) == 4));
+    CHECK(GetTrackReference(second, "sync"_cc, 1) == first);
+    CHECK(CountUserDataType(GetMovieUserData(copy), "note"_cc) == 1);
+    TimeValue start = 0, duration = 0;
+    GetMovieSelection(copy, &start, &duration);
+    CHECK((start == 10 && duration == 20));
+    DisposeMovie(copy);
+    REQUIRE(DeleteMovieFile(&flat.spec) == kOk);
+  }
+}
+
+TEST_CASE_FIXTURE(PlainMovies, "flattening into a resource takes only the enabled tracks and what they play") {
+  StoredMovie stored = Letters();
+  stored.tracks[0].flags &= ~kTrackEnabled;
+  stored.tracks[1].edits = {{100, -1}, {300, 1000}};
+  const TempFile flat = File("flat.mov");
+  int16_t id = 0;
+  FlattenMovie(Open(stored), kFlattenEnabledTracksOnly, &flat.spec, 0, 0, 0, &id, nullptr);
+  CHECK(GetAndClearMediaError() == kOk);
+  CHECK(id == 128);
+  CHECK(flat.Read() == AtomOf("mdat", {ToBytes("EF")}));
+
+  const Movie copy = Open(flat);
+  const Track track = GetMovieTrackByID(copy, 2);
+  CHECK((GetMovieTrackCount(copy) == 1 && GetTrackOffset(track) == 100 && GetTrackDuration(track) == 400));
+  CHECK(!GetTrackReference(track, "sync"_cc, 1));
+}
+
+TEST_CASE_FIXTURE(PlainMovies, "flattening that fails leaves the destination as it was") {
+  const Bytes earlier = RichMovie().File();
+  const TempFile flat = File("flat.mov", earlier);
+  CHECK(!FlattenMovieData(Open(Letters()), kFlattenIntoDataFork | kFlattenCompressingMovie, &flat.spec, 0, 0, 0));
+  CHECK(GetAndClearMediaError() == Error::kNoSuchHandler);
+  CHECK(flat.Read() == earlier);
+}
+
+TEST_CASE_FIXTURE(PlainMovies, "a movie that stands for another has its content") {
+  const StoredMovie stored = Letters();
+  const Bytes alias = AliasBytes(File("letters.mov", stored.File()));
+  const auto alternative = [](int rate, const Bytes& data) {
+    return AtomOf("rmda", {AtomOf("rdrf", {Words({0, kAliasDataReference, std::ssize(data)}), data}),
+                           AtomOf("rmdr", {Words({0, rate})})});
+  };
+  for (const Bytes& form : {AtomOf("mdra", {AtomOf("dref", {ToBytes("alis"), alias})}),
+                            AtomOf("rmra", {alternative(1000, alias), alternative(5000, {1})})}) {
+    const Movie movie = Open(File("reference.mov", AtomOf("moov", {form})));
+    CheckSamples(movie, stored);
+    CHECK(CountUserDataType(GetMovieUserData(movie), "note"_cc) == 1);
+    CHECK(GetTrackID(NewMovieTrack(movie)) == 3);
+  }
+}
+
+}  // namespace
+}  // namespace hvml
