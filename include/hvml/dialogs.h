@@ -1,22 +1,68 @@
-// The dialog manager.
+// The dialog manager. A dialog is a toolbox window whose items are controls.
+//
+// Items count from 1. A call does nothing for an item that is not there.
 #pragma once
 
-#include "hvml/window_manager.h"
+#include "hvml/controls.h"
 
 namespace hvml {
 
-/// The type of an item that the program draws itself. Its handle is a routine, not a control.
-inline constexpr int16_t kUserDialogItem = 0;
+enum DialogItemType : int16_t {
+  kUserDialogItem = 0,  ///< Drawn by a routine of the program's. So is any type that is not named here.
+  kButtonDialogItem = 4,
+  kCheckBoxDialogItem = 5,
+  kRadioDialogItem = 6,
+  kControlDialogItem = 7,  ///< From a 'CNTL' resource.
+  kStaticTextDialogItem = 8,
+  kRightTextDialogItem = 9,
+  kEditTextDialogItem = 16,
+  kIconDialogItem = 32,
+  kPictureDialogItem = 64,
+  kMaskedDialogItem = 127,
+};
 /// Added to the type of an item that reports no hits.
 inline constexpr int16_t kDisabledDialogItem = 0x80;
 
+/// Where AppendDialogItems puts the items. The negative of an item's number aligns them with that item.
+enum AppendMethod : int16_t {
+  kOverlayItems = 0,
+  kAppendItemsRight = 1,
+  kAppendItemsBelow = 2,
+  kKeepDialogSize = 1000,  ///< Added to one of the three.
+};
+
+/// True if it has dealt with the event; the item that it stores is then the hit. Given a null event, it ends the modal
+/// loop by storing an item, whatever it answers.
+using DialogFilter = Flag(ToolboxWindow dialog, InputEvent* event, int16_t* item);
+/// Hears of hits and updates while the dialog is not modal.
+using DialogEventRoutine = void(InputEvent* event, ToolboxWindow dialog, int16_t item);
+
 #pragma pack(push, 2)
+
+struct DialogItemEntry {
+  int16_t type;
+  int16_t enabled;
+  ControlHandle control;
+};
+
+/// A DialogItemEntry for each item follows.
+struct DialogItemList {
+  int16_t lastIndex;
+  int16_t ownsRecord;
+  int16_t inModalLoop;
+  NativeWindow owner;
+  DialogFilter* filter;
+  ControlHandle hitControl;
+  int16_t hitItem;
+  EventKind hitKind;  ///< kNullEvent while no hit waits.
+};
+static_assert(OnTarget(sizeof(DialogItemList) == 22 && sizeof(DialogItemEntry) == 8));
 
 /// The record of a window of kDialogWindowKind. Item numbers start at 1; 0 is none.
 struct DialogWindowRecord {
   ToolboxWindowRecord window;
-  Handle items;
-  int16_t focusedEditIndex;  ///< From 0; -1 for none.
+  DialogItemList** items;
+  int16_t focusedEditIndex;  ///< From 0; -1 for none. Brought up to date before each call of a filter.
   int16_t cancelItem;
   int16_t defaultItem;
 };
@@ -25,9 +71,83 @@ struct DialogWindowRecord {
 
 inline DialogWindowRecord* AsDialog(ToolboxWindow window) { return reinterpret_cast<DialogWindowRecord*>(window); }
 
-/// Any output may be null. An item that does not exist stores nothing.
+// Making dialogs. Wherever `storage` is null the library allocates the record. Null on failure.
+
+/// `items` is a 'DITL' in the host's byte order, and stays the caller's. `behind` and `reference` are not used.
+using DialogMaker = ToolboxWindow(void* storage, const Rect* bounds, const PString* title, bool visible,
+                                  int16_t definition, ToolboxWindow behind, bool closeBox, int32_t reference,
+                                  Handle items);
+inline constexpr Call<12, 3, DialogMaker> MakeDialogWindow;
+inline constexpr Call<12, 45, DialogMaker> MakeDialogWindowVariant;
+/// From the 'DLOG' resource of this id.
+inline constexpr Call<12, 4, ToolboxWindow(int16_t id, void* storage, ToolboxWindow behind)> MakeDialogFromTemplate;
+/// Leaves the record and its item list. Enables the windows that running the dialog has disabled.
+inline constexpr Call<12, 6, void(ToolboxWindow dialog)> CloseDialogWindow;
+/// Closes the dialog and frees those two, if the library allocated the record.
+inline constexpr Call<12, 7, void(ToolboxWindow dialog)> DestroyDialogWindow;
+
+// Items.
+
+inline constexpr Call<12, 33, void(ToolboxWindow dialog, Handle items, int16_t method)> AppendDialogItems;
+inline constexpr Call<12, 34, int16_t(ToolboxWindow dialog)> CountDialogItems;
+inline constexpr Call<12, 35, void(ToolboxWindow dialog, int16_t count)> RemoveTrailingDialogItems;
+/// The handle is the item's control. Any output may be null.
 inline constexpr Call<12, 24, void(ToolboxWindow dialog, int16_t item, int16_t* type, Handle* handle, Rect* rect)>
     ReadDialogItem;
+/// A handle other than the item's control replaces it or, for a user item, is its UserItemRoutine.
+inline constexpr Call<12, 25, void(ToolboxWindow dialog, int16_t item, int16_t type, Handle handle, const Rect* rect)>
+    ChangeDialogItem;
+inline constexpr Call<12, 13, void(ToolboxWindow dialog, int16_t item)> ConcealDialogItem;
+inline constexpr Call<12, 14, void(ToolboxWindow dialog, int16_t item)> RevealDialogItem;
+/// From 0; -1 for none.
+inline constexpr Call<12, 15, int16_t(ToolboxWindow dialog, Point point)> FindItemIndexAtPoint;
+inline constexpr Call<12, 11, void(ToolboxWindow dialog)> PaintDialog;
+inline constexpr Call<12, 12, void(ToolboxWindow dialog, RegionHandle region)> PaintDialogItemsInRegion;
+
+inline Handle DialogItemHandle(ToolboxWindow dialog, int16_t item) {
+  Handle handle = nullptr;
+  ReadDialogItem(dialog, item, nullptr, &handle, nullptr);
+  return handle;
+}
+inline ControlHandle DialogItemControl(ToolboxWindow dialog, int16_t item) {
+  return DialogItemHandle(dialog, item).As<ControlDescription>();
+}
+
+// Text. A string may be a literal (see strings.h).
+
+/// These replace the first "^0" to "^3" in each static text that is made from now on.
+inline constexpr Call<12, 26,
+                      void(const PString* text0, const PString* text1, const PString* text2, const PString* text3)>
+    StoreParamTexts;
+inline constexpr Call<12, 27, void(ToolboxWindow dialog, int16_t item, int16_t start, int16_t end)> SelectEditItemRange;
+inline constexpr Call<12, 28, void(Handle item, PString* text)> ReadDialogItemText;
+inline constexpr Call<12, 29, void(Handle item, const PString* text)> ChangeDialogItemText;
+inline constexpr Call<12, 46, void(Handle item, const char* text)> ChangeDialogItemTextC;
+
+// Running dialogs.
+
+/// Waits for a hit of an enabled item. Tab moves between edit fields only if there is a filter.
+inline constexpr Call<12, 8, void(DialogFilter* filter, int16_t* item)> RunFrontDialogModally;
+/// The items that Return and the cancel keys press.
+inline constexpr Call<12, 38, Error(ToolboxWindow dialog, int16_t item)> MarkDefaultDialogItem;
+inline constexpr Call<12, 39, Error(ToolboxWindow dialog, int16_t item)> MarkCancelDialogItem;
+inline constexpr Call<12, 40, Error(ToolboxWindow dialog, bool)> IgnoreDialogOptionFlag;
+/// Answers updates, and always false.
+inline constexpr Call<12, 36, DialogFilter> StandardDialogFilter;
+inline constexpr Call<12, 37, Error(DialogFilter** filter)> FetchStandardDialogFilter;
+
+inline constexpr Call<12, 47, void(ToolboxWindow dialog, DialogEventRoutine* routine)> StoreDialogEventRoutine;
+inline constexpr Call<12, 9, bool(const InputEvent* event)> IsEventForFrontDialog;
+/// Answers updates. True, with item 0, only for a click in some window.
+inline constexpr Call<12, 10, bool(const InputEvent* event, ToolboxWindow* dialog, int16_t* item)> HandleDialogEvent;
+
+// Alerts, from 'ALRT' resources. They answer the item that was hit, or 0 if a resource is missing.
+inline constexpr Call<12, 20, int16_t(int16_t id, DialogFilter* filter)> RunPlainAlert;
+inline constexpr Call<12, 21, int16_t(int16_t id, DialogFilter* filter)> RunErrorAlert;
+inline constexpr Call<12, 22, int16_t(int16_t id, DialogFilter* filter)> RunInfoAlert;
+inline constexpr Call<12, 23, int16_t(int16_t id, DialogFilter* filter)> RunWarningAlert;
+/// How many times in a row the last alert has been repeated.
+inline constexpr Call<12, 30, int16_t()> ReadAlertStage;
 
 /// Whether the event is a key-down of Escape, or of "." with the command modifier.
 inline constexpr Call<12, 48, bool(const InputEvent* event)> IsCancelKeyEvent;
