@@ -4,6 +4,8 @@
 #include "core/text/strings.h"
 #include "hvml/resources.h"
 #include "hvml/strings.h"
+#include "imaging/text/font_families.h"
+#include "support/byte_reader.h"
 #include "support/text.h"
 
 namespace hvml::menus {
@@ -60,6 +62,16 @@ void AppendMenuItems(MenuHandle menu, const PString* items, int16_t afterItem) {
   const std::string text(UpToTerminator(TextOf(items)));
   int after = std::max<int>(afterItem, 0);
   for (const NewMenuItem& item : ParseItemString(text)) after += InsertMenuItem(menu, item, after);
+}
+
+void AppendFontNamesToMenu(MenuHandle menu, FourCc type) {
+  const OwnedHandle list(type == "FONT"_cc ? AllocateHandle(0) : nullptr);
+  if (!list) return;
+  imaging::ListFontFaceNames(list.Get());
+  const HandleLock lock(list.Get());
+  int afterItem = 1;
+  for (ByteReader names(BytesOf(list.Get())); !names.AtEnd(); ++afterItem)
+    InsertMenuItem(menu, {.text = AsText(names.Bytes(names.U8()))}, afterItem);
 }
 
 void RemoveMenuEntry(MenuHandle menu, int16_t number) {

@@ -16,6 +16,7 @@ void DestroyMenuRecord(MenuHandle menu);
 /// False when there is no room.
 bool InsertMenuItem(MenuHandle menu, const NewMenuItem& item, int afterItem);
 void AppendMenuItems(MenuHandle menu, const PString* items, int16_t afterItem);
+void AppendFontNamesToMenu(MenuHandle menu, FourCc type);
 void RemoveMenuEntry(MenuHandle menu, int16_t number);
 int16_t CountMenuEntries(MenuHandle menu);
 

@@ -79,6 +79,15 @@ TEST_CASE_FIXTURE(Started, "texts and attributes stay within their items") {
   CHECK(Describe(menu) == "Save As...|");
 }
 
+TEST_CASE_FIXTURE(Started, "only fonts have names to append") {
+  const MenuHandle menu = MakeMenu(1, "Font", "");
+  AppendResourceNamesToMenu(menu, "snd "_cc);
+  CHECK(CountMenuEntries(menu) == 0);
+  AppendResourceNamesToMenu(menu, "FONT"_cc);
+  CHECK(CountMenuEntries(menu) > 1);
+  CHECK((*menu)->enableFlags == UINT32_MAX);
+}
+
 TEST_CASE_FIXTURE(Started, "the menu list") {
   MenuHandle menus[4];
   const uint16_t positions[] = {kSubmenuPosition, 0, 0, 1};
