@@ -71,6 +71,7 @@ extern const SelectorGroup kTextSelectors;
 extern const SelectorGroup kScrapSelectors;
 extern const SelectorGroup kPictureSelectors;
 extern const SelectorGroup kMenuSelectors;
+extern const SelectorGroup kIconSelectors;
 extern const SelectorGroup kPrintingSelectors;
 
 namespace core {
@@ -149,6 +150,7 @@ constexpr const SelectorGroup* kGroups[] = {
     &kToveSelectors,
     // Toolbox
     &kMenuSelectors,
+    &kIconSelectors,
     &kPrintingSelectors,
     &kScrapSelectors,
 };

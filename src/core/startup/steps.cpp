@@ -24,6 +24,7 @@
 #include "storage/components/components.h"
 #include "storage/files/file_layer.h"
 #include "storage/resources/resource_layer.h"
+#include "toolbox/icons/labels.h"
 #include "toolbox/menus/menu_list.h"
 #include "toolbox/scrap/scrap.h"
 
@@ -129,6 +130,9 @@ constexpr Step kTable[] = {
 
     // Menus
     {.start = Always<menus::StartMenuManager>, .stop = menus::StopMenuManager, .stopsAt = Teardown::kMenus},
+
+    // Icons, which start when first used
+    {.forget = icons::ForgetIconUtilities},
 
     // Hooks
     {.stop = windows::RemoveAllHooks, .stopsAt = Teardown::kHooks},

@@ -1,0 +1,34 @@
+// Icon families as records.
+#pragma once
+
+#include "hvml/icons.h"
+
+namespace hvml::icons {
+
+Error MakeIconFamily(IconFamily* family);
+Error MakeRoutineIconFamily(IconFamily* family, IconMemberRoutine* routine, void* reference);
+Error LoadIconFamily(IconFamily* family, int16_t id, uint32_t selector);
+Error DestroyIconFamily(IconFamily family, bool freeMembers);
+
+Error StoreIconFamilyMember(Handle member, IconFamily family, FourCc type);
+Error ReadIconFamilyMember(Handle* member, IconFamily family, FourCc type);
+Error ForEachIconInFamily(IconFamily family, uint32_t selector, IconAction* action, void* reference);
+Error ChangeIconFamilyLabel(IconFamily family, int16_t label);
+int16_t ReadIconFamilyLabel(IconFamily family);
+
+/// Null for a null or a plain family.
+RoutineIconFamily* AsRoutineFamily(IconFamily family);
+
+/// Where the members of an icon come from, however the caller has named it.
+struct MemberSource {
+  explicit MemberSource(int16_t resourceId);
+  explicit MemberSource(IconFamily family);
+  MemberSource(IconMemberRoutine* routine, void* reference) : routine(routine), reference(reference) {}
+
+  Handle Fetch(FourCc type) const { return routine ? routine(type, reference) : nullptr; }
+
+  IconMemberRoutine* routine;
+  void* reference;
+};
+
+}  // namespace hvml::icons
