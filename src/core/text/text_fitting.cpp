@@ -1,12 +1,15 @@
 #include "core/text/text_fitting.h"
 
 #include <cstring>
+#include <numeric>
+#include <utility>
 
 namespace hvml::core {
 namespace {
 
 constexpr std::string_view kDots = "...";
 constexpr char kCarriageReturn = '\r';
+constexpr size_t kFirstGuessBytes = 64;
 
 size_t LongestHead(TextMeasure* measure, std::string_view text, int width) {
   while (!text.empty() && measure(text) > width) text.remove_suffix(1);
@@ -25,13 +28,8 @@ struct TextPosition {
 
 TextPosition OffsetForPixelWidth(TextMeasure* measure, std::string_view text, Fixed position) {
   if (position <= 0) return {0, false};
-  int64_t left = 0;
-  for (size_t bytes = 1; bytes <= text.size(); ++bytes) {
-    const int64_t right = int64_t{measure(text.substr(0, bytes))} * kFixedOne;
-    if (right >= position) return {bytes, left + right >= 2 * int64_t{position}};
-    left = right;
-  }
-  return {text.size(), true};
+  const std::optional<ByteHit> hit = ByteAtPosition(measure, text, position);
+  return hit ? TextPosition{hit->index + 1, hit->inLeftHalf} : TextPosition{text.size(), true};
 }
 
 bool IsSpaceAt(std::string_view text, int32_t offset) {
@@ -45,6 +43,22 @@ int32_t SpaceBefore(std::string_view text, int32_t offset) {
 }
 
 }  // namespace
+
+std::optional<ByteHit> ByteAtPosition(TextMeasure* measure, std::string_view text, Fixed position) {
+  const auto edge = [&](size_t bytes) { return int64_t{measure(text.substr(0, bytes))} * kFixedOne; };
+  // Doubling first keeps the cost to that of the text up to the position, however much follows.
+  size_t before = 0;
+  size_t reaching = std::min(kFirstGuessBytes, text.size());
+  while (edge(reaching) < position) {
+    if (reaching == text.size()) return std::nullopt;
+    before = std::exchange(reaching, std::min(2 * reaching, text.size()));
+  }
+  while (reaching - before > 1) {
+    const size_t middle = std::midpoint(before, reaching);
+    (edge(middle) < position ? before : reaching) = middle;
+  }
+  return ByteHit{before, edge(before) + edge(reaching) >= 2 * int64_t{position}};
+}
 
 std::optional<size_t> TruncateWithDots(TextMeasure* measure, int width, std::span<char> room, size_t length, int mode) {
   const std::string_view text(room.data(), length);
