@@ -44,6 +44,8 @@ std::string_view PlatformNameOf(std::string_view faceName) {
 
 int CALLBACK AddFamily(const LOGFONTA* font, const TEXTMETRICA*, DWORD, LPARAM) {
   const std::string_view name = UpToTerminator({font->lfFaceName, LF_FACESIZE});
+  // Some hosts report a family once for each of its character sets.
+  if (!gFamilies.empty() && gFamilies.back().faceName.View() == name) return TRUE;
   return gFamilies.Push({PlatformNameOf(name), FaceName::From(name)});
 }
 

@@ -3,14 +3,13 @@
 #include "imaging/serve.h"
 #include "imaging/text/font_families.h"
 #include "imaging/text/host_text.h"
+#include "imaging/text/standard_text.h"
 #include "support/fixed_point.h"
 
 namespace hvml::imaging {
 namespace {
 
 constexpr int16_t kFallbackFontSize = 12;
-/// A port keeps its character extra as 4.12 fixed point.
-constexpr int kCharacterExtraShift = 4;
 
 template <auto kField, typename Value>
 void SetPortField(Value value) {
@@ -63,6 +62,8 @@ constexpr Row kRows[] = {
     Answer<FontSelector38True, true>,
 
     ServeInPort<hvml::DrawCharViaRoutine, DrawCharViaRoutine>,
+    ServeInPort<hvml::DefaultTextDrawing, DefaultTextDrawing>,
+    ServeInPort<hvml::DefaultTextMeasure, DefaultTextMeasure>,
     Answer<TextStub12>,
 };
 

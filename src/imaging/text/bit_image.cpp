@@ -1,0 +1,101 @@
+#include "imaging/text/bit_image.h"
+
+#include <utility>
+
+#include "support/byte_order.h"
+
+namespace hvml::imaging {
+namespace {
+
+constexpr int kWordBits = 32;
+constexpr int kSlantRows = 16;
+
+int WidthOf(ByteView row) { return static_cast<int>(row.size()) * 8; }
+
+/// The 32 pixels from `x` on. Those outside the row are clear.
+uint32_t WordAt(ByteView row, int x) {
+  const int first = x >> 3;
+  uint64_t window = 0;
+  for (int i = first; i <= first + 4; ++i) window = window << 8 | (i >= 0 && i < std::ssize(row) ? row[i] : 0);
+  return static_cast<uint32_t>(window >> (8 - (x & 7)));
+}
+
+// These two store `wordAt(x)` in each word of a row. A word may depend on those that are stored after it.
+
+void RewriteFromLeft(ByteSpan row, auto wordAt) {
+  for (int x = 0; x < WidthOf(row); x += kWordBits) StoreBig<uint32_t>(&row[x / 8], wordAt(x));
+}
+
+void RewriteFromRight(ByteSpan row, auto wordAt) {
+  for (int x = WidthOf(row) - kWordBits; x >= 0; x -= kWordBits) StoreBig<uint32_t>(&row[x / 8], wordAt(x));
+}
+
+void SmearDown(const BitImage& image, int pixels) {
+  for (int v = image.bounds.bottom - 1; v > image.bounds.top; --v) {
+    for (int above = std::max<int>(v - pixels, image.bounds.top); above < v; ++above) {
+      OrPixels(image.Row(above), 0, image.Row(v), 0, WidthOf(image.Row(v)));
+    }
+  }
+}
+
+}  // namespace
+
+void OrPixels(ByteView source, int sourceX, ByteSpan destination, int destinationX, int count) {
+  while (count > 0) {
+    const int skipped = destinationX & 7;
+    const int taken = std::min(count, 8 - skipped);
+    destination[destinationX / 8] |= WordAt(source, sourceX) >> (kWordBits - taken) << (8 - skipped - taken);
+    sourceX += taken;
+    destinationX += taken;
+    count -= taken;
+  }
+}
+
+void SmearRight(const BitImage& image, int pixels) {
+  for (int v = image.bounds.top; v < image.bounds.bottom; ++v) {
+    const ByteSpan row = image.Row(v);
+    RewriteFromRight(row, [&](int x) {
+      uint32_t smeared = 0;
+      for (int shift = 0; shift <= pixels; ++shift) smeared |= WordAt(row, x - shift);
+      return smeared;
+    });
+  }
+}
+
+void ShearItalic(const BitImage& image, int baseline, int slant) {
+  for (int v = image.bounds.top; v < image.bounds.bottom; ++v) {
+    const ByteSpan row = image.Row(v);
+    if (v < baseline) {
+      RewriteFromRight(row, [&](int x) { return WordAt(row, x - (baseline - v) * slant / kSlantRows); });
+    } else {
+      RewriteFromLeft(row, [&](int x) { return WordAt(row, x + (v - baseline + 1) * slant / kSlantRows); });
+    }
+  }
+}
+
+void UnderlineRow(const BitImage& image, int v) {
+  if (v < image.bounds.top || v >= image.bounds.bottom) return;
+  const auto inkNear = [&](int x) {
+    uint32_t ink = 0;
+    for (int y = std::max<int>(v - 1, image.bounds.top); y < std::min<int>(v + 2, image.bounds.bottom); ++y) {
+      ink |= WordAt(image.Row(y), x - 1) | WordAt(image.Row(y), x) | WordAt(image.Row(y), x + 1);
+    }
+    return ink;
+  };
+  // Looks a word ahead, so that the line already drawn is not taken for a glyph.
+  const ByteSpan row = image.Row(v);
+  uint32_t ahead = inkNear(0);
+  RewriteFromLeft(row, [&](int x) { return WordAt(row, x) | ~std::exchange(ahead, inkNear(x + kWordBits)); });
+}
+
+void ShadowRun(const BitImage& image, const BitImage& outline, int depth) {
+  std::copy_n(image.base, image.rowBytes * image.bounds.Height(), outline.base);
+  SmearRight(outline, depth + 1);
+  SmearDown(outline, depth + 1);
+  for (int v = image.bounds.top + 1; v < image.bounds.bottom; ++v) {
+    const ByteSpan row = outline.Row(v);
+    RewriteFromLeft(row, [&](int x) { return WordAt(row, x) ^ WordAt(image.Row(v - 1), x - 1); });
+  }
+}
+
+}  // namespace hvml::imaging
