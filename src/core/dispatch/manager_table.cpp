@@ -69,6 +69,7 @@ extern const SelectorGroup kTransferSelectors;
 extern const SelectorGroup kShapeSelectors;
 extern const SelectorGroup kTextSelectors;
 extern const SelectorGroup kScrapSelectors;
+extern const SelectorGroup kTextEditingSelectors;
 extern const SelectorGroup kPictureSelectors;
 extern const SelectorGroup kMenuSelectors;
 extern const SelectorGroup kIconSelectors;
@@ -153,6 +154,7 @@ constexpr const SelectorGroup* kGroups[] = {
     &kIconSelectors,
     &kPrintingSelectors,
     &kScrapSelectors,
+    &kTextEditingSelectors,
 };
 // clang-format on
 

@@ -32,6 +32,8 @@ void InitLowMemoryBlock() {
   gLowMemory.systemVersion = kSystemVersion;
   gLowMemory.doubleClickTicks = kDoubleClickTicks;
   gLowMemory.defaultFontNumber = kDefaultFontNumber;
+  gLowMemory.textScrap = nullptr;
+  gLowMemory.textScrapLength = 0;
   gLowMemory.dragHook = nullptr;
 }
 
