@@ -91,6 +91,8 @@ void LeaveGlobalLock() {
   if (Owns(GetCurrentThreadId()) && --gNesting == 0) Release();
 }
 
+bool HoldsGlobalLock() { return Owns(GetCurrentThreadId()); }
+
 void GlobalLockDrop() {
   const DWORD thread = GetCurrentThreadId();
   // A thread whose nesting cannot be recorded keeps the lock.

@@ -10,6 +10,8 @@ namespace hvml::core {
 void EnterGlobalLock();
 /// Does nothing on a thread that does not own the lock.
 void LeaveGlobalLock();
+/// False on an exempt thread, even inside a call.
+bool HoldsGlobalLock();
 
 /// On the owning thread, gives the lock up for a millisecond, however deeply it is held.
 void YieldGlobalLock();

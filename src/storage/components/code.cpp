@@ -73,6 +73,7 @@ LoadedCode LookupIdentifiedEntry(const char* libraryPath, int index) {
 }
 
 Error TakeCodeUse(ComponentEntry& record) {
+  CriticalSection::Guard guard(gRegistryGuard);
   if (record.origin && record.openCount == 0) {
     const LoadedCode code = TRY(Load(*record.origin));
     record.library = code.library;
@@ -83,6 +84,7 @@ Error TakeCodeUse(ComponentEntry& record) {
 }
 
 void GiveBackCodeUse(ComponentEntry& record) {
+  CriticalSection::Guard guard(gRegistryGuard);
   if (record.openCount == 0 || --record.openCount > 0 || !record.origin) return;
   record.entry = nullptr;
   if (record.library) FreeLibrary(std::exchange(record.library, nullptr));

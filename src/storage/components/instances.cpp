@@ -10,6 +10,7 @@ constexpr int16_t kSlotsPerGrowth = 32;
 
 /// Takes an instance's use of a component's code. An alias runs the code of its target, and both count the use.
 Error Engage(ComponentEntry& record) {
+  CriticalSection::Guard guard(gRegistryGuard);
   ComponentEntry* provider = TRY(FollowAlias(record));
   TRY(TakeCodeUse(*provider));
   if (record.IsAlias()) {
@@ -21,6 +22,7 @@ Error Engage(ComponentEntry& record) {
 }
 
 void Disengage(ComponentEntry& record) {
+  CriticalSection::Guard guard(gRegistryGuard);
   if (record.aliasTarget) GiveBackCodeUse(*record.aliasTarget);
   GiveBackCodeUse(record);
   if (record.openCount == 0) record.aliasTarget = nullptr;
@@ -28,7 +30,8 @@ void Disengage(ComponentEntry& record) {
 
 /// Gives the lowest free slot to a new instance of the component.
 Result<ComponentInstance> Occupy(ComponentEntry& record) {
-  Buffer<InstanceSlot>& slots = gRegistry.slots;
+  CriticalSection::Guard guard(gRegistryGuard);
+  std::deque<InstanceSlot>& slots = gRegistry.slots;
   const size_t index = std::ranges::find(slots, nullptr, &InstanceSlot::record) - slots.begin();
   if (index == slots.size()) TRY(GrowInstanceTable(kSlotsPerGrowth));
 
@@ -77,16 +80,21 @@ Error Deliver(const Result<ComponentInstance>& opened, ComponentInstance& instan
 }
 
 void CloseInstancesIf(auto condition) {
+  CriticalSection::Guard guard(gRegistryGuard);
   // By index: a component's Close may open and close others.
   for (size_t index = 0; index < gRegistry.slots.size(); ++index) {
     const InstanceSlot& slot = gRegistry.slots[index];
-    if (slot.record && condition(slot)) CloseInstance(slot.id.Id());
+    if (!slot.record || !condition(slot)) continue;
+    const ComponentInstance instance = slot.id.Id();
+    CriticalSection::Unguard unguard(gRegistryGuard);
+    CloseInstance(instance);
   }
 }
 
 }  // namespace
 
 InstanceSlot* InstanceSlotFromID(ComponentInstance instance) {
+  CriticalSection::Guard guard(gRegistryGuard);
   const size_t index = IdParts::Of(instance).index;
   if (index >= gRegistry.slots.size()) return nullptr;
   InstanceSlot& slot = gRegistry.slots[index];
@@ -94,9 +102,11 @@ InstanceSlot* InstanceSlotFromID(ComponentInstance instance) {
 }
 
 Error GrowInstanceTable(int16_t count) {
-  Buffer<InstanceSlot>& slots = gRegistry.slots;
+  CriticalSection::Guard guard(gRegistryGuard);
+  std::deque<InstanceSlot>& slots = gRegistry.slots;
   const size_t oldCount = slots.size();
-  if (count < 0 || oldCount + count > kMaxIndex || !slots.Resize(oldCount + count)) return Error::kOutOfMemory;
+  if (count < 0 || oldCount + count > kMaxIndex) return Error::kOutOfMemory;
+  slots.resize(oldCount + count);
   for (size_t index = oldCount; index < slots.size(); ++index) {
     slots[index].id = {.index = static_cast<uint16_t>(index), .generation = kInstanceGenerationBit | 1};
   }
@@ -120,6 +130,7 @@ ComponentInstance OpenFirstWorkingComponentOrZero(FourCc type, FourCc subtype) {
 Error CloseInstance(ComponentInstance instance) {
   if (!InstanceSlotFromID(instance)) return Error::kInvalidComponent;
   const Error answer = ComponentClose(instance, instance);
+  CriticalSection::Guard guard(gRegistryGuard);
   if (InstanceSlot* slot = InstanceSlotFromID(instance)) {
     ComponentEntry& record = *slot->record;
     *slot = {.id = NextGeneration(slot->id)};

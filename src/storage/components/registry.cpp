@@ -10,6 +10,7 @@
 namespace hvml::registry {
 
 Registry gRegistry;
+CriticalSection gRegistryGuard;
 
 namespace {
 
@@ -22,18 +23,21 @@ SortKey SortKeyOf(const ComponentKey& key) { return {key.type, key.subtype, key.
 
 /// Puts the record before the first one that does not sort below `place`.
 void Link(ComponentEntry& record, const SortKey& place) {
+  CriticalSection::Guard guard(gRegistryGuard);
   ComponentEntry** link = &gRegistry.firstRegistered;
   while (*link && SortKeyOf((*link)->key) < place) link = &(*link)->next;
   record.next = std::exchange(*link, &record);
 }
 
 void Unlink(ComponentEntry& record) {
+  CriticalSection::Guard guard(gRegistryGuard);
   ComponentEntry** link = &gRegistry.firstRegistered;
   while (*link != &record) link = &(*link)->next;
   *link = record.next;
 }
 
 void MakeFree(ComponentEntry& record, IdParts nextId) {
+  CriticalSection::Guard guard(gRegistryGuard);
   record = {.id = nextId, .next = gRegistry.firstFree};
   gRegistry.firstFree = &record;
 }
@@ -77,6 +81,7 @@ Result<ComponentEntry*> FindUnusedRecord(Component component) {
 }  // namespace
 
 ComponentEntry* ComponentEntryFromID(Component component) {
+  CriticalSection::Guard guard(gRegistryGuard);
   if (const size_t index = IdParts::Of(component).index; index < gRegistry.records.size()) {
     ComponentEntry& record = gRegistry.records[index];
     if (record.registered && record.Id() == component) return &record;
@@ -86,6 +91,7 @@ ComponentEntry* ComponentEntryFromID(Component component) {
 }
 
 Error GrowComponentEntryArray(int16_t count) {
+  CriticalSection::Guard guard(gRegistryGuard);
   const int oldCount = static_cast<int>(gRegistry.records.size());
   const int newCount = oldCount + count;
   if (count < 0 || newCount > kMaxIndex) return Error::kOutOfMemory;
@@ -137,6 +143,7 @@ Error UnregisterComponentEntry(Component component) {
 }
 
 Component NextMatchingComponent(Component after, const ComponentKey* key) {
+  CriticalSection::Guard guard(gRegistryGuard);
   if (!key) return Component::kNone;
   const ComponentEntry* previous = ComponentEntryFromID(after);
   const ComponentEntry* found = FindFrom(previous ? previous->next : gRegistry.firstRegistered, *key);
@@ -186,7 +193,7 @@ Error DescribeComponent(Component component, ComponentKey* key, Handle name, Han
     *key = record->key;
     key->flagsMask = ToWords(record->Id());
   }
-  return CopyComponentNameInfoIcon(component, name, info, icon);
+  return name || info || icon ? CopyComponentNameInfoIcon(component, name, info, icon) : Error::kNone;
 }
 
 Result<ComponentEntry*> FollowAlias(ComponentEntry& record) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 
+#include "core/critical_section.h"
 #include "storage/components/calls.h"
 #include "storage/components/component_files.h"
 #include "support/buffer.h"
@@ -98,7 +99,7 @@ struct Registry {
   std::deque<ComponentEntry> records;  ///< They never move.
   ComponentEntry* firstRegistered = nullptr;
   ComponentEntry* firstFree = nullptr;
-  Buffer<InstanceSlot> slots;  ///< At least as many as records. Any call of a component may move them.
+  std::deque<InstanceSlot> slots;  ///< At least as many as records. They never move either.
   std::list<ComponentFile> files;
 
   uint32_t listSeed = 0;
@@ -107,6 +108,10 @@ struct Registry {
 };
 
 extern Registry gRegistry;
+
+/// Service threads call, find, open and close components without the API lock. This guards the two tables, the search
+/// order and the uses of code against them. No component is called while it is held.
+extern CriticalSection gRegistryGuard;
 
 /// The record itself or, for an alias, that of its target; kNoSuchHandler when it has none.
 Result<ComponentEntry*> FollowAlias(ComponentEntry& record);

@@ -4,6 +4,12 @@
 namespace hvml::registry {
 namespace {
 
+std::optional<InstanceSlot> CopyOfSlot(size_t index) {
+  CriticalSection::Guard guard(gRegistryGuard);
+  if (index >= gRegistry.slots.size()) return std::nullopt;
+  return gRegistry.slots[index];
+}
+
 int32_t CallTemporaryInstance(Component component, const ComponentCallBlock* block) {
   const ComponentInstance instance = OpenInstanceOrZero(component);
   if (instance == ComponentId::kNone) return Widen(Error::kBadInstance);
@@ -18,9 +24,10 @@ int32_t CallComponent(ComponentId target, const ComponentCallBlock* block) {
   // Routing is lenient: it looks at neither the top bit of the index nor the top byte of the generation.
   const IdParts id = IdParts::Of(target);
   const size_t index = id.index & kMaxIndex;
-  if (index >= gRegistry.slots.size()) return Widen(Error::kBadInstance);
+  const std::optional<InstanceSlot> found = CopyOfSlot(index);
+  if (!found) return Widen(Error::kBadInstance);
 
-  const InstanceSlot& slot = gRegistry.slots[index];
+  const InstanceSlot& slot = *found;
   if (static_cast<uint8_t>(id.generation) != slot.id.generation) return CallTemporaryInstance(target, block);
   if (!slot.record || !slot.record->entry) return Widen(Error::kBadInstance);
   return slot.record->entry(block, slot.storage);
