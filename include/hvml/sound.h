@@ -195,6 +195,9 @@ inline constexpr Call<37, 18, Error(uint16_t value)> SetSoundGlobalWord;
 /// Gives up what the manager remembers. No channel can be made until the library starts again.
 inline constexpr Call<37, 66, Error()> ReleaseSoundCaches;
 
+/// MultiplyDivide64 under another number.
+inline constexpr Call<37, 30, uint32_t(uint32_t a, uint32_t b, uint32_t c)> SoundMultiplyDivide;
+
 // The sound converter, which changes format, channel count and rate outside any channel. It counts in packets, which
 // for uncompressed sound are frames.
 

@@ -54,6 +54,7 @@ extern const SelectorGroup kMatrixSelectors;
 extern const SelectorGroup kArithmeticSelectors;
 extern const SelectorGroup kLowMemorySelectors;
 extern const SelectorGroup kMemorySelectors;
+extern const SelectorGroup kSoundSelectors;
 extern const SelectorGroup kToveSelectors;
 extern const SelectorGroup kImagingSelectors;
 extern const SelectorGroup kGeometrySelectors;
@@ -148,6 +149,7 @@ constexpr const SelectorGroup* kGroups[] = {
     &kSingleImageSelectors,
     &kCodecQuerySelectors,
     // Sound
+    &kSoundSelectors,
     &kToveSelectors,
     // Toolbox
     &kMenuSelectors,

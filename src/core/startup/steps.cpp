@@ -21,6 +21,7 @@
 #include "imaging/startup/startup.h"
 #include "imaging/text/startup.h"
 #include "media/layer/globals.h"
+#include "sound/manager/manager.h"
 #include "storage/components/components.h"
 #include "storage/files/file_layer.h"
 #include "storage/resources/resource_layer.h"
@@ -140,7 +141,9 @@ constexpr Step kTable[] = {
     // The toolbox state block
     {.start = StartToolboxStateBlock, .stop = FreeToolboxStateBlock, .stopsAt = Teardown::kToolboxState},
 
-    // The sound manager
+    // The sound manager. Its components are there even when it is left out, so it is always stopped.
+    {.start = sound::InitSoundManagerGlobals, .skippedBy = kStartWithoutSound},
+    {.stop = sound::StopSoundManager, .stopsAt = Teardown::kSound, .forget = sound::ForgetSoundManager},
 
     // The image compression manager
     {.start = compression::StartImageCompressionManager,

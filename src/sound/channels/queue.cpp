@@ -1,0 +1,140 @@
+// The command queue, and what holds it back and sets it going again.
+#include "core/dispatch/api_lock.h"
+#include "sound/channels/channel.h"
+#include "sound/channels/channels.h"
+
+namespace hvml::sound {
+namespace {
+
+/// How many sounds can start on one frame.
+constexpr size_t kMaxSynchronizedStarts = 10;
+
+/// A host's record may have more slots than the declaration.
+SoundCommand& Slot(SoundChannel& record, uint16_t index) { return *(&record.queue[0] + index); }
+
+uint16_t SlotAfter(const SoundChannel& record, uint16_t index) { return (index + 1) % record.queueCapacity; }
+
+bool HasRoom(const Channel& channel) { return channel.record->head != channel.record->tail; }
+
+/// Runs the queue, leaving in the channel the block that it would have played.
+Error RunQueueDeferring(Channel& channel) {
+  const ScopedValue deferring(channel.deferring, true);
+  channel.deferred = false;
+  return RunQueue(channel);
+}
+
+/// Queues the deferred blocks unstarted, and then starts those of each device with one call.
+Error StartDeferredTogether() {
+  std::vector<Channel*> queued;
+  for (Channel* channel : std::vector(OpenChannels())) {
+    if (!channel->deferred) continue;
+    if (queued.size() == kMaxSynchronizedStarts) {
+      channel->QueueBlock(0);
+    } else if (!Failed(channel->QueueBlock(kQueueWithoutStarting))) {
+      queued.push_back(channel);
+    }
+  }
+
+  Error outcome = Error::kNone;
+  while (!queued.empty()) {
+    const DeviceLink& device = queued.front()->device;
+    std::vector<SoundSourceId> sources;
+    std::erase_if(queued, [&](const Channel* channel) {
+      if (channel->device == device) sources.push_back(channel->source);
+      return channel->device == device;
+    });
+    const Error started = device.Send(StartSources, static_cast<int16_t>(sources.size()), sources.data());
+    if (Failed(started)) outcome = started;
+  }
+  return outcome;
+}
+
+}  // namespace
+
+Error Append(Channel& channel, const SoundCommand& command, DataLimit limit) {
+  if (!HasRoom(channel)) return Error::kSoundQueueFull;
+  SoundChannel& record = *channel.record;
+  if (channel.QueueIsEmpty()) record.head = record.tail;
+  Slot(record, record.tail) = command;
+  channel.dataLimits[record.tail] = limit;
+  record.tail = SlotAfter(record, record.tail);
+  return Error::kNone;
+}
+
+Error RunQueue(Channel& channel) {
+  Error outcome = Error::kNone;
+  while (channel.IsOpen() && !channel.IsBlocked() && !channel.QueueIsEmpty()) {
+    SoundChannel& record = *channel.record;
+    const uint16_t slot = record.head;
+    const uint16_t next = SlotAfter(record, slot);
+    record.head = next == record.tail ? kSoundQueueEmpty : next;
+    outcome = Execute(channel, Slot(record, slot), channel.dataLimits[slot]);
+  }
+  return outcome;
+}
+
+void Flush(Channel& channel) {
+  channel.record->head = kSoundQueueEmpty;
+  channel.record->tail = 0;
+}
+
+Result<Channel*> WaitUntil(const SoundChannel* record, bool (*condition)(const Channel&)) {
+  while (true) {
+    Channel* channel = TRY(FindChannel(record));
+    if (condition(*channel)) return channel;
+    if (channel->IsHeld() && core::HoldsGlobalLock()) {
+      // It takes a call from another of the host's threads to free the channel.
+      SoundUnlock unlock;
+      core::YieldGlobalLock();
+    } else {
+      Doze();
+    }
+  }
+}
+
+Error Submit(SoundChannel* record, const SoundCommand& command, DataLimit limit) {
+  Channel& channel = *TRY(SoundLock::Nested() ? FindChannel(record) : WaitUntil(record, HasRoom));
+  TRY(Append(channel, command, limit));
+  return RunQueue(channel);
+}
+
+Error Synchronize(Channel& channel, Rendezvous rendezvous) {
+  channel.rendezvous = rendezvous;
+  std::vector<Channel*> released;
+  for (Channel* other : OpenChannels()) {
+    if (!other->rendezvous || other->rendezvous->identifier != rendezvous.identifier) continue;
+    if (other->rendezvous->outstanding-- != 1) continue;
+    other->rendezvous.reset();
+    released.push_back(other);
+  }
+  if (released.empty()) return Error::kNone;
+  for (Channel* other : released) RunQueueDeferring(*other);
+  return StartDeferredTogether();
+}
+
+Flag CompleteBuffer(SoundParameterBlock** block) {
+  SoundLock lock;
+  Channel& channel = Channel::Of(*block);
+  channel.BecomeIdle();
+  const Error outcome = RunQueueDeferring(channel);
+  *block = &channel.block;
+  return std::exchange(channel.deferred, false) && !Failed(outcome);
+}
+
+Error QueueSoundCommand(SoundChannel* record, const SoundCommand* command, bool noWait) {
+  SoundLock lock;
+  if (noWait && !HasRoom(*TRY(FindChannel(record)))) return Error::kSoundQueueFull;
+  return Submit(record, *command);
+}
+
+Error RunSoundCommandNow(SoundChannel* record, const SoundCommand* command) {
+  SoundLock lock;
+  return Execute(*TRY(FindChannel(record)), *command);
+}
+
+Error ChannelCommand84(SoundChannel* record, SoundDoubleBufferHeader* header) {
+  SoundLock lock;
+  return Submit(record, {kDoubleBufferCommand, 0, ToWords(header)});
+}
+
+}  // namespace hvml::sound

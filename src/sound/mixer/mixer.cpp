@@ -1,0 +1,245 @@
+// The mixer's sources and its control calls.
+#include "sound/mixer/mixer.h"
+
+#include "hvml/clocks.h"
+#include "hvml/component_storage.h"
+#include "hvml/features.h"
+#include "sound/sound_table.h"
+#include "support/checked.h"
+
+namespace hvml::sound {
+namespace {
+
+constexpr int32_t kMaxBlockFrames = 32764;
+constexpr int16_t kBlockQueued = 1;
+constexpr uint32_t kUsualChain = kSoundIsSource | kSoundConvertsRate;
+
+bool ClocksAreAllowed() {
+  constexpr FourCc kMediaLayerFeature = "hvim"_cc;
+  int32_t version = 0;
+  return !Failed(GetSelectorValue(kMediaLayerFeature, &version));
+}
+
+}  // namespace
+
+Error Mixer::Open(ComponentInstance self) {
+  Mixer* mixer = NewStorage<Mixer>(self);
+  if (!mixer) return Error::kOutOfMemory;
+  mixer->clocksAllowed_ = ClocksAreAllowed();
+  return Error::kNone;
+}
+
+Result<MixerSource*> Mixer::Find(SoundSourceId id) {
+  const auto found = std::ranges::find(sources_, id, &MixerSource::Id);
+  if (found == sources_.end()) return Error::kBadSoundChannel;
+  return &*found;
+}
+
+SoundDataDescriptor Mixer::UnsignedFormat() const {
+  SoundDataDescriptor format = format_;
+  format.format = kSoundRaw;
+  format.sampleSize = 8;
+  return format;
+}
+
+Error Mixer::NegotiateOutputFormat(const SoundDataDescriptor* request, SoundDataDescriptor**) {
+  const bool wide = request->sampleSize == 16;
+  if (!wide && request->sampleSize != 8) return Error::kBadSampleSize;
+  if (request->format != (wide ? kSoundLittleEndian : kSoundRaw)) return Error::kBadSoundFormat;
+
+  // The buffers may move, and until all are in place there is room for nothing.
+  output_.frameCount = format_.frameCount = 0;
+  const int32_t frames = std::clamp(request->frameCount, 0, kMaxBlockFrames);
+  const int32_t wideFrames = wide ? frames : 0;
+  if (!unsignedMix_.Resize(2 * frames) || !sum_.Resize(wideFrames) || !wideMix_.Resize(2 * wideFrames)) {
+    return Error::kOutOfMemory;
+  }
+  format_ = *request;
+  format_.frameCount = frames;
+  return Error::kNone;
+}
+
+Error Mixer::AddMixerSource(SoundSourceId* id) {
+  if (!voices_.Reserve(sources_.size() + 1)) return Error::kOutOfMemory;
+  std::list<MixerSource> added(1);
+  const SoundDataDescriptor format = UnsignedFormat();
+  TRY(added.front().BuildChain(format, format, kUsualChain));
+  *id = added.front().Id();
+  sources_.splice(sources_.end(), added);
+  return Error::kNone;
+}
+
+Error Mixer::RemoveMixerSource(SoundSourceId id) {
+  MixerSource& input = *TRY(Find(id));
+  if (pulling_) return Error::kSoundChannelBusy;
+  Interrupt(input);
+  CloseClock(input);
+  const Error closed = CloseInstance(input.Head());
+  input.preMixer = input.chain = ComponentId::kNone;
+  sources_.remove_if([&](const MixerSource& other) { return &other == &input; });
+  return closed;
+}
+
+Error Mixer::AttachSource(SoundSourceId id, ComponentInstance chain) {
+  MixerSource& input = *TRY(Find(id));
+  input.preMixer = ComponentId::kNone;
+  input.chain = chain;
+  input.ForgetBlock();
+  return Error::kNone;
+}
+
+Error Mixer::QuerySource(SoundSourceId id, ComponentInstance* chain) {
+  *chain = TRY(Find(id))->Head();
+  return Error::kNone;
+}
+
+/// Stops a source where it is, and takes back whatever of its buffer the consumer has not used yet.
+void Mixer::Interrupt(MixerSource& input) {
+  input.SetPlaying(false);
+  input.ForgetBlock();
+  if (lender_ == &input) {
+    lender_ = nullptr;
+    output_.frameCount = 0;
+  }
+}
+
+Error Mixer::QueueSourceBuffer(SoundSourceId id, SoundParameterBlock* block, uint32_t flags) {
+  const Result<MixerSource*> input = Find(id);
+  const Error error = input ? Queue(**input, *block, flags) : input.error();
+  if (Failed(error)) block->result = static_cast<int16_t>(error);
+  return error;
+}
+
+Error Mixer::Queue(MixerSource& input, SoundParameterBlock& block, uint32_t flags) {
+  Interrupt(input);
+  input.queued = nullptr;
+  disturbed_ = true;
+
+  // Even a 16-bit mixer mixes 8-bit sources as they are, and widens the result.
+  const SoundDataDescriptor target = block.data.sampleSize == 8 ? UnsignedFormat() : format_;
+  TRY(input.BuildChain(block.data, target, format_.flags & kMixerKeepsRates ? kSoundIsSource : kUsualChain));
+  if (!(format_.flags & kMixerIgnoresVolume)) {
+    input.SetVolume({static_cast<uint16_t>(block.leftVolume), static_cast<uint16_t>(block.rightVolume)});
+  }
+  TRY(hvml::QueueSourceBuffer(input.Head(), input.Id(), &block, flags));
+
+  const bool starts = !(flags & kQueueWithoutStarting);
+  if (starts && block.data.flags & kSoundScheduledStart) TRY(ScheduleStart(input, block.data, target.sampleSize));
+  input.queued = &block;
+  input.SetPlaying(starts);
+  block.result = starts ? kBlockQueued : 0;
+  return Error::kNone;
+}
+
+Error Mixer::ScheduleStart(MixerSource& input, const SoundDataDescriptor& data, int16_t sampleSize) {
+  if (input.clock == ComponentId::kNone) return Error::kNoSuchHandler;
+  const int32_t framesBefore = pulling_ ? input.position : output_.frameCount;
+  const int64_t frames = clock_.FramesUntil(*static_cast<const TimeRecord*>(data.reserved));
+  input.Delay(Saturate<int32_t>(frames - framesBefore), sampleSize, data.channelCount);
+  return Error::kNone;
+}
+
+Error Mixer::PlayNext(int16_t count, const SoundSourceId* ids, bool plays) {
+  for (int i = 0; i < count; ++i) TRY(Find(ids[i]))->playsNext = plays;
+  return Error::kNone;
+}
+
+Error Mixer::StopSources(int16_t count, const SoundSourceId* ids) {
+  Error outcome = Error::kNone;
+  for (int i = 0; i < count; ++i) outcome = Stop(*TRY(Find(ids[i])));
+  return outcome;
+}
+
+Error Mixer::Stop(MixerSource& input) {
+  Interrupt(input);
+  SoundParameterBlock* block = std::exchange(input.queued, nullptr);
+  const SoundSourceId id = input.Id();
+  const Error stopped = input.chain == ComponentId::kNone ? Error::kNone : hvml::StopSources(input.Head(), 1, &id);
+  if (block) {
+    block->result = static_cast<int16_t>(Error::kTransferAborted);
+    if (block->completion) block->completion(&block);
+  }
+  return stopped;
+}
+
+Error Mixer::QueryInfo(SoundSourceId id, FourCc selector, void* value) {
+  const MixerSource& input = *TRY(Find(id));
+  switch (selector) {
+    case kSoundInfoClock:
+      *static_cast<ComponentInstance*>(value) = input.clock;
+      return input.clock == ComponentId::kNone ? Error::kNoSuchHandler : Error::kNone;
+    case kSoundInfoVolume: *static_cast<uint32_t*>(value) = input.volume.ToWord(); return Error::kNone;
+    default: return hvml::QueryInfo(input.Head(), id, selector, value);
+  }
+}
+
+Error Mixer::ChangeInfo(SoundSourceId id, FourCc selector, Word value) {
+  if (selector == kSoundInfoSampleRate) return ChangeRate(value);
+  MixerSource& input = *TRY(Find(id));
+  switch (selector) {
+    case kSoundInfoClock:
+      if (FromWords<bool>(value)) return OpenClock(input);
+      CloseClock(input);
+      return Error::kNone;
+    case kSoundInfoVolume:
+      if (!(format_.flags & kMixerIgnoresVolume)) input.SetVolume(Volume::FromWord(value));
+      return Error::kNone;
+    case kSoundInfoPreMixer: return input.InsertPreMixer(*FromWords<const SoundComponentLink*>(value));
+    default: return hvml::ChangeInfo(input.Head(), id, selector, value);
+  }
+}
+
+Error Mixer::ChangeRate(SoundRate rate) {
+  if (rate == format_.sampleRate) return Error::kNone;
+  format_.sampleRate = output_.sampleRate = rate;
+  disturbed_ = true;
+  for (MixerSource& input : sources_) {
+    hvml::ChangeInfo(input.Head(), input.Id(), kSoundInfoSampleRate, rate);
+    input.ForgetBlock();
+  }
+  return Error::kNone;
+}
+
+Error Mixer::OpenClock(MixerSource& input) {
+  if (!clocksAllowed_) return Error::kNoSuchHandler;
+  if (input.clock == ComponentId::kNone) input.clock = OpenFirstWorkingComponentOrZero(kClockComponentType, kSoundClock);
+  if (input.clock == ComponentId::kNone) return Error::kCannotOpenHandler;
+  clock_.Use(input.clock, format_.sampleRate);
+  return Error::kNone;
+}
+
+void Mixer::CloseClock(MixerSource& input) {
+  const ComponentInstance closing = std::exchange(input.clock, ComponentId::kNone);
+  if (closing == ComponentId::kNone) return;
+  const auto heir = std::ranges::find_if(sources_, [](const auto& other) { return other.clock != ComponentId::kNone; });
+  clock_.Use(heir == sources_.end() ? ComponentId::kNone : heir->clock, format_.sampleRate);
+  CloseInstance(closing);
+}
+
+namespace {
+
+constexpr ComponentRow<Mixer> kRows[] = {
+    Serves<ComponentOpen, &Mixer::Open>,
+    Serves<ComponentClose, CloseStorage<Mixer>>,
+    Answers<ComponentVersion, 0x20004>,
+    Serves<AttachSource, &Mixer::AttachSource>,
+    Serves<QuerySource, &Mixer::QuerySource>,
+    Serves<PullSourceData, &Mixer::PullSourceData>,
+    Serves<NegotiateOutputFormat, &Mixer::NegotiateOutputFormat>,
+    Serves<AddMixerSource, &Mixer::AddMixerSource>,
+    Serves<RemoveMixerSource, &Mixer::RemoveMixerSource>,
+    Serves<QueryInfo, &Mixer::QueryInfo>,
+    Serves<ChangeInfo, &Mixer::ChangeInfo>,
+    Serves<StartSources, &Mixer::StartSources>,
+    Serves<StopSources, &Mixer::StopSources>,
+    Serves<PauseSources, &Mixer::PauseSources>,
+    Serves<QueueSourceBuffer, &Mixer::QueueSourceBuffer>,
+};
+
+}  // namespace
+
+extern "C" int32_t MixerDispatch(const ComponentCallBlock* block, void* storage) {
+  return DispatchOrForward<kRows>(block, storage);
+}
+
+}  // namespace hvml::sound

@@ -1,0 +1,31 @@
+#include "sound/mixer/output_clock.h"
+
+#include "hvml/clocks.h"
+#include "sound/ratio.h"
+
+namespace hvml::sound {
+
+void OutputClock::Use(ComponentInstance clock, SoundRate rate) {
+  if (!*this) {
+    rate_ = rate;
+    position_ = 0;
+  }
+  clock_ = clock;
+}
+
+void OutputClock::Report() const {
+  const int64_t frames = position_ / kFixedOne;
+  ReportOutputPosition(clock_, &frames, rate_);
+}
+
+void OutputClock::Advance(int frames, SoundRate rate) { position_ += math::MultiplyDivide64(frames * kFixedOne, rate_, rate); }
+
+int32_t OutputClock::FramesUntil(TimeRecord time) const {
+  TimeRecord now = {};
+  ClockReadTime(clock_, &now);
+  SubtractTimeValues.KeepingError(&time, &now);
+  RescaleTimeValue.KeepingError(&time, static_cast<TimeScale>(rate_ / kFixedOne));
+  return Saturate<int32_t>(time.value);
+}
+
+}  // namespace hvml::sound

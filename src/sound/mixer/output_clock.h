@@ -1,0 +1,27 @@
+#pragma once
+
+#include "hvml/sound.h"
+
+namespace hvml::sound {
+
+/// A mixer's count of the frames that it has given, which it reports to a sound clock.
+class OutputClock {
+ public:
+  explicit operator bool() const { return clock_ != ComponentId::kNone; }
+
+  /// Reports to this instance from now on, or to none. The count starts afresh, at `rate`, if there was none.
+  void Use(ComponentInstance clock, SoundRate rate);
+
+  void Report() const;
+  /// Counts frames of the present rate as so many of the rate that the clock started with.
+  void Advance(int frames, SoundRate rate);
+  /// Negative when the time has passed.
+  int32_t FramesUntil(TimeRecord time) const;
+
+ private:
+  ComponentInstance clock_ = ComponentId::kNone;
+  SoundRate rate_ = 0;
+  int64_t position_ = 0;  ///< In 65,536ths of a frame.
+};
+
+}  // namespace hvml::sound
