@@ -1,4 +1,5 @@
-// The sound converter: a mixer with one source and, where the mixer cannot give the format itself, a component in front.
+// The sound converter: a mixer with one source and, where the mixer cannot give the format itself, a component in
+// front.
 #include "sound/chain/chain.h"
 #include "sound/mixer/mixing.h"
 #include "sound/opening.h"
@@ -42,7 +43,8 @@ Result<ConverterSide> DescribeSide(const SoundDataDescriptor& requested) {
   if (format.frameCount == 0) {
     format.frameCount = format.flags & kSoundWholeBuffers ? kWholeBufferFrames : kUsualBlockFrames;
   }
-  format.frameCount = std::max<int32_t>(RoundDown(format.frameCount, packing.samplesPerPacket), packing.samplesPerPacket);
+  format.frameCount =
+      std::max<int32_t>(RoundDown(format.frameCount, packing.samplesPerPacket), packing.samplesPerPacket);
   format.buffer = nullptr;
   return side;
 }
@@ -106,7 +108,8 @@ Error Run(SoundConverterRecord& converter, const void* input, uint32_t frames, v
     SoundDataDescriptor* block = nullptr;
     TRY(PullSourceData(converter.head.Get(), &block));
     if (!block || block->frameCount <= 0) break;
-    const uint32_t packets = std::min<uint32_t>(block->frameCount / packing.samplesPerPacket, maxPackets - packetsWritten);
+    const uint32_t packets =
+        std::min<uint32_t>(block->frameCount / packing.samplesPerPacket, maxPackets - packetsWritten);
     CopyPackets(*block, packets, converter.output, static_cast<uint8_t*>(output) + bytesWritten);
     block->frameCount = 0;
     packetsWritten += packets;
@@ -168,7 +171,8 @@ Error CloseConverter(SoundConverter converter) {
 Error ConverterBufferSizes(SoundConverter converter, uint32_t bytes, uint32_t* inputPackets, uint32_t* inputBytes,
                            uint32_t* outputBytes) {
   StepSize step = SizeStep(*converter, bytes);
-  if (bytes < step.outputBytes) step = SizeStep(*converter, math::MultiplyDivide64(step.inputBytes, bytes, step.outputBytes));
+  if (bytes < step.outputBytes)
+    step = SizeStep(*converter, math::MultiplyDivide64(step.inputBytes, bytes, step.outputBytes));
   if (step.inputPackets == 0 || step.outputBytes == 0) return Error::kSoundBufferTooSmall;
   *inputPackets = step.inputPackets;
   *inputBytes = step.inputBytes;

@@ -67,7 +67,8 @@ Error SwitchClock(Channel& channel, int16_t on) {
 }
 
 Error SetRate(Channel& channel, SoundRate rate) {
-  return channel.Change(kSoundInfoRateMultiplier, math::MultiplyDivide64(rate, kSoundReferenceRate, channel.block.data.sampleRate));
+  return channel.Change(kSoundInfoRateMultiplier,
+                        math::MultiplyDivide64(rate, kSoundReferenceRate, channel.block.data.sampleRate));
 }
 
 Error GetRate(Channel& channel, SoundRate& rate) {

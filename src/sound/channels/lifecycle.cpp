@@ -17,7 +17,8 @@ std::vector<Channel*> gRetired;
 
 /// Mirrors the list in the records, and in the mode.
 void PublishChannels() {
-  for (size_t i = 0; i < gOpen.size(); ++i) gOpen[i]->record->next = i + 1 < gOpen.size() ? gOpen[i + 1]->record : nullptr;
+  for (size_t i = 0; i < gOpen.size(); ++i)
+    gOpen[i]->record->next = i + 1 < gOpen.size() ? gOpen[i + 1]->record : nullptr;
   gLowMemory.soundChannelMode = gOpen.empty() ? kModeWithoutChannels : kModeWithChannels;
 }
 

@@ -114,11 +114,14 @@ class OutputDevice : Pinned {
     auto* word = static_cast<int16_t*>(value);
     switch (selector) {
       case kSoundInfoChannelCounts:
-        return ListAllowed(kChannelCounts, [&](int count) { return formats_.HasChannels(settings, count); }, value);
+        return ListAllowed(
+            kChannelCounts, [&](int count) { return formats_.HasChannels(settings, count); }, value);
       case kSoundInfoSampleSizes:
-        return ListAllowed(kSampleSizes, [&](int size) { return formats_.HasSampleSize(settings, size); }, value);
+        return ListAllowed(
+            kSampleSizes, [&](int size) { return formats_.HasSampleSize(settings, size); }, value);
       case kSoundInfoSampleRates:
-        return ListAllowed(kCommonRates, [&](SoundRate rate) { return formats_.HasRate(rate); }, value);
+        return ListAllowed(
+            kCommonRates, [&](SoundRate rate) { return formats_.HasRate(rate); }, value);
       case kSoundInfoChannelCount: *word = static_cast<int16_t>(settings.channelCount); break;
       case kSoundInfoSampleSize: *word = static_cast<int16_t>(settings.sampleSize); break;
       case kSoundInfoSampleRate: *static_cast<SoundRate*>(value) = settings.sampleRate; break;
@@ -181,7 +184,8 @@ class OutputDevice : Pinned {
     if (!*shared_) {
       const Result<OwnedHandle> stored = LoadPreference(Hardware::kPreferenceType, Hardware::kPreferenceName);
       const ByteView bytes = stored ? BytesOf(stored->Get()) : ByteView();
-      DeviceSettings settings = ReadSettings(bytes.first(std::min(bytes.size(), Hardware::kPreferenceBytes)), Formats::kDefaults);
+      DeviceSettings settings =
+          ReadSettings(bytes.first(std::min(bytes.size(), Hardware::kPreferenceBytes)), Formats::kDefaults);
       *shared_ = settings;
       formats_.Fit(settings, Kept::kNothing);
       ChangeSettings(settings);
@@ -198,8 +202,8 @@ class OutputDevice : Pinned {
   void StoreSettings() {
     if (!*shared_ || !(*shared_)->changed) return;
     DeviceSettings& settings = **shared_;
-    settings.changed =
-        Failed(StoreRecordPreference(Hardware::kPreferenceType, Hardware::kPreferenceName, settings, Hardware::kPreferenceBytes));
+    settings.changed = Failed(StoreRecordPreference(Hardware::kPreferenceType, Hardware::kPreferenceName, settings,
+                                                    Hardware::kPreferenceBytes));
   }
 
   void Start() {

@@ -16,7 +16,9 @@ inline constexpr size_t kLongHeaderBytes = 64;
 /// Any of the three kinds of header.
 struct HeaderContents {
   bool IsKnown() const;
-  size_t Bytes() const { return IsKnown() && encoding != kStandardSoundHeader ? kLongHeaderBytes : kStandardHeaderBytes; }
+  size_t Bytes() const {
+    return IsKnown() && encoding != kStandardSoundHeader ? kLongHeaderBytes : kStandardHeaderBytes;
+  }
 
   uint32_t samplesAddress = 0;
   uint8_t encoding = kStandardSoundHeader;

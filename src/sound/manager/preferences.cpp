@@ -29,7 +29,8 @@ AtomRef FindPart(AtomContainer container, AtomRef preference, FourCc part) {
 bool IsNamed(AtomContainer container, AtomRef preference, FourCc type, std::string_view name) {
   const AtomRef atom = FindPart(container, preference, kIdentityAtom);
   Identity identity;
-  return atom && !Failed(CopyAtomDataToBuffer.KeepingError(container, atom, false, sizeof identity, &identity, nullptr)) &&
+  return atom &&
+         !Failed(CopyAtomDataToBuffer.KeepingError(container, atom, false, sizeof identity, &identity, nullptr)) &&
          identity.type == type && identity.name.View() == name;
 }
 
@@ -52,7 +53,8 @@ Error PutContents(AtomContainer container, FourCc type, std::string_view name, B
   const Identity identity = {.type = type, .name = PString::From(name)};
   AtomRef added = 0;
   TRY(InsertChildAtom.KeepingError(container, kRootAtom, kPreferenceAtom, kAnyId, kAtEnd, 0, nullptr, &added));
-  TRY(InsertChildAtom.KeepingError(container, added, kIdentityAtom, kPartId, kAtEnd, sizeof identity, &identity, nullptr));
+  TRY(InsertChildAtom.KeepingError(container, added, kIdentityAtom, kPartId, kAtEnd, sizeof identity, &identity,
+                                   nullptr));
   return InsertChildAtom.KeepingError(container, added, kContentsAtom, kPartId, kAtEnd, size, contents.data(), nullptr);
 }
 

@@ -202,7 +202,8 @@ Error Mixer::ChangeRate(SoundRate rate) {
 
 Error Mixer::OpenClock(MixerSource& input) {
   if (!clocksAllowed_) return Error::kNoSuchHandler;
-  if (input.clock == ComponentId::kNone) input.clock = OpenFirstWorkingComponentOrZero(kClockComponentType, kSoundClock);
+  if (input.clock == ComponentId::kNone)
+    input.clock = OpenFirstWorkingComponentOrZero(kClockComponentType, kSoundClock);
   if (input.clock == ComponentId::kNone) return Error::kCannotOpenHandler;
   clock_.Use(input.clock, format_.sampleRate);
   return Error::kNone;

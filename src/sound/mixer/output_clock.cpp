@@ -18,7 +18,9 @@ void OutputClock::Report() const {
   ReportOutputPosition(clock_, &frames, rate_);
 }
 
-void OutputClock::Advance(int frames, SoundRate rate) { position_ += math::MultiplyDivide64(frames * kFixedOne, rate_, rate); }
+void OutputClock::Advance(int frames, SoundRate rate) {
+  position_ += math::MultiplyDivide64(frames * kFixedOne, rate_, rate);
+}
 
 int32_t OutputClock::FramesUntil(TimeRecord time) const {
   TimeRecord now = {};

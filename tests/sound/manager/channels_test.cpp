@@ -1,0 +1,179 @@
+#include <atomic>
+
+#include "harness/sound_capture.h"
+
+namespace hvml {
+namespace {
+
+std::vector<int> gCallbacks;
+std::atomic<int> gCallbackCount;
+
+void NoteCallback(SoundChannel*, SoundCommand* command) {
+  gCallbacks.push_back(command->param1);
+  ++gCallbackCount;
+}
+
+struct Playing : Started {
+  Playing() {
+    gCallbacks.clear();
+    gCallbackCount = 0;
+  }
+  ~Playing() { SoundChannelDispose(channel, true); }
+
+  Samples Left(size_t frames = 1'000'000) const { return SideOf(output.Pull(frames), 0); }
+
+  SoundCapture output;
+  SoundChannel* channel = output.NewChannel(NoteCallback);
+};
+
+TEST_CASE_FIXTURE(Playing, "every kind of header plays, in order with the callbacks, and a bad one is passed over") {
+  uint8_t bytes[] = {0xFF, 0x00};
+  uint8_t bigEndian[] = {0x12, 0x34, 0xFF, 0xFE};
+  uint8_t muLaw[] = {0x80};
+  const SoundHeader standard = {bytes, 2, SoundCapture::kRate};
+  const ExtendedSoundHeader extended = {bigEndian, 1, SoundCapture::kRate, 0, 0, kExtendedSoundHeader, 0, 2, {},
+                                        {},        16};
+  TestSound plain({7}), compressed({0}), unplayable({1, 2, 3});
+  compressed.header.format = kSoundMuLaw;
+  compressed.header.samples = muLaw;
+  unplayable.header.sampleSize = 12;
+
+  int16_t number = 0;
+  for (const void* header : std::initializer_list<const void*>{&standard, &extended, &unplayable.header,
+                                                               &compressed.header, &plain.header}) {
+    CHECK(QueueCommand(channel, kPlayBufferCommand, 0, header) == Error::kNone);
+    QueueCommand(channel, kCallbackCommand, ++number, 0);
+  }
+  CHECK(gCallbacks.empty());
+  CHECK(Left() == Samples{0x7F7F, -0x7F80, 0x1234, -2, 32124, 7});
+  CHECK(gCallbacks == std::vector{1, 2, 3, 4, 5});
+}
+
+TEST_CASE_FIXTURE(Playing, "synchronised channels of different rates start on one frame, each on its own side") {
+  SoundChannel* other = output.NewChannel();
+  TestSound before(Samples(10, 0)), fast(Samples(200, 1000), 2 * SoundCapture::kRate), slow(Samples(100, -500));
+  QueueCommand(channel, kReinitCommand, 0, kChannelLeftOnly);
+  QueueCommand(other, kReinitCommand, 0, kChannelRightOnly);
+  QueueCommand(channel, kSyncCommand, 2, 77);
+  QueueCommand(channel, kPlayBufferCommand, 0, &fast.header);
+  // The release comes from inside a pull.
+  QueueCommand(other, kPlayBufferCommand, 0, &before.header);
+  QueueCommand(other, kSyncCommand, 1, 77);
+  QueueCommand(other, kPlayBufferCommand, 0, &slow.header);
+
+  Samples expected(2 * 10, 0);
+  for (int i = 0; i < 100; ++i) expected.insert(expected.end(), {1000, -500});
+  CHECK(output.Pull() == expected);
+  SoundChannelDispose(other, true);
+  CHECK(output.IsOpen());
+  SoundChannelDispose(channel, false);
+  CHECK(!output.IsOpen());
+}
+
+TEST_CASE_FIXTURE(Playing, "a pause holds a host's queue until it is resumed, and a wait until it is over") {
+  SoundChannel record = {.queueCapacity = 1};
+  output.NewChannel(NoteCallback, &record);
+  QueueCommand(&record, kPauseCommand, 0, 0);
+  CHECK(QueueCommand(&record, kCallbackCommand, 1, 0) == Error::kNone);
+  CHECK(QueueCommand(&record, kCallbackCommand, 2, 0) == Error::kSoundQueueFull);
+  CHECK(gCallbacks.empty());
+  RunCommandNow(&record, kResumeCommand);
+  CHECK(gCallbacks == std::vector{1});
+  QueueCommand(&record, kWaitCommand, 20, 0);
+  QueueCommand(&record, kCallbackCommand, 3, 0);
+  CHECK(Eventually([] { return gCallbackCount == 2; }));
+  CHECK(SoundChannelDispose(&record, false) == Error::kNone);
+  CHECK(RunCommandNow(&record, kNullCommand) == Error::kBadSoundChannel);
+}
+
+TEST_CASE_FIXTURE(Playing, "a callback may dispose of its channel") {
+  SoundChannel* doomed = output.NewChannel([](SoundChannel* self, SoundCommand*) { SoundChannelDispose(self, false); });
+  TestSound sound({5});
+  QueueCommand(doomed, kPlayBufferCommand, 0, &sound.header);
+  QueueCommand(doomed, kCallbackCommand, 0, 0);
+  QueueCommand(doomed, kPlayBufferCommand, 0, &sound.header);
+  CHECK(Left() == Samples{5});
+  CHECK(RunCommandNow(doomed, kNullCommand) == Error::kBadSoundChannel);
+}
+
+TEST_CASE_FIXTURE(Playing, "a sampled note loops until it is released, and ends at its last frame") {
+  TestSound sound({1, 2, 3, 4, 5, 6, 7, 8});
+  sound.header.loopStart = 1;
+  sound.header.loopEnd = 5;
+  QueueCommand(channel, kInstallSampleCommand, 0, &sound.header);
+  QueueCommand(channel, kNoteCommand, 0, kMiddleC);
+  const Samples held = Left(1);
+  CHECK(Samples(held.begin(), held.begin() + 9) == Samples{1, 2, 3, 4, 5, 2, 3, 4, 5});
+  QueueCommand(channel, kRestCommand, 1, 0);
+  CHECK(Left() == Samples{5, 7, 8});
+}
+
+TEST_CASE_FIXTURE(Playing, "the square wave has its note's pitch") {
+  CHECK(ReinitChannel(channel, 0, kSquareWaveSynthesizer) == Error::kNone);
+  QueueCommand(channel, kNoteCommand, 0, 69);
+  const Samples second = Left(22050);
+  REQUIRE(second.size() >= 22050);
+  int periods = 0;
+  for (int i = 1; i < 22050; ++i) periods += second[i - 1] >= 0 && second[i] < 0;
+  CHECK(periods == 440);
+}
+
+TEST_CASE_FIXTURE(Playing, "double buffers play in turn, with silence while the next is not ready") {
+  struct {
+    SoundDoubleBuffer head;
+    int16_t sample;
+  } first = {{1, kDoubleBufferReady}, 11}, second = {{1, 0}, 22};
+  SoundDoubleBufferHeader header = {1, 16, 0, 0, SoundCapture::kRate, {&first.head, &second.head}};
+  header.doubleBack = [](SoundChannel*, SoundDoubleBuffer*) { ++gCallbackCount; };
+  header.format = kSoundLittleEndian;
+  CHECK(ChannelCommand84(channel, &header) == Error::kNone);
+  Samples expected(256, 0);
+  expected[0] = 11;
+  CHECK(Left(1) == expected);
+  second.head.flags = kDoubleBufferReady | kDoubleBufferIsLast;
+  CHECK(Left().back() == 22);
+  CHECK(gCallbackCount == 2);
+}
+
+/// Stands still at frame 1,000.
+int32_t StillClock(const ComponentCallBlock* block, void*) {
+  if (block->selector == 1) *FromWords<TimeRecord*>(block->Parameters()[0]) = {1000, 22050};
+  return 0;
+}
+
+TEST_CASE_FIXTURE(Playing, "a scheduled sound starts on its frame, or as far into it as it is late") {
+  const ComponentKey key = {"clok"_cc, "soun"_cc, "aaaa"_cc};
+  RegisterComponentEntry(&key, StillClock, 0, nullptr, nullptr, nullptr);
+  CHECK(RunCommandNow(channel, kClockComponentCommand, 1) == Error::kNone);
+  TestSound sound({1, 2, 3, 4});
+  for (const auto& [start, heard] : {std::pair(1003, Samples{0, 0, 0, 1, 2, 3, 4}), {998, Samples{3, 4}}}) {
+    ScheduledSoundHeader header = {.compressed = sound.header};
+    header.flags = kScheduledSoundHasStart | kScheduledSoundCallsBack;
+    header.startTime = {start, 22050};
+    gCallbacks.clear();
+    CHECK(RunCommandNow(channel, kScheduledSoundCommand, 0, ToWords(&header)) == Error::kNone);
+    CHECK(gCallbacks.empty());
+    Samples expected = heard;
+    expected.resize(256);
+    CHECK(Left(1) == expected);
+    CHECK(gCallbacks.size() == 1);
+  }
+}
+
+TEST_CASE_FIXTURE(Started, "a lone source at the output's rate is not copied") {
+  Samples samples(64, 9);
+  SoundParameterBlock block = {62, {0, kSoundLittleEndian, 1, 16, SoundCapture::kRate, 64}, kFixedOne, 256, 256};
+  block.data.buffer = reinterpret_cast<uint8_t*>(samples.data());
+  ComponentInstance mixer;
+  SoundSourceId source;
+  SoundDataDescriptor* pulled;
+  REQUIRE(OpenOutputMixer(&block.data, 0, &mixer) == Error::kNone);
+  CallAddMixerSource(mixer, &source);
+  CallQueueSourceBuffer(mixer, source, &block, 0);
+  CallPullSourceData(mixer, &pulled);
+  CHECK(pulled->buffer == reinterpret_cast<uint8_t*>(samples.data()));
+  CHECK(CloseOutputMixer(mixer) == Error::kNone);
+}
+
+}  // namespace
+}  // namespace hvml

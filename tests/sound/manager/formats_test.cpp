@@ -1,0 +1,159 @@
+// Sound resources and files, the sound converter, preferences and recording.
+#include "harness/resource_files.h"
+#include "harness/sound_capture.h"
+#include "harness/temp_files.h"
+#include "hvml/memory.h"
+#include "hvml/resources.h"
+#include "hvml/sound_input.h"
+
+namespace hvml {
+namespace {
+
+constexpr SoundRate kRate = SoundCapture::kRate;
+struct WithFiles : TempFolder, Started {};
+
+TEST_CASE_FIXTURE(WithFiles, "a file's resource plays only the samples that it holds, and may name no address") {
+  BigEndian cutShort, hostile;
+  cutShort.U16(2).U16(0).U16(0).U32(0).U32(1'000'000).U32(kRate).Zeros(10).U8(0xFF).U8(0x80);
+  hostile.U16(1).U16(0).U16(1).U16(kGetVolumeCommand).U16(0).U32(0x1000);
+  const Bytes resources =
+      BuildResourceFile({{kSoundResourceType, 1, cutShort.bytes}, {kSoundResourceType, 2, hostile.bytes}});
+  const TempFile file = File("sounds.bin", BuildTrailerFile({}, resources));
+  REQUIRE(OpenResourceFileBySpec(&file.spec, kPermissionRead) != -1);
+
+  SoundCapture output;
+  SoundChannel* channel = output.NewChannel();
+  CHECK(PlaySoundResource(channel, ResourceByTypeAndIdInChain(kSoundResourceType, 1), true) == Error::kNone);
+  CHECK(SideOf(output.Pull(), 0) == Samples{0x7F7F, 0});
+  CHECK(PlaySoundResource(channel, ResourceByTypeAndIdInChain(kSoundResourceType, 2), true) == Error::kBadSoundFormat);
+  SoundChannelDispose(channel, true);
+}
+
+TEST_CASE_FIXTURE(WithFiles, "headers written for resources and for files read back") {
+  struct Case {
+    FourCc format;
+    int16_t channels, size;
+    uint32_t packets;
+    int32_t frames;
+    uint32_t resourceBytes, fileBytes;
+  };
+  for (const Case& c : {Case{kSoundNotCompressed, 1, 8, 680, 680, 42, 54},
+                        {kSoundNotCompressed, 2, 16, 170, 170, 84, 54},
+                        {kSoundTove3, 2, 8, 170, 1020, 84, 82},
+                        {kSoundIma4, 2, 16, 10, 640, 84, 78}}) {
+    SoundDataDescriptor sound;
+    uint32_t packets, offset;
+    const auto check = [&](uint32_t headerBytes) {
+      CHECK(std::tuple(+sound.channelCount, +sound.sampleSize, +sound.sampleRate, +sound.frameCount, packets, offset) ==
+            std::tuple(c.channels, c.size, 2 * kRate, c.frames, c.packets, headerBytes));
+    };
+    const Handle resource = AllocateHandle(84);
+    int16_t headerSize;
+    CHECK(SetUpSoundHeader(resource, c.channels, 2 * kRate, c.size, c.format, 60, 680, &headerSize) == Error::kNone);
+    CHECK(DescribeSoundHeader(resource, &sound, &packets, &offset) == Error::kNone);
+    check(c.resourceBytes);
+
+    const TempFile file = File("sound.aif", "");
+    FileRefNum fork;
+    REQUIRE(OpenDataForkBySpec(&file.spec, kPermissionReadWrite, &fork) == Error::kNone);
+    CHECK(WriteAiffHeader(fork, c.channels, 2 * kRate, c.size, c.format, 680, 0) == Error::kNone);
+    SetForkMarkByRefNum(fork, kPositionFromStart, 0);
+    CHECK(ParseAiffHeader(fork, &sound, &packets, &offset) == Error::kNone);
+    check(c.fileBytes);
+    CloseForkByRefNum(fork);
+  }
+}
+
+TEST_CASE_FIXTURE(WithFiles, "a hand-built AIFF file is read past an odd chunk and up to an endless one") {
+  BigEndian aiff;
+  aiff.Text("FORM").U32(0).Text("AIFFNAME").U32(3).Zeros(4);
+  aiff.Text("COMM").U32(18).U16(2).U32(5).U16(12).U16(0x400E).U16(0xAC44).Zeros(6);
+  aiff.Text("SSND").U32(8).Zeros(8).Text("junk").U32(0xFFFFFFF8);
+  const TempFile file = File("sound.aif", aiff.bytes);
+  FileRefNum fork;
+  REQUIRE(OpenDataForkBySpec(&file.spec, kPermissionRead, &fork) == Error::kNone);
+  SoundDataDescriptor sound;
+  uint32_t packets, offset;
+  CHECK(ParseAiffHeader(fork, &sound, &packets, &offset) == Error::kNone);
+  CHECK(std::tuple(+sound.sampleRate, +sound.sampleSize, packets, offset) == std::tuple(2 * kRate, 16, 5u, 66u));
+}
+
+Bytes Convert(const SoundDataDescriptor& from, const SoundDataDescriptor& to, const Bytes& input, uint32_t packets) {
+  SoundConverter converter;
+  REQUIRE(OpenConverter(&from, &to, &converter) == Error::kNone);
+  Bytes output(4 * input.size());
+  uint32_t bytes, lastBytes;
+  CHECK(ConvertBuffer(converter, input.data(), packets, output.data(), &packets, &bytes) == Error::kNone);
+  CHECK(FinishConversion(converter, output.data() + bytes, &packets, &lastBytes) == Error::kNone);
+  CloseConverter(converter);
+  output.resize(bytes + lastBytes);
+  return output;
+}
+
+TEST_CASE_FIXTURE(Started, "the converter round-trips integer formats, and changes size and channels") {
+  Bytes sound(4 * 3000);
+  for (size_t i = 0; i < sound.size(); ++i) sound[i] = static_cast<uint8_t>(i * i / 7);
+  const SoundDataDescriptor host = {0, kSoundLittleEndian, 2, 16, kRate};
+  for (const FourCc format : {kSoundLittleEndian, kSoundBigEndian, kSoundInteger24, kSoundInteger32}) {
+    const SoundDataDescriptor other = {0, format, 2, 16, kRate};
+    CHECK(Convert(other, host, Convert(host, other, sound, 3000), 3000) == sound);
+  }
+  CHECK(Convert(host, {0, kSoundIma4, 2, 16, kRate}, sound, 3000).size() == 47 * 68);
+  CHECK(Convert({0, kSoundRaw, 1, 8, kRate}, {0, kSoundBigEndian, 2, 8, kRate}, {1, 0x82}, 2) ==
+        Bytes{0x81, 0x81, 2, 2});
+  CHECK(Convert({0, kSoundBigEndian, 1, 16, kRate}, {0, kSoundRaw, 1, 8, kRate}, {0x12, 0}, 1) == Bytes{0x92});
+}
+
+TEST_CASE_FIXTURE(Started, "a preference keeps its last value, and formats have names") {
+  PString name = PString::From("Test");
+  const Handle contents = AllocateHandle(1);
+  for (const uint8_t value : {1, 2}) {
+    *contents.Data() = value;
+    CHECK(WriteSoundPreference("test"_cc, &name, contents) == Error::kNone);
+  }
+  ResizeHandle(contents, 0);
+  REQUIRE(ReadSoundPreference("test"_cc, &name, contents) == Error::kNone);
+  CHECK(*contents.Data() == 2);
+  CHECK(ReadSoundPreference("none"_cc, &name, contents) == Error::kResourceNotFound);
+  CHECK(GetCompressionName(kSoundRaw, &name) == Error::kNone);
+  CHECK(name.View() == "None");
+}
+
+RecordingRequest* gRequest;
+
+/// Records 22,050 Hz 16-bit stereo, when the test says so.
+int32_t InputDriver(const ComponentCallBlock* block, void*) {
+  const Word* words = block->Parameters();
+  if (block->selector == input_driver::RecordAsynchronously.kSelector)
+    gRequest = FromWords<RecordingRequest*>(words[0]);
+  if (block->selector != input_driver::GetInfo.kSelector) return 0;
+  switch (words[0]) {
+    case kSoundInfoSampleRate: *FromWords<SoundRate*>(words[1]) = kRate; break;
+    case kSoundInfoSampleSize: *FromWords<int16_t*>(words[1]) = 16; break;
+    case kSoundInfoChannelCount: *FromWords<int16_t*>(words[1]) = 2; break;
+    default: *FromWords<int32_t*>(words[1]) = 1;
+  }
+  return 0;
+}
+
+TEST_CASE_FIXTURE(Started, "one recording runs at a time, and reports its length") {
+  SoundInputDevice device;
+  CHECK(OpenInputDevice(nullptr, 0, &device) == Error::kNoSoundInputDevice);
+  const ComponentKey key = {kSoundInputDriverType};
+  RegisterComponentEntry(&key, InputDriver, 0, nullptr, nullptr, nullptr);
+  REQUIRE(OpenInputDevice(nullptr, kInputWritePermission, &device) == Error::kNone);
+
+  Bytes buffer(10'000);
+  SoundInputBlock block = {device, 0, 100, 10'000, buffer.data()};
+  REQUIRE(RecordIntoBuffer(&block, true) == Error::kNone);
+  CHECK(+gRequest->bytesWanted == 8820);
+  CHECK(RecordIntoBuffer(&block, false) == Error::kSoundInputBusy);
+  gRequest->bytesRecorded = 3528;
+  gRequest->completion(gRequest);
+  CHECK(std::tuple(+block.error, +block.byteCount, +block.milliseconds) == std::tuple(0, 3528u, 40u));
+  CHECK(CloseInputDevice(device) == Error::kNone);
+  CHECK(InputDriverCall3(device) == Error::kBadSoundInputDevice);
+}
+
+}  // namespace
+}  // namespace hvml
