@@ -2,7 +2,7 @@
 //
 //   make_movie [--codec TYPE] FILE
 //
-// TYPE is the code of a compressor, such as rle (the default), raw, smc or cvid.
+// TYPE is the code of a compressor, such as rle (the default), raw, smc, cvid or yuv2.
 #include <windows.h>
 
 #include <cstdio>
@@ -50,10 +50,10 @@ void AddFrames(Media media, FourCc codecType) {
   // The compressor tells what it can do of what is wanted. Not every one makes frames that build on the last.
   int16_t depth = PickCodecDepth(kFirstCodec, codecType, 24, 0);
   if (depth == 0) depth = 8;
-  CodecQuality spatial = kQualityHigh;
-  CodecQuality temporal = kQualityHigh;
-  Check(QueryCompressionCost(pixels, nullptr, depth, codecType, kFirstCodec, &spatial, &temporal, nullptr),
-        "ask the compressor");
+  CodecInfoRecord info;
+  Check(QueryCodecInfo(&info, codecType, kFirstCodec), "ask the compressor");
+  const CodecQuality spatial = kQualityHigh;
+  const CodecQuality temporal = info.compressCapabilities & kCodecDoesTemporal ? kQualityHigh : CodecQuality{};
 
   const Handle description = AllocateClearedHandle(sizeof(ImageDescription));
   SequenceId sequence = nullptr;
