@@ -30,6 +30,7 @@ struct DeviceSettings {
   int FrameBytes() const { return sampleSize / 8 * channelCount; }
   uint32_t BytesPerSecond() const { return HertzOf(sampleRate) * FrameBytes(); }
   uint32_t Milliseconds(uint64_t bytes) const { return static_cast<uint32_t>(bytes * 1000 / BytesPerSecond()); }
+  uint8_t SilentByte() const { return sampleSize == 8 ? 0x80 : 0; }
   uint32_t AudibleVolume() const { return muted ? 0 : volume; }
 
   friend bool operator==(const DeviceSettings&, const DeviceSettings&) = default;

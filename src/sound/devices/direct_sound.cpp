@@ -4,7 +4,6 @@
 #include <dsound.h>
 
 #include "hvml/features.h"
-#include "sound/mixer/mixing.h"
 #include "sound/ratio.h"
 
 namespace hvml::sound {
@@ -175,9 +174,9 @@ class DirectSound {
 
   /// Meanwhile the rest of the ring is kept silent, so that nothing is heard twice.
   bool HasPlayedAll() {
-    const uint8_t silence = settings_.sampleSize == 8 ? kUnsignedSilence : 0;
+    const uint8_t silence = settings_.SilentByte();
     FillRing(size_ - Ahead(), [=](ByteSpan region) { std::ranges::fill(region, silence); });
-    return unplayed_ <= 0;
+    return unplayed_ <= 0 && (!looping_ || settings_.Milliseconds(-unplayed_) >= kTailMilliseconds);
   }
 
   void Pause() {

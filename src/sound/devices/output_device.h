@@ -9,7 +9,7 @@
 //   bool HasRoom()                     Looks at how far the hardware has played.
 //   bool Write(block)                  Takes what frames fit. False ends the fill.
 //   void Play()                        Ends every fill: what has been written is to be heard.
-//   bool HasPlayedAll()                Called while there is nothing to write.
+//   bool HasPlayedAll()                Called while there is nothing to write; plays the silent tail.
 //   void Pause()                       Until the next Write.
 //   void SetVolume(volume)
 //   DWORD PollMilliseconds(), BufferedMilliseconds()
@@ -27,6 +27,10 @@
 #include "sound/sound_table.h"
 
 namespace hvml::sound {
+
+/// A system mixer reports sound as played some time before it is heard, and drops the rest when its source stops. So
+/// this much silence is played behind the last frame.
+inline constexpr uint32_t kTailMilliseconds = 150;
 
 WAVEFORMATEX WaveFormatOf(const DeviceSettings& settings);
 
@@ -247,7 +251,7 @@ class OutputDevice : Pinned {
   void Drain() {
     closing_ = true;
     const DWORD start = timeGetTime();
-    while (playing_ && timeGetTime() - start <= hardware_.BufferedMilliseconds()) Doze();
+    while (playing_ && timeGetTime() - start <= hardware_.BufferedMilliseconds() + kTailMilliseconds) Doze();
     playing_ = closing_ = false;
     SoundUnlock unlock;
     feeder_.Stop();

@@ -71,24 +71,24 @@ class WaveOut {
       return false;
     }
     // After running dry, the buffers of this fill are to start together.
-    if (!held_ && HasPlayedAll()) Hold();
-
-    WAVEHDR& header = headers_[next_];
-    header.dwBufferLength = MoveFrames(block, settings_, BufferOf(next_));
-    header.dwFlags &= ~WHDR_DONE;
-    if (waveOutWrite(device_, &header, sizeof header) != MMSYSERR_NOERROR) {
-      header.dwFlags |= WHDR_DONE;
-      return false;
-    }
-    next_ = (next_ + 1) % headers_.size();
-    return true;
+    if (!held_ && BuffersInFlight() == 0) Hold();
+    tailLeft_ = kTailMilliseconds;
+    return SendNextBuffer(MoveFrames(block, settings_, BufferOf(next_)));
   }
 
   void Play() {
     if (device_ && std::exchange(held_, false)) waveOutRestart(device_);
   }
 
-  bool HasPlayedAll() const { return !device_ || std::ranges::all_of(headers_, IsDone); }
+  bool HasPlayedAll() {
+    // The tail is sent at the last moment, so that sound which comes late can still follow without a gap.
+    constexpr size_t kFewestInFlight = 3;
+    while (device_ && tailLeft_ > 0 && HasRoom() && BuffersInFlight() < kFewestInFlight) {
+      std::ranges::fill(BufferOf(next_), settings_.SilentByte());
+      tailLeft_ = SendNextBuffer(bufferBytes_) ? tailLeft_ - static_cast<int32_t>(PollMilliseconds()) : 0;
+    }
+    return !device_ || BuffersInFlight() == 0;
+  }
 
   /// Gives the device up for other programs.
   void Pause() {
@@ -116,6 +116,20 @@ class WaveOut {
 
  private:
   ByteSpan BufferOf(size_t index) { return ByteSpan(samples_).subspan(index * bufferBytes_, bufferBytes_); }
+
+  size_t BuffersInFlight() const { return headers_.size() - std::ranges::count_if(headers_, IsDone); }
+
+  bool SendNextBuffer(size_t bytes) {
+    WAVEHDR& header = headers_[next_];
+    header.dwBufferLength = bytes;
+    header.dwFlags &= ~WHDR_DONE;
+    if (waveOutWrite(device_, &header, sizeof header) != MMSYSERR_NOERROR) {
+      header.dwFlags |= WHDR_DONE;
+      return false;
+    }
+    next_ = (next_ + 1) % headers_.size();
+    return true;
+  }
 
   void Hold() {
     held_ = true;
@@ -156,6 +170,7 @@ class WaveOut {
   HANDLE wake_ = nullptr;
   HWAVEOUT device_ = nullptr;
   bool held_ = false;
+  int32_t tailLeft_ = 0;  ///< In milliseconds.
   /// Unless one has been chosen, the system's stays as it is.
   std::optional<uint32_t> volume_;
 

@@ -1,0 +1,126 @@
+// The real devices, judged by a recording of what the desktop's sound server plays.
+#include <cmath>
+#include <numbers>
+
+#include "harness/sound_capture.h"
+#include "harness/temp_files.h"
+#include "hvml/memory.h"
+
+namespace hvml {
+namespace {
+
+constexpr int kHertz = 22050;
+constexpr int kPitch = 441;
+
+class Recording : TempFolder {
+ public:
+  Recording() {
+    char command[] = R"(sh -c "exec >heard 2>/dev/null; parec -d out.monitor --format=s16le --rate=22050 )"
+                     R"(--channels=1 --latency-msec=20 & while [ -e heard ]; do sleep 0.2; done; kill $!")";
+    STARTUPINFOA startup = {sizeof startup};
+    PROCESS_INFORMATION process;
+    REQUIRE(CreateProcessA("Z:\\bin\\sh", command, nullptr, nullptr, FALSE, 0, nullptr, FolderPath().c_str(), &startup,
+                           &process));
+    REQUIRE(Eventually([&] { return file_.Exists() && !file_.Read().empty(); }));
+  }
+
+  /// From the first sound to the last, once another half second has been recorded.
+  Samples Finish() const {
+    const size_t enough = file_.Read().size() + kHertz;
+    REQUIRE(Eventually([&] { return file_.Read().size() >= enough; }));
+    const Bytes bytes = file_.Read();
+    const std::span all(reinterpret_cast<const int16_t*>(bytes.data()), bytes.size() / 2);
+    const auto isLoud = [](int16_t sample) { return std::abs(sample) > 2000; };
+    const auto first = std::ranges::find_if(all, isLoud);
+    return first == all.end() ? Samples() : Samples(first, std::find_if(all.rbegin(), all.rend(), isLoud).base());
+  }
+
+ private:
+  TempFile file_ = File("heard");
+};
+
+/// Stores settings with so much latency that a busy machine keeps up.
+Component PrepareDevice(FourCc subtype) {
+  const bool waveOut = subtype == kWaveOutDevice;
+  const Handle settings = AllocateClearedHandle(30);
+  const uint32_t format[] = {2, SoundCapture::kRate, 8, 2, kFullOutputVolume};
+  const uint32_t buffers[] = {waveOut ? 60u : 500u, 9};
+  std::memcpy(settings.Data(), format, sizeof format);
+  std::memcpy(settings.Data() + sizeof format + 2, buffers, sizeof buffers);
+  const PString name = PString::From(waveOut ? "WaveOut Prefs" : "DirectSound Secondary Prefs");
+  REQUIRE(WriteSoundPreference(waveOut ? kWaveOutDevice : "ds2 "_cc, &name, settings) == Error::kNone);
+  const ComponentKey key = {kSoundOutputDeviceType, subtype};
+  return NextMatchingComponent(Component::kNone, &key);
+}
+
+bool IsHeardWhole(Component device, int frames) {
+  Samples tone(frames);
+  for (int i = 0; i < frames; ++i) tone[i] = 16000 * std::sin(2 * std::numbers::pi * kPitch * i / kHertz);
+  TestSound sound(tone);
+  const Recording recording;
+  SoundChannel* channel = nullptr;
+  REQUIRE(SoundChannelCreate(&channel, kSampledSoundOnDevice, ToWords(device), nullptr) == Error::kNone);
+  QueueCommand(channel, kPlayBufferCommand, 0, &sound.header);
+  SoundChannelDispose(channel, false);
+
+  const Samples heard = recording.Finish();
+  int periods = 0;
+  for (size_t i = 1; i < heard.size(); ++i) periods += heard[i - 1] > 0 && heard[i] <= 0;
+  // The system's resampler may swallow the first period.
+  constexpr int kPeriod = kHertz / kPitch;
+  const bool whole = std::abs(static_cast<int>(heard.size()) - frames) < 2 * kPeriod && std::abs(periods - frames / kPeriod) <= 1;
+  if (!whole) MESSAGE("played ", frames, " frames; heard ", heard.size(), ", in ", periods, " periods");
+  return whole;
+}
+
+TEST_CASE_FIXTURE(Started, "each device plays a short sound once and whole, and a long one in tune and without a gap") {
+  constexpr int kAttempts = 12;
+  for (const FourCc subtype : {kDirectSoundDevice, kWaveOutDevice}) {
+    const Component device = PrepareDevice(subtype);
+    REQUIRE(device != Component::kNone);
+    for (const int frames : {1100, kHertz}) {
+      CAPTURE(subtype);
+      // A recording may be disturbed by the machine's load.
+      bool whole = false;
+      for (int attempt = 0; attempt < kAttempts && !whole; ++attempt) whole = IsHeardWhole(device, frames);
+      CHECK(whole);
+    }
+  }
+}
+
+TEST_CASE_FIXTURE(Started, "the default device takes a volume that was set before it was opened, and refuses a bad format") {
+  uint32_t volume = 0;
+  for (const uint32_t wanted : {0x00400100u, kFullOutputVolume}) {
+    CHECK(SetHardwareVolume(wanted) == Error::kNone);
+    CHECK(GetHardwareVolume(&volume) == Error::kNone);
+    CHECK(volume == wanted);
+  }
+  CHECK(SetOutputDeviceInfo(Component::kNone, kSoundInfoSampleSize, 12) == Error::kBadSampleSize);
+}
+
+TEST_CASE("the chosen device is the default again after a restart") {
+  const ComponentKey key = {kSoundOutputDeviceType, kWaveOutDevice};
+  for (const bool restarted : {false, true}) {
+    const Started library;
+    const Component waveOut = NextMatchingComponent(Component::kNone, &key);
+    Component device = Component::kNone;
+    if (!restarted) CHECK(SetDefaultOutputDevice(waveOut) == Error::kNone);
+    CHECK(GetDefaultOutputDevice(&device) == Error::kNone);
+    CHECK(device == waveOut);
+  }
+}
+
+TEST_CASE("stopping the library closes a device that is still playing") {
+  for (int run = 0; run < 2; ++run) {
+    const Started library;
+    SoundChannel* channel = nullptr;
+    REQUIRE(SoundChannelCreate(&channel, kSquareWaveSynthesizer, 0, nullptr) == Error::kNone);
+    CHECK(QueueCommand(channel, kNoteCommand, 0, kMiddleC) == Error::kNone);
+    SoundManagerStatus status;
+    QueryManagerInfo(sizeof status, &status);
+    CHECK(+status.channelCount == 1);
+  }
+}
+
+}  // namespace
+}  // namespace hvml
