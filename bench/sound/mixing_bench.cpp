@@ -44,7 +44,8 @@ void EightChannels(benchmark::State& state) {
     ClipSum(sum, 2, out);
     benchmark::DoNotOptimize(out);
   }
-  state.counters["times_real_time"] = {double{kBlockFrames} / kOutputHertz, benchmark::Counter::kIsIterationInvariantRate};
+  state.counters["times_real_time"] = {double{kBlockFrames} / kOutputHertz,
+                                       benchmark::Counter::kIsIterationInvariantRate};
 }
 BENCHMARK(EightChannels);
 

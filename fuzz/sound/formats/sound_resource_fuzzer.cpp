@@ -7,6 +7,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   }
   resource->Check(resource->ImpliedCommand(), false);
-  for (size_t index = 0; index < resource->CommandCount(); ++index) resource->Check(resource->Command(index), index % 2);
+  for (size_t index = 0; index < resource->CommandCount(); ++index)
+    resource->Check(resource->Command(index), index % 2);
   return 0;
 }

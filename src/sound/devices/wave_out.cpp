@@ -81,13 +81,17 @@ class WaveOut {
   }
 
   bool HasPlayedAll() {
-    // The tail is sent at the last moment, so that sound which comes late can still follow without a gap.
-    constexpr size_t kFewestInFlight = 3;
-    while (device_ && tailLeft_ > 0 && HasRoom() && BuffersInFlight() < kFewestInFlight) {
+    // Silence is sent at the last moment, so that sound which comes late can still follow without a gap. It outlasts
+    // the tail, since a driver that runs dry may replay what it has.
+    constexpr int kSilentBuffers = 3;
+    const auto bufferTime = static_cast<int32_t>(PollMilliseconds());
+    const auto isOver = [&] { return !device_ || tailLeft_ <= -kSilentBuffers * bufferTime; };
+    while (!isOver() && HasRoom() && BuffersInFlight() < kSilentBuffers) {
       std::ranges::fill(BufferOf(next_), settings_.SilentByte());
-      tailLeft_ = SendNextBuffer(bufferBytes_) ? tailLeft_ - static_cast<int32_t>(PollMilliseconds()) : 0;
+      if (!SendNextBuffer(bufferBytes_)) return BuffersInFlight() == 0;
+      tailLeft_ -= bufferTime;
     }
-    return !device_ || BuffersInFlight() == 0;
+    return isOver();
   }
 
   /// Gives the device up for other programs.
@@ -117,7 +121,7 @@ class WaveOut {
  private:
   ByteSpan BufferOf(size_t index) { return ByteSpan(samples_).subspan(index * bufferBytes_, bufferBytes_); }
 
-  size_t BuffersInFlight() const { return headers_.size() - std::ranges::count_if(headers_, IsDone); }
+  int BuffersInFlight() const { return std::ssize(headers_) - std::ranges::count_if(headers_, IsDone); }
 
   bool SendNextBuffer(size_t bytes) {
     WAVEHDR& header = headers_[next_];

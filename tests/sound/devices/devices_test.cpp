@@ -68,7 +68,8 @@ bool IsHeardWhole(Component device, int frames) {
   for (size_t i = 1; i < heard.size(); ++i) periods += heard[i - 1] > 0 && heard[i] <= 0;
   // The system's resampler may swallow the first period.
   constexpr int kPeriod = kHertz / kPitch;
-  const bool whole = std::abs(static_cast<int>(heard.size()) - frames) < 2 * kPeriod && std::abs(periods - frames / kPeriod) <= 1;
+  const bool whole =
+      std::abs(static_cast<int>(heard.size()) - frames) < 2 * kPeriod && std::abs(periods - frames / kPeriod) <= 1;
   if (!whole) MESSAGE("played ", frames, " frames; heard ", heard.size(), ", in ", periods, " periods");
   return whole;
 }
@@ -88,7 +89,8 @@ TEST_CASE_FIXTURE(Started, "each device plays a short sound once and whole, and 
   }
 }
 
-TEST_CASE_FIXTURE(Started, "the default device takes a volume that was set before it was opened, and refuses a bad format") {
+TEST_CASE_FIXTURE(Started,
+                  "the default device takes a volume that was set before it was opened, and refuses a bad format") {
   uint32_t volume = 0;
   for (const uint32_t wanted : {0x00400100u, kFullOutputVolume}) {
     CHECK(SetHardwareVolume(wanted) == Error::kNone);
