@@ -4,7 +4,7 @@
 #pragma once
 
 #include "hvml/component_call.h"
-#include "hvml/time_bases.h"
+#include "hvml/movie_editing.h"
 
 namespace hvml {
 
@@ -14,21 +14,38 @@ inline constexpr FourCc kStillImageImporter = "grip"_cc;
 
 /// In an importer's component flags.
 enum MovieImporterFlags : uint32_t {
+  kImportsHandles = 0x0001,
   kImportsFiles = 0x0002,
   kImporterNeedsConsent = 0x0040,  ///< It is not used unasked.
   kImportsInPlace = 0x0800,        ///< The movie can refer to the data where it lies.
   kImporterSubtypeIsExtension = 0x1000,
+  kImportsDataReferences = 0x40000,
 };
+
+/// In the flags of an import: add tracks beside what the movie has, instead of making room in it.
+inline constexpr uint32_t kImportInParallel = 2;
 
 namespace movie_importer {
 
-/// These two add to `movie` at `time`, in new tracks if `track` is null.
+/// These three add to `movie` at `time`, in new tracks if `track` is null.
+inline constexpr ComponentCall<1, Error(Handle data, Movie movie, Track track, Track* usedTrack, TimeValue time, TimeValue* addedDuration, uint32_t flags, uint32_t* outFlags)> ImportHandle;
 inline constexpr ComponentCall<2, Error(const FileSpec* file, Movie movie, Track track, Track* usedTrack,
                                         TimeValue time, TimeValue* addedDuration, uint32_t flags, uint32_t* outFlags)>
     ImportFile;
 inline constexpr ComponentCall<16, Error(Handle reference, FourCc type, Movie movie, Track track, Track* usedTrack,
                                          TimeValue time, TimeValue* addedDuration, uint32_t flags, uint32_t* outFlags)>
     ImportDataReference;
+
+/// The file for the data of the media that the importer makes.
+inline constexpr ComponentCall<5, Error(Handle alias)> SetMediaFile;
+inline constexpr ComponentCall<8, Error(MovieProgressRoutine* routine, Word refCon)> SetProgressRoutine;
+inline constexpr ComponentCall<10, Error(bool fromScrap)> SetFromScrap;
+/// Shows the importer a file or data beforehand. It sets `*cancelled` to call the import off.
+inline constexpr ComponentCall<11, Error(const FileSpec* file, Handle data, Flag* cancelled)> Validate;
+/// How long the content ought to last.
+inline constexpr ComponentCall<12, Error(TimeValue duration)> SetDuration;
+/// The type that the new movie file ought to have.
+inline constexpr ComponentCall<15, Error(FourCc* type)> GetFileType;
 
 }  // namespace movie_importer
 }  // namespace hvml

@@ -30,6 +30,7 @@ extern const SelectorGroup kMovieSoundSelectors;
 extern const SelectorGroup kTimeBaseSelectors;
 extern const SelectorGroup kEditListSelectors;
 extern const SelectorGroup kMovieEditingSelectors;
+extern const SelectorGroup kMovieExchangeSelectors;
 extern const SelectorGroup kTrackReferenceSelectors;
 extern const SelectorGroup kUserDataSelectors;
 extern const SelectorGroup kImageCompressionSelectors;
@@ -136,6 +137,7 @@ constexpr const SelectorGroup* kGroups[] = {
     &kTimeBaseSelectors,
     &kEditListSelectors,
     &kMovieEditingSelectors,
+    &kMovieExchangeSelectors,
     &kTrackReferenceSelectors,
     &kUserDataSelectors,
     // Image compression

@@ -2,6 +2,8 @@
 
 #include "hvml/media_handlers.h"
 #include "hvml/movie_playback.h"
+#include "media/editing/media_insertion.h"
+#include "media/editing/track_segments.h"
 #include "media/edits/track_edits.h"
 #include "media/loading/preloading.h"
 #include "support/checked.h"
@@ -23,8 +25,10 @@ struct Strand {
 
 Error CopyRange(TrackCopy& track, TimeValue start, TimeValue end, CopyMode mode) {
   if (start >= end) return Error::kNone;
-  return hvml::CopyEditsAcrossTracks.KeepingError(track.source, track.destination, start, end, start,
-                                                  mode == CopyMode::kRehearsal, &track.context);
+  // A rehearsal only hands out offsets. The gap stands for the data of other tracks, which starts a new chunk.
+  track.context.appendContiguously = mode == CopyMode::kRehearsal;
+  track.context.nextDataOffset = WrappingAdd(track.context.nextDataOffset, 1);
+  return CopyEditsAcrossTracks(track.source, track.destination, start, end, start, false, &track.context);
 }
 
 Error CopyWhole(TrackCopy& track, CopyMode mode) {
@@ -82,7 +86,7 @@ Error CopyInSteps(const MovieHeader& movie, std::span<const Strand> strands, int
 
 Error CopyTrackByTrack(std::span<TrackCopy> tracks, CopyMode mode) {
   for (TrackCopy& track : tracks) {
-    hvml::ResetSampleRange.KeepingError(&track.context);
+    ResetSampleRange(&track.context);
     TRY(CopyWhole(track, mode));
   }
   return Error::kNone;
@@ -91,8 +95,7 @@ Error CopyTrackByTrack(std::span<TrackCopy> tracks, CopyMode mode) {
 Error CopyInterleaved(Movie movie, std::span<TrackCopy> tracks, int64_t step, CopyMode mode) {
   Buffer<Strand> strands;
   for (TrackCopy& track : tracks) {
-    hvml::ResetSampleRange.KeepingError(&track.context);
-    track.context.appendContiguously = mode == CopyMode::kRehearsal;
+    ResetSampleRange(&track.context);
     if (IsPreloadedWhole(track.source)) {
       TRY(CopyWhole(track, mode));
     } else if (!strands.Push(StrandOf(track))) {

@@ -1,0 +1,215 @@
+#include <random>
+
+#include "harness/numbered_movie.h"
+#include "harness/worlds.h"
+#include "media/editing/fixture.h"
+
+namespace hvml {
+namespace {
+
+Track TrackAt(Movie movie, int index) { return GetMovieIndexedTrack(movie, index); }
+
+TEST_CASE_FIXTURE(PlainMovies, "cut, pasted, scaled, saved and reopened, frames come in the new order with the other track in step") {
+  TestWorld world(PixelFormat::kArgb, 64, 16);
+  const TempFile source = File("source.mov"), flat = File("flat.mov");
+  WriteNumberedMovie(source.spec, {{.count = 30, .codec = "rle "_cc, .keyEvery = 10}});
+  const NumberedMovie movie(source.spec);
+  REQUIRE(AddMovieInParallel(movie, Open({.tracks = {Spelling("abcdefghij", 0, 1000)}})) == kOk);
+
+  Select(movie, 1, 3);
+  const Movie cut = CutMovieSelection(movie);
+  Select(movie, 7, 0);
+  REQUIRE(PasteMovieSelection(movie, cut) == kOk);
+  REQUIRE(ScaleMovieSegment(movie, 0, kBeat, 2 * kBeat) == kOk);
+  CHECK(CountMediaSamples(movie.MediaAt()) == 30);
+  DisposeMovie(FlattenMovieData(movie, kFlattenIntoDataFork, &flat.spec, 0, 0, 0));
+  CHECK(TopLevelTypes(flat.Read()) == "moov free mdat ");
+
+  const NumberedMovie reopened(flat.spec);
+  CHECK(TextOf(reopened.TrackAt(2)) == "aaefghijbcd");
+  reopened.DrawInto(world.port);
+  for (int place = 0; place < 33; ++place) {
+    reopened.ShowFrame(place);
+    CHECK(FrameNumberIn(world) == (place < 6 ? place / 2 : place < 24 ? place + 6 : place - 21));
+  }
+}
+
+TEST_CASE_FIXTURE(PlainMovies, "random edits agree with a plain model, and every frame keeps what it needs to be decoded") {
+  StoredTrack stored = Spelling("abcdefghijklmnopqrstuvwx");
+  for (size_t i = 0; i < stored.samples.size(); ++i) stored.samples[i].sync = i % 4 == 0;
+  const Movie other = Open({.tracks = {stored}}), movie = Open({.tracks = {Spelling("ABCD")}});
+  const Track track = TrackAt(movie, 1);
+  const std::string otherText = TextOf(other);
+  std::string model = "ABCD";
+  std::mt19937 random(7);
+  for (int step = 0; step < 150; ++step) {
+    const size_t at = random() % (model.size() + 3), from = random() % 20, count = 1 + random() % 7;
+    const auto insert = [&](std::string text) {
+      text.resize(count, '.');
+      model.resize(std::max(model.size(), at), '.');
+      model.insert(at, text);
+    };
+    const int kind = model.size() > 30 ? 0 : random() % 4;
+    if (kind == 0) {
+      REQUIRE(DeleteTrackSegment(track, at * kBeat, count * kBeat) == kOk);
+      if (at < model.size()) model.erase(at, count);
+    } else if (kind == 1) {
+      REQUIRE(InsertMovieSegment(movie, movie, from * kBeat, count * kBeat, at * kBeat, false) == kOk);
+      insert(model.substr(std::min(from, model.size()), count));
+    } else {
+      REQUIRE(InsertSegmentOfTrack(TrackAt(other, 1), track, from * kBeat, count * kBeat, at * kBeat) == kOk);
+      insert(otherText.substr(from, count));
+    }
+    model.erase(model.find_last_not_of('.') + 1);
+    REQUIRE(TextOf(track) == model);
+  }
+
+  DeleteTrackSegment(track, 0, INT32_MAX);
+  InsertMediaIntoTrack(track, 0, 0, GetMediaDuration(GetTrackMedia(track)), kFixedOne);
+  const std::string samples = TextOf(track);
+  for (size_t i = 4; i < samples.size(); ++i) CHECK(((samples[i] - 'a') % 4 == 0 || samples[i - 1] == samples[i] - 1));
+}
+
+TEST_CASE_FIXTURE(PlainMovies, "a sample that two edits share is copied once, and a fast edit stays fast") {
+  StoredTrack stored = Spelling("abcdef");
+  stored.edits = {{90, 0}, {30, -1}, {120, 90, 2 * kFixedOne}};
+  const Track source = TrackAt(Open({.tracks = {stored}}), 1);
+  const OwnedHandle inMemory(AllocateClearedHandle(sizeof(Handle)));
+  Track copy = nullptr;
+  REQUIRE(AddTrackLike(source, NewEmptyMovie(0), inMemory.Get(), kHandleDataReference, &copy) == kOk);
+  REQUIRE(BeginMediaEditing(GetTrackMedia(copy)) == kOk);
+  REQUIRE(InsertSegmentOfTrack(source, copy, 0, 240, 0) == kOk);
+  REQUIRE(EndMediaEditing(GetTrackMedia(copy)) == kOk);
+
+  CHECK(CountMediaSamples(GetTrackMedia(copy)) == 6);
+  int16_t references = 0;
+  CountMediaDataRefs(GetTrackMedia(copy), &references);
+  CHECK(references == 1);
+  CHECK(TextOf(copy) == "a.ce");
+  CHECK(TrackRangeDataSize(copy, 0, 60) == 1);
+}
+
+TEST_CASE_FIXTURE(PlainMovies, "clearing and pasting keep the current time with its content") {
+  const struct {
+    int time, afterClear, afterPaste;
+  } cases[] = {{1, 1, 1}, {5, 4, 5}, {8, 6, 9}};
+  const Movie pasted = Open({.tracks = {Spelling("XYZ")}});
+  for (const auto& test : cases) {
+    const Movie cleared = Open({.tracks = {Spelling("abcdefghij"), Spelling("k", 1)}});
+    const Movie replaced = Open({.tracks = {Spelling("abcdefghij"), Spelling("klmnopq", 1)}});
+    for (const Movie movie : {cleared, replaced}) {
+      SetMovieTimeValue(movie, test.time * kBeat);
+      Select(movie, 4, 2);
+    }
+    CHECK(ClearMovieSelection(cleared) == kOk);
+    CHECK(PasteMovieSelection(replaced, pasted) == kOk);
+    CHECK(TextOf(cleared) == "abcdghij|k");
+    CHECK(TextOf(replaced) == "abcdXYZghij|klmn...q");
+    CHECK(SelectionOf(replaced) == std::pair(4, 3));
+    CHECK(GetMovieTime(cleared, nullptr) == test.afterClear * kBeat);
+    CHECK(GetMovieTime(replaced, nullptr) == test.afterPaste * kBeat);
+  }
+}
+
+TEST_CASE_FIXTURE(PlainMovies, "undo and redo go through deleted and added tracks") {
+  const Movie movie = Open({.tracks = {Spelling("ab", 1), Spelling("cdef", 2)}});
+  Select(movie, 0, 2);
+  const Bytes original = AtomBytes(movie);
+  const MovieEditState before = SaveMovieEditState(movie);
+  REQUIRE(PasteMovieSelection(movie, Open({.tracks = {Spelling("XYZ", 3)}})) == kOk);
+  const MovieEditState after = SaveMovieEditState(movie);
+  const Track added = TrackAt(movie, 2);
+
+  for (int round = 0; round < 2; ++round) {
+    CHECK(TextOf(movie) == "...ef|XYZ");
+    REQUIRE(RestoreMovieEditState(movie, before) == kOk);
+    CHECK(TextOf(movie) == "ab|cdef");
+    CHECK((GetTrackEnabled(TrackAt(movie, 1)) && SelectionOf(movie) == std::pair(0, 2)));
+    CHECK(AtomBytes(movie).size() == original.size());
+    REQUIRE(RestoreMovieEditState(movie, after) == kOk);
+    CHECK((GetTrackEnabled(added) && GetMovieDuration(movie) == 5 * kBeat));
+  }
+
+  const TrackEditState single = NewTrackEditState(added);
+  DeleteTrackSegment(added, 0, kBeat);
+  CHECK(RestoreTrackEditState(TrackAt(movie, 1), single) == Error::kForeignEditState);
+  CHECK((RestoreTrackEditState(added, single) == kOk && TextOf(added) == "XYZ"));
+  CHECK(RestoreMovieEditState(NewEmptyMovie(0), before) == Error::kForeignEditState);
+  RestoreMovieEditState(movie, before);
+  CHECK(RestoreTrackEditState(added, single) == Error::kStaleEditState);
+  CHECK((DisposeMovieEditState(after) == kOk && IsValidTrack(added)));
+  CHECK((DisposeTrackEditState(single) == kOk && !IsValidTrack(added)));
+  DisposeMovie(movie);
+  CHECK(DisposeMovieEditState(before) == Error::kStaleEditState);
+}
+
+TEST_CASE_FIXTURE(PlainMovies, "alternate groups and references survive copying") {
+  const Movie movie = Open({.tracks = {Spelling("ab", 1), Spelling("cd", 1), Spelling("ef", 2), Spelling("gh", 3)}});
+  SetTrackAlternate(TrackAt(movie, 1), TrackAt(movie, 2));
+  AddTrackReference(TrackAt(movie, 3), TrackAt(movie, 4), "sync"_cc, nullptr);
+  Select(movie, 1, 1);
+  const Movie copy = CopyMovieSelection(movie);
+  CHECK(TextOf(copy) == "b|d|f|h");
+  CHECK(NextTrackInAlternateGroup(TrackAt(copy, 1)) == TrackAt(copy, 2));
+  CHECK(GetTrackReference(TrackAt(copy, 3), "sync"_cc, 1) == GetMovieTrackByID(copy, 4));
+
+  CHECK(InsertMovieSegmentWithProgress(copy, movie, 0, kBeat, 0) == kOk);
+  CHECK(TextOf(movie) == "bab|dcd|fef|hgh");
+  SetTrackVolume(TrackAt(copy, 2), 9);
+  CHECK(InsertMovieSegmentWithProgress(copy, movie, 0, kBeat, 0) == kOk);
+  CHECK(TextOf(movie) == ".bab|.dcd|ffef|hhgh|b|d");
+  CHECK(NextTrackInAlternateGroup(TrackAt(movie, 6)) == TrackAt(movie, 5));
+
+  const Movie host = Open({.tracks = {Spelling("wxyz")}});
+  DeleteTrackSegment(TrackAt(copy, 1), 0, kBeat);
+  AddTrackReference(TrackAt(copy, 3), TrackAt(copy, 1), "sync"_cc, nullptr);
+  Select(host, 1, 2);
+  CHECK(AddMovieInParallel(host, copy) == kOk);
+  CHECK(TextOf(host) == "wxyz|.dd|.ff|.hh");
+  CHECK(GetTrackReference(TrackAt(host, 3), "sync"_cc, 1) == TrackAt(host, 4));
+  CHECK(!GetTrackReference(TrackAt(host, 3), "sync"_cc, 2));
+  CHECK(GetTrackLayer(TrackAt(host, 2)) < GetTrackLayer(TrackAt(host, 1)));
+}
+
+TEST_CASE_FIXTURE(PlainMovies, "times out of range leave the movie as it was") {
+  const Movie movie = Open({.tracks = {Spelling("abc")}});
+  const NumberedMovie video({.count = 1});
+  const Track track = TrackAt(movie, 1);
+  const Bytes before = AtomBytes(movie);
+  CHECK(InsertEmptyMovieSegment(movie, 3 * kBeat, 1) == Error::kInvalidTime);
+  CHECK(DeleteMovieSegment(movie, -1, 1) == Error::kInvalidTime);
+  CHECK(DeleteMovieSegment(movie, 0, -1) == Error::kInvalidDuration);
+  CHECK(InsertMovieSegment(movie, nullptr, 0, 1, 0, false) == Error::kInvalidMovie);
+  CHECK(InsertMovieSegment(video, movie, 0, 1, -1, false) == Error::kInvalidTime);
+  CHECK(InsertMovieSegment(movie, movie, 0, kBeat, INT32_MAX, false) == Error::kInvalidDuration);
+  CHECK(InsertSegmentOfTrack(track, track, 4 * kBeat, 1, 0) == Error::kInvalidTime);
+  CHECK(InsertSegmentOfTrack(video.TrackAt(), track, 0, 1, 0) == Error::kMediaTypesDiffer);
+  CHECK(AtomBytes(movie) == before);
+}
+
+TEST_CASE_FIXTURE(PlainMovies, "a matte is copied, and tracks with different mattes do not match") {
+  const Movie movie = Open({.tracks = {Spelling("a"), Spelling("b")}});
+  for (const bool plain : {false, true}) {
+    TestWorld world(PixelFormat::kIndexed8, 9, 2);
+    PixelMapRecord map = **world.port->pixelMap;
+    map.baseAddress = GetWorldPixelsAddress(world.port->pixelMap);
+    map.version = kPixelsPlain;
+    map.extension = nullptr;
+    std::ranges::copy(Pattern(40, 9), map.baseAddress + map.RowBytes());
+    PixelMapRecord* own = &map;
+    SetTrackMatte(TrackAt(movie, 1), plain ? &own : world.port->pixelMap);
+    map.baseAddress[map.RowBytes()] = 0;
+
+    const PixelMapHandle matte = GetTrackMatte(TrackAt(movie, 1));
+    REQUIRE(matte);
+    const uint8_t* row = GetWorldPixelsAddress(matte) + (*matte)->RowBytes();
+    CHECK(Bytes(row, row + 9) == Pattern(40, 9));
+    DisposeMatte(matte);
+  }
+  CHECK(!TracksHaveSameSettings(TrackAt(movie, 1), TrackAt(movie, 2)));
+  CHECK(CopyTrackSettings(TrackAt(movie, 1), TrackAt(movie, 2)) == kOk);
+  CHECK(TracksHaveSameSettings(TrackAt(movie, 1), TrackAt(movie, 2)));
+}
+
+}  // namespace
+}  // namespace hvml
