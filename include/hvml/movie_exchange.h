@@ -31,7 +31,8 @@ enum PasteFlags : uint32_t {
 };
 
 /// Imports data of a type at the selection, and selects it. Without `data` it comes from the scrap.
-inline constexpr Call<2, 203, Error(Handle data, FourCc type, Movie movie, uint32_t flags, Component importer)> PasteHandleIntoMovie;
+inline constexpr Call<2, 203, Error(Handle data, FourCc type, Movie movie, uint32_t flags, Component importer)>
+    PasteHandleIntoMovie;
 
 enum FindImporterFlags : uint32_t {
   kFindImporterProbingData = 1,
@@ -40,13 +41,18 @@ enum FindImporterFlags : uint32_t {
 };
 
 /// Goes by the type of the reference's file, then by its extension, then by whether it is an image.
-inline constexpr Call<2, 711, Error(FourCc type, Handle reference, uint32_t flags, Component* importer)> FindMovieImporterForDataRef;
+inline constexpr Call<2, 711, Error(FourCc type, Handle reference, uint32_t flags, Component* importer)>
+    FindMovieImporterForDataRef;
 
 /// With the CreateMovieFileFlags of ImportFileAsMovie.
 inline constexpr uint32_t kImportValidating = 2;
 
 /// Makes a movie file of any file that an importer can read. With kCreateDeletingExisting a failure leaves no file.
-inline constexpr Call<2, 459, Error(const FileSpec* file, const FileSpec* movieFile, FourCc creator, int16_t script, int16_t* resourceId, uint32_t flags, Component importer, MovieProgressRoutine* progress, Word refCon)> ImportFileAsMovie;
+inline constexpr Call<2, 459,
+                      Error(const FileSpec* file, const FileSpec* movieFile, FourCc creator, int16_t script,
+                            int16_t* resourceId, uint32_t flags, Component importer, MovieProgressRoutine* progress,
+                            Word refCon)>
+    ImportFileAsMovie;
 
 // Exporting. A null track means the whole movie.
 
@@ -60,11 +66,18 @@ enum ConvertFlags : uint32_t {
   kConvertWithoutMovieFormats = 4,
 };
 
-inline constexpr Call<2, 460, Error(Movie movie, Track track, const FileSpec* file, FourCc type, FourCc creator, int16_t script, int16_t* resourceId, uint32_t flags, Component exporter)> ConvertMovieToFile;
-inline constexpr Call<2, 461, Error(Movie movie, Track track, ExportRecord* record, Component exporter)> ExportMovieToHandle;
+inline constexpr Call<2, 460,
+                      Error(Movie movie, Track track, const FileSpec* file, FourCc type, FourCc creator, int16_t script,
+                            int16_t* resourceId, uint32_t flags, Component exporter)>
+    ConvertMovieToFile;
+inline constexpr Call<2, 461, Error(Movie movie, Track track, ExportRecord* record, Component exporter)>
+    ExportMovieToHandle;
 
 /// Asks for a file, offering the name in `*file`, and for a format out of the exporters that match `key`, or only
 /// `*exporter` if that is set. A chosen exporter comes back open. kCancelled if the user chooses no file.
-inline constexpr Call<2, 481, Error(Movie movie, Track track, const ComponentKey* key, FileSpec* file, Component* exporter, bool withMovieFormats)> AskExportFile;
+inline constexpr Call<2, 481,
+                      Error(Movie movie, Track track, const ComponentKey* key, FileSpec* file, Component* exporter,
+                            bool withMovieFormats)>
+    AskExportFile;
 
 }  // namespace hvml

@@ -1,6 +1,7 @@
 // Movie exporters: the components that write a movie, or one track, in another format. They come from component files.
 //
-// An exporter's subtype is the type of the data that it makes. Its manufacturer is the type of media that it needs, or 0.
+// An exporter's subtype is the type of the data that it makes. Its manufacturer is the type of media that it needs, or
+// 0.
 #pragma once
 
 #include "hvml/component_call.h"
@@ -29,12 +30,17 @@ namespace movie_exporter {
 
 // A null track means the whole movie.
 
-inline constexpr ComponentCall<128, Error(Handle data, Movie movie, Track track, TimeValue start, TimeValue duration)> ExportToHandle;
-inline constexpr ComponentCall<129, Error(const FileSpec* file, Movie movie, Track track, TimeValue start, TimeValue duration)> ExportToFile;
+inline constexpr ComponentCall<128, Error(Handle data, Movie movie, Track track, TimeValue start, TimeValue duration)>
+    ExportToHandle;
+inline constexpr ComponentCall<129, Error(const FileSpec* file, Movie movie, Track track, TimeValue start,
+                                          TimeValue duration)>
+    ExportToFile;
 /// After an export to the scrap: more data for it, whose type goes into the record.
 inline constexpr ComponentCall<131, Error(Handle data, ExportRecord* record)> GetAuxiliaryData;
 inline constexpr ComponentCall<132, Error(MovieProgressRoutine* routine, Word refCon)> SetProgressRoutine;
-inline constexpr ComponentCall<134, Error(Movie movie, Track track, TimeValue start, TimeValue duration, Flag* cancelled)> ShowOptions;
+inline constexpr ComponentCall<134,
+                               Error(Movie movie, Track track, TimeValue start, TimeValue duration, Flag* cancelled)>
+    ShowOptions;
 inline constexpr ComponentCall<135, Error(FourCc* creator)> GetCreator;
 inline constexpr ComponentCall<139, Error(Movie movie, Track track, Flag* usable)> CanExport;
 

@@ -28,7 +28,9 @@ inline constexpr uint32_t kImportInParallel = 2;
 namespace movie_importer {
 
 /// These three add to `movie` at `time`, in new tracks if `track` is null.
-inline constexpr ComponentCall<1, Error(Handle data, Movie movie, Track track, Track* usedTrack, TimeValue time, TimeValue* addedDuration, uint32_t flags, uint32_t* outFlags)> ImportHandle;
+inline constexpr ComponentCall<1, Error(Handle data, Movie movie, Track track, Track* usedTrack, TimeValue time,
+                                        TimeValue* addedDuration, uint32_t flags, uint32_t* outFlags)>
+    ImportHandle;
 inline constexpr ComponentCall<2, Error(const FileSpec* file, Movie movie, Track track, Track* usedTrack,
                                         TimeValue time, TimeValue* addedDuration, uint32_t flags, uint32_t* outFlags)>
     ImportFile;

@@ -63,13 +63,7 @@ TEST_CASE_FIXTURE(TwoTracks, "a graphics mode lets the track behind show, frame 
 TEST_CASE_FIXTURE(TwoTracks, "a matte shows the track where it is black, and some of its pixels where it is grey") {
   const TestWorld drawn(PixelFormat::kArgb, kNumberedBox);
   drawn.Paint([](int x, int) { return x < 8 ? 0 : x < 16 ? 0x808080 : kWhite; });
-  Bytes pixels(drawn.Row(0), drawn.Row(kNumberedBox.bottom));
-  const OwnedHandleTo<PixelMapRecord> matte(AllocateRecordHandle<PixelMapRecord>());
-  **matte.Get() = drawn.Map();
-  (*matte.Get())->baseAddress = pixels.data();
-  (*matte.Get())->extension = nullptr;
-  media_handler::SetMatte(movie.HandlerAt(2), matte.Get());
-  InvalidateTrackMovie(blue);
+  SetTrackMatte(blue, drawn.port->pixelMap);
   for (int turn = 0; turn < 3; ++turn) {
     Pass(movie, 1);
     CHECK(Overlap(36) == kBlue);
@@ -78,7 +72,6 @@ TEST_CASE_FIXTURE(TwoTracks, "a matte shows the track where it is black, and som
     CHECK((blueUnderGray > 1 && blueUnderGray < 7));
     CHECK(Overlap(52) == kRed);
   }
-  media_handler::SetMatte(movie.HandlerAt(2), nullptr);
 }
 
 }  // namespace

@@ -110,7 +110,9 @@ class ExportDialog : Pinned {
     exporter_.reset();
   }
 
-  bool HasOptions() const { return IsExporter(Chosen().exporter) && !(KeyOf(Chosen().exporter).flags & kExporterHasNoOptions); }
+  bool HasOptions() const {
+    return IsExporter(Chosen().exporter) && !(KeyOf(Chosen().exporter).flags & kExporterHasNoOptions);
+  }
 
   Result<ComponentInstance> OpenChosen() {
     if (!exporter_) exporter_ = TRY(Converter::From(Chosen().exporter));
@@ -135,7 +137,8 @@ class ExportDialog : Pinned {
 
 }  // namespace
 
-Error AskExportFile(Movie movie, Track track, const ComponentKey* key, FileSpec* file, Component* exporter, bool withMovieFormats) {
+Error AskExportFile(Movie movie, Track track, const ComponentKey* key, FileSpec* file, Component* exporter,
+                    bool withMovieFormats) {
   if (!key || !file || !exporter) return Error::kBadParameter;
   const OwnResources resources;
   TRY(resources.error());

@@ -5,6 +5,7 @@
 
 namespace hvml::media {
 
-Error AskExportFile(Movie movie, Track track, const ComponentKey* key, FileSpec* file, Component* exporter, bool withMovieFormats);
+Error AskExportFile(Movie movie, Track track, const ComponentKey* key, FileSpec* file, Component* exporter,
+                    bool withMovieFormats);
 
 }  // namespace hvml::media

@@ -79,7 +79,8 @@ static_assert(sizeof(StoredFormat) == 268);
 StoredFormat Stored(const ExportFormat& format) {
   if (!IsExporter(format.exporter)) return {.name = PString::From(format.name)};
   const ComponentKey key = KeyOf(format.exporter);
-  return {{ByteSwapped(key.subtype), ByteSwapped(key.manufacturer), ByteSwapped(key.flags)}, PString::From(NameOf(format.exporter))};
+  return {{ByteSwapped(key.subtype), ByteSwapped(key.manufacturer), ByteSwapped(key.flags)},
+          PString::From(NameOf(format.exporter))};
 }
 
 bool AreSame(const StoredFormat& a, const StoredFormat& b) {
@@ -90,7 +91,8 @@ StoredFormat LastChosen() {
   StoredFormat stored = {};
   OwnedHandle record;
   if (Failed(GetMediaPrefsOfType(kLastExporterPreference, record.Out()))) return stored;
-  if (const AtomRef atom = hvml::FindChildAtomByID.KeepingError(record.Get(), kRootAtom, kLastExporterPreference, kPreferenceId, nullptr)) {
+  if (const AtomRef atom = hvml::FindChildAtomByID.KeepingError(record.Get(), kRootAtom, kLastExporterPreference,
+                                                                kPreferenceId, nullptr)) {
     hvml::CopyAtomDataToBuffer.KeepingError(record.Get(), atom, true, sizeof stored, &stored, nullptr);
   }
   return stored;
@@ -104,17 +106,22 @@ bool CanExport(ComponentInstance exporter, Movie movie, Track track) {
   return error == Error::kBadSelector || (!Failed(error) && usable);
 }
 
-std::vector<ExportFormat> ListExportFormats(Movie movie, Track track, const ComponentKey& key, Component preselected, bool withMovieFormats) {
+std::vector<ExportFormat> ListExportFormats(Movie movie, Track track, const ComponentKey& key, Component preselected,
+                                            bool withMovieFormats) {
   const bool choiceIsFree = preselected == ComponentId::kNone;
   std::vector<ExportFormat> formats;
   for (const Component exporter : choiceIsFree ? ComponentsMatching(key) : std::vector{preselected}) {
     if (choiceIsFree && Refuses(exporter, movie, track)) continue;
     if (HasMediaFor(exporter, movie, track)) formats.push_back({NameOfFormat(exporter), exporter});
   }
-  std::ranges::stable_sort(formats, [](const ExportFormat& a, const ExportFormat& b) { return CompareBytesShorterFirst(a.name, b.name) < 0; });
+  std::ranges::stable_sort(formats, [](const ExportFormat& a, const ExportFormat& b) {
+    return CompareBytesShorterFirst(a.name, b.name) < 0;
+  });
   if (!withMovieFormats || !choiceIsFree) return formats;
 
-  const auto ownFormat = [](Component choice) { return ExportFormat{IndexedText(kMovieFormatNames, static_cast<int16_t>(choice)), choice}; };
+  const auto ownFormat = [](Component choice) {
+    return ExportFormat{IndexedText(kMovieFormatNames, static_cast<int16_t>(choice)), choice};
+  };
   if (!formats.empty()) formats.insert(formats.begin(), ownFormat(kFormatSeparator));
   formats.insert(formats.begin(), {ownFormat(kExportAsMovie), ownFormat(kExportAsSelfContainedMovie)});
   return formats;
@@ -122,7 +129,8 @@ std::vector<ExportFormat> ListExportFormats(Movie movie, Track track, const Comp
 
 size_t RememberedFormat(const std::vector<ExportFormat>& formats) {
   const StoredFormat last = LastChosen();
-  const auto found = std::ranges::find_if(formats, [&](const ExportFormat& format) { return AreSame(Stored(format), last); });
+  const auto found =
+      std::ranges::find_if(formats, [&](const ExportFormat& format) { return AreSame(Stored(format), last); });
   return found == formats.end() ? 0 : found - formats.begin();
 }
 
@@ -130,7 +138,8 @@ void RememberFormat(const ExportFormat& format) {
   const StoredFormat stored = Stored(format);
   OwnedHandle record;
   if (AreSame(stored, LastChosen()) || Failed(hvml::AtomContainerCreate.KeepingError(record.Out()))) return;
-  hvml::InsertChildAtom.KeepingError(record.Get(), kRootAtom, kLastExporterPreference, kPreferenceId, 0, sizeof stored, &stored, nullptr);
+  hvml::InsertChildAtom.KeepingError(record.Get(), kRootAtom, kLastExporterPreference, kPreferenceId, 0, sizeof stored,
+                                     &stored, nullptr);
   SetMediaPrefsOfType(kLastExporterPreference, record.Get());
 }
 

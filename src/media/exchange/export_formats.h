@@ -25,7 +25,8 @@ constexpr bool IsExporter(Component choice) { return choice > kFormatSeparator; 
 bool CanExport(ComponentInstance exporter, Movie movie, Track track);
 
 /// Only `preselected`, unless that is none. The library's resources must be open.
-std::vector<ExportFormat> ListExportFormats(Movie movie, Track track, const ComponentKey& key, Component preselected, bool withMovieFormats);
+std::vector<ExportFormat> ListExportFormats(Movie movie, Track track, const ComponentKey& key, Component preselected,
+                                            bool withMovieFormats);
 
 /// The index of the format that the user chose last, or 0.
 size_t RememberedFormat(const std::vector<ExportFormat>& formats);

@@ -50,7 +50,8 @@ struct FileExport {
 
   Error Flatten(Movie flattened) {
     const bool existed = Exists();
-    const OwnedMovie copy(FlattenMovieData(flattened, kFlattenIntoDataFork, &file, Creator(), script, createFlags | kCreateWithoutResourceFork));
+    const OwnedMovie copy(FlattenMovieData(flattened, kFlattenIntoDataFork, &file, Creator(), script,
+                                           createFlags | kCreateWithoutResourceFork));
     created = !existed;
     if (!copy) return PeekMediaError();
     Deliver(resourceId, kMovieInDataFork);
@@ -101,7 +102,8 @@ struct FileExport {
     const ScopedValue keepError(gMediaLayer.lastError, Error::kNone);
     const CurrentResourceFileScope current;
     OwnedMovieFile opened;
-    if (!Failed(CreateMovieFile(&file, Creator(), script, 0, opened.Out(), nullptr))) CreateFilePreview(opened.Get(), nullptr);
+    if (!Failed(CreateMovieFile(&file, Creator(), script, 0, opened.Out(), nullptr)))
+      CreateFilePreview(opened.Get(), nullptr);
   }
 };
 
@@ -123,7 +125,8 @@ Error ExportToScrap(ComponentInstance exporter, Movie movie, Track track, Export
 
 }  // namespace
 
-Error ConvertMovieToFile(Movie movie, Track track, const FileSpec* file, FourCc type, FourCc creator, int16_t script, int16_t* resourceId, uint32_t flags, Component exporter) {
+Error ConvertMovieToFile(Movie movie, Track track, const FileSpec* file, FourCc type, FourCc creator, int16_t script,
+                         int16_t* resourceId, uint32_t flags, Component exporter) {
   if (!file && !(flags & kConvertAskingUser)) return Error::kBadParameter;
   const uint32_t createFlags = flags & (kCreateDeletingExisting | kCreateWithoutResourceFork);
   FileExport job = {movie, track, file ? *file : FileSpec{}, type, creator, script, resourceId, createFlags};

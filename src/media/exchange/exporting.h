@@ -5,7 +5,8 @@
 
 namespace hvml::media {
 
-Error ConvertMovieToFile(Movie movie, Track track, const FileSpec* file, FourCc type, FourCc creator, int16_t script, int16_t* resourceId, uint32_t flags, Component exporter);
+Error ConvertMovieToFile(Movie movie, Track track, const FileSpec* file, FourCc type, FourCc creator, int16_t script,
+                         int16_t* resourceId, uint32_t flags, Component exporter);
 Error ExportMovieToHandle(Movie movie, Track track, ExportRecord* record, Component exporter);
 
 }  // namespace hvml::media

@@ -106,7 +106,8 @@ Error PasteScrap(FourCc type, Movie movie, uint32_t flags, Component given) {
 
 Component ImporterOfReferences(FourCc referenceType, FourCc subtype, uint32_t flags) {
   if (subtype == 0) return ComponentId::kNone;
-  const uint32_t suitable = kImportsDataReferences | (referenceType == kAliasDataReference ? uint32_t{kImportsFiles} : 0);
+  const uint32_t suitable =
+      kImportsDataReferences | (referenceType == kAliasDataReference ? uint32_t{kImportsFiles} : 0);
   for (const Component importer : ComponentsMatching({kMovieImporterType, subtype, 0, flags, flags})) {
     if (KeyOf(importer).flags & suitable) return importer;
   }
@@ -165,7 +166,8 @@ struct FileImport {
       Track usedTrack = nullptr;
       TimeValue added = 0;
       uint32_t outFlags = 0;
-      return movie_importer::ImportFile(importer.instance, &source, movie.Get(), nullptr, &usedTrack, 0, &added, 0, &outFlags);
+      return movie_importer::ImportFile(importer.instance, &source, movie.Get(), nullptr, &usedTrack, 0, &added, 0,
+                                        &outFlags);
     });
   }
 
@@ -187,8 +189,10 @@ struct FileImport {
 std::vector<Component> ImportersOfFile(FourCc fileType, FourCc extension) {
   if (extension == 0) return ComponentsMatching({kMovieImporterType, fileType, 0, kImportsFiles, kImportsFiles});
   constexpr uint32_t kByExtension = kImportsFiles | kImporterSubtypeIsExtension;
-  const std::vector<Component> importers = ComponentsMatching({kMovieImporterType, extension, 0, kByExtension, kByExtension});
-  return importers.empty() ? ComponentsMatching({kMovieImporterType, kTextFileType, 0, kImportsFiles, kByExtension}) : importers;
+  const std::vector<Component> importers =
+      ComponentsMatching({kMovieImporterType, extension, 0, kByExtension, kByExtension});
+  return importers.empty() ? ComponentsMatching({kMovieImporterType, kTextFileType, 0, kImportsFiles, kByExtension})
+                           : importers;
 }
 
 Error Run(FileImport& job, FourCc fileType, Component given) {
@@ -198,7 +202,8 @@ Error Run(FileImport& job, FourCc fileType, Component given) {
     return readsMovies ? job.CopyMovieFile() : job.Through(given);
   }
   const FourCc extension = ExtensionOf(job.source.name);
-  return extension == kMovieExtension ? job.CopyMovieFile() : job.ThroughFirstThatWorks(ImportersOfFile(fileType, extension));
+  return extension == kMovieExtension ? job.CopyMovieFile()
+                                      : job.ThroughFirstThatWorks(ImportersOfFile(fileType, extension));
 }
 
 }  // namespace
@@ -231,7 +236,9 @@ Error FindMovieImporterForDataRef(FourCc type, Handle reference, uint32_t flags,
   return *importer != ComponentId::kNone ? Error::kNone : Error::kNoSuchHandler;
 }
 
-Error ImportFileAsMovie(const FileSpec* file, const FileSpec* movieFile, FourCc creator, int16_t script, int16_t* resourceId, uint32_t flags, Component importer, MovieProgressRoutine* progress, Word refCon) {
+Error ImportFileAsMovie(const FileSpec* file, const FileSpec* movieFile, FourCc creator, int16_t script,
+                        int16_t* resourceId, uint32_t flags, Component importer, MovieProgressRoutine* progress,
+                        Word refCon) {
   if (!file || !movieFile) return Error::kBadParameter;
   if ((flags & kCreateDeletingExisting) && FileSpecsEqual(file, movieFile)) return Error::kFileBusy;
   FileTypeInfo info = {};
@@ -240,7 +247,8 @@ Error ImportFileAsMovie(const FileSpec* file, const FileSpec* movieFile, FourCc 
   DrawingPort* port = nullptr;
   GetCurrentPort(&port);
   const PortScope restorePort(port);
-  FileImport job = {*file, *movieFile, creator != 0 ? creator : info.creator, script, resourceId, flags, progress, refCon};
+  FileImport job = {*file,    *movieFile, creator != 0 ? creator : info.creator, script, resourceId, flags,
+                    progress, refCon};
   const Error outcome = Run(job, info.type, importer);
   if (Failed(outcome) && job.created && (flags & kCreateDeletingExisting)) DeleteMovieFileCore(movieFile);
   return outcome;

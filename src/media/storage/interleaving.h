@@ -14,7 +14,7 @@ struct TrackCopy {
 
 enum class CopyMode {
   kData,
-  kRehearsal,  ///< Only references are added, which makes tables of about the same size without touching the data.
+  kRehearsal,  ///< Makes tables of about the same size without touching the data.
 };
 
 Error CopyTrackByTrack(std::span<TrackCopy> tracks, CopyMode mode);

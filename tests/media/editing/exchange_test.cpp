@@ -113,7 +113,8 @@ TEST_CASE_FIXTURE(Exchanging, "a file is imported by its type, and a stopped imp
 
   const TempFile stopped = File("stopped.mov");
   const auto stop = [](Movie, ProgressMessage, int16_t, Fixed, Word) { return Error::kStoppedByProgress; };
-  CHECK(ImportFileAsMovie(&text.spec, &stopped.spec, 0, 0, nullptr, kCreateDeletingExisting, importer, stop, 0) == Error::kStoppedByProgress);
+  CHECK(ImportFileAsMovie(&text.spec, &stopped.spec, 0, 0, nullptr, kCreateDeletingExisting, importer, stop, 0) ==
+        Error::kStoppedByProgress);
   CHECK((!Exists(stopped) && OpenInstanceCount(importer) == 0));
 }
 
@@ -135,7 +136,8 @@ TEST_CASE_FIXTURE(Exchanging, "a movie or one track is converted to a file") {
   const TempFile words = File("out.wrd");
   for (const Error outcome : {kOk, Error::kDiskFull}) {
     WordConverter::outcome = outcome;
-    CHECK(ConvertMovieToFile(movie, nullptr, &words.spec, kWords, 0, 0, nullptr, kCreateDeletingExisting, kAny) == outcome);
+    CHECK(ConvertMovieToFile(movie, nullptr, &words.spec, kWords, 0, 0, nullptr, kCreateDeletingExisting, kAny) ==
+          outcome);
     CHECK((WordConverter::written == "abcdef" && Exists(words) == !Failed(outcome)));
   }
 
@@ -143,10 +145,12 @@ TEST_CASE_FIXTURE(Exchanging, "a movie or one track is converted to a file") {
   const TempFile dependent = File("dependent.mov"), alone = File("alone.mov");
   CHECK(ConvertMovieToFile(movie, nullptr, &dependent.spec, 0, 0, 0, nullptr, 0, kExportAsMovie) == kOk);
   CHECK(TextOf(Open(dependent)) == "abcdef|XY");
-  CHECK(ConvertMovieToFile(movie, GetMovieIndexedTrack(movie, 2), &alone.spec, 0, 0, 0, nullptr, 0, kExportAsSelfContainedMovie) == kOk);
+  CHECK(ConvertMovieToFile(movie, GetMovieIndexedTrack(movie, 2), &alone.spec, 0, 0, 0, nullptr, 0,
+                           kExportAsSelfContainedMovie) == kOk);
   CHECK(TextOf(Open(alone)) == "XY");
   CHECK(TopLevelTypes(alone.Read()) == "moov free mdat ");
-  CHECK(ConvertMovieToFile(movie, nullptr, nullptr, "none"_cc, 0, 0, nullptr, kConvertAskingUser, kAny) == Error::kBadParameter);
+  CHECK(ConvertMovieToFile(movie, nullptr, nullptr, "none"_cc, 0, 0, nullptr, kConvertAskingUser, kAny) ==
+        Error::kBadParameter);
 }
 
 }  // namespace

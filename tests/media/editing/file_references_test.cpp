@@ -26,7 +26,8 @@ TEST_CASE_FIXTURE(PlainMovies, "a reference between files is removed at both end
   REQUIRE(CreateMovieFile(&there.spec, 0, 0, 0, &second, nullptr) == kOk);
   const auto add = [](FileRefNum file, std::initializer_list<Bytes> references) {
     MakeResourceFileCurrent(file);
-    for (int16_t id = 1; const Bytes& bytes : references) AddHandleAsResource(HandleOf(bytes), "alis"_cc, id++, nullptr);
+    for (int16_t id = 1; const Bytes& bytes : references)
+      AddHandleAsResource(HandleOf(bytes), "alis"_cc, id++, nullptr);
     WriteBackResourceFileByRefNum(file);
   };
   Bytes cut = ReferenceTo(there, "fore", 128);

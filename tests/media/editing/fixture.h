@@ -23,7 +23,8 @@ inline std::string TextOf(Track track) {
   for (TimeValue time = kBeat / 2; time < GetTrackDuration(track); time += kBeat) {
     const TimeValue mediaTime = TrackTimeToMediaTime(time, track);
     if (mediaTime != kNoTime) {
-      REQUIRE(ReadMediaSample(GetTrackMedia(track), data.Get(), 0, nullptr, mediaTime, nullptr, nullptr, nullptr, nullptr, 1, nullptr, nullptr) == kOk);
+      REQUIRE(ReadMediaSample(GetTrackMedia(track), data.Get(), 0, nullptr, mediaTime, nullptr, nullptr, nullptr,
+                              nullptr, 1, nullptr, nullptr) == kOk);
     }
     text += mediaTime == kNoTime ? '.' : static_cast<char>(*data.Get().Data());
   }
@@ -39,7 +40,9 @@ inline std::string TextOf(Movie movie) {
   return text;
 }
 
-inline void Select(Movie movie, int start, int beats) { REQUIRE(SetMovieSelection(movie, start * kBeat, beats * kBeat) == kOk); }
+inline void Select(Movie movie, int start, int beats) {
+  REQUIRE(SetMovieSelection(movie, start * kBeat, beats * kBeat) == kOk);
+}
 
 inline std::pair<int, int> SelectionOf(Movie movie) {
   TimeValue start = 0, duration = 0;

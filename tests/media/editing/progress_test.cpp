@@ -12,7 +12,8 @@ struct Listener {
 
   static Error Hear(Movie, ProgressMessage message, int16_t operation, Fixed fraction, Word refCon) {
     Listener& self = *reinterpret_cast<Listener*>(refCon);
-    self.heard += "ouc"[static_cast<int>(message)] + std::to_string(operation) + ":" + std::to_string(fraction * 100 / kFixedOne) + " ";
+    self.heard += "ouc"[static_cast<int>(message)] + std::to_string(operation) + ":" +
+                  std::to_string(fraction * 100 / kFixedOne) + " ";
     return self.answer;
   }
 

@@ -9,10 +9,12 @@ namespace {
 
 Track TrackAt(Movie movie, int index) { return GetMovieIndexedTrack(movie, index); }
 
-TEST_CASE_FIXTURE(PlainMovies, "cut, pasted, scaled, saved and reopened, frames come in the new order with the other track in step") {
+TEST_CASE_FIXTURE(
+    PlainMovies, "cut, pasted, scaled, saved and reopened, frames come in the new order with the other track in step") {
   TestWorld world(PixelFormat::kArgb, 64, 16);
   const TempFile source = File("source.mov"), flat = File("flat.mov");
   WriteNumberedMovie(source.spec, {{.count = 30, .codec = "rle "_cc, .keyEvery = 10}});
+  const Bytes sourceBytes = source.Read();
   const NumberedMovie movie(source.spec);
   REQUIRE(AddMovieInParallel(movie, Open({.tracks = {Spelling("abcdefghij", 0, 1000)}})) == kOk);
 
@@ -21,7 +23,7 @@ TEST_CASE_FIXTURE(PlainMovies, "cut, pasted, scaled, saved and reopened, frames 
   Select(movie, 7, 0);
   REQUIRE(PasteMovieSelection(movie, cut) == kOk);
   REQUIRE(ScaleMovieSegment(movie, 0, kBeat, 2 * kBeat) == kOk);
-  CHECK(CountMediaSamples(movie.MediaAt()) == 30);
+  CHECK((CountMediaSamples(movie.MediaAt()) == 30 && source.Read() == sourceBytes));
   DisposeMovie(FlattenMovieData(movie, kFlattenIntoDataFork, &flat.spec, 0, 0, 0));
   CHECK(TopLevelTypes(flat.Read()) == "moov free mdat ");
 
@@ -34,7 +36,8 @@ TEST_CASE_FIXTURE(PlainMovies, "cut, pasted, scaled, saved and reopened, frames 
   }
 }
 
-TEST_CASE_FIXTURE(PlainMovies, "random edits agree with a plain model, and every frame keeps what it needs to be decoded") {
+TEST_CASE_FIXTURE(PlainMovies,
+                  "random edits agree with a plain model, and every frame keeps what it needs to be decoded") {
   StoredTrack stored = Spelling("abcdefghijklmnopqrstuvwx");
   for (size_t i = 0; i < stored.samples.size(); ++i) stored.samples[i].sync = i % 4 == 0;
   const Movie other = Open({.tracks = {stored}}), movie = Open({.tracks = {Spelling("ABCD")}});
@@ -90,9 +93,7 @@ TEST_CASE_FIXTURE(PlainMovies, "a sample that two edits share is copied once, an
 }
 
 TEST_CASE_FIXTURE(PlainMovies, "clearing and pasting keep the current time with its content") {
-  const struct {
-    int time, afterClear, afterPaste;
-  } cases[] = {{1, 1, 1}, {5, 4, 5}, {8, 6, 9}};
+  const struct { int time, afterClear, afterPaste; } cases[] = {{1, 1, 1}, {5, 4, 5}, {8, 6, 9}};
   const Movie pasted = Open({.tracks = {Spelling("XYZ")}});
   for (const auto& test : cases) {
     const Movie cleared = Open({.tracks = {Spelling("abcdefghij"), Spelling("k", 1)}});
@@ -169,6 +170,14 @@ TEST_CASE_FIXTURE(PlainMovies, "alternate groups and references survive copying"
   CHECK(GetTrackReference(TrackAt(host, 3), "sync"_cc, 1) == TrackAt(host, 4));
   CHECK(!GetTrackReference(TrackAt(host, 3), "sync"_cc, 2));
   CHECK(GetTrackLayer(TrackAt(host, 2)) < GetTrackLayer(TrackAt(host, 1)));
+}
+
+TEST_CASE_FIXTURE(PlainMovies, "empty time is inserted into the tracks that reach it, and holds no data") {
+  const Movie movie = Open({.tracks = {Spelling("abc"), Spelling("d")}});
+  CHECK(InsertEmptyMovieSegment(movie, kBeat, 2 * kBeat) == kOk);
+  SetTrackOffset(TrackAt(movie, 2), kBeat);
+  CHECK(TextOf(movie) == "a..bc|.d");
+  CHECK(MovieRangeDataSize(movie, 0, 4 * kBeat) == 3);
 }
 
 TEST_CASE_FIXTURE(PlainMovies, "times out of range leave the movie as it was") {
