@@ -15,8 +15,6 @@ namespace hvml::media {
 namespace {
 
 constexpr int16_t kFormatMenu = -19103;
-constexpr uint8_t kControlActive = 0;
-constexpr uint8_t kControlInactive = 255;
 constexpr Point kCentred = {-1, -1};
 
 struct Layout {
@@ -68,13 +66,14 @@ class ExportDialog : Pinned {
     GetIndexedString(&prompt, kExportTexts, kExportPromptText);
     if (HasNativeFileDialog()) {
       FileDialogReply reply = {};
-      AskFileToSaveCustom(&prompt, &file.name, &reply, layout_.dialogId, kCentred, Hook, nullptr, 0, 0, nullptr);
+      AskFileToSaveCustom(&prompt, &file.name, &reply, layout_.dialogId, kCentred, Hook, nullptr, nullptr, nullptr,
+                          nullptr);
       if (reply.good) file = reply.file;
       return reply.good;
     }
     layout_ = kLegacyLayout;
     LegacyFileDialogReply reply = {};
-    AskFileToSaveHookedEntry(kCentred, &prompt, &file.name, Hook, &reply, layout_.dialogId, nullptr);
+    AskFileToSaveHooked(kCentred, &prompt, &file.name, Hook, &reply, layout_.dialogId, nullptr);
     if (reply.good) file = {reply.volume, 0, reply.name};
     return reply.good;
   }
@@ -95,7 +94,7 @@ class ExportDialog : Pinned {
   void Hit(int16_t item, ToolboxWindow window) {
     const ControlHandle menu = ControlOf(window, layout_.formatItem);
     if (item == layout_.optionsItem) ShowOptions();
-    if (!menu || (item != kFileDialogOpened && item != layout_.formatItem)) return;
+    if (!menu || (item != kFileDialogOpening && item != layout_.formatItem)) return;
 
     if (item == layout_.formatItem) Choose(ReadControlValue(menu) - 1);
     ChangeControlValue(menu, chosen_ + 1);
