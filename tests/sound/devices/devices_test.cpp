@@ -5,6 +5,7 @@
 #include "harness/sound_capture.h"
 #include "harness/temp_files.h"
 #include "hvml/memory.h"
+#include "hvml/sound_input.h"
 
 namespace hvml {
 namespace {
@@ -110,6 +111,16 @@ TEST_CASE("the chosen device is the default again after a restart") {
     CHECK(GetDefaultOutputDevice(&device) == Error::kNone);
     CHECK(device == waveOut);
   }
+}
+
+TEST_CASE_FIXTURE(Started, "a resource plays to its end on a channel of its own") {
+  const Handle resource = AllocateClearedHandle(1042);
+  int16_t headerSize = 0;
+  SetUpSoundHeader(resource, 1, SoundCapture::kRate, 8, kSoundNotCompressed, kMiddleC, 1000, &headerSize);
+  CHECK(PlaySoundResource(nullptr, resource, false) == Error::kNone);
+  SoundManagerStatus status;
+  QueryManagerInfo(sizeof status, &status);
+  CHECK(+status.channelCount == 0);
 }
 
 TEST_CASE("stopping the library closes a device that is still playing") {

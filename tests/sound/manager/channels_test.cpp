@@ -135,6 +135,50 @@ TEST_CASE_FIXTURE(Playing, "double buffers play in turn, with silence while the 
   CHECK(gCallbackCount == 2);
 }
 
+TEST_CASE_FIXTURE(Playing, "a base note above middle C slows a buffer, and the rate is told against the reference") {
+  TestSound sound(Samples(100, 1));
+  sound.header.baseNote = kMiddleC + 12;
+  QueueCommand(channel, kPlayBufferCommand, kPlayAtMiddleC, &sound.header);
+  CHECK(Left().size() == 200);
+
+  sound.header.sampleRate = kSoundReferenceRate / 2;
+  QueueCommand(channel, kPlayBufferCommand, 0, &sound.header);
+  RunCommandNow(channel, kRateCommand, 0, kFixedOne);
+  SoundRate multiplier = 0;
+  CHECK(GetChannelInfo(channel, kSoundInfoRateMultiplier, &multiplier) == Error::kNone);
+  CHECK(multiplier == 2 * kFixedOne);
+}
+
+TEST_CASE_FIXTURE(Playing, "a wave table plays at a quarter of its amplitude, on its own synthesizer only") {
+  const uint8_t wave[] = {0xC0};
+  CHECK(QueueCommand(channel, kWaveTableCommand, 1, wave) == Error::kBadSoundChannel);
+  ReinitChannel(channel, 0, kWaveTableSynthesizer);
+  CHECK(QueueCommand(channel, kWaveTableCommand, 0, wave) == Error::kBadParameter);
+  QueueCommand(channel, kWaveTableCommand, 1, wave);
+  QueueCommand(channel, kNoteCommand, 0, kMiddleC);
+  CHECK(Left(1) == Samples(256, 0x1010));
+}
+
+TEST_CASE_FIXTURE(Playing, "a component put before the mixer stays there when the chain is rebuilt or fails") {
+  const SoundComponentLink link = {{kSoundFilterType, kFormatConverterSubtype}};
+  CHECK(SetChannelInfo(channel, kSoundInfoPreMixer, ToWords(&link)) == Error::kNone);
+  TestSound unknown({1}), sound({0x1200});
+  unknown.header.compressionId = kCompressionTove3;
+  CHECK(QueueCommand(channel, kPlayBufferCommand, 0, &unknown.header) == Error::kBadSoundCompression);
+  CHECK(QueueCommand(channel, kPlayBufferCommand, 0, &sound.header) == Error::kNone);
+  CHECK(SetChannelInfo(channel, kSoundInfoPreMixer, ToWords(&link)) == Error::kSoundChannelBusy);
+  CHECK(Left().size() == 1);
+  CHECK(OpenInstanceCount(NextMatchingComponent(Component::kNone, &link.key)) == 1);
+}
+
+TEST_CASE_FIXTURE(Started, "without a device there is no channel") {
+  const ComponentKey key = {kSoundOutputDeviceType};
+  while (!Failed(UnregisterComponentEntry(NextMatchingComponent(Component::kNone, &key)))) {
+  }
+  SoundChannel* channel = nullptr;
+  CHECK(SoundChannelCreate(&channel, kSampledSoundSynthesizer, 0, nullptr) == Error::kNoSoundOutputDevice);
+}
+
 /// Stands still at frame 1,000.
 int32_t StillClock(const ComponentCallBlock* block, void*) {
   if (block->selector == 1) *FromWords<TimeRecord*>(block->Parameters()[0]) = {1000, 22050};

@@ -104,6 +104,17 @@ TEST_CASE_FIXTURE(Started, "the converter round-trips integer formats, and chang
   CHECK(Convert({0, kSoundBigEndian, 1, 16, kRate}, {0, kSoundRaw, 1, 8, kRate}, {0x12, 0}, 1) == Bytes{0x92});
 }
 
+TEST_CASE_FIXTURE(Started, "a conversion step is sized to fit the larger of its buffers") {
+  const SoundDataDescriptor mono = {0, kSoundRaw, 1, 8, kRate}, stereo = {0, kSoundRaw, 2, 8, kRate};
+  SoundConverter converter;
+  REQUIRE(OpenConverter(&mono, &stereo, &converter) == Error::kNone);
+  uint32_t packets, inputBytes, outputBytes;
+  CHECK(ConverterBufferSizes(converter, 100, &packets, &inputBytes, &outputBytes) == Error::kNone);
+  CHECK(std::tuple(packets, inputBytes, outputBytes) == std::tuple(50u, 50u, 100u));
+  CHECK(ConverterBufferSizes(converter, 1, &packets, &inputBytes, &outputBytes) == Error::kSoundBufferTooSmall);
+  CloseConverter(converter);
+}
+
 TEST_CASE_FIXTURE(Started, "a preference keeps its last value, and formats have names") {
   PString name = PString::From("Test");
   const Handle contents = AllocateHandle(1);
