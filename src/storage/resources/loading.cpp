@@ -25,9 +25,11 @@ int8_t StateWhenLoaded(Resource resource) {
 
 Error ReadInto(Handle handle, Resource resource) {
   const int32_t size = TRY(resource.Store().ReadDataSize(*resource.entry));
-  TRY(TryResizeHandle(handle, size));
   // Whatever the handle was before, it is neither locked nor purged while its converter runs.
   SetHandleState(handle, kHandleResource);
+  // Unlike resizing, this gives a resource of no bytes a block too, by which it is known to be loaded.
+  ReplaceHandleBlock(handle, size);
+  TRY(GetMemoryError());
 
   ScopeExit empty([&] { EmptyHandle(handle); });
   TRY(resource.Store().ReadData(*resource.entry, 0, BytesOf(handle)));

@@ -236,6 +236,14 @@ TEST_CASE_FIXTURE(Resources, "handles follow the load flag and the attributes") 
   CHECK(TextOf(lazy) == "lazy");
 }
 
+TEST_CASE_FIXTURE(Resources, "a resource of no bytes is loaded like any other") {
+  OpenNew("a.res", {{kType, 1, ToBytes("")}});
+  const Handle resource = ResourceByTypeAndIdInCurrentFile(kType, 1);
+  REQUIRE(resource);
+  CHECK(resource.Data() != nullptr);
+  CHECK(ResourceDataSize(resource) == 0);
+}
+
 TEST_CASE_FIXTURE(Resources, "edits that are not allowed are refused") {
   const TempFile file =
       File("a.res", BuildResourceFile({{kType, 1, ToBytes("kept"), "", kResourceProtected}, {kType, 2, {}}}));
