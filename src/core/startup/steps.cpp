@@ -79,7 +79,10 @@ constexpr Step kTable[] = {
      .stopsAt = Teardown::kMemory},
 
     // The feature registry
-    {.start = RegisterBuiltInSelectors, .onFailure = OnFailure::kAbandon, .stop = DisposeSelectorRegistry, .stopsAt = Teardown::kFeatures},
+    {.start = RegisterBuiltInSelectors,
+     .onFailure = OnFailure::kAbandon,
+     .stop = DisposeSelectorRegistry,
+     .stopsAt = Teardown::kFeatures},
 
     // The event queues
     {.start = Always<events::StartEventQueues>, .stop = events::StopEventQueues, .stopsAt = Teardown::kEvents},

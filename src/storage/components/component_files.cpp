@@ -47,7 +47,8 @@ void RegisterComponentFile(const std::string& path) {
   if (name.View() != path || FindComponentFile(path)) return;
 
   const CurrentResourceFileScope keepCurrentFile;
-  const FileRefNum file = OpenResourceFileByName(&name);
+  // Registering may load the file's code, which Windows refuses while the file is open for writing.
+  const FileRefNum file = OpenResourceFileByNameAndPermission(&name, 0, kPermissionRead);
   if (file == kNoResourceFile) return;
   RegisterResourceFileComponents(file, kRegisterGlobally);
   CloseResourceFileByRefNum(file);

@@ -12,6 +12,8 @@ constexpr int16_t kSlotsPerGrowth = 32;
 Error Engage(ComponentEntry& record) {
   CriticalSection::Guard guard(gRegistryGuard);
   ComponentEntry* provider = TRY(FollowAlias(record));
+  // An alias has no code to lend: what it runs may be unloaded as soon as its own instances close.
+  if (provider->IsAlias()) return Error::kBadInstance;
   TRY(TakeCodeUse(*provider));
   if (record.IsAlias()) {
     ++record.openCount;

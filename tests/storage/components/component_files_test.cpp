@@ -85,6 +85,10 @@ TEST_CASE_FIXTURE(Started, "of two component files the newer is found, loaded wh
   CHECK(GetEnvironmentVariableA("HVML_SAMPLE_UNREGISTERED", nullptr, 0) != 0);
 }
 
+TEST_CASE_FIXTURE(Started, "a component's code can be loaded and asked while its file is being scanned") {
+  CHECK(Count("tAsk"_cc, "scan"_cc) == 1);
+}
+
 TEST_CASE("a damaged component file is passed over, and stopping frees the code in use") {
   const std::string damaged = BesideProgram("damaged.HVX");
   FILE* file = std::fopen(damaged.c_str(), "wb");
@@ -171,6 +175,12 @@ TEST_CASE_FIXTURE(Started, "an alias has its own name and runs the code of its t
   CHECK(TargetOfAliasComponent(alias) == Find("tVer"_cc, "twin"_cc));
   CloseInstance(direct);
   CHECK(!NewFileIsLoaded());
+}
+
+TEST_CASE_FIXTURE(Started, "an alias of an alias does not open, even while that one is in use") {
+  REQUIRE(OpenFirstWorkingComponentOrZero("tAka"_cc, "file"_cc) != kNone);
+  ComponentInstance instance;
+  CHECK(OpenFirstWorkingComponentOfType("tAk2"_cc, 0, &instance) == Error::kBadInstance);
 }
 
 TEST_CASE_FIXTURE(Unscanned, "an alias needs a target, which may be the host's") {
