@@ -1,0 +1,232 @@
+#include "components/sound_handler/playback.h"
+
+#include "components/sound_handler/channel.h"
+#include "components/sound_handler/chunk_buffers.h"
+#include "components/sound_handler/levels.h"
+#include "components/sound_handler/player.h"
+#include "components/sound_handler/schedule.h"
+#include "hvml/movie_layout.h"
+#include "hvml/movie_playback.h"
+#include "media/time/rescale.h"
+
+namespace hvml::sound_handler {
+namespace {
+
+constexpr int32_t kLeastMillisecondsAhead = 2100;
+constexpr TimeScale kMillisecondsPerSecond = 1000;
+
+// In seconds: how much a preroll queues, and how much of that it reads before the movie starts.
+constexpr Fixed kPrerollSpan = 0x21000;
+constexpr Fixed kPrerollLead = 0xF000;
+
+Fixed SpeedOf(Fixed rate) { return math::WithSign(math::Magnitude(rate), false); }
+
+int32_t MovieTime(const Handler& sound) { return GetMovieTime.KeepingError(sound.movie, nullptr); }
+PlayTime Now(const Handler& sound) { return sound.AlongPlay(MovieTime(sound)); }
+
+void UpdateScheduleAmount(Handler& sound, Fixed speed) {
+  Schedule& schedule = sound.schedule;
+  if (std::exchange(schedule.aheadTimeIsStale, false)) {
+    int32_t milliseconds = kLeastMillisecondsAhead;
+    media_handler::GetScheduleAheadTime(sound.self, &milliseconds);
+    schedule.aheadTime =
+        Saturate<int32_t>(media::RescaleWideTime(milliseconds, kMillisecondsPerSecond, sound.movieScale));
+  }
+  schedule.amount = math::MultiplyFixed(schedule.aheadTime, speed != 0 ? speed : kFixedOne);
+}
+
+Error UpdatePlaybackRange(Handler& sound) {
+  if (!sound.track) return Error::kNone;
+  int32_t start = 0;
+  int32_t duration = 0;
+  GetMediaPlaybackRange.KeepingError(sound.media, &start, &duration);
+  const int32_t end = Saturate<int32_t>(int64_t{start} + duration);
+  if (duration == 0) start = kNoTime;
+
+  // Backwards, all queued times count from the end.
+  const bool endMatters = end < sound.rangeEnd || (end != sound.rangeEnd && !sound.forward);
+  if (start != sound.rangeStart || endMatters) StopPlaying(sound);
+  sound.rangeStart = start;
+  sound.rangeEnd = end;
+  if (!sound.HasRange()) GiveUpChannel(sound);
+  return Error::kNone;
+}
+
+/// The handler gets to work as far ahead of its range as it schedules.
+bool IsInActiveWindow(const Handler& sound, int64_t time) {
+  const int64_t lead = sound.schedule.amount;
+  return time >= sound.rangeStart - (sound.forward ? lead : 0) && time <= sound.rangeEnd + (sound.forward ? 0 : lead);
+}
+
+bool TrackPlaysWithin(const Handler& sound, int32_t time, int32_t span) {
+  const int64_t start = sound.forward ? time : std::max<int64_t>(int64_t{time} - span, 0);
+  const int64_t end = sound.forward ? std::min<int64_t>(int64_t{time} + span, sound.rangeEnd) : time;
+  return TrackIsActiveAt.KeepingError(sound.track, 0, Saturate<int32_t>(start), Saturate<int32_t>(end - start));
+}
+
+Error Preroll(Handler& sound, int32_t time, Fixed rate) {
+  if (!sound.HasRange() || sound.levels.volume < 1) {
+    GiveUpChannel(sound);
+    return Error::kNone;
+  }
+  StopPlaying(sound);
+  sound.forward = rate >= 0;
+  UpdateScheduleAmount(sound, SpeedOf(rate));
+  if (!sound.startCallback) {
+    sound.startCallback = MakeTimeCallback.KeepingError(sound.timeBase, kCallbackAtTime | kCallbackInterrupt);
+  }
+  TRY(OpenChannel(sound));
+
+  const int32_t second = math::MultiplyFixed(sound.movieScale, SpeedOf(rate));
+  const int32_t span = math::MultiplyFixed(second, kPrerollSpan);
+  const int64_t lead = math::MultiplyFixed(second, kPrerollLead);
+  if (!TrackPlaysWithin(sound, time, span)) return Error::kNone;
+
+  sound.prerollStart = std::clamp(time, sound.rangeStart, sound.rangeEnd);
+  sound.prerollEnd = Saturate<int32_t>(sound.forward ? time + lead : time - lead);
+  return ScheduleRuns(sound, *sound.prerollStart, span);
+}
+
+void PrerollFromNow(Handler& sound) {
+  SetPlaybackTime(sound, MovieTime(sound), sound.forward ? +sound.speed : -sound.speed);
+  FlushPlayback(sound);
+}
+
+void KeepPlaying(Handler& sound) {
+  sound.prerolled = false;
+  media_handler::ServiceAtTime(sound.delegate, 0, nullptr, 0, nullptr);
+  StartDueRun(sound, Now(sound));
+  if (const Error error = TopUpSchedule(sound, Now(sound)); Failed(error)) sound.lastResult = error;
+  StartDueRun(sound, Now(sound));
+  ArmNextRun(sound);
+}
+
+}  // namespace
+
+Error AdoptTrackState(Handler& sound, const TrackStateRecord* state) {
+  if (!state) return Error::kBadParameter;
+  sound.movie = state->movie;
+  sound.track = state->track;
+  sound.media = state->media;
+  sound.movieScale = state->movieTimeScale;
+  sound.mediaScale = state->mediaTimeScale;
+  sound.rangeEnd = state->trackDuration;
+  sound.timeBase = state->timeBase;
+  sound.speed = SpeedOf(state->movieRate);
+  sound.forward = state->movieRate >= 0;
+  sound.inputTypes.SetMap(state->inputMap);
+  sound.levels.volumeScale = kUnitVolumeScale;
+  SetVolume(sound, state->volume);
+
+  sound.schedule.aheadTimeIsStale = true;
+  UpdateScheduleAmount(sound, kFixedOne);
+  return media_handler::AdoptTrackState(sound.delegate, state);
+}
+
+Error PrepareForMovie(Handler& sound, int32_t /*start*/, int32_t /*end*/) { return UpdatePlaybackRange(sound); }
+
+Error SetMediaTimeScale(Handler& sound, int32_t scale) {
+  sound.mediaScale = scale;
+  return UpdatePlaybackRange(sound);
+}
+
+Error SetMovieTimeScale(Handler& sound, int32_t scale) {
+  // What is queued is timed in the old scale.
+  if (scale != sound.movieScale) StopPlaying(sound);
+  sound.movieScale = scale;
+  sound.schedule.aheadTimeIsStale = true;
+  UpdateScheduleAmount(sound, sound.speed);
+  return UpdatePlaybackRange(sound);
+}
+
+Error TrackEdited(Handler& sound, int32_t start, int32_t duration) {
+  media_handler::TrackEdited(sound.delegate, start, duration);
+  return UpdatePlaybackRange(sound);
+}
+
+Error SetActive(Handler& sound, bool active) {
+  media_handler::SetActive(sound.delegate, active);
+  if (!active) GiveUpChannel(sound);
+  return UpdatePlaybackRange(sound);
+}
+
+Error SetPlaybackTime(Handler& sound, int32_t time, Fixed rate) {
+  sound.prerollStart.reset();
+  const Error outcome = Preroll(sound, time, rate);
+  sound.prerolled = !Failed(outcome);
+  return outcome;
+}
+
+Error FlushPlayback(Handler& sound) {
+  if (sound.HasRange() && sound.channel) {
+    if (sound.prerollEnd) FinishReadsBefore(sound, sound.AlongPlay(*sound.prerollEnd));
+    if (sound.prerollStart && sound.startCallback && sound.speed == 0) {
+      ArmNextRun(sound);
+    } else {
+      PrimeChannel(sound, 1);
+    }
+  }
+  sound.prerollEnd.reset();
+  return Error::kNone;
+}
+
+Error ResetPlayback(Handler& sound) {
+  const bool mayHaveWrapped = sound.Loops() && sound.forward && sound.speed != 0;
+  if (const std::optional<PlayTime> end = mayHaveWrapped ? BeginNextRound(sound) : std::nullopt) {
+    sound.schedule.loopEnd = 0;
+    sound.schedule.queuedEnd = *end;
+    StartDueRun(sound, Now(sound));
+    return Error::kNone;
+  }
+  StopPlaying(sound);
+  if (sound.speed != 0) PrerollFromNow(sound);
+  return Error::kNone;
+}
+
+Error SetRate(Handler& sound, Fixed rate) {
+  const Fixed speed = SpeedOf(rate);
+  const bool stops = speed == 0 || sound.forward != (rate >= 0);
+  if (stops) StopPlaying(sound);
+  const Fixed before = sound.speed.exchange(speed);
+  if (stops) sound.forward = rate >= 0;
+  if (speed != before) ChangeSpeedOfPlayingRun(sound, speed);
+
+  UpdateScheduleAmount(sound, speed);
+  if (before == 0 && speed != 0 && !sound.prerolled) PrerollFromNow(sound);
+  return Error::kNone;
+}
+
+Error ServiceAtTime(Handler& sound, uint32_t /*flags*/, uint32_t* answers, int32_t time, const TimeRecord*) {
+  Deliver(answers, 0);
+  sound.lastServiceTime = time;
+  if (!sound.HasRange()) return Error::kNone;
+  ReclaimBuffers(sound);
+
+  const bool channelWanted = sound.shared->channelWanted;
+  if (sound.levels.volume <= 0 || sound.speed == 0 || !IsInActiveWindow(sound, time)) {
+    if (channelWanted && sound.channel) GiveUpChannel(sound);
+    return Error::kNone;
+  }
+  if (!sound.channel && !channelWanted) OpenChannel(sound);
+  if (sound.channel) KeepPlaying(sound);
+  return Error::kNone;
+}
+
+Error GetScheduleAheadTime(const Handler& sound, int32_t* milliseconds) {
+  int32_t wanted = 0;
+  const Error error = media_handler::GetScheduleAheadTime(sound.delegate, &wanted);
+  Deliver(milliseconds, std::max(wanted, kLeastMillisecondsAhead));
+  return error;
+}
+
+Error GetStatus(const Handler& sound, int32_t* status) {
+  Deliver(status, Widen(sound.lastResult));
+  return Error::kNone;
+}
+
+Error GetSoundLevel(const Handler& sound, int32_t* level) {
+  Deliver(level, Failed(sound.lastResult) ? sound.lastServiceTime : kNoTime);
+  return Error::kNone;
+}
+
+}  // namespace hvml::sound_handler

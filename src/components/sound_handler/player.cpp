@@ -1,0 +1,304 @@
+#include "components/sound_handler/player.h"
+
+#include "components/sound_handler/channel.h"
+#include "components/sound_handler/chunk_buffers.h"
+#include "components/sound_handler/sample_table.h"
+#include "media/time/rescale.h"
+
+namespace hvml::sound_handler {
+namespace {
+
+using Guard = CriticalSection::Guard;
+
+/// Later sound managers can start a buffer at a time of their clock.
+constexpr uint32_t kLastManagerWithoutScheduling = 0x03300000;
+constexpr int kNotesPerOctave = 12;
+/// A run that the channel refuses is reported as played from inside its own hand-over.
+constexpr int kMaxNestedHandOvers = 8;
+
+uint32_t Scaled(uint32_t value, uint32_t factor) { return Saturate<uint32_t>(uint64_t{value} * factor / kFixedOne); }
+
+/// A run that one thread has taken upon itself to hand over.
+struct Claim {
+  Run run;
+  Word ticket;
+};
+
+// The headers.
+
+/// Leaves out whatever does not lie in the buffer.
+ScheduledSoundHeader SoundHeaderFor(const Run& run) {
+  SoundChunkHeader& chunk = HeaderOf(run.buffer);
+  const SampleForm& form = chunk.form;
+  const auto offset = static_cast<int32_t>(std::min<int64_t>(form.layout.BytesOf(run.firstFrame), form.byteCount));
+  const int32_t packets =
+      std::min(run.frameCount / form.layout.packetFrames, (form.byteCount - offset) / chunk.playedPacketBytes);
+
+  ScheduledSoundHeader header = {};
+  if (FitsExtendedHeader(form)) {
+    header.extended = {.samples = chunk.Samples() + offset,
+                       .channelCount = form.channelCount,
+                       .sampleRate = chunk.sampleRate,
+                       .encoding = kExtendedSoundHeader,
+                       .baseNote = kMiddleC,
+                       .frameCount = packets,
+                       .sampleSize = form.sampleSize};
+  } else {
+    header.compressed = {.samples = chunk.Samples() + offset,
+                         .channelCount = form.channelCount,
+                         .sampleRate = chunk.sampleRate,
+                         .encoding = kCompressedSoundHeader,
+                         .baseNote = kMiddleC,
+                         .packetCount = packets,
+                         .format = form.format,
+                         .compressionId = form.layout.compressionId,
+                         .packetBits = Saturate<int16_t>(int64_t{form.layout.channelPacketBytes} * 8),
+                         .sampleSize = form.sampleSize};
+  }
+  return header;
+}
+
+/// A header's rate ends below 65,536 Hz. What goes beyond is said by a lower base note.
+void SetPitch(ExtendedSoundHeader& header, uint64_t factor) {
+  SoundRate rate = header.sampleRate;
+  if (rate > INT32_MAX) {
+    rate /= 2;
+    factor *= 2;
+  }
+  for (; factor > 2 * kFixedOne; factor /= 2) header.baseNote = std::max(header.baseNote - kNotesPerOctave, 0);
+  header.sampleRate = Scaled(rate, static_cast<uint32_t>(factor));
+}
+
+bool CanScheduleStarts(const Handler& sound) {
+  return sound.managerVersion > kLastManagerWithoutScheduling && sound.clock != ComponentId::kNone;
+}
+
+void HandOver(Handler& sound, const Claim& claim, std::optional<TimeRecord> startTime = {}) {
+  ScheduledSoundHeader header = SoundHeaderFor(claim.run);
+  SetPitch(header.extended, Scaled(claim.run.editRate, sound.speed));
+
+  if (CanScheduleStarts(sound) && GetTimeBaseMasterClock.KeepingError(sound.timeBase) == sound.clock) {
+    header.flags = kScheduledSoundCallsBack | (startTime ? kScheduledSoundHasStart : 0);
+    header.callbackParam2 = claim.ticket;
+    header.startTime = startTime.value_or(TimeRecord{});
+    Command(sound, kScheduledSoundCommand, kPlayAtMiddleC, ToWords(&header));
+  } else {
+    Command(sound, kPlayBufferCommand, kPlayAtMiddleC, ToWords(&header));
+    const SoundCommand callback = {kCallbackCommand, 0, claim.ticket};
+    QueueSoundCommand(sound.channel, &callback, true);
+  }
+  --sound.queue.handOvers;
+}
+
+// The queue. These need its lock.
+
+void DropLeading(RunQueue& queue, auto isToGo) {
+  const std::span gone(queue.runs.begin(), std::ranges::find_if_not(queue.runs, isToGo));
+  for (const Run& run : gone) LentChunks::Return(run.buffer);
+  queue.runs.Erase(0, gone.size());
+}
+
+/// The first run, if it is waiting to play in this round.
+const Run* NextRun(const RunQueue& queue) {
+  return queue.playing || queue.runs.empty() || queue.runs[0].afterWrap ? nullptr : &queue.runs[0];
+}
+
+std::optional<Claim> ClaimNextRun(RunQueue& queue) {
+  const Run* run = NextRun(queue);
+  if (!run || !HeaderOf(run->buffer).IsLoaded()) return std::nullopt;
+  HeaderOf(run->buffer).preloaded = false;
+  queue.armedAt.reset();
+  queue.playing = queue.lastTicket = std::max<Word>(queue.lastTicket + 1, 1);
+  ++queue.handOvers;
+  return Claim{*run, queue.playing};
+}
+
+// Starting.
+
+void SkipFramesBefore(const Handler& sound, Run& run, PlayTime now) {
+  if (now <= run.start) return;
+  const auto frameRate = Saturate<TimeScale>(Scaled(HeaderOf(run.buffer).sampleRate / kFixedOne, run.editRate));
+  const int64_t left = media::RescaleWideTime(int64_t{run.end} - now, sound.movieScale, frameRate);
+  const auto skipped = static_cast<int32_t>(run.frameCount - std::clamp<int64_t>(left, 0, run.frameCount));
+  run.firstFrame = Saturate<int32_t>(int64_t{run.firstFrame} + skipped);
+  run.frameCount -= skipped;
+}
+
+/// What the clock that drives the movie tells when the movie is at `time`.
+TimeRecord ClockTimeOf(const Handler& sound, PlayTime time, Fixed rate) {
+  TimeRecord record = {sound.AlongPlay(time), sound.movieScale, sound.timeBase};
+  MakeTimeRecordAbsolute.KeepingError(&record);
+  record.value = math::Mul64Ratio(record.value, kFixedOne, rate);
+  return record;
+}
+
+std::optional<Claim> ClaimArmedRun(Handler& sound, Fixed rate) {
+  RunQueue& queue = sound.queue;
+  Guard guard(queue.lock);
+  if (!std::exchange(queue.armedAt, std::nullopt) || rate == 0) return std::nullopt;
+  sound.speed = math::WithSign(math::Magnitude(rate), false);
+  return ClaimNextRun(queue);
+}
+
+void ArmedTimeHasCome(TimeCallback callback, Word handler) {
+  Handler& sound = *FromWords<Handler*>(handler);
+  const TimeBase base = GetTimeCallbackTimeBase.KeepingError(callback);
+  const Fixed rate = GetTimeBaseEffectiveRate.KeepingError(base);
+  std::optional<Claim> claim = ClaimArmedRun(sound, rate);
+  if (!claim) return;
+  if (CanScheduleStarts(sound)) return HandOver(sound, *claim, ClockTimeOf(sound, claim->run.start, rate));
+
+  SkipFramesBefore(sound, claim->run, sound.AlongPlay(ReadTimeBaseTime.KeepingError(base, sound.movieScale, nullptr)));
+  HandOver(sound, *claim);
+}
+
+std::optional<Claim> ClaimDueRun(RunQueue& queue, PlayTime now) {
+  Guard guard(queue.lock);
+  if (queue.playing) return std::nullopt;
+  DropLeading(queue, [=](const Run& run) { return !run.afterWrap && run.end <= now && run.start != now; });
+  const Run* run = NextRun(queue);
+  return run && run->start <= now ? ClaimNextRun(queue) : std::nullopt;
+}
+
+std::optional<Claim> ClaimSuccessor(RunQueue& queue, Word ticket) {
+  Guard guard(queue.lock);
+  if (ticket != queue.playing) return std::nullopt;
+  const Run played = queue.runs[0];
+  queue.runs.Erase(0);
+  queue.playing = 0;
+  LentChunks::Return(played.buffer);
+
+  const Run* run = NextRun(queue);
+  const bool follows = run && run->start == played.end && queue.handOvers < kMaxNestedHandOvers;
+  return follows ? ClaimNextRun(queue) : std::nullopt;
+}
+
+std::optional<Run> PeekNextRun(RunQueue& queue) {
+  Guard guard(queue.lock);
+  const Run* run = NextRun(queue);
+  return run ? std::optional(*run) : std::nullopt;
+}
+
+std::optional<PlayTime> ArmedTime(RunQueue& queue) {
+  Guard guard(queue.lock);
+  return queue.armedAt;
+}
+
+void SetArmedTime(RunQueue& queue, std::optional<PlayTime> time) {
+  Guard guard(queue.lock);
+  queue.armedAt = time;
+}
+
+void Disarm(Handler& sound) {
+  SetArmedTime(sound.queue, std::nullopt);
+  if (sound.startCallback) CancelTimeCallback.KeepingError(sound.startCallback);
+}
+
+/// Afterwards neither the channel nor another thread uses any run.
+void Silence(Handler& sound) {
+  Disarm(sound);
+  {
+    Guard guard(sound.queue.lock);
+    sound.queue.playing = 0;
+  }
+  while (sound.queue.handOvers > 0) Sleep(1);
+  Command(sound, kFlushCommand);
+  Command(sound, kQuietCommand);
+}
+
+bool ChannelIsBusy(const Handler& sound) {
+  SoundChannelStatus status = {};
+  return Failed(GetSoundChannelStatus(sound.channel, sizeof status, &status)) || status.playing;
+}
+
+}  // namespace
+
+Error Enqueue(Handler& sound, const Run& run) {
+  Guard guard(sound.queue.lock);
+  if (sound.queue.runs.Push(run)) return Error::kNone;
+  LentChunks::Return(run.buffer);
+  return Error::kOutOfMemory;
+}
+
+void StartDueRun(Handler& sound, PlayTime now) {
+  const std::optional<Run> next = PeekNextRun(sound.queue);
+  if (!next || next->start > now || ChannelIsBusy(sound)) return;
+  Disarm(sound);
+  std::optional<Claim> claim = ClaimDueRun(sound.queue, now);
+  if (!claim) return;
+  SkipFramesBefore(sound, claim->run, now);
+  HandOver(sound, *claim);
+}
+
+void ArmNextRun(Handler& sound) {
+  std::optional<Run> next = PeekNextRun(sound.queue);
+  if (!next || !sound.startCallback || ArmedTime(sound.queue) == next->start) return;
+  Disarm(sound);
+  // Until it was disarmed, the callback may have started the run.
+  next = PeekNextRun(sound.queue);
+  if (!next) return;
+
+  const ScheduledSoundHeader header = SoundHeaderFor(*next);
+  Command(sound, kInstallSampleCommand, 0, ToWords(&header));
+  SendCompressionInfo(sound, HeaderOf(next->buffer).descriptionIndex);
+  SetArmedTime(sound.queue, next->start);
+  ScheduleTimeCallback.KeepingError(sound.startCallback, ArmedTimeHasCome, ToWords(&sound),
+                                    kTriggerForwards | kTriggerBackwards, sound.AlongPlay(next->start),
+                                    sound.movieScale);
+}
+
+void PrimeChannel(const Handler& sound, int32_t descriptionIndex) {
+  static uint8_t neverPlayed[8];
+  const Result<SoundSampleDescription> description = DescriptionNumbered(sound, descriptionIndex);
+  if (!description || ChannelIsBusy(sound)) return;
+  const ExtendedSoundHeader header = {.samples = neverPlayed,
+                                      .channelCount = description->channelCount,
+                                      .sampleRate = description->sampleRate,
+                                      .encoding = kExtendedSoundHeader,
+                                      .baseNote = kMiddleC,
+                                      .frameCount = 1,
+                                      .sampleSize = description->sampleSize};
+  Command(sound, kInstallSampleCommand, 0, ToWords(&header));
+  SendCompressionInfo(sound, descriptionIndex);
+}
+
+void FinishReadsBefore(Handler& sound, PlayTime time) {
+  RunQueue& queue = sound.queue;
+  Guard guard(queue.lock);
+  for (size_t index = 0; index < queue.runs.size() && queue.runs[index].start < time; ++index) {
+    const Handle buffer = queue.runs[index].buffer;
+    CriticalSection::Unguard unguard(queue.lock);
+    FinishHeldReads(sound, buffer);
+  }
+}
+
+void ChangeSpeedOfPlayingRun(Handler& sound, Fixed speed) {
+  Guard guard(sound.queue.lock);
+  if (!sound.queue.playing) return;
+  const Run run = sound.queue.runs[0];
+  CriticalSection::Unguard unguard(sound.queue.lock);
+  const uint32_t relative = math::MultiplyDivide64(HeaderOf(run.buffer).sampleRate, run.editRate, kSoundReferenceRate);
+  Command(sound, kRateCommand, 0, Scaled(relative, speed));
+}
+
+void DropAllRuns(Handler& sound) {
+  Silence(sound);
+  Guard guard(sound.queue.lock);
+  DropLeading(sound.queue, [](const Run&) { return true; });
+}
+
+std::optional<PlayTime> BeginNextRound(Handler& sound) {
+  Silence(sound);
+  RunQueue& queue = sound.queue;
+  Guard guard(queue.lock);
+  DropLeading(queue, [](const Run& run) { return !run.afterWrap; });
+  for (Run& run : queue.runs) run.afterWrap = false;
+  return queue.runs.empty() ? std::nullopt : std::optional(queue.runs.back().end);
+}
+
+void RunHasPlayed(SoundChannel* channel, SoundCommand* command) {
+  Handler& sound = *FromWords<Handler*>(channel->user);
+  if (const std::optional<Claim> claim = ClaimSuccessor(sound.queue, command->param2)) HandOver(sound, *claim);
+}
+
+}  // namespace hvml::sound_handler

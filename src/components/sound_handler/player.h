@@ -1,0 +1,38 @@
+// Hands the queued runs to the channel.
+//
+// Three threads may start a run: the host's, the timer's at an armed time, and the output's when the run before has
+// played. Each claims the first run under the queue's lock and then hands a copy of it over without the lock. The
+// channel's callback names a ticket, not a run, so one that comes after a stop finds nothing to do.
+#pragma once
+
+#include "components/sound_handler/handler.h"
+
+namespace hvml::sound_handler {
+
+/// The queue takes over the loan of the run's buffer, even if it fails.
+Error Enqueue(Handler& sound, const Run& run);
+
+/// Unless something is playing, starts the run that is due, leaving out what of it is past.
+void StartDueRun(Handler& sound, PlayTime now);
+
+/// Unless something is playing, has the first run start when the movie reaches it.
+void ArmNextRun(Handler& sound);
+
+/// Has the channel prepare for sound of a description.
+void PrimeChannel(const Handler& sound, int32_t descriptionIndex);
+
+/// Makes the reads of the runs that start before `time` happen now.
+void FinishReadsBefore(Handler& sound, PlayTime time);
+
+void ChangeSpeedOfPlayingRun(Handler& sound, Fixed speed);
+
+// These two silence the channel first. The buffers are left to ReclaimBuffers.
+
+void DropAllRuns(Handler& sound);
+/// Keeps only the runs of a loop's next round, as those of this one. Answers where they end, if there are any.
+std::optional<PlayTime> BeginNextRound(Handler& sound);
+
+/// The channel's callback.
+void RunHasPlayed(SoundChannel* channel, SoundCommand* command);
+
+}  // namespace hvml::sound_handler
