@@ -1,4 +1,4 @@
-// Draws an animation, compresses it, and writes it as a movie that is complete in one file.
+// Draws an animation, compresses it, adds its sound, and writes both as a movie that is complete in one file.
 //
 //   make_movie [--codec TYPE] FILE
 //
@@ -10,15 +10,17 @@
 #include <string_view>
 
 #include "animation.h"
+#include "bounces.h"
 #include "hvml/compression_sequences.h"
 #include "hvml/library.h"
-#include "hvml/media_handlers.h"
+#include "hvml/media_handler_types.h"
 #include "hvml/memory.h"
 #include "hvml/movie_editing.h"
 #include "hvml/movie_files.h"
 #include "hvml/movie_loading.h"
 #include "hvml/offscreen.h"
 #include "hvml/sequences.h"
+#include "hvml/sound_components.h"
 
 using namespace hvml;
 
@@ -90,16 +92,39 @@ void AddFrames(Media media, FourCc codecType) {
   DestroyOffscreenWorld(world);
 }
 
-/// A track shows stretches of its media, which holds the samples. This one shows all of it, once.
-void AddVideoTrack(Movie movie, FourCc codecType) {
-  const Track track = NewMovieTrackSized(movie, kStage.Width() * kFixedOne, kStage.Height() * kFixedOne, 0);
-  const Media media = NewTrackMediaChecked(track, kVideoMediaType, kTimeScale, nullptr, 0);
-  Check(GetAndClearMediaError(), "add a video track");
+/// Sound has a sample for each frame. Half a second at a time makes chunks that suit playing.
+void AddSound(Media media) {
+  constexpr int32_t kDescriptionBytes = offsetof(SoundSampleDescription, samplesPerPacket);
+  const SoundSampleDescription sound = {.header = {.size = kDescriptionBytes, .format = kSoundLittleEndian},
+                                        .channelCount = 1,
+                                        .sampleSize = 16,
+                                        .sampleRate = kSampleRate * kFixedOne};
+  const std::vector<int16_t> samples = MakeBounceSounds();
+  const auto frameCount = static_cast<int32_t>(samples.size());
+  Handle description = nullptr;
+  Handle data = nullptr;
+  Check(HandleFromBytes(&sound, &description, kDescriptionBytes), "describe the sound");
+  Check(HandleFromBytes(samples.data(), &data, frameCount * sizeof(int16_t)), "make room for the sound");
+
+  for (int32_t first = 0; first < frameCount; first += kSampleRate / 2) {
+    const int32_t count = std::min(kSampleRate / 2, frameCount - first);
+    Check(AddMediaSample(media, data, first * sizeof(int16_t), count * sizeof(int16_t), 1, description, count, 0,
+                         nullptr),
+          "store the sound");
+  }
+  ReleaseHandle(data);
+  ReleaseHandle(description);
+}
+
+/// A track plays stretches of its media, which holds the samples. This one plays all that `addSamples` adds, once.
+void FillTrack(Track track, FourCc mediaType, TimeScale scale, auto addSamples) {
+  const Media media = NewTrackMediaChecked(track, mediaType, scale, nullptr, 0);
+  Check(GetAndClearMediaError(), "add a track");
 
   Check(BeginMediaEditing(media), "write to the file");
-  AddFrames(media, codecType);
+  addSamples(media);
   Check(EndMediaEditing(media), "write to the file");
-  Check(InsertMediaIntoTrack(track, 0, 0, GetMediaDuration(media), kFixedOne), "put the frames into the track");
+  Check(InsertMediaIntoTrack(track, 0, 0, GetMediaDuration(media), kFixedOne), "put the samples into the track");
 }
 
 /// The samples lie in an atom at the start of the file, which begins with its big-endian size. That is only known now.
@@ -119,7 +144,9 @@ void MakeMovie(const char* path, FourCc codecType) {
   Movie movie = nullptr;
   Check(CreateMovieFile(&spec, 0, 0, kCreateDeletingExisting | kCreateWithoutResourceFork, &file, &movie),
         "create the file");
-  AddVideoTrack(movie, codecType);
+  const Track picture = NewMovieTrackSized(movie, kStage.Width() * kFixedOne, kStage.Height() * kFixedOne, 0);
+  FillTrack(picture, kVideoMediaType, kTimeScale, [=](Media media) { AddFrames(media, codecType); });
+  FillTrack(NewMovieTrackSized(movie, 0, 0, kFullVolume), kSoundMediaType, kSampleRate, AddSound);
   CloseDataAtom(file);
 
   int16_t place = kMovieInDataFork;

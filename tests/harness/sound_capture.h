@@ -1,6 +1,7 @@
 // An output device that plays only when a test pulls it, and hands over exactly what its mixer gave.
 #pragma once
 
+#include "core/critical_section.h"
 #include "harness/host.h"
 #include "hvml/features.h"
 #include "hvml/sound.h"
@@ -38,6 +39,7 @@ class SoundCapture : Pinned {
 
   /// 16-bit stereo, in whole blocks, until there are at least so many frames or the sound ends.
   Samples Pull(size_t frames = 1'000'000) const {
+    CriticalSection::Guard guard(lock_);
     Samples heard;
     SoundDataDescriptor* block = nullptr;
     while (heard.size() < 2 * frames && !Failed(PullSourceData(mixer_, &block)) && block->frameCount > 0) {
@@ -52,6 +54,7 @@ class SoundCapture : Pinned {
   static constexpr FourCc kSubtype = "capt"_cc;
 
   static int32_t Dispatch(const ComponentCallBlock* block, void*) {
+    CriticalSection::Guard guard(current_->lock_);
     const Word* words = block->Parameters();
     ComponentInstance& mixer = current_->mixer_;
     switch (block->selector) {
@@ -68,6 +71,7 @@ class SoundCapture : Pinned {
   }
 
   static inline SoundCapture* current_ = nullptr;
+  mutable CriticalSection lock_;  ///< The timer's thread may start a sound while the test pulls.
   SoundDataDescriptor format_;
   Component component_;
   ComponentInstance mixer_ = ComponentId::kNone;

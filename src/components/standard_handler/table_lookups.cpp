@@ -113,7 +113,8 @@ Error SyncSampleTimeInTable(const Handler& handler, int32_t time, int32_t* syncT
   if (time == 0) return DeliverResult<int32_t>(syncTime, 0);
   const SampleTimeRecord at = TRY(ask::SampleAt(handler, time));
   const samples::Neighbours syncs = TRY(ask::SyncSamplesOf(handler, at.sample, true));
-  return DeliverResult(syncTime, syncs.listed ? at.time : ask::StartOf(handler, syncs.previous));
+  // Not `at.time`: in compressed sound the sample found is the first of its packet.
+  return DeliverResult(syncTime, ask::StartOf(handler, syncs.listed ? at.sample : syncs.previous));
 }
 
 Error ScanChunks(const Handler& handler, int16_t dataReferenceIndex, int32_t* start, int32_t* end) {

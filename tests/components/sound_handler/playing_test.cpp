@@ -1,0 +1,241 @@
+#include "components/sound_handler/fixture.h"
+#include "harness/temp_files.h"
+#include "harness/worlds.h"
+#include "hvml/atom_containers.h"
+#include "hvml/derived_media_handlers.h"
+#include "hvml/track_inputs.h"
+
+namespace hvml {
+namespace {
+
+Samples operator+(Samples first, const Samples& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+/// Tells only of the first difference.
+void CheckSound(const Samples& heard, const Samples& wanted, int tolerance = 0) {
+  REQUIRE(heard.size() == wanted.size());
+  const auto [is, should] =
+      std::ranges::mismatch(heard, wanted, [=](int a, int b) { return std::abs(a - b) <= tolerance; });
+  if (is != heard.end()) FAIL_CHECK("frame ", is - heard.begin(), " is ", *is, ", not ", *should);
+}
+
+Samples Silence(TimeValue duration) { return Samples(duration * kFramesPerUnit); }
+
+TEST_CASE_FIXTURE(SoundStage, "a sound longer than the schedule is heard whole, once") {
+  AddRamp(3000);
+  Start();
+  CheckSound(Hear(3024), Ramp(0, 3000) + Silence(24));
+  CHECK(IsMovieDone(movie));
+  CHECK(GetMovieStatus(movie, nullptr) == 0);
+}
+
+TEST_CASE_FIXTURE(SoundStage, "edits follow each other without a gap, in both directions") {
+  const Track track = AddRampMedia(movie, 1200);
+  Insert(track, 700, 1000);
+  Insert(track, 13, 200);
+  Insert(track, 150, 263);
+  Start();
+  CheckSound(Hear(600), Ramp(700, 1000) + Ramp(13, 200) + Ramp(150, 263));
+
+  SetMovieRate(movie, 0);
+  SetMovieRate(movie, -kFixedOne);
+  CheckSound(Hear(600), Ramp(263, 150) + Ramp(200, 13) + Ramp(1000, 700));
+}
+
+TEST_CASE_FIXTURE(SoundStage, "an empty edit is silent") {
+  const Track track = AddRampMedia(movie, 600);
+  Insert(track, 0, 120);
+  Insert(track, 300, 420, 1920);
+  Start();
+  CheckSound(Hear(240), Ramp(0, 120) + Silence(120));
+  ManualClock::now = 1920;
+  CheckSound(Hear(120), Ramp(300, 420));
+}
+
+TEST_CASE_FIXTURE(SoundStage, "sound follows jumps, pauses and turns") {
+  AddRamp(3000);
+  Start();
+  CheckSound(Hear(120), Ramp(0, 120));
+  SetMovieTimeValue(movie, 2400);
+  CheckSound(Hear(120), Ramp(2400, 2520), kFramesPerUnit);
+  SetMovieTimeValue(movie, 301);
+  CheckSound(Hear(120), Ramp(301, 421), kFramesPerUnit);
+
+  SetMovieRate(movie, 0);
+  CHECK(capture.Pull(kStepFrames) == Samples(2 * kStepFrames));
+  SetMovieRate(movie, kFixedOne);
+  CheckSound(Hear(120), Ramp(421, 541));
+  SetMovieRate(movie, -kFixedOne);
+  CheckSound(Hear(240), Ramp(541, 301));
+}
+
+TEST_CASE_FIXTURE(SoundStage, "a loop repeats the sound, also after a jump") {
+  TimeValue duration = 240;
+  SUBCASE("shorter than the schedule") {}
+  SUBCASE("longer") { duration = 1560; }
+  AddRamp(duration);
+  SetTimeBaseFlags(AttachMovieTimeCallbacks(movie), kTimeBaseLoops);
+  SetMovieMediaFlags(movie, kPlayHintLooping, kPlayHintLooping);
+  Start();
+  CheckSound(Hear(duration), Ramp(0, duration));
+  // A time base wraps only once it is past its end.
+  ++ManualClock::now;
+  CheckSound(Hear(duration - kStep), Ramp(1, duration + 1 - kStep), kFramesPerUnit);
+  Hear(kStep);
+  CheckSound(Hear(24), Ramp(1, 25), kFramesPerUnit);
+  SetMovieTimeValue(movie, 120);
+  CheckSound(Hear(96), Ramp(120, 216), kFramesPerUnit);
+}
+
+TEST_CASE_FIXTURE(SoundStage, "at rate 2 every second frame is heard") {
+  AddRamp(1500);
+  TimeValue from = 0;
+  SUBCASE("from the start") { Start(2 * kFixedOne); }
+  SUBCASE("from the middle of a chunk") {
+    Start();
+    Hear(from = 60);
+    SetMovieRate(movie, 2 * kFixedOne);
+  }
+  Samples wanted;
+  for (int32_t frame = 0; frame < 600 * kFramesPerUnit; ++frame)
+    wanted.push_back(RampAt(from * kFramesPerUnit + 2 * frame));
+  CheckSound(Hear(600), wanted, 2);
+}
+
+TEST_CASE_FIXTURE(SoundStage, "a movie plays from its file, with the balance that was saved") {
+  TempFolder folder;
+  const FileSpec spec = folder.File("sound.mov").spec;
+  FileRefNum file = 0;
+  DisposeMovie(movie);
+  Must(CreateMovieFile(&spec, 0, 0, kCreateDeletingExisting, &file, &movie));
+  Must(media_handler::SetBalance(GetMediaHandler(GetTrackMedia(AddRamp(2400))), -128));
+  int16_t id = 0;
+  Must(AddMovieResource(movie, file, &id, nullptr));
+  DisposeMovie(movie);
+  Must(NewMovieFromFile(&movie, file, &id, nullptr, kNewMovieActive, nullptr));
+  Must(CloseMovieFile(file));
+
+  Start();
+  // The test's clock outruns the reads' deadlines, which are in real time.
+  ComponentInstance reader = ComponentId::kNone;
+  Must(media_handler::GetDataHandler(GetMediaHandler(GetTrackMedia(GetMovieIndexedTrack(movie, 1))), 1, &reader));
+  Samples heard;
+  for (int part = 0; part < 10; ++part) {
+    heard = heard + Pass(240);
+    data_handler::FinishRead(reader, nullptr, false);
+  }
+  CheckSound(SideOf(heard, 0), Ramp(0, 2400));
+  CheckSound(SideOf(heard, 1), Silence(2400));
+  DisposeMovie(std::exchange(movie, NewEmptyMovie(0)));
+}
+
+TEST_CASE_FIXTURE(SoundStage, "each format is played as it is meant") {
+  const struct {
+    SoundFormat format;
+    std::vector<uint8_t> frame;
+    int16_t left;
+    int16_t right;
+    int32_t features = 0x1DBF;
+  } cases[] = {
+      {{kSoundRaw, 1, 8}, {0xC0}, 0x4000, 0x4000},
+      {{kSoundBigEndian, 2, 8}, {0x40, 0xE0}, 0x4000, -0x2000},
+      {{kSoundLittleEndian, 2, 16}, {0x00, 0x12, 0x00, 0x34}, 0x1200, 0x3400},
+      {{kSoundMuLaw, 1, 16}, {0x80}, 32124, 32124},
+      {{kSoundBigEndian, 2, 16}, {0x40, 0x00, 0x20, 0x00}, 0x3000, 0x3000, 0},
+  };
+  for (const auto& [format, frame, left, right, features] : cases) {
+    CAPTURE(left);
+    ReplaceSelectorValue("snd "_cc, features);
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < 240 * kFramesPerUnit; ++i) bytes.insert(bytes.end(), frame.begin(), frame.end());
+    Insert(AddSoundTrack(movie, format, bytes, 240 * kFramesPerUnit), 0, 240);
+    Start();
+    const Samples heard = Pass(240);
+    CheckSound(SideOf(heard, 0), Samples(heard.size() / 2, left), 0xFF);
+    CheckSound(SideOf(heard, 1), Samples(heard.size() / 2, right), 0xFF);
+    DisposeMovie(std::exchange(movie, NewEmptyMovie(kNewMovieActive)));
+  }
+}
+
+TEST_CASE_FIXTURE(SoundStage, "volume, balance and inputs scale the sides") {
+  const std::vector<uint8_t> bytes(2 * 600 * kFramesPerUnit, 0x40);
+  const Track track = AddSoundTrack(movie, {}, bytes, 600 * kFramesPerUnit);
+  Insert(track, 0, 600);
+  const ComponentInstance handler = GetMediaHandler(GetTrackMedia(track));
+  const auto sides = [&] {
+    const Samples heard = Pass(kStep);
+    return Samples(heard.end() - 2, heard.end());
+  };
+  Start();
+  Must(media_handler::SetBalance(handler, -64));
+  CHECK(media_handler::SetBalance(handler, 129) == Error::kBadParameter);
+  CHECK(sides() == Samples{0x4040, 0x2020});
+  SetTrackVolume(track, 128);
+  CHECK(sides() == Samples{0x2020, 0x1010});
+
+  AtomContainer map = nullptr;
+  Must(AtomContainerCreate(&map));
+  for (const InputType type : {InputType::kVolume, InputType::kBalance}) {
+    const uint32_t stored = ByteSwapped(static_cast<uint32_t>(type));
+    AtomRef input = 0;
+    Must(InsertChildAtom(map, kRootAtom, kInputAtom, static_cast<int32_t>(type), 0, 0, nullptr, &input));
+    Must(InsertChildAtom(map, input, kInputTypeAtom, 1, 0, sizeof stored, &stored, nullptr));
+  }
+  Must(media_handler::SetInputMap(handler, map));
+  const auto feed = [&](InputType type, int16_t value, int32_t size = 2) {
+    return media_handler::SetSourceSample(handler, static_cast<int32_t>(type), 1, nullptr, &value, size, nullptr, 0, 0);
+  };
+  Must(feed(InputType::kVolume, 128));
+  Must(feed(InputType::kBalance, 128));
+  CHECK(feed(InputType::kVolume, 0, 1) == Error::kBadParameter);
+  CHECK(sides() == Samples{0, 0x1010});
+  Must(media_handler::TrackReferencesChanged(handler));
+  CHECK(sides() == Samples{0x2020, 0x1010});
+}
+
+TEST_CASE_FIXTURE(SoundStage, "the channel's clock drives the movie, and is replaced when the track goes") {
+  const Track track = AddRamp(60'000);
+  const TimeBase base = AttachMovieTimeCallbacks(movie);
+  ComponentInstance clock = ComponentId::kNone;
+  Must(media_handler::GetSoundClock(GetMediaHandler(GetTrackMedia(track)), &clock));
+  REQUIRE(clock != ComponentId::kNone);
+  CHECK(GetTimeBaseMasterClock(base) == clock);
+
+  Fixed rate = kFixedOne;
+  SUBCASE("at rate 1") {}
+  SUBCASE("at rate 2") { rate *= 2; }
+  capture.Pull(kStepFrames);
+  SetMovieRate(movie, rate);
+  CHECK(Eventually([&] {
+    MovieServiceTask(movie, 0);
+    return capture.Pull(kStepFrames).back() != 0 && GetMovieTime(movie, nullptr) > 0;
+  }));
+
+  SetMovieActive(movie, false);
+  CHECK(capture.IsOpen());
+  DeleteMovieTrack(track);
+  CHECK(GetTimeBaseMasterClock(base) != clock);
+  CHECK(!capture.IsOpen());
+}
+
+TEST_CASE_FIXTURE(MoviesStarted, "without a sound device a movie plays its picture") {
+  const ComponentKey devices = {kSoundOutputDeviceType};
+  for (Component device; (device = NextMatchingComponent(ComponentId::kNone, &devices)) != ComponentId::kNone;) {
+    Must(UnregisterComponentEntry(device));
+  }
+  TestWorld world(PixelFormat::kArgb, kNumberedBox);
+  const NumberedMovie movie({.count = 6});
+  Insert(AddRampMedia(movie, 120), 0, 120);
+  movie.DrawInto(world.port);
+  StartMovie(movie);
+  CHECK(Eventually([&] {
+    movie.Serve();
+    return IsMovieDone(movie) && FrameNumberIn(world) == 5;
+  }));
+  CHECK(GetTrackStatus(movie.TrackAt(2)) != 0);
+}
+
+}  // namespace
+}  // namespace hvml
