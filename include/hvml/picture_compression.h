@@ -74,4 +74,22 @@ inline constexpr Call<3, -26,
 inline constexpr Call<3, -33, BitsRoutine> CompressOnePictureImage;
 inline constexpr Call<3, -72, CompressedPixelsRoutine> ProgressPixRoutine;
 
+// Compressed images in pictures.
+
+/// Start-up does this: it teaches playback the opcodes below, and starts the manager.
+inline constexpr Call<23, 18, void*()> StartImageCompression;
+
+/// Plays a compressed image with its matrix, matte and mask.
+inline constexpr Call<3, -84, OpcodeSkipRoutine> PlayPictureOpcode8200;
+/// Plays a matrix and a matte, and the ordinary image that follows them.
+inline constexpr Call<3, -85, OpcodeSkipRoutine> PlayPictureOpcode8201;
+
+// These two write those opcodes into the current port's picture. Neither reports progress or writes a fallback.
+
+inline constexpr Call<3, -81, Error(ImageDescriptionHandle description, CodecQuality accuracy, int16_t mode, const Rect* sourceRect, const TransformMatrix3x3* matrix, RegionHandle mask, const PixelMapRecord* matte, const Rect* matteRect, const uint8_t* data, int32_t bufferSize, const DataLoadingRecord* dataLoading, const ProgressRecord* progress, bool withFallback)> RecordCompressedImage;
+inline constexpr Call<3, -82, Error(const PixelMapRecord* image, int16_t mode, const Rect* sourceRect, const TransformMatrix3x3* matrix, RegionHandle mask, const PixelMapRecord* matte, const Rect* matteRect, const ProgressRecord* progress, BitsRoutine* bits)> EmitPixelsToPicture;
+
+/// Dithers an image to one bit on its way to a classic port; of use only while DrawCompressedPixels runs.
+inline constexpr Call<3, -83, BitsRoutine> DrawImageInBands;
+
 }  // namespace hvml

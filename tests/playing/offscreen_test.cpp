@@ -1,4 +1,6 @@
 // Playing into a world, on a clock that the test moves.
+#include "hvml/movie_pictures.h"
+#include "hvml/pictures.h"
 #include "playing/fixture.h"
 
 namespace hvml {
@@ -157,6 +159,34 @@ TEST_CASE_FIXTURE(Stage, "memory stays flat while a movie loops, and disposing o
   CHECK(play(6) >= freeAfterOneRound - 4096);
   CHECK(PurgeAllAndGetFreeBytes(nullptr) == freeWithoutMovie);
 }
+
+TEST_CASE("movie, poster and track pictures show their frame, and leave the movie as it was") {
+  for (const NumberedFrames& frames : kEachKindOfFrames) {
+    Stage stage;
+    const NumberedMovie movie(frames);
+    movie.DrawInto(stage.world.port);
+    SetMoviePosterTime(movie, 40 * kFrameDuration);
+    movie.ShowFrame(13);
+
+    const auto numberOf = [](PictureHandle picture) {
+      REQUIRE(picture);
+      TestWorld paper(PixelFormat::kArgb, kNumberedBox);
+      paper.MakeCurrent();
+      PlayPicture(picture, &kNumberedBox);
+      DisposePictureHandle(picture);
+      return FrameNumberIn(paper);
+    };
+    CHECK(numberOf(GetMoviePicture(movie, 27 * kFrameDuration)) == 27);
+    CHECK(numberOf(GetMoviePosterPicture(movie)) == 40);
+    CHECK(numberOf(GetTrackPicture(movie.TrackAt(), GetMovieDuration(movie))) == 59);
+
+    CHECK(GetMovieTime(movie, nullptr) == 13 * kFrameDuration);
+    CHECK(FrameNumberIn(stage.world) == 13);
+    movie.ShowFrame(14);
+    CHECK(FrameNumberIn(stage.world) == 14);
+  }
+}
+
 
 }  // namespace
 }  // namespace hvml

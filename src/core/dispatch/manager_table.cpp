@@ -42,6 +42,7 @@ extern const SelectorGroup kSequenceSelectors;
 extern const SelectorGroup kCompressionSequenceSelectors;
 extern const SelectorGroup kSingleImageSelectors;
 extern const SelectorGroup kCodecQuerySelectors;
+extern const SelectorGroup kCompressedPictureSelectors;
 extern const SelectorGroup kFixedAnswerSelectors;
 extern const SelectorGroup kIdleSelectors;
 extern const SelectorGroup kStringSelectors;
@@ -150,6 +151,7 @@ constexpr const SelectorGroup* kGroups[] = {
     &kCompressionSequenceSelectors,
     &kSingleImageSelectors,
     &kCodecQuerySelectors,
+    &kCompressedPictureSelectors,
     // Sound
     &kSoundSelectors,
     &kToveSelectors,

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "compression/manager/startup.h"
+#include "compression/pictures/playing.h"
 #include "core/events/events.h"
 #include "core/features/features.h"
 #include "core/low_memory/low_memory.h"
@@ -153,6 +154,7 @@ constexpr Step kTable[] = {
      .stop = compression::StopImageCompressionManager,
      .stopsAt = Teardown::kImageCompression,
      .forget = compression::ForgetImageCompressionManager},
+    {.start = compression::InstallPictureRoutines},
 
     // The library's own colour port, on the main device
     {.start = Always<imaging::OpenLibraryColorPort>},

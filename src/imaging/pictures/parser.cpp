@@ -67,9 +67,16 @@ bool IsSoundHeader(const PixelMapRecord& map) {
 
 }  // namespace
 
-Result<PictureStep> PictureParser::Next() {
+void PictureParser::SkipRows() {
   for (; rowsLeft_ > 0 && stream_.Ok(); --rowsLeft_) RowPacker::Skip(stream_, rowLayout_);
-  const uint16_t opcode = ReadOpcode();
+}
+
+Result<PictureStep> PictureParser::Next() {
+  SkipRows();
+  return StepOf(ReadOpcode());
+}
+
+Result<PictureStep> PictureParser::StepOf(uint16_t opcode) {
   PictureStep next = ReadStep(opcode);
   TRY(stream_.error());
   return next;

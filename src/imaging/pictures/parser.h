@@ -22,6 +22,13 @@ class PictureParser {
 
   int16_t Version() const { return version_; }
 
+  // For the routines of extension opcodes, whose records hold or are followed by the picture's own kinds of data.
+
+  /// The step of an opcode that has been read already.
+  Result<PictureStep> StepOf(uint16_t opcode);
+  void SkipRows();
+  ShapeWords ReadRegion();
+
  private:
   uint16_t ReadOpcode();
   PictureStep ReadStep(uint16_t opcode);
@@ -38,7 +45,6 @@ class PictureParser {
 
   Pattern ReadPattern();
   ShapeWords ReadShapeWords();
-  ShapeWords ReadRegion();
   PictureImage ReadImageHeader(bool alwaysHasColors);
   void ReadColorTable(PictureImage& image);
 

@@ -15,17 +15,6 @@ constexpr int kFewestBandRows = 10;
 /// Smaller seeds name built-in tables, and mean the same wherever the picture was made.
 constexpr uint32_t kFirstForeignSeed = 256;
 
-/// Null for an image without one. It has room for every index, whatever its count.
-Result<OwnedColorTable> MakeColorTable(const PictureImage& image) {
-  if (!image.colorHeader) return OwnedColorTable();
-  OwnedColorTable table(AllocColorTable(kMaxPictureColors, 0));
-  if (!table) return Error::kOutOfMemory;
-
-  ColorLookupTable& header = **table.Get() = *image.colorHeader;
-  if (static_cast<uint32_t>(header.seed) >= kFirstForeignSeed) header.seed = NextColorTableSeed();
-  std::ranges::copy(image.colors, header.Entries().begin());
-  return table;
-}
 
 struct Band {
   OwnedHandle pixels;
@@ -55,6 +44,17 @@ Error DrawBand(const PixelMapRecord& band, const step::DrawImage& bits, const Re
 }
 
 }  // namespace
+
+Result<OwnedColorTable> MakeColorTable(const PictureImage& image) {
+  if (!image.colorHeader) return OwnedColorTable();
+  OwnedColorTable table(AllocColorTable(kMaxPictureColors, 0));
+  if (!table) return Error::kOutOfMemory;
+
+  ColorLookupTable& header = **table.Get() = *image.colorHeader;
+  if (static_cast<uint32_t>(header.seed) >= kFirstForeignSeed) header.seed = NextColorTableSeed();
+  std::ranges::copy(image.colors, header.Entries().begin());
+  return table;
+}
 
 Error DrawPictureBits(PictureParser& parser, const step::DrawImage& bits, const Rect& destination, RegionHandle mask) {
   const Rect& bounds = bits.image.map.bounds;

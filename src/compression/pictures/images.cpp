@@ -1,0 +1,72 @@
+#include "compression/pictures/images.h"
+
+#include "hvml/color.h"
+
+namespace hvml::compression {
+namespace {
+
+constexpr int16_t kGrayDepthOffset = 32;
+
+}  // namespace
+
+std::optional<CompressedImage> CompressedImage::In(const PixelMapRecord* map) {
+  CompressedImage image;
+  const Error error = hvml::ReadCompressedPixMapInfo(map, &image.description, &image.data, &image.bufferSize,
+                                                     &image.loading, &image.progress);
+  return Failed(error) ? std::nullopt : std::optional(image);
+}
+
+Result<PixelMapRecord> StoredImage::AsMap() const {
+  PixelMapRecord map;
+  TRY(hvml::WriteCompressedPixMapInfo(&map, description.Get(), data.data(), data.size(), nullptr, nullptr));
+  return map;
+}
+
+Result<MapHandle> MapHandle::Of(const BitMapRecord* bits) {
+  MapHandle made;
+  made.map_.Reset(AllocateRecordHandle<PixelMapRecord>());
+  if (!made.map_) return Error::kOutOfMemory;
+
+  PixelMapRecord map;
+  if (const PixelMapRecord* given = AsPixelMap(bits)) {
+    map = *given;
+  } else {
+    made.blackAndWhite_.Reset(GetColorTableById(1));
+    map = {.baseAddress = bits->baseAddress,
+           .rowBytes = static_cast<uint16_t>(bits->rowBytes | kPixelMapMark),
+           .bounds = bits->bounds,
+           .horizontalResolution = kScreenResolution,
+           .verticalResolution = kScreenResolution,
+           .pixelSize = 1,
+           .componentCount = 1,
+           .componentSize = 1,
+           .colorTable = made.blackAndWhite_.Get()};
+  }
+  **made.map_.Get() = map;
+  return made;
+}
+
+int16_t MapHandle::Depth() const {
+  const PixelMapRecord& map = Map();
+  const auto gray = static_cast<int16_t>(map.pixelSize + kGrayDepthOffset);
+  const bool isGray = map.pixelSize > 1 && map.pixelSize <= 8 && map.colorTable && (*map.colorTable)->seed == gray;
+  return isGray ? gray : map.pixelSize;
+}
+
+Result<StoredImage> CompressToStore(const MapHandle& source, const Rect& rect, const Encoding& encoding) {
+  int32_t largest = 0;
+  TRY(hvml::QueryMaxCompressedSize(source.Get(), &rect, encoding.depth, encoding.quality, encoding.codecType,
+                                   encoding.codec, &largest));
+
+  StoredImage image;
+  image.description.Reset(AllocateRecordHandle<ImageDescription>());
+  if (!image.description || !image.data.Resize(largest)) return Error::kOutOfMemory;
+
+  TRY(hvml::CompressImageDataFull(source.Get(), &rect, encoding.depth, encoding.quality, encoding.codecType,
+                                  encoding.codec, encoding.colors, 0, 0, nullptr, nullptr, image.description.Get(),
+                                  image.data.data()));
+  image.data.Truncate((*image.description.Get())->dataSize);
+  return image;
+}
+
+}  // namespace hvml::compression
