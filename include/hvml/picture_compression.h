@@ -4,6 +4,7 @@
 #pragma once
 
 #include "hvml/compressed_images.h"
+#include "hvml/pictures.h"
 
 namespace hvml {
 
@@ -40,7 +41,10 @@ inline constexpr Call<3, 39,
 inline constexpr Call<3, 41, Error(int16_t file, const Rect* frame, const ProgressRecord* progress)>
     DrawPictureFromFile;
 
-/// These two draw only what lies in `trim`, and cut compressed images down to that where their codecs can.
+/// Either output may be null. The header is always that of 72 pixels to the inch.
+inline constexpr Call<3, 40, Error(int16_t file, Rect* frame, PictureParameters* header)> ReadPictureFileHeader;
+
+/// These two draw only what lies in `trim`.
 inline constexpr Call<3, 46,
                       Error(PictureHandle picture, const Rect* frame, RegionHandle trim, uint8_t dithering,
                             const ProgressRecord* progress)>
@@ -86,8 +90,17 @@ inline constexpr Call<3, -85, OpcodeSkipRoutine> PlayPictureOpcode8201;
 
 // These two write those opcodes into the current port's picture. Neither reports progress or writes a fallback.
 
-inline constexpr Call<3, -81, Error(ImageDescriptionHandle description, CodecQuality accuracy, int16_t mode, const Rect* sourceRect, const TransformMatrix3x3* matrix, RegionHandle mask, const PixelMapRecord* matte, const Rect* matteRect, const uint8_t* data, int32_t bufferSize, const DataLoadingRecord* dataLoading, const ProgressRecord* progress, bool withFallback)> RecordCompressedImage;
-inline constexpr Call<3, -82, Error(const PixelMapRecord* image, int16_t mode, const Rect* sourceRect, const TransformMatrix3x3* matrix, RegionHandle mask, const PixelMapRecord* matte, const Rect* matteRect, const ProgressRecord* progress, BitsRoutine* bits)> EmitPixelsToPicture;
+inline constexpr Call<3, -81,
+                      Error(ImageDescriptionHandle description, CodecQuality accuracy, int16_t mode,
+                            const Rect* sourceRect, const TransformMatrix3x3* matrix, RegionHandle mask,
+                            const PixelMapRecord* matte, const Rect* matteRect, const uint8_t* data, int32_t bufferSize,
+                            const DataLoadingRecord* dataLoading, const ProgressRecord* progress, bool withFallback)>
+    RecordCompressedImage;
+inline constexpr Call<3, -82,
+                      Error(const PixelMapRecord* image, int16_t mode, const Rect* sourceRect,
+                            const TransformMatrix3x3* matrix, RegionHandle mask, const PixelMapRecord* matte,
+                            const Rect* matteRect, const ProgressRecord* progress, BitsRoutine* bits)>
+    EmitPixelsToPicture;
 
 /// Dithers an image to one bit on its way to a classic port; of use only while DrawCompressedPixels runs.
 inline constexpr Call<3, -83, BitsRoutine> DrawImageInBands;

@@ -1,6 +1,7 @@
 // Transcoders, which turn compressed images of a type that has no decompressor into ones of a type that has.
 #pragma once
 
+#include "hvml/component_call.h"
 #include "hvml/image_description.h"
 
 namespace hvml {
@@ -21,4 +22,18 @@ inline constexpr Call<
     TranscodeFrame;
 inline constexpr Call<3, 114, Error(Transcoder transcoder, uint8_t* frame)> ReleaseTranscodedFrame;
 
+/// A transcoder component's subtype is the codec type that it takes, and its manufacturer the one that it makes.
+inline constexpr FourCc kTranscoderComponentType = "imtc"_cc;
+
+namespace transcoding {
+
+inline constexpr ComponentCall<1, Error(ImageDescriptionHandle source, ImageDescriptionHandle* description,
+                                        const uint8_t* data, int32_t bufferSize)>
+    BeginTranscode;
+inline constexpr ComponentCall<2, Error(const uint8_t* data, int32_t bufferSize, uint8_t** frame, int32_t* frameSize)>
+    TranscodeData;
+inline constexpr ComponentCall<3, Error(uint8_t* frame)> DisposeTranscodedData;
+inline constexpr ComponentCall<4, Error()> EndTranscode;
+
+}  // namespace transcoding
 }  // namespace hvml

@@ -187,6 +187,5 @@ TEST_CASE("movie, poster and track pictures show their frame, and leave the movi
   }
 }
 
-
 }  // namespace
 }  // namespace hvml

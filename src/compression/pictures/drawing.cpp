@@ -52,12 +52,15 @@ Result<OwnedWorld> MakeWorld(int16_t depth, const Rect& bounds, ColorTableHandle
 
 Error Record(const Drawing& drawing) {
   if (const auto image = CompressedImage::In(drawing.image)) {
-    return RecordCompressedImage(image->description, drawing.accuracy, drawing.mode, &drawing.from, &drawing.matrix, drawing.mask, drawing.matte, &drawing.matteRect, image->data, image->bufferSize, image->Loading(), nullptr, false);
+    return RecordCompressedImage(image->description, drawing.accuracy, drawing.mode, &drawing.from, &drawing.matrix,
+                                 drawing.mask, drawing.matte, &drawing.matteRect, image->data, image->bufferSize,
+                                 image->Loading(), nullptr, false);
   }
 
   Rect to = drawing.from;
   if (drawing.matte || !math::MapIntRect(drawing.matrix, to)) {
-    return EmitPixelsToPicture(drawing.image, drawing.mode, &drawing.from, &drawing.matrix, drawing.mask, drawing.matte, &drawing.matteRect, nullptr, drawing.Bits());
+    return EmitPixelsToPicture(drawing.image, drawing.mode, &drawing.from, &drawing.matrix, drawing.mask, drawing.matte,
+                               &drawing.matteRect, nullptr, drawing.Bits());
   }
   drawing.Bits()(AsBitMap(drawing.image), &drawing.from, &to, drawing.mode, drawing.mask);
   return imaging::ImagingError();
@@ -72,7 +75,9 @@ Result<OwnedWorld> DecompressMatte(const CompressedImage& matte, const Rect& are
   OwnedWorld world = TRY(MakeWorld((*matte.description)->depth, bounds, colors.Get()));
   const WorldScope current(world.Get());
   const TransformMatrix3x3 matrix = math::RectMapping(area, bounds);
-  TRY(hvml::DecompressImageWithTranscode(matte.data, matte.description, world.Get()->pixelMap, &area, &matrix, kModeCopy, nullptr, nullptr, nullptr, kQualityHigh, kFirstCodec, matte.bufferSize, matte.Loading(), nullptr, nullptr));
+  TRY(hvml::DecompressImageWithTranscode(matte.data, matte.description, world.Get()->pixelMap, &area, &matrix,
+                                         kModeCopy, nullptr, nullptr, nullptr, kQualityHigh, kFirstCodec,
+                                         matte.bufferSize, matte.Loading(), nullptr, nullptr));
   return world;
 }
 
@@ -88,7 +93,10 @@ Error Decompress(const Drawing& drawing, const CompressedImage& image) {
     current.emplace(standIn.Get());
   }
 
-  return hvml::DecompressImageWithTranscode(image.data, image.description, AsColorPort(imaging::CurrentPort())->pixelMap, &drawing.from, &drawing.matrix, drawing.mode, drawing.mask, matte.Get(), &drawing.matteRect, drawing.accuracy, kFastestCodec, image.bufferSize, image.Loading(), image.Progress(), drawing.custom);
+  return hvml::DecompressImageWithTranscode(
+      image.data, image.description, AsColorPort(imaging::CurrentPort())->pixelMap, &drawing.from, &drawing.matrix,
+      drawing.mode, drawing.mask, matte.Get(), &drawing.matteRect, drawing.accuracy, kFastestCodec, image.bufferSize,
+      image.Loading(), image.Progress(), drawing.custom);
 }
 
 /// Only a decompressor can turn or skew pixels.
@@ -114,7 +122,8 @@ Error DrawPlainPixels(const Drawing& drawing) {
 
   if (drawing.matte) {
     const auto* destination = reinterpret_cast<const PixelMapRecord*>(ResolvePortBits(&imaging::CurrentPort()->bits));
-    TransferThroughTemporaryWorld(drawing.image, drawing.matte, destination, &drawing.from, &drawing.matteRect, &to, drawing.mode, drawing.mask, drawing.Bits());
+    TransferThroughTemporaryWorld(drawing.image, drawing.matte, destination, &drawing.from, &drawing.matteRect, &to,
+                                  drawing.mode, drawing.mask, drawing.Bits());
   } else {
     drawing.Bits()(AsBitMap(drawing.image), &drawing.from, &to, drawing.mode, drawing.mask);
   }
@@ -168,7 +177,9 @@ Error DrawAsBitMap(const PixelMapRecord* source, Rect from, const Rect& to, int1
 
 }  // namespace
 
-void DrawCompressedPixels(const PixelMapRecord* image, const Rect* sourceRect, const TransformMatrix3x3* matrix, int16_t mode, RegionHandle mask, const PixelMapRecord* matte, const Rect* matteRect, uint32_t drawingFlags) {
+void DrawCompressedPixels(const PixelMapRecord* image, const Rect* sourceRect, const TransformMatrix3x3* matrix,
+                          int16_t mode, RegionHandle mask, const PixelMapRecord* matte, const Rect* matteRect,
+                          uint32_t drawingFlags) {
   const Error earlier = imaging::ImagingError();
   DrawingPort* const port = imaging::CurrentPort();
 
@@ -191,7 +202,8 @@ void DrawCompressedPixels(const PixelMapRecord* image, const Rect* sourceRect, c
 
 void DrawImageInBands(const BitMapRecord* source, const Rect* from, const Rect* to, int16_t mode, RegionHandle mask) {
   if (!gOneBitTarget.routine || from->IsEmpty()) return;
-  imaging::Report(DrawAsBitMap(reinterpret_cast<const PixelMapRecord*>(ResolvePortBits(source)), *from, *to, mode, mask));
+  imaging::Report(
+      DrawAsBitMap(reinterpret_cast<const PixelMapRecord*>(ResolvePortBits(source)), *from, *to, mode, mask));
 }
 
 }  // namespace hvml::compression

@@ -97,18 +97,21 @@ Error Draw(const PixelMapRecord& image, Placement& placement, const Rect& frame,
   const ColorDrawingPort* port = AsColorPort(imaging::CurrentPort());
   void* const own = port && port->routines ? port->routines->compressedImage : nullptr;
   auto* const draw = own ? reinterpret_cast<CompressedPixelsRoutine*>(own) : gGlobals.compressedPixelsRoutine;
-  draw(&image, &placement.sourceRect, &placement.matrix, placement.mode, placement.mask.Get(), matte ? &*matte : nullptr, &placement.matteRect, kDrawWithPortBitsRoutine);
+  draw(&image, &placement.sourceRect, &placement.matrix, placement.mode, placement.mask.Get(),
+       matte ? &*matte : nullptr, &placement.matteRect, kDrawWithPortBitsRoutine);
   return imaging::ImagingError();
 }
 
 bool CanBeDecoded(const StoredImage& image) {
   Component decompressor = {};
-  const Error error = hvml::FindCodecComponents((*image.description.Get())->codecType, kFirstCodec, nullptr, &decompressor);
+  const Error error =
+      hvml::FindCodecComponents((*image.description.Get())->codecType, kFirstCodec, nullptr, &decompressor);
   if (!Failed(error) && decompressor != Component{}) return true;
 
   Owned<Transcoder, hvml::CloseTranscoder> transcoder;
   OwnedHandleTo<ImageDescription> transcoded;
-  return !Failed(hvml::OpenTranscoder(transcoder.Out(), image.description.Get(), 0, transcoded.Out(), image.data.data(), image.data.size()));
+  return !Failed(hvml::OpenTranscoder(transcoder.Out(), image.description.Get(), 0, transcoded.Out(), image.data.data(),
+                                      image.data.size()));
 }
 
 /// The opcode after a compressed image is meant for players that lack its codec.

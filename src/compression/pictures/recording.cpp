@@ -40,7 +40,8 @@ class OutgoingImage {
     auto& header = *reinterpret_cast<ImageDescription*>(description_.data());
     dataSize_ = header.dataSize;
     if (dataSize_ == 0) {
-      TRY(hvml::MeasureCompressedImageSize(image.description, image.data, image.bufferSize, image.Loading(), &dataSize_));
+      TRY(hvml::MeasureCompressedImageSize(image.description, image.data, image.bufferSize, image.Loading(),
+                                           &dataSize_));
     }
     if (dataSize_ < 0 || !image.data) return Error::kBadParameter;
 
@@ -61,7 +62,8 @@ class OutgoingImage {
     for (int32_t left = dataSize_; left > 0;) {
       const int32_t piece = std::min(left, pieceSize);
       const bool isLoaded = left == dataSize_;
-      if (const Error error = isLoaded ? Error::kNone : image_.loading.routine(&data, piece, image_.loading.refCon); Failed(error)) {
+      if (const Error error = isLoaded ? Error::kNone : image_.loading.routine(&data, piece, image_.loading.refCon);
+          Failed(error)) {
         WriteZeros(left);
         return error;
       }
@@ -82,7 +84,8 @@ class OutgoingImage {
 Result<StoredImage> CompressLosslessly(const PixelMapRecord* map, const Rect& rect) {
   const MapHandle source = TRY(MapHandle::Of(AsBitMap(map)));
   const auto compress = [&](FourCc type) {
-    return CompressToStore(source, rect, {.codecType = type, .depth = source.Depth(), .colors = source.Map().colorTable});
+    return CompressToStore(source, rect,
+                           {.codecType = type, .depth = source.Depth(), .colors = source.Map().colorTable});
   };
 
   Result<StoredImage> runs = compress(kRunLengthCodec);
@@ -128,7 +131,10 @@ Error RecordingResult() {
 
 }  // namespace
 
-Error RecordCompressedImage(ImageDescriptionHandle description, CodecQuality accuracy, int16_t mode, const Rect* sourceRect, const TransformMatrix3x3* matrix, RegionHandle mask, const PixelMapRecord* matte, const Rect* matteRect, const uint8_t* data, int32_t bufferSize, const DataLoadingRecord* dataLoading, const ProgressRecord*, bool) {
+Error RecordCompressedImage(ImageDescriptionHandle description, CodecQuality accuracy, int16_t mode,
+                            const Rect* sourceRect, const TransformMatrix3x3* matrix, RegionHandle mask,
+                            const PixelMapRecord* matte, const Rect* matteRect, const uint8_t* data, int32_t bufferSize,
+                            const DataLoadingRecord* dataLoading, const ProgressRecord*, bool) {
   if (!sourceRect || !imaging::CurrentPort()) return Error::kBadParameter;
 
   OutgoingImage image;
@@ -153,7 +159,9 @@ Error RecordCompressedImage(ImageDescriptionHandle description, CodecQuality acc
   return RecordingResult();
 }
 
-Error EmitPixelsToPicture(const PixelMapRecord* image, int16_t mode, const Rect* sourceRect, const TransformMatrix3x3* matrix, RegionHandle mask, const PixelMapRecord* matte, const Rect* matteRect, const ProgressRecord*, BitsRoutine* bits) {
+Error EmitPixelsToPicture(const PixelMapRecord* image, int16_t mode, const Rect* sourceRect,
+                          const TransformMatrix3x3* matrix, RegionHandle mask, const PixelMapRecord* matte,
+                          const Rect* matteRect, const ProgressRecord*, BitsRoutine* bits) {
   if (!image || !sourceRect || !bits || !imaging::CurrentPort()) return Error::kBadParameter;
 
   OutgoingMatte storedMatte;

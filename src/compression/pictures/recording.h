@@ -5,7 +5,12 @@
 
 namespace hvml::compression {
 
-Error RecordCompressedImage(ImageDescriptionHandle description, CodecQuality accuracy, int16_t mode, const Rect* sourceRect, const TransformMatrix3x3* matrix, RegionHandle mask, const PixelMapRecord* matte, const Rect* matteRect, const uint8_t* data, int32_t bufferSize, const DataLoadingRecord* dataLoading, const ProgressRecord* progress, bool withFallback);
-Error EmitPixelsToPicture(const PixelMapRecord* image, int16_t mode, const Rect* sourceRect, const TransformMatrix3x3* matrix, RegionHandle mask, const PixelMapRecord* matte, const Rect* matteRect, const ProgressRecord* progress, BitsRoutine* bits);
+Error RecordCompressedImage(ImageDescriptionHandle description, CodecQuality accuracy, int16_t mode,
+                            const Rect* sourceRect, const TransformMatrix3x3* matrix, RegionHandle mask,
+                            const PixelMapRecord* matte, const Rect* matteRect, const uint8_t* data, int32_t bufferSize,
+                            const DataLoadingRecord* dataLoading, const ProgressRecord* progress, bool withFallback);
+Error EmitPixelsToPicture(const PixelMapRecord* image, int16_t mode, const Rect* sourceRect,
+                          const TransformMatrix3x3* matrix, RegionHandle mask, const PixelMapRecord* matte,
+                          const Rect* matteRect, const ProgressRecord* progress, BitsRoutine* bits);
 
 }  // namespace hvml::compression

@@ -1,6 +1,9 @@
+#include "compression/pictures/compressing.h"
 #include "compression/pictures/drawing.h"
+#include "compression/pictures/files.h"
 #include "compression/pictures/playing.h"
 #include "compression/pictures/recording.h"
+#include "compression/pictures/replaying.h"
 #include "core/dispatch/serve.h"
 #include "hvml/picture_compression.h"
 
@@ -15,6 +18,13 @@ constexpr Row kRows[] = {
     Serve<EmitPixelsToPicture, compression::EmitPixelsToPicture>,
     Serve<PlayPictureOpcode8200, compression::PlayPictureOpcode8200>,
     Serve<PlayPictureOpcode8201, compression::PlayPictureOpcode8201>,
+
+    Serve<CompressPictureCore, compression::CompressPictureCore>,
+    Serve<CompressOnePictureImage, compression::CompressOnePictureImage>,
+    Serve<ProgressPixRoutine, compression::ProgressPixRoutine>,
+    Serve<DrawPictureFileCore, compression::DrawPictureFileCore>,
+    Serve<DrawTrimmedPictureCore, compression::DrawTrimmedPictureCore>,
+    Serve<ReadPictureFileHeader, compression::ReadPictureFileHeader>,
 };
 
 }  // namespace

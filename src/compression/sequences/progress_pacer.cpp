@@ -31,7 +31,7 @@ ProgressRecord ProgressPacer::ForCodec() {
 
 Error ProgressPacer::Report(ProgressMessage message, Fixed fraction) {
   isCancelled_ |= gGlobals.progressCancelled;
-  if (!isCancelled_ && message == ProgressMessage::kUpdate) isCancelled_ = Failed(Update(fraction));
+  if (client_ && !isCancelled_ && message == ProgressMessage::kUpdate) isCancelled_ = Failed(Update(fraction));
   if (message == ProgressMessage::kClose) beforeBand_ = done_ = std::min(beforeBand_ + bandShare_, kFixedOne);
   return isCancelled_ ? Error::kCodecAborted : Error::kNone;
 }

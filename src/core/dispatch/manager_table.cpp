@@ -43,6 +43,7 @@ extern const SelectorGroup kCompressionSequenceSelectors;
 extern const SelectorGroup kSingleImageSelectors;
 extern const SelectorGroup kCodecQuerySelectors;
 extern const SelectorGroup kCompressedPictureSelectors;
+extern const SelectorGroup kImagePlugInSelectors;
 extern const SelectorGroup kFixedAnswerSelectors;
 extern const SelectorGroup kIdleSelectors;
 extern const SelectorGroup kStringSelectors;
@@ -152,6 +153,7 @@ constexpr const SelectorGroup* kGroups[] = {
     &kSingleImageSelectors,
     &kCodecQuerySelectors,
     &kCompressedPictureSelectors,
+    &kImagePlugInSelectors,
     // Sound
     &kSoundSelectors,
     &kToveSelectors,

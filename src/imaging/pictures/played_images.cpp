@@ -15,7 +15,6 @@ constexpr int kFewestBandRows = 10;
 /// Smaller seeds name built-in tables, and mean the same wherever the picture was made.
 constexpr uint32_t kFirstForeignSeed = 256;
 
-
 struct Band {
   OwnedHandle pixels;
   int rows;

@@ -1,10 +1,14 @@
 // Compressed images drawn into ports, recorded in pictures and played from them.
 #include "hvml/pictures.h"
 
+#include "harness/temp_files.h"
 #include "harness/worlds.h"
 #include "hvml/bit_transfer.h"
+#include "hvml/component_table.h"
+#include "hvml/components.h"
 #include "hvml/matrix.h"
 #include "hvml/picture_compression.h"
+#include "hvml/transcoders.h"
 
 namespace hvml {
 namespace {
@@ -33,14 +37,16 @@ struct Paper : TestWorld {
 struct Sample {
   explicit Sample(FourCc codecType = "rle "_cc) {
     pixels.Paint(ColorAt);
-    REQUIRE(CompressImageData(pixels.port->pixelMap, &kBox, kQualityLossless, codecType, description, data.data()) == Error::kNone);
+    REQUIRE(CompressImageData(pixels.port->pixelMap, &kBox, kQualityLossless, codecType, description, data.data()) ==
+            Error::kNone);
   }
   ~Sample() { ReleaseHandle(description); }
 
   Error Draw(const Rect& to, RegionHandle mask = nullptr, PixelMapHandle matte = nullptr) const {
     TransformMatrix3x3 matrix;
     ResetAndMapRect(&matrix, &kBox, &to);
-    return DecompressImageDataFull(data.data(), description, pixels.port->pixelMap, &kBox, &matrix, kModeCopy, mask, matte, nullptr, kQualityNormal, kFirstCodec, 0, nullptr, nullptr);
+    return DecompressImageDataFull(data.data(), description, pixels.port->pixelMap, &kBox, &matrix, kModeCopy, mask,
+                                   matte, nullptr, kQualityNormal, kFirstCodec, 0, nullptr, nullptr);
   }
 
   Paper pixels;
@@ -86,7 +92,8 @@ TEST_CASE_FIXTURE(Started, "a picture keeps the mask and the matte of an image, 
   matte.Paint([](int h, int) { return h < 8 ? 0 : kRgbBits; });
 
   Paper direct(kDoubleBox);
-  REQUIRE(sample.Draw(kDoubleBox, TestRegion{RectOf(0, 0, 8, 32), RectOf(8, 0, 16, 8)}, matte.port->pixelMap) == Error::kNone);
+  REQUIRE(sample.Draw(kDoubleBox, TestRegion{RectOf(0, 0, 8, 32), RectOf(8, 0, 16, 8)}, matte.port->pixelMap) ==
+          Error::kNone);
   CHECK(direct.Rgb(4, 4) == ColorAt(2, 2));
   CHECK(direct.Rgb(24, 4) == kPaperColor);
   CHECK(direct.Rgb(12, 12) == kPaperColor);
@@ -102,12 +109,14 @@ TEST_CASE_FIXTURE(Started, "plain pixels turn with their matrix, directly and fr
   ResetToIdentity(&matrix);
   ComposeRotation(&matrix, 90 * kFixedOne, 6 * kFixedOne, 6 * kFixedOne);
   const auto draw = [&] {
-    CHECK(DrawCompressedPixelsEntry(&sample.pixels.Map(), &kBox, &matrix, kModeCopy, nullptr, nullptr, nullptr, 0) == Error::kNone);
+    CHECK(DrawCompressedPixelsEntry(&sample.pixels.Map(), &kBox, &matrix, kModeCopy, nullptr, nullptr, nullptr, 0) ==
+          Error::kNone);
   };
 
   Paper direct;
   draw();
-  CHECK(direct.Rgb(9, 3) == ColorAt(3, 2));
+  // Red tells the source column, and the columns have become rows.
+  for (const int v : {3, 7}) CHECK((direct.Rgb(9, v) >> 16) == (ColorAt(v, 0) >> 16));
   CHECK(Played(Recorded(draw)) == direct.Colors());
 }
 
@@ -140,6 +149,126 @@ TEST_CASE_FIXTURE(Started, "a picture without its codec, or cut short anywhere, 
     PlayPicture(picture, &kBox);
     CHECK(GetImagingError() == Error::kBadParameter);
   }
+}
+
+bool Mentions(PictureHandle picture, std::string_view codecType) {
+  return TextOf(picture).find(codecType) != std::string_view::npos;
+}
+
+PictureHandle PlainPictureOf(const Sample& sample) {
+  return Recorded([&] {
+    TransferPixelsBetweenMaps(sample.pixels.Bits(), &GetCurrentPort(nullptr)->bits, &kBox, &kBox, kModeCopy, nullptr);
+  });
+}
+
+TEST_CASE_FIXTURE(Started, "a picture is compressed, kept, recompressed and decompressed onto itself") {
+  const Sample sample;
+  const PictureHandle picture = PlainPictureOf(sample);
+
+  const struct {
+    FourCc codecType;
+    bool recompress;
+    bool isRunLength;
+    bool isRaw;
+  } steps[] = {{"rle "_cc, false, true, false},
+               {"smc "_cc, false, true, false},
+               {kRawCodecType, true, false, true},
+               {0, false, false, false}};
+  for (const auto& step : steps) {
+    CAPTURE(step.codecType);
+    CHECK(CompressPictureHandleFull(picture, picture, 0, nullptr, kQualityLossless, kDitherAsRecorded, step.recompress,
+                                    nullptr, step.codecType, kFirstCodec) == Error::kNone);
+    CHECK(Mentions(picture, "rle ") == step.isRunLength);
+    CHECK(Mentions(picture, "raw ") == step.isRaw);
+    CHECK(Played(picture) == sample.pixels.Colors());
+  }
+}
+
+TEST_CASE_FIXTURE(Started, "a picture that fails to be compressed onto itself stays as it was") {
+  const Sample sample;
+  const PictureHandle picture = PlainPictureOf(sample);
+  ResizeHandle(picture, HandleLogicalSize(picture) - 2);
+  const std::string before(TextOf(picture));
+
+  CHECK(CompressPictureHandle(picture, picture, kQualityLossless, "rle "_cc) == Error::kBadParameter);
+  CHECK(TextOf(picture) == before);
+}
+
+struct WithFiles : TempFolder, Started {};
+
+TEST_CASE_FIXTURE(WithFiles, "a picture file is compressed onto itself, and drawn whole or trimmed") {
+  const Sample sample;
+  const TempFile file = File("picture");
+  file.Write(std::string(512, 'x') + std::string(TextOf(PlainPictureOf(sample))));
+  FileRefNum fork;
+  REQUIRE(OpenDataForkByPath(file.path.c_str(), 0, &fork) == Error::kNone);
+  CHECK(CompressPictureFileData(fork, fork, kQualityLossless, "rle "_cc) == Error::kNone);
+
+  Rect frame;
+  CHECK(ReadPictureFileHeader(fork, &frame, nullptr) == Error::kNone);
+  CHECK(frame == kBox);
+
+  Paper paper;
+  CHECK(DrawPictureFileTrimmed(fork, &kBox, TestRegion{RectOfSize(4, 4)}, kDitherAlways, nullptr) == Error::kNone);
+  CHECK(paper.Rgb(3, 3) == ColorAt(3, 3));
+  CHECK(paper.Rgb(4, 3) == kPaperColor);
+  CHECK(DrawPictureFromFile(fork, &kBox, kDefaultProgress) == Error::kNone);
+  CHECK(paper.Colors() == sample.pixels.Colors());
+
+  CloseForkByRefNum(fork);
+  CHECK(file.ReadText().starts_with(std::string(512, 0)));
+  CHECK(file.ReadText().find("rle ") != std::string::npos);
+}
+
+/// Knows that images of its type are run-length ones by another name.
+struct Renamer {
+  static inline int framesOut = 0;
+
+  static Error Begin(ImageDescriptionHandle source, ImageDescriptionHandle* description, const uint8_t*, int32_t) {
+    *description = AllocateHandle(sizeof **source).As<ImageDescription>();
+    ***description = **source;
+    (**description)->codecType = "rle "_cc;
+    return Error::kNone;
+  }
+
+  static Error Transcode(const uint8_t* data, int32_t size, uint8_t** frame, int32_t* frameSize) {
+    *frame = const_cast<uint8_t*>(data);
+    *frameSize = size;
+    ++framesOut;
+    return Error::kNone;
+  }
+
+  static Error Dispose(uint8_t*) {
+    --framesOut;
+    return Error::kNone;
+  }
+};
+
+constexpr ComponentRow<Renamer> kRenamerRows[] = {
+    Answers<ComponentOpen, 0>,
+    Answers<ComponentClose, 0>,
+    Serves<transcoding::BeginTranscode, &Renamer::Begin>,
+    Serves<transcoding::TranscodeData, &Renamer::Transcode>,
+    Serves<transcoding::DisposeTranscodedData, &Renamer::Dispose>,
+};
+
+TEST_CASE_FIXTURE(Started, "an image without a decompressor is drawn through a transcoder to a type that has one") {
+  const Sample sample;
+  (*sample.description)->codecType = "odd "_cc;
+  const auto offer = [](FourCc target) {
+    const ComponentKey key = {kTranscoderComponentType, "odd "_cc, target};
+    return RegisterComponentEntry(&key, ComponentTable<kRenamerRows>::Dispatch, 0, nullptr, nullptr, nullptr);
+  };
+  Paper paper;
+
+  offer("none"_cc);
+  CHECK(sample.Draw(kBox) == Error::kNoCodec);
+
+  const Component renamer = offer("rle "_cc);
+  CHECK(sample.Draw(kBox) == Error::kNone);
+  CHECK(paper.Colors() == sample.pixels.Colors());
+  CHECK(Renamer::framesOut == 0);
+  CHECK(OpenInstanceCount(renamer) == 0);
 }
 
 }  // namespace

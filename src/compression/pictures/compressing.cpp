@@ -1,0 +1,185 @@
+#include "compression/pictures/compressing.h"
+
+#include "compression/manager/globals.h"
+#include "compression/pictures/drawing.h"
+#include "compression/pictures/files.h"
+#include "compression/pictures/images.h"
+#include "compression/pictures/replaying.h"
+#include "compression/sequences/progress_pacer.h"
+#include "hvml/image_compression.h"
+#include "imaging/blocks.h"
+#include "imaging/error.h"
+#include "imaging/globals.h"
+#include "imaging/pictures/format.h"
+#include "imaging/ports/current_port.h"
+#include "support/byte_reader.h"
+#include "support/byte_writer.h"
+#include "support/geometry.h"
+#include "support/matrix.h"
+
+namespace hvml::compression {
+namespace {
+
+constexpr int16_t kDeepestDepth = 40;
+constexpr int16_t kFirstVersionWithHeader = 0x0201;
+constexpr Fixed kFractionAtStart = 0x10;
+constexpr Fixed kFractionAfterImages = 0xE000;
+
+struct Job {
+  Encoding encoding;
+  bool recompress;
+  ProgressPacer& pacer;
+  int frameHeight;
+  int64_t imageCount = 0;
+  Error error = Error::kNone;
+
+  bool OnlyDecompresses() const {
+    return encoding.codecType == 0 || (encoding.codecType == kRawCodecType && !recompress);
+  }
+};
+/// The innermost one.
+Job* gJob = nullptr;
+
+/// Runs the work on one image. The first failure stops the playback.
+template <typename Work>
+void WorkOnImage(const Rect& rect, Work work) {
+  if (!gJob) return;
+  Job& job = *gJob;
+  const int64_t fraction = ++job.imageCount * rect.Height() * kFixedOne / job.frameHeight;
+  if (!Failed(job.error))
+    job.error = job.pacer.Report(ProgressMessage::kUpdate, std::clamp<int64_t>(fraction, 0, kFractionAfterImages));
+  if (!Failed(job.error)) job.error = work();
+  imaging::Report(job.error);
+}
+
+Error CompressAndRecord(const BitMapRecord* bits, const Rect& from, const Rect& to, int16_t mode, RegionHandle mask) {
+  const MapHandle source = TRY(MapHandle::Of(bits));
+  const Rect held = Intersection(from, source.Map().bounds);
+  if (held.IsEmpty()) return Error::kNone;
+
+  const StoredImage compressed = TRY(CompressToStore(source, held, gJob->encoding));
+  const PixelMapRecord image = TRY(compressed.AsMap());
+  const TransformMatrix3x3 matrix = math::RectMapping(Offset(from, -held.left, -held.top), to);
+  return hvml::DrawCompressedPixelsEntry(&image, &image.bounds, &matrix, mode, mask, nullptr, nullptr,
+                                         kRecordWithoutFallback);
+}
+
+/// What a bits routine cannot express is recorded as it is, and so is a compressed image unless it is to be redone.
+void KeepOrRecompress(const PixelMapRecord* image, const Rect* from, const TransformMatrix3x3* matrix, int16_t mode,
+                      RegionHandle mask, const PixelMapRecord* matte, const Rect* matteRect, uint32_t) {
+  const bool isRedone = gJob->recompress && CompressedImage::In(image);
+  DrawCompressedPixels(image, from, matrix, mode, mask, matte, matteRect,
+                       isRedone ? kDrawWithPortBitsRoutine : kRecordWithoutFallback);
+}
+
+/// The coordinates in which a picture draws.
+PictureParameters ParametersOf(PictureHandle picture) {
+  ByteReader reader(BytesOf(picture).subspan(sizeof(PictureRecord)));
+  const bool hasHeader = reader.U16() == imaging::kOpVersion && reader.I16() >= kFirstVersionWithHeader &&
+                         reader.U16() == imaging::kOpHeader;
+  if (hasHeader && reader.I16() == kExtendedPictureHeader) {
+    reader.Skip(sizeof(PictureParameters::reservedWord));
+    const Fixed horizontal = reader.Fixed();
+    const Fixed vertical = reader.Fixed();
+    const Rect sourceRect = reader.Rect();
+    if (reader.Ok() && !sourceRect.IsEmpty()) return {sourceRect, horizontal, vertical};
+  }
+  return {(*picture)->Frame(), kScreenResolution, kScreenResolution};
+}
+
+/// A colour port records at the screen's resolution, whatever it is asked for.
+void RestoreFrameAndResolution(PictureHandle picture, const Rect& frame, const PictureParameters& parameters) {
+  ByteWriter writer(BytesOf(picture).subspan(sizeof(PictureRecord::storedSize)));
+  writer.Rect(frame);
+  writer.U16(imaging::kOpVersion);
+  writer.I16(imaging::kPictureVersion2);
+  writer.U16(imaging::kOpHeader);
+  writer.I16(kExtendedPictureHeader);
+  writer.I16(parameters.reservedWord);
+  writer.Fixed(parameters.horizontalResolution);
+  writer.Fixed(parameters.verticalResolution);
+}
+
+ColorDrawingRoutineTable RoutinesFor(const Job& job) {
+  ColorDrawingRoutineTable routines = imaging::StandardRoutines();
+  if (job.OnlyDecompresses()) {
+    routines.compressedImage = reinterpret_cast<void*>(RoutineOf(hvml::ProgressPixRoutine));
+  } else {
+    routines.bits = RoutineOf(hvml::CompressOnePictureImage);
+    routines.compressedImage = reinterpret_cast<void*>(KeepOrRecompress);
+  }
+  return routines;
+}
+
+Result<OwnedPicture> Rerecord(PictureHandle source, Job& job, uint8_t dithering) {
+  const PictureParameters parameters = ParametersOf(source);
+  const Rect& area = parameters.sourceRect;
+
+  // Nothing is drawn in it: it lends its depth and its colours to the images that are decompressed.
+  OwnedWorld world;
+  const Rect bounds = RectOfSize(1, 1);
+  TRY(hvml::NewWorldForDepth(world.Out(), job.encoding.depth, &bounds, job.encoding.colors, nullptr, 0));
+
+  ColorDrawingRoutineTable routines = RoutinesFor(job);
+  const WorldScope current(world.Get());
+  const ScopedValue installed(world.Get()->routines, &routines);
+  const ScopedValue innermost(gJob, &job);
+  ClipPortToRect(&area);
+
+  OwnedPicture picture(StartPictureV1(&area));
+  if (!picture) return Error::kOutOfMemory;
+  const Error played = DrawPictureFileCore(source, kNoPictureFile, &area, dithering, nullptr, nullptr);
+  FinishPictureRecording();
+
+  TRY(job.error);
+  TRY(played);
+  if (BytesOf(picture.Get()).size() <= sizeof(PictureRecord)) return Error::kOutOfMemory;
+  RestoreFrameAndResolution(picture.Get(), (*source)->Frame(), parameters);
+  return picture;
+}
+
+}  // namespace
+
+Error CompressPictureCore(PictureHandle source, int16_t sourceFile, PictureHandle destination, int16_t destinationFile,
+                          int16_t depth, ColorTableHandle colors, CodecQuality quality, bool recompress,
+                          uint8_t dithering, const ProgressRecord* progress, FourCc codecType, CodecChoice codec,
+                          ComponentInstance) {
+  if (depth > kDeepestDepth) return Error::kBadParameter;
+
+  OwnedPicture read;
+  if (!source) {
+    read = TRY(ReadPictureFile(sourceFile));
+    source = read.Get();
+  }
+  if (BytesOf(source).size() < sizeof(PictureRecord) || (*source)->Frame().IsEmpty()) return Error::kBadParameter;
+
+  gGlobals.progressCancelled = false;
+  ProgressPacer pacer(progress, false);
+  TRY(pacer.Report(ProgressMessage::kUpdate, kFractionAtStart));
+
+  const Encoding encoding = codecType == 0 ? Encoding{} : Encoding{codecType, codec, depth, quality, colors};
+  Job job = {encoding, recompress, pacer, (*source)->Frame().Height()};
+  const OwnedPicture picture = TRY(Rerecord(source, job, dithering));
+  TRY(pacer.Report(ProgressMessage::kUpdate, kFractionAfterImages));
+
+  TRY(destination ? imaging::CopyHandleContents(picture.Get(), destination)
+                  : WritePictureFile(destinationFile, picture.Get()));
+  pacer.Report(ProgressMessage::kUpdate, kFixedOne);
+  return Error::kNone;
+}
+
+void CompressOnePictureImage(const BitMapRecord* source, const Rect* from, const Rect* to, int16_t mode,
+                             RegionHandle mask) {
+  WorkOnImage(*from, [&] { return CompressAndRecord(source, *from, *to, mode, mask); });
+}
+
+void ProgressPixRoutine(const PixelMapRecord* image, const Rect* from, const TransformMatrix3x3* matrix, int16_t mode,
+                        RegionHandle mask, const PixelMapRecord* matte, const Rect* matteRect, uint32_t flags) {
+  WorkOnImage(*from, [&] {
+    if (Rect to = *from; !math::MapIntRect(math::OrIdentity(matrix), to)) return Error::kCodecUnimplemented;
+    return hvml::DrawCompressedPixelsEntry(image, from, matrix, mode, mask, matte, matteRect,
+                                           flags | kDrawWithPortBitsRoutine | kDrawWithStandardRoutineAsCustom);
+  });
+}
+
+}  // namespace hvml::compression
