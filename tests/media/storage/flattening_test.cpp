@@ -105,5 +105,21 @@ TEST_CASE_FIXTURE(PlainMovies, "a movie that stands for another has its content"
   }
 }
 
+TEST_CASE_FIXTURE(PlainMovies, "a matte is stored without loss") {
+  TestWorld world(PixelFormat::kIndexed8, 9, 4);
+  const PixelMapHandle pixels = world.port->pixelMap;
+  const auto rowOf = [](PixelMapHandle map, int y) { return GetWorldPixelsAddress(map) + y * (*map)->RowBytes(); };
+  for (int y = 0; y < 4; ++y) std::ranges::copy(Pattern(40 * y, 9), rowOf(pixels, y));
+  const Movie movie = Open(RichMovie());
+  SetTrackMatte(GetMovieIndexedTrack(movie, 1), pixels);
+
+  Movie copy = nullptr;
+  REQUIRE(NewMovieFromHandle(&copy, HandleOf(AtomBytes(movie)), 0, nullptr) == kOk);
+  const PixelMapHandle matte = GetTrackMatte(GetMovieIndexedTrack(copy, 1));
+  REQUIRE(matte);
+  CHECK((*matte)->bounds == Rect{0, 0, 4, 9});
+  for (int y = 0; y < 4; ++y) CHECK(Bytes(rowOf(matte, y), rowOf(matte, y) + 9) == Pattern(40 * y, 9));
+}
+
 }  // namespace
 }  // namespace hvml
