@@ -63,6 +63,16 @@ inline void Click(Point global) {
   ReleaseMouse();
 }
 
+/// The same, naming the point in the events themselves: a moved cursor may be slow to arrive.
+inline void ClickExactly(Point global) {
+  constexpr int kSpan = 0x10000;
+  const int x = (global.h * kSpan + kSpan / 2) / GetSystemMetrics(SM_CXSCREEN);
+  const int y = (global.v * kSpan + kSpan / 2) / GetSystemMetrics(SM_CYSCREEN);
+  MoveMouse(global);
+  for (const DWORD button : {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP})
+    mouse_event(MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | button, x, y, 0, 0);
+}
+
 inline void PressKey(BYTE key) { keybd_event(key, MapVirtualKeyA(key, MAPVK_VK_TO_VSC), 0, 0); }
 inline void ReleaseKey(BYTE key) { keybd_event(key, MapVirtualKeyA(key, MAPVK_VK_TO_VSC), KEYEVENTF_KEYUP, 0); }
 inline void TypeKey(BYTE key) {

@@ -75,6 +75,9 @@ extern const SelectorGroup kTextSelectors;
 extern const SelectorGroup kScrapSelectors;
 extern const SelectorGroup kTextEditingSelectors;
 extern const SelectorGroup kPictureSelectors;
+extern const SelectorGroup kControlSelectors;
+extern const SelectorGroup kDialogSelectors;
+extern const SelectorGroup kListSelectors;
 extern const SelectorGroup kMenuSelectors;
 extern const SelectorGroup kIconSelectors;
 extern const SelectorGroup kPrintingSelectors;
@@ -158,6 +161,9 @@ constexpr const SelectorGroup* kGroups[] = {
     &kSoundSelectors,
     &kToveSelectors,
     // Toolbox
+    &kControlSelectors,
+    &kDialogSelectors,
+    &kListSelectors,
     &kMenuSelectors,
     &kIconSelectors,
     &kPrintingSelectors,

@@ -26,7 +26,10 @@
 #include "storage/components/components.h"
 #include "storage/files/file_layer.h"
 #include "storage/resources/resource_layer.h"
+#include "toolbox/controls/controls.h"
+#include "toolbox/dialogs/dialogs.h"
 #include "toolbox/icons/labels.h"
+#include "toolbox/lists/lists.h"
 #include "toolbox/menus/menu_list.h"
 #include "toolbox/scrap/scrap.h"
 
@@ -128,10 +131,13 @@ constexpr Step kTable[] = {
     {.forget = scrap::ForgetScrapInfo},
 
     // Controls
+    {.stop = controls::StopControlManager, .stopsAt = Teardown::kControls},
 
     // Lists
+    {.stop = lists::StopListManager, .stopsAt = Teardown::kLists},
 
     // Dialogs
+    {.start = Always<dialogs::StartDialogManager>},
 
     // Menus
     {.start = Always<menus::StartMenuManager>, .stop = menus::StopMenuManager, .stopsAt = Teardown::kMenus},

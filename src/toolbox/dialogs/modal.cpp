@@ -1,0 +1,152 @@
+#include "core/windows/modal.h"
+
+#include "hvml/library.h"
+#include "imaging/scopes.h"
+#include "toolbox/dialogs/items.h"
+#include "toolbox/dialogs/running.h"
+
+namespace hvml::dialogs {
+namespace {
+
+constexpr uint32_t kEnterKey = 3;
+
+bool IsEditItem(ToolboxWindow dialog, int index) { return EntriesOf(dialog)[index].type == kEditTextDialogItem; }
+
+int16_t FindFocusedEditItem(ToolboxWindow dialog) {
+  for (int16_t index = 0; index < CountDialogItems(dialog); ++index) {
+    int16_t hasFocus = 0;
+    if (IsEditItem(dialog, index))
+      control_component::HasFocus(ReadControlComponent(ControlOf(dialog, index + 1)), &hasFocus);
+    if (hasFocus) return index;
+  }
+  return -1;
+}
+
+bool CallDialogFilter(ToolboxWindow dialog, DialogFilter* filter, InputEvent* event, int16_t* item) {
+  AsDialog(dialog)->focusedEditIndex = FindFocusedEditItem(dialog);
+  return filter(dialog, event, item);
+}
+
+/// 0 for none.
+int16_t ItemPressedBy(const InputEvent& event, const DialogWindowRecord& dialog) {
+  if (dialog.defaultItem) return event.message == kEnterKey || event.message == '\r' ? dialog.defaultItem : 0;
+  return IsCancelKeyEvent(&event) ? dialog.cancelItem : 0;
+}
+
+bool PressItemForKey(ToolboxWindow dialog, const InputEvent& event) {
+  const int16_t item = ItemPressedBy(event, *AsDialog(dialog));
+  const ControlHandle control = ControlOf(dialog, item);
+  if (!control || (*control)->highlight != kControlActive) return false;
+  RecordHit(dialog, item, kMouseDownEvent);
+  return true;
+}
+
+bool OfferToHost(ToolboxWindow dialog, InputEvent* event) {
+  DialogFilter* const filter = StateOf(dialog).filter;
+  int16_t item = 0;
+  if (!filter || !CallDialogFilter(dialog, filter, event, &item)) return false;
+  RecordHit(dialog, item, kMouseDownEvent);
+  return true;
+}
+
+/// A lone field is found again only where the search has to wrap to reach it.
+bool TabToNextField(ToolboxWindow dialog, const InputEvent& event) {
+  if (event.kind != kKeyDownEvent || event.message != '\t') return false;
+  const int focused = FindFocusedEditItem(dialog);
+  if (focused < 0) return false;
+
+  const int count = CountDialogItems(dialog);
+  const int step = event.modifiers & kShiftModifier ? -1 : 1;
+  for (int index = focused + step; index != focused; index += step) {
+    index = (index + count) % count;
+    if (!IsEditItem(dialog, index)) continue;
+    SelectEditItemRange(dialog, static_cast<int16_t>(index + 1), 0, INT16_MAX);
+    return true;
+  }
+  return false;
+}
+
+Flag DefaultDialogKeyFilter(ControlHandle control, InputEvent* event) {
+  const ToolboxWindow dialog = (*control)->owner;
+  if (!IsDialog(dialog)) return true;
+  return !PressItemForKey(dialog, *event) && !OfferToHost(dialog, event) && !TabToNextField(dialog, *event);
+}
+
+int16_t TakeHit(DialogItemList& state) {
+  const int16_t item = state.hitItem;
+  state.hitItem = 0;
+  state.hitKind = kNullEvent;
+  return item;
+}
+
+/// Answers the item that the filter chooses when nothing happens, or 0.
+int16_t AwaitEvent(ToolboxWindow dialog, DialogFilter* filter) {
+  constexpr int kPatienceTicks = 5;
+  constexpr int16_t kUntouched = -1;
+  InputEvent event = {};
+  const bool arrived = WaitForInputEvent(kEveryEvent, &event, kPatienceTicks, 0);
+  int16_t item = kUntouched;
+  if (arrived) {
+    if (filter) CallDialogFilter(dialog, filter, &event, &item);
+    // The items have drawn themselves. An update that nobody answers would come again for ever, in place of null
+    // events.
+    if (event.kind == kUpdateEvent && WindowOf(event) == dialog) MakeRegionEmpty(dialog->updateRegion);
+    return 0;
+  }
+  if (!filter) return 0;
+  const PortScope port(&dialog->port);
+  CallDialogFilter(dialog, filter, &event, &item);
+  return item == kUntouched ? 0 : item;
+}
+
+}  // namespace
+
+void RecordHit(ToolboxWindow dialog, int16_t item, EventKind kind) {
+  DialogItemList& state = StateOf(dialog);
+  state.hitItem = item;
+  state.hitKind = kind;
+  if (const ControlHandle control = ControlOf(dialog, item)) state.hitControl = control;
+}
+
+int16_t RunModalDialogLoop(ToolboxWindow dialog, DialogFilter* filter) {
+  StateOf(dialog).filter = filter;
+  StateOf(dialog).inModalLoop = true;
+  TakeHit(StateOf(dialog));
+  windows::BeginModalWindows(dialog, StateOf(dialog).owner);
+  const PortScope restorePort(GetCurrentPort(nullptr));
+  if (filter) SetItemFilters(dialog, DefaultDialogKeyFilter);
+  FlushInputEvents(kMouseDownMask | kMouseUpMask | kKeyDownMask, 0);
+
+  int16_t item = 0;
+  while (item == 0) {
+    item = StateOf(dialog).hitKind == kNullEvent ? AwaitEvent(dialog, filter) : TakeHit(StateOf(dialog));
+    YieldToSystem();
+  }
+
+  StateOf(dialog).inModalLoop = false;
+  windows::EndModalHook();
+  if (filter) SetItemFilters(dialog, nullptr);
+  return item;
+}
+
+void RunFrontDialogModally(DialogFilter* filter, int16_t* item) {
+  const ToolboxWindow front = FrontToolboxWindow();
+  if (!IsDialog(front)) return;
+  const int16_t hit = RunModalDialogLoop(front, filter);
+  if (item) *item = hit;
+}
+
+Error MarkDefaultDialogItem(ToolboxWindow dialog, int16_t item) {
+  if (!IsDialog(dialog) || item > CountDialogItems(dialog)) return Error::kNone;
+  AsDialog(dialog)->defaultItem = item;
+  const DialogItemEntry* entry = EntryOf(dialog, item);
+  if (entry && entry->type == kButtonDialogItem) control_component::MakeDefault(ReadControlComponent(entry->control));
+  return Error::kNone;
+}
+
+Error MarkCancelDialogItem(ToolboxWindow dialog, int16_t item) {
+  if (IsDialog(dialog) && item <= CountDialogItems(dialog)) AsDialog(dialog)->cancelItem = item;
+  return Error::kNone;
+}
+
+}  // namespace hvml::dialogs

@@ -1,0 +1,351 @@
+// The list component: an owner-drawn list box, in a container that hears its notifications.
+#include <vector>
+
+#include "hvml/component_storage.h"
+#include "hvml/component_table.h"
+#include "imaging/scopes.h"
+#include "toolbox/controls/child_windows.h"
+#include "toolbox/lists/cells.h"
+#include "toolbox/lists/lists.h"
+
+namespace hvml::lists {
+namespace {
+
+using controls::Answer;
+using controls::Message;
+
+constexpr int32_t kVersion = 0x10000;
+constexpr controls::ChildStyle kContainer = {"ListBoxShadow", WS_VISIBLE};
+
+Rect ExtentOf(const ListDescription& list) {
+  return RectOfSize(list.view.Width() + (list.hasVerticalScrollBar ? GetSystemMetrics(SM_CXVSCROLL) : 0),
+                    list.view.Height() + (list.hasHorizontalScrollBar ? GetSystemMetrics(SM_CYHSCROLL) : 0));
+}
+
+controls::ChildStyle BoxStyleOf(const ListDescription& list) {
+  DWORD style = WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_SORT | LBS_OWNERDRAWFIXED | LBS_DISABLENOSCROLL |
+                LBS_NODATA;
+  if (list.dataBounds.Width() > 1) style |= LBS_MULTICOLUMN;
+  if (list.hasHorizontalScrollBar) style |= WS_HSCROLL;
+  if (!(list.selectionFlags & kListSelectsOneCell))
+    style |= list.selectionFlags & kListClickToggles ? LBS_MULTIPLESEL : LBS_EXTENDEDSEL;
+  return {"LISTBOX", style, WS_EX_CLIENTEDGE};
+}
+
+void ReleaseSelectionKeys() {
+  BYTE keys[256];
+  if (!GetKeyboardState(keys)) return;
+  for (const int key : {VK_SHIFT, VK_LSHIFT, VK_RSHIFT, VK_CONTROL, VK_LCONTROL, VK_RCONTROL}) keys[key] = 0;
+  SetKeyboardState(keys);
+}
+
+/// An *index* is a row as the list box counts it, from 0.
+class ListBox {
+ public:
+  Error Create(ListHandle list) {
+    enum ChildId : DWORD { kContainerId = 1, kBoxId = 2 };
+    list_ = list;
+    const Rect extent = ExtentOf(Record());
+    controls::RegisterPlainClass(kContainer.className, controls::WindowColorBackground());
+    container_.Reset(CreateChild(kContainer, "shadow", Offset(extent, Record().view.left, Record().view.top),
+                                 OwnerWindow(), kContainerId));
+    if (!container_) return Error::kOutOfMemory;
+    containerHook_.Attach<&ListBox::OnContainerMessage>(container_.Get(), this);
+    SetWindowPos(container_.Get(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+
+    selectsMany_ = !(Record().selectionFlags & kListSelectsOneCell);
+    box_ = CreateChild(BoxStyleOf(Record()), "list", extent, container_.Get(), kBoxId);
+    if (!box_) return Error::kOutOfMemory;
+    boxHook_.Attach<&ListBox::OnBoxMessage>(box_, this);
+    if (HasColumns()) Send(LB_SETCOLUMNWIDTH, Record().cellSize.h);
+    InsertRows(Bounds().Height(), Bounds().top, list);
+    if (Record().flags & kListDrawingOff) Send(WM_SETREDRAW, false);
+
+    showsFocus_ = !Record().definition;
+    if (!Record().definition) Record().definition = TextDefinition;
+    Record().definition(kInitListMessage, false, nullptr, Record().cellSize, 0, 0, list);
+    return Error::kNone;
+  }
+
+  Error Dispose(ListHandle) {
+    boxHook_.Detach();
+    containerHook_.Detach();
+    container_.Reset();
+    box_ = nullptr;
+    return Error::kNone;
+  }
+
+  Error InsertRows(int16_t count, int16_t row, ListHandle) const {
+    const int index = IndexOf(row) < Send(LB_GETCOUNT) ? IndexOf(row) : -1;
+    for (int i = 0; i < count; ++i) Send(LB_INSERTSTRING, index);
+    return Error::kNone;
+  }
+
+  Error DeleteRows(int16_t count, int16_t row, ListHandle) const {
+    const int index = std::min(IndexOf(row), Send(LB_GETCOUNT) - 1);
+    for (int i = 0; i < count && index < Send(LB_GETCOUNT); ++i) Send(LB_DELETESTRING, index);
+    return Error::kNone;
+  }
+
+  Error SetDrawing(bool draw, ListHandle) const {
+    Send(WM_SETREDRAW, draw);
+    return Error::kNone;
+  }
+
+  Error ScrollToTop(ListHandle list) const {
+    Send(LB_SETTOPINDEX, IndexOf((*list)->visibleCells.top));
+    return Error::kNone;
+  }
+
+  Error Enable(bool enable, ListHandle) const {
+    EnableWindow(box_, enable);
+    return Error::kNone;
+  }
+
+  Error ShowCellData(const void*, int16_t, Cell cell, ListHandle) const { return RedrawRow(cell.v); }
+  Error ShowCell(Cell cell, ListHandle) const { return RedrawRow(cell.v); }
+
+  Error SelectRow(bool select, int16_t row) const {
+    const int index = IndexOf(row);
+    if (index < 0 || index >= Send(LB_GETCOUNT)) return Error::kNone;
+    selectsMany_ ? Send(LB_SETSEL, select, index) : Send(LB_SETCURSEL, select ? index : -1);
+    return Error::kNone;
+  }
+
+  Error RedrawRow(int16_t row) const {
+    if (!box_) return Error::kNone;
+    const RECT rect = RowRect(IndexOf(row));
+    InvalidateRect(box_, &rect, true);
+    UpdateWindow(box_);
+    return Error::kNone;
+  }
+
+  Error ReadVisibleRange(Rect* cells) const {
+    if (!box_) return Error::kNone;
+    const Rect client = windows::RectFromNative(controls::ClientRectOf(box_));
+    const int top = Send(LB_GETTOPINDEX);
+    const int count = Send(LB_GETCOUNT);
+    int bottom = top;
+    while (bottom < count && Overlap(windows::RectFromNative(ItemRect(bottom)), client)) ++bottom;
+    *cells = Offset(RectOf(top, 0, bottom, 1), Bounds().left, Bounds().top);
+    return Error::kNone;
+  }
+
+ private:
+  ListDescription& Record() const { return **list_; }
+  Rect Bounds() const { return list_ ? Record().dataBounds : Rect{}; }
+  bool HasColumns() const { return Bounds().Width() > 1; }
+  HWND OwnerWindow() const { return NativeHandleFromWindow(Record().owner); }
+  int IndexOf(int row) const { return row - Bounds().top; }
+  Cell CellAt(int index, int column) const { return Bounds().TopLeft() + PointAt(column, index); }
+  int Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
+    return SendMessageA(box_, message, wParam, lParam);
+  }
+
+  RECT ItemRect(int index) const {
+    RECT rect = {};
+    Send(LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&rect));
+    return rect;
+  }
+
+  /// With several columns, the list box's item is only as wide as the first.
+  RECT RowRect(int index) const {
+    RECT rect = ItemRect(index);
+    if (HasColumns()) rect.right = rect.left + Record().view.Width();
+    return rect;
+  }
+
+  std::vector<int> SelectedIndexes() const {
+    if (!selectsMany_) return {Send(LB_GETCURSEL)};
+    std::vector<int> indexes(std::max(Send(LB_GETSELCOUNT), 0));
+    Send(LB_GETSELITEMS, indexes.size(), reinterpret_cast<LPARAM>(indexes.data()));
+    return indexes;
+  }
+
+  bool ClientWantsPlainClick() const {
+    uint16_t modifiers = kShiftModifier;
+    NotifyClient(list_, kListBeforeClick, &modifiers);
+    return modifiers == 0 && !(Record().selectionFlags & kListSelectsOneCell);
+  }
+
+  // Notifications
+
+  Answer OnContainerMessage(const Message& message) {
+    constexpr int kFrameHeight = 6;
+    if (message.ReportsNewChild()) return message.SendTo(GetParent(message.window));
+    switch (message.kind) {
+      case WM_MEASUREITEM:
+        message.As<MEASUREITEMSTRUCT>().itemHeight = std::max(
+            std::min<int>(Record().cellSize.v, controls::ClientRectOf(message.window).bottom - kFrameHeight), 1);
+        return true;
+      case WM_DRAWITEM: DrawItem(message.As<DRAWITEMSTRUCT>()); return true;
+      case WM_ERASEBKGND: return true;
+      case WM_COMMAND: OnNotification(HIWORD(message.wParam)); return 0;
+    }
+    return std::nullopt;
+  }
+
+  void OnNotification(WORD code) const {
+    if (code != LBN_SELCHANGE && code != LBN_DBLCLK) return;
+    WriteSelectionBack();
+    NotifyClient(list_, code == LBN_DBLCLK ? kListDoubleClicked : kListClicked);
+  }
+
+  void WriteSelectionBack() const {
+    const Cells cells(list_);
+    Record().lastClickedCell = {-1, 0};
+    cells.SelectNone();
+    for (const int index : SelectedIndexes()) {
+      const Cell cell = CellAt(index, selectsMany_ ? 0 : ColumnUnderMouse());
+      if (!cells.Has(cell)) continue;
+      cells.Select(cell, true);
+      Record().lastClickedCell = cell;
+    }
+  }
+
+  /// The first, when the mouse is beside the list.
+  int ColumnUnderMouse() const {
+    POINT mouse = {};
+    GetCursorPos(&mouse);
+    ScreenToClient(OwnerWindow(), &mouse);
+    for (int column = 0; column < Bounds().Width(); ++column) {
+      const Rect rect = Cells(list_).RectOnScreen(CellAt(0, column));
+      if (mouse.x >= rect.left && mouse.x < rect.right) return column;
+    }
+    return 0;
+  }
+
+  // Drawing
+
+  void DrawItem(const DRAWITEMSTRUCT& item) {
+    const bool onlyFocus = static_cast<int>(item.itemID) < 0 || item.itemAction == ODA_FOCUS;
+    if (!onlyFocus && !DropSurplusSelection(item)) DrawRow(item);
+    if (onlyFocus || (item.itemAction == ODA_DRAWENTIRE && (item.itemState & ODS_FOCUS)))
+      DrawFocus(item.hDC, item.rcItem);
+  }
+
+  /// Deselects a row that is being added to the selection while the client wants only one.
+  bool DropSurplusSelection(const DRAWITEMSTRUCT& item) const {
+    if (!selectsMany_ || !(item.itemState & ODS_SELECTED) || !ClientWantsPlainClick()) return false;
+    if (SelectedIndexes() == std::vector{static_cast<int>(item.itemID)}) return false;
+    Send(LB_SETSEL, false, item.itemID);
+    return true;
+  }
+
+  void DrawRow(const DRAWITEMSTRUCT& item) {
+    // A definition that changes a cell comes back here while the record's field is lent out.
+    const ScopedValue drawing(drawingWith_, drawingWith_ ? drawingWith_ : Record().definition);
+    const OwnedRegion clip(AllocEmptyRegion());
+    if (!drawingWith_ || !clip) return;
+    const PortScope port(&Record().owner->port);
+    GetPortClipRegion(clip.Get());
+    ListDefinition* const lent = Record().definition;
+    Record().definition = reinterpret_cast<ListDefinition*>(const_cast<DRAWITEMSTRUCT*>(&item));
+
+    const Cells cells(list_);
+    const RECT row = controls::RectInWindow(item.rcItem, item.hwndItem, OwnerWindow());
+    const std::optional<Cell> marked = cells.SelectedFrom(CellAt(item.itemID, 0));
+    for (Cell cell = CellAt(item.itemID, 0); cells.Has(cell); ++cell.h) {
+      if (cells.LengthOf(cell) == 0) continue;
+      const Rect column = cells.RectOnScreen(cell);
+      const Rect rect = RectOf(row.top, column.left, row.bottom, column.right);
+      const bool selected = HasColumns() ? marked == cell : item.itemState & ODS_SELECTED;
+      ClipPortToRect(&rect);
+      drawingWith_(kDrawCellMessage, selected, &rect, cell, cells.StartOf(cell), cells.LengthOf(cell), list_);
+    }
+
+    Record().definition = lent;
+    SetPortClipRegion(clip.Get());
+  }
+
+  void DrawFocus(HDC context, RECT rect) const {
+    constexpr int kInset = 2;
+    InflateRect(&rect, -kInset, -kInset);
+    if (showsFocus_) DrawFocusRect(context, &rect);
+  }
+
+  // Clicks. The list box knows only rows, so those in a list with columns are handled here.
+
+  Answer OnBoxMessage(const Message& message) {
+    if (message.kind != WM_LBUTTONDOWN && message.kind != WM_LBUTTONDBLCLK) return std::nullopt;
+    if (ClientWantsPlainClick()) ReleaseSelectionKeys();
+    const std::optional<Cell> cell = HasColumns() ? CellUnder(message.Where()) : std::nullopt;
+    if (!cell) return std::nullopt;
+    if (!Cells(list_).Has(*cell) || Cells(list_).LengthOf(*cell) == 0) return 0;
+
+    MoveSelectionTo(*cell);
+    NotifyClient(list_, message.kind == WM_LBUTTONDBLCLK ? kListDoubleClicked : kListClicked);
+    return 0;
+  }
+
+  /// Its column may lie beyond the last.
+  std::optional<Cell> CellUnder(Point point) const {
+    for (int index = Send(LB_GETTOPINDEX); index < Bounds().Height(); ++index) {
+      const Rect row = windows::RectFromNative(RowRect(index));
+      if (Contains(row, point)) return CellAt(index, (point.h - row.left) / std::max<int>(Record().cellSize.h, 1));
+    }
+    return std::nullopt;
+  }
+
+  void MoveSelectionTo(Cell cell) {
+    const Cells cells(list_);
+    const std::optional<Cell> previous = cells.SelectedFrom(Bounds().TopLeft());
+    if (previous) cells.Select(*previous, false);
+    cells.Select(cell, true);
+    Record().lastClickedCell = cell;
+
+    const windows::WindowContext context(box_);
+    if (previous && previous->v != cell.v) DrawRow(ItemFor(previous->v, context.Get()));
+    DrawRow(ItemFor(cell.v, context.Get()));
+    RECT focus = ItemRect(IndexOf(cell.v));
+    focus.left = (cell.h - Bounds().left) * Record().cellSize.h;
+    focus.right = focus.left + Record().cellSize.h;
+    DrawFocus(context.Get(), focus);
+  }
+
+  DRAWITEMSTRUCT ItemFor(int row, HDC context) const {
+    return {.CtlType = ODT_LISTBOX,
+            .itemID = static_cast<UINT>(IndexOf(row)),
+            .itemAction = ODA_DRAWENTIRE,
+            .hwndItem = box_,
+            .hDC = context,
+            .rcItem = ItemRect(IndexOf(row))};
+  }
+
+  ListHandle list_ = nullptr;
+  controls::OwnedChild container_;
+  HWND box_ = nullptr;
+  controls::MessageHook containerHook_;
+  controls::MessageHook boxHook_;
+  ListDefinition* drawingWith_ = nullptr;
+  bool selectsMany_ = false;
+  /// Only a list that came without a definition has a focus rectangle.
+  bool showsFocus_ = false;
+};
+
+constexpr ComponentRow<ListBox> kRows[] = {
+    Serves<ComponentOpen, OpenStorage<ListBox>>,
+    Serves<ComponentClose, CloseStorage<ListBox>>,
+    Answers<ComponentVersion, kVersion>,
+    Serves<list_component::CreateListBox, &ListBox::Create>,
+    Serves<list_component::DisposeListBox, &ListBox::Dispose>,
+    Serves<list_component::InsertRows, &ListBox::InsertRows>,
+    Serves<list_component::DeleteRows, &ListBox::DeleteRows>,
+    Serves<list_component::SetDrawing, &ListBox::SetDrawing>,
+    Serves<list_component::ScrollToTop, &ListBox::ScrollToTop>,
+    Serves<list_component::Enable, &ListBox::Enable>,
+    Serves<list_component::CellDataSet, &ListBox::ShowCellData>,
+    Serves<list_component::CellChanged, &ListBox::ShowCell>,
+    Serves<list_component::CellDataReplaced, &ListBox::ShowCellData>,
+    Serves<list_component::SelectRow, &ListBox::SelectRow>,
+    Serves<list_component::RedrawRow, &ListBox::RedrawRow>,
+    Serves<list_component::ReadVisibleRange, &ListBox::ReadVisibleRange>,
+};
+
+}  // namespace
+
+extern "C" int32_t LIST_ComponentDispatch(const ComponentCallBlock* block, void* storage) {
+  return ComponentTable<kRows>::Dispatch(block, storage);
+}
+
+}  // namespace hvml::lists

@@ -1,0 +1,59 @@
+#include "hvml/controls.h"
+
+#include "harness/host_window.h"
+#include "hvml/menus.h"
+
+namespace hvml {
+namespace {
+
+struct WithWindow : Started, HostWindow {
+  ~WithWindow() { DestroyWindowControls(window); }
+
+  ControlHandle Make(int16_t procId, Rect rect = {100, 10, 120, 200}, std::string_view text = "", int16_t minimum = 0) {
+    const PString title = PString::From(text);
+    return MakeControl(window, &rect, &title, true, 0, minimum, 10, procId, 0);
+  }
+};
+
+HWND NativeOf(ControlHandle control) {
+  HWND native = nullptr;
+  control_component::GetNativeWindow(ReadControlComponent(control), &native);
+  return native;
+}
+
+TEST_CASE_FIXTURE(WithWindow, "a control's record and its window agree") {
+  const ControlHandle button = Make(kPushButtonControl, {100, 10, 120, 200}, "A&B\xC9");
+  REQUIRE(button);
+  CHECK((*button)->title.View() == "A&&B...");
+  CHECK((*button)->rect == Rect{98, 10, 123, 200});
+  CHECK(FindControlForHostWindow(NativeOf(button)) == button);
+  ChangeControlHighlight(button, 254);
+  CHECK_FALSE(IsWindowEnabled(NativeOf(button)));
+
+  const ControlHandle bar = Make(kScrollBarControl);
+  ChangeControlValue(bar, 15);
+  CHECK(GetScrollPos(NativeOf(bar), SB_CTL) == 10);
+  CHECK(Make(3) == nullptr);
+}
+
+TEST_CASE_FIXTURE(WithWindow, "a pop-up shows its menu in either form") {
+  const PString title = {}, items = PString::From("One;-;Three");
+  const MenuHandle menu = NewMenuRecord(300, &title);
+  AppendMenuItemsAtEnd(menu, &items);
+  AddMenuToMenuList(menu, kSubmenuPosition);
+
+  const ControlHandle list = Make(kPopupMenuControl, {10, 10, 30, 200}, "Pick", 300);
+  REQUIRE(list);
+  CHECK(ReadControlMaximum(list) == 3);
+  SendMessageA(NativeOf(list), WM_KEYDOWN, VK_DOWN, 0);
+  CHECK(ReadControlValue(list) == 3);
+
+  const ControlHandle button = Make(kPopupMenuControl, {50, 10, 70, 30}, "", 300);
+  SendMessageA(NativeOf(button), WM_COMMAND, 3, 0);
+  CHECK(ReadControlValue(button) == 3);
+  RelocateControl(button, 0, 0);
+  CHECK(OnScreen(NativeOf(button), 0, 0) == OnScreen(native, 3, 3));
+}
+
+}  // namespace
+}  // namespace hvml

@@ -1,0 +1,177 @@
+#include "hvml/dialogs.h"
+
+#include "harness/host_window.h"
+#include "harness/resource_files.h"
+#include "harness/temp_files.h"
+#include "hvml/color.h"
+#include "hvml/components.h"
+#include "hvml/resources.h"
+#include "hvml/shapes.h"
+
+namespace hvml {
+namespace {
+
+enum Item : int16_t { kOk = 1, kCancel, kCheck, kRadio, kLabel, kFirstField, kSecondField, kIcon, kUser, kBar, kRight };
+constexpr int16_t kId = 128;
+constexpr Rect kUserRect = {130, 60, 150, 100};
+
+BigEndian Stored(const Rect& r) { return BigEndian().U16(r.top).U16(r.left).U16(r.bottom).U16(r.right); }
+
+Bytes ItemList() {
+  using namespace std::string_view_literals;
+  const std::tuple<Rect, int, std::string_view> items[] = {
+      {{160, 200, 185, 280}, kButtonDialogItem, "OK"},
+      {{160, 100, 185, 180}, kButtonDialogItem, "Cancel"},
+      {{10, 60, 28, 160}, kCheckBoxDialogItem, "Check"},
+      {{10, 170, 28, 280}, kRadioDialogItem | kDisabledDialogItem, "Radio"},
+      {{35, 60, 65, 280}, kStaticTextDialogItem | kDisabledDialogItem, "Open ^0, not ^0?"},
+      {{70, 60, 90, 280}, kEditTextDialogItem, ""},
+      {{100, 60, 120, 280}, kEditTextDialogItem, "old"},
+      {{100, 10, 132, 42}, kIconDialogItem, "\0\1"sv},
+      {kUserRect, kUserDialogItem, ""},
+      {{130, 110, 131, 111}, kControlDialogItem, "\0\x80"sv},
+      {{165, 10, 185, 90}, kRightTextDialogItem, "Right"},
+  };
+  BigEndian list;
+  list.U16(std::size(items));  // One more than there are.
+  for (const auto& [rect, type, data] : items)
+    list.U32(0).Raw(Stored(rect).bytes).U8(type).U8(data.size()).Text(data).Zeros(data.size() % 2);
+  return list.bytes;
+}
+
+struct WithResources : Started {
+  WithResources() {
+    const auto add = [](FourCc type, BigEndian& fields) { return TestResource{type, kId, fields.bytes}; };
+    const Rect bounds = {100, 100, 300, 400};
+    file.Write(BuildTrailerFile(
+        {},
+        BuildResourceFile({
+            add("DLOG"_cc,
+                Stored(bounds).U16(kDialogBoxWindow).U16(0x100).Zeros(6).U16(kId).U8(2).Text("Hi").U8(0).U16(0x300A)),
+            add("ALRT"_cc, Stored(bounds).U16(kId).U16(0)),
+            add("CNTL"_cc, Stored({0, 0, 16, 150}).U16(3).U16(0x100).U16(10).U16(0).U16(kScrollBarControl)),
+            {"DITL"_cc, kId, ItemList()},
+        })));
+    resources = OpenResourceFileBySpec(&file.spec, kPermissionRead);
+    REQUIRE(resources != kNoResourceFile);
+  }
+  ~WithResources() { CloseResourceFileByRefNum(resources); }
+
+  TempFolder folder;
+  TempFile file = folder.File("dialogs");
+  FileRefNum resources;
+};
+
+struct WithDialog : WithResources {
+  WithDialog() {
+    const PString name = PString::From("this");
+    StoreParamTexts(&name, nullptr, nullptr, nullptr);
+    dialog = MakeDialogFromTemplate(kId, nullptr, nullptr);
+    REQUIRE(dialog);
+    native = NativeHandleFromWindow(dialog);
+    BringToFront(native);
+    MarkDefaultDialogItem(dialog, kOk);
+    MarkCancelDialogItem(dialog, kCancel);
+  }
+  ~WithDialog() { DestroyDialogWindow(dialog); }
+
+  /// The hit that ends the modal loop, for input that another thread makes once it runs.
+  int HitOf(std::function<void()> input, DialogFilter* filter = nullptr) const {
+    const TestThread user([&] {
+      Eventually([&] { return (*AsDialog(dialog)->items)->inModalLoop; });
+      CountDialogItems(dialog);  // Gets the lock only once the loop waits.
+      input();
+    });
+    int16_t item = 0;
+    RunFrontDialogModally(filter, &item);
+    return item;
+  }
+
+  std::string TextOf(int16_t item) const {
+    PString text;
+    ReadDialogItemText(DialogItemHandle(dialog, item), &text);
+    return std::string(text.View());
+  }
+
+  ToolboxWindow dialog;
+  HWND native;
+};
+
+void PaintRed(ToolboxWindow, int16_t) {
+  constexpr RgbColor kRed = {0xFFFF, 0, 0};
+  SetForeRgb(&kRed);
+  PaintRectShape(&kUserRect);
+}
+
+TEST_CASE_FIXTURE(WithDialog, "a dialog from resources has its items, and draws them") {
+  CHECK(CountDialogItems(dialog) == kRight);
+  CHECK(TextOf(kLabel) == "Open this, not ^0?");
+  int16_t type = 0;
+  Rect rect = {};
+  ReadDialogItem(dialog, kRadio, &type, nullptr, nullptr);
+  CHECK(type == (kRadioDialogItem | kDisabledDialogItem));
+  ReadDialogItem(dialog, kBar, nullptr, nullptr, &rect);
+  CHECK(rect == Rect{130, 110, 146, 260});
+  CHECK(ReadControlValue(DialogItemControl(dialog, kBar)) == 3);
+
+  ChangeDialogItem(dialog, kUser, kUserDialogItem, std::bit_cast<Handle>(&PaintRed), &kUserRect);
+  PaintDialog(dialog);
+  CHECK(PumpUntil([&] { return Snapshot(native).IsAll(kUserRect, 0xFF0000); }));
+
+  ChangeDialogItemTextC(DialogItemHandle(dialog, kFirstField), "plain");
+  CHECK(TextOf(kFirstField) == "plain");
+  RemoveTrailingDialogItems(dialog, 2);
+  CHECK(FindItemIndexAtPoint(dialog, {135, 120}) == -1);
+  CHECK(FindItemIndexAtPoint(dialog, {135, 70}) == kUser - 1);
+}
+
+TEST_CASE_FIXTURE(WithDialog, "typing, Tab, clicks, Return and Escape give the right hits") {
+  SelectEditItemRange(dialog, kFirstField, 0, 0);
+  const auto passAll = [](ToolboxWindow, InputEvent*, int16_t*) -> Flag { return false; };
+  CHECK(HitOf([] { TypeKey('A'); }, passAll) == kFirstField);
+  CHECK(HitOf([] { TypeKey(VK_OEM_PERIOD); }, passAll) == kFirstField);
+  CHECK(HitOf([] { TypeKey(VK_TAB), TypeKey('B'); }, passAll) == kSecondField);
+  CHECK(HitOf([] { TypeKey(VK_RETURN); }, passAll) == kOk);
+  CHECK(TextOf(kFirstField) == "a.");
+  CHECK(TextOf(kSecondField) == "b");
+  CHECK(HitOf([] { TypeKey(VK_ESCAPE); }) == kCancel);
+  CHECK(HitOf([&] { ClickExactly(OnScreen(native, 70, 18)); }) == kCheck);
+  CHECK(HitOf([&] { ClickExactly(OnScreen(native, 70, 140)); }) == kUser);
+}
+
+TEST_CASE_FIXTURE(WithDialog, "outside the modal loop hits go to the event routine") {
+  static int hit;
+  static bool updated;
+  hit = 0;
+  updated = false;
+  StoreDialogEventRoutine(dialog, [](InputEvent* event, ToolboxWindow, int16_t item) {
+    if (event->kind == kMouseDownEvent) hit = item;
+    if (event->kind == kUpdateEvent) updated = true;
+  });
+  InvalidateRect(native, nullptr, true);
+  CHECK(PumpUntil([] { return updated; }));
+  ClickExactly(OnScreen(native, 240, 170));
+  CHECK(PumpUntil([] { return hit == kOk; }));
+}
+
+TEST_CASE_FIXTURE(WithResources, "a repeated alert counts its stages and leaves nothing behind") {
+  static HWND shown;
+  static ComponentInstance icon;
+  const auto dismiss = [](ToolboxWindow alert, InputEvent*, int16_t* item) -> Flag {
+    shown = NativeHandleFromWindow(alert);
+    icon = ReadControlComponent((*DialogItemControl(alert, kRight))->next);
+    *item = kCancel;
+    return true;
+  };
+  for (int stage = 0; stage < 4; ++stage) {
+    CHECK(RunWarningAlert(kId, dismiss) == kCancel);
+    CHECK(ReadAlertStage() == stage);
+    CHECK_FALSE(IsWindow(shown));
+    CHECK(icon != ComponentId::kNone);
+    CHECK(ComponentVersion(icon) == Widen(Error::kBadInstance));
+  }
+  CHECK(RunPlainAlert(kId + 1, nullptr) == 0);
+}
+
+}  // namespace
+}  // namespace hvml

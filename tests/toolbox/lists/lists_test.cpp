@@ -1,0 +1,66 @@
+#include "hvml/lists.h"
+
+#include "harness/host_window.h"
+
+namespace hvml {
+namespace {
+
+struct WithWindow : Started, HostWindow {
+  ~WithWindow() { DisposeList(list); }
+
+  void Make(const Rect& bounds) {
+    constexpr Rect kView = {10, 10, 150, 210};
+    list = CreateList(&kView, &bounds, {}, 0, window, true, false, false, true);
+    REQUIRE(list);
+    box = GetWindow(GetWindow(native, GW_CHILD), GW_CHILD);
+  }
+
+  void Put(Cell cell, std::string_view text) const { ReplaceCellData(text.data(), text.size(), cell, list); }
+
+  std::string At(Cell cell) const {
+    char text[32];
+    int16_t length = sizeof text;
+    CopyCellData(text, &length, cell, list);
+    return {text, text + length};
+  }
+
+  int NativeRows() const { return SendMessageA(box, LB_GETCOUNT, 0, 0); }
+  bool IsSelected(Cell cell) const { return FindSelectedCell(false, &cell, list); }
+
+  ListHandle list = nullptr;
+  HWND box = nullptr;
+};
+
+TEST_CASE_FIXTURE(WithWindow, "cells, selection and native rows stay in step") {
+  Make({5, 1, 8, 3});
+  Put({7, 2}, "last");
+  ChangeCellSelection(true, {7, 2}, list);
+  Put({5, 1}, "fir");
+  AppendCellData("st", 2, {5, 1}, list);
+  CHECK(InsertListRows(2, 6, list) == 6);
+  CHECK(NativeRows() == 5);
+  CHECK(At({5, 1}) == "first");
+  RemoveListRows(2, 5, list);
+  RemoveListRows(1, 40, list);
+  CHECK(NativeRows() == 3);
+  CHECK(At({7, 2}) == "last");
+  CHECK(IsSelected({7, 2}));
+  CHECK(InsertListRows(20000, 0, list) == -1);
+  RemoveListRows(0, 7, list);
+  CHECK(NativeRows() == 0);
+}
+
+TEST_CASE_FIXTURE(WithWindow, "a click selects the cell under it") {
+  for (const int16_t columns : {1, 2}) {
+    Make({0, 0, 3, columns});
+    const Cell cell = PointAt(columns - 1, 1);
+    Put(cell, "here");
+    ClickExactly(OnScreen(native, 150, 40));
+    CHECK(PumpUntil([&] { return IsSelected(cell); }));
+    CHECK(ReadLastClickedCell(list) == cell);
+    DisposeList(std::exchange(list, nullptr));
+  }
+}
+
+}  // namespace
+}  // namespace hvml
