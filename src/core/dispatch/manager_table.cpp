@@ -79,6 +79,7 @@ extern const SelectorGroup kControlSelectors;
 extern const SelectorGroup kDialogSelectors;
 extern const SelectorGroup kListSelectors;
 extern const SelectorGroup kMenuSelectors;
+extern const SelectorGroup kFileDialogSelectors;
 extern const SelectorGroup kIconSelectors;
 extern const SelectorGroup kPrintingSelectors;
 
@@ -166,6 +167,7 @@ constexpr const SelectorGroup* kGroups[] = {
     &kListSelectors,
     &kMenuSelectors,
     &kIconSelectors,
+    &kFileDialogSelectors,
     &kPrintingSelectors,
     &kScrapSelectors,
     &kTextEditingSelectors,

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "toolbox/common_dialogs.h"
 #include "toolbox/printing/print_host.h"
 #include "toolbox/printing/printing.h"
 
@@ -10,11 +11,9 @@ UINT_PTR CALLBACK TitleAndPlace(HWND dialog, UINT message, WPARAM, LPARAM lParam
   if (message != WM_INITDIALOG) return false;
   if (const LPARAM title = reinterpret_cast<CHOOSECOLORA*>(lParam)->lCustData)
     SetWindowTextA(dialog, reinterpret_cast<const char*>(title));
-  PlaceOnDesktop(dialog, 3);
+  toolbox::PlaceOnDesktop(dialog, toolbox::kUpperThird);
   return true;
 }
-
-constexpr uint16_t Widened(uint8_t component) { return component << 8 | component; }
 
 }  // namespace
 
@@ -30,8 +29,7 @@ bool PickColor(Point, const PString* prompt, const RgbColor* initial, RgbColor* 
                           .lCustData = prompt ? reinterpret_cast<LPARAM>(title.c_str()) : 0,
                           .lpfnHook = TitleAndPlace};
   if (!gHost.askForColor(&request)) return false;
-  const COLORREF color = request.rgbResult;
-  *chosen = {Widened(GetRValue(color)), Widened(GetGValue(color)), Widened(GetBValue(color))};
+  *chosen = toolbox::RgbOfHostColor(request.rgbResult);
   return true;
 }
 

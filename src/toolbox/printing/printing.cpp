@@ -7,6 +7,7 @@
 #include "hvml/shapes.h"
 #include "support/geometry.h"
 #include "support/result.h"
+#include "toolbox/common_dialogs.h"
 #include "toolbox/printing/print_host.h"
 
 namespace hvml::printing {
@@ -60,7 +61,7 @@ void FreeDeviceBlocks(const Request& request) {
 }
 
 UINT_PTR CALLBACK CenterDialog(HWND dialog, UINT message, WPARAM, LPARAM) {
-  if (message == WM_INITDIALOG) PlaceOnDesktop(dialog, 2);
+  if (message == WM_INITDIALOG) toolbox::PlaceOnDesktop(dialog, toolbox::kMiddle);
   return message == WM_INITDIALOG;
 }
 

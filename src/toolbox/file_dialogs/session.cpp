@@ -1,0 +1,242 @@
+#include "toolbox/file_dialogs/session.h"
+
+#include <windows.h>
+
+#include <commdlg.h>
+
+#include "core/text/strings.h"
+#include "core/windows/mirror.h"
+#include "core/windows/modal.h"
+#include "core/windows/window_list.h"
+#include "hvml/events.h"
+#include "storage/files/file_types.h"
+#include "support/geometry.h"
+#include "support/scope.h"
+#include "support/text.h"
+#include "toolbox/common_dialogs.h"
+#include "toolbox/dialogs/embedding.h"
+#include "toolbox/file_dialogs/host_dialog.h"
+#include "toolbox/file_dialogs/type_filters.h"
+
+namespace hvml::file_dialogs {
+namespace {
+
+constexpr char kSessionProperty[] = "CustomPutFile";
+constexpr FourCc kUnknownType = "\?\?\?\?"_cc;
+constexpr size_t kLongestPath = sizeof PString::text;
+constexpr int16_t kOwnItemsWhenOpening = 10;
+constexpr int16_t kOwnItemsWhenSaving = 12;
+
+PString& NameIn(FileDialogReply* reply) { return reply->file.name; }
+PString& NameIn(LegacyFileDialogReply* reply) { return reply->name; }
+
+void NoteLocation(FileDialogReply* reply, const FileParamBlock& file) {
+  reply->file.volume = file.volume;
+  reply->isFolder = (file.info.attributes & kFileIsFolder) != 0;
+}
+void NoteLocation(LegacyFileDialogReply* reply, const FileParamBlock& file) { reply->volume = file.volume; }
+
+FourCc TypeOfPath(std::string_view path) {
+  const size_t point = path.find_last_of(".\\");
+  if (point == path.npos || path[point] != '.') return kUnknownType;
+  std::string extension(path.substr(point + 1));
+  std::ranges::transform(extension, extension.begin(), UpperCase);
+  return files::FileTypeForExtension(extension).value_or(kUnknownType);
+}
+
+class Session : Pinned {
+ public:
+  Session(const Request& request, Reply reply) : request_(request), reply_(reply) {}
+
+  /// Windows gives the hook a window of its own, a child of the dialog's.
+  static UINT_PTR CALLBACK Hook(HWND child, UINT message, WPARAM, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+      reinterpret_cast<Session*>(reinterpret_cast<OPENFILENAMEA*>(lParam)->lCustData)->Open(GetParent(child));
+    } else if (Session* session = Of(GetParent(child))) {
+      const UINT notice = message == WM_NOTIFY ? reinterpret_cast<NMHDR*>(lParam)->code : 0;
+      if (notice == CDN_FILEOK || notice == CDN_SELCHANGE) session->NoteSelection();
+    }
+    return message == WM_INITDIALOG;
+  }
+
+ private:
+  static Session* Of(HWND window) { return static_cast<Session*>(GetPropA(window, kSessionProperty)); }
+
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Session* session = Of(window);
+    if (!session) return 1;
+    const WNDPROC previous = session->previousProcedure_;
+    switch (message) {
+      case WM_WINDOWPOSCHANGED: session->KeepHeight(); break;
+      case WM_PAINT: session->Refresh(); break;
+      case WM_COMMAND: session->NoteCommand(reinterpret_cast<HWND>(lParam), HIWORD(wParam)); break;
+      case kIdleMessage: session->Idle(); break;
+      case WM_DESTROY: session->Close(); break;
+    }
+    return CallWindowProcA(previous, window, message, wParam, lParam);
+  }
+
+  static Flag FilterItemEvent(ControlHandle control, InputEvent* event) {
+    const Session* session = Of(windows::NativeHandleFromWindow((*control)->owner));
+    return !session || !session->Filter(event);
+  }
+
+  void Open(HWND window) {
+    window_ = window;
+    FlushInputEvents(kMouseDownMask | kMouseUpMask | kKeyDownMask, 0);
+    RECT client;
+    GetClientRect(window, &client);
+    Rect area = RectOfSize(client.right, client.bottom);
+    size_ = {area.bottom, area.right};
+    if (request_.dialogId) {
+      dialog_ = dialogs::EmbedDialogInHostDialog(window, request_.dialogId, &area,
+                                                 request_.saves ? kOwnItemsWhenSaving : kOwnItemsWhenOpening,
+                                                 FilterItemEvent, "stdf"_cc, &size_.h, &size_.v);
+    }
+    toolbox::PlaceOnDesktop(window, toolbox::kUpperThird);
+    Refresh();
+
+    SetPropA(window, kSessionProperty, this);
+    previousProcedure_ =
+        reinterpret_cast<WNDPROC>(SetWindowLongA(window, GWL_WNDPROC, reinterpret_cast<LONG>(Procedure)));
+    if (dialog_) SizeToolboxWindow(dialog_, size_.h, size_.v, false);
+    Tell(kFileDialogOpening);
+    SetPropA(window, kPlacedProperty, reinterpret_cast<HANDLE>(1));
+  }
+
+  void Close() {
+    Tell(kFileDialogClosing);
+    if (dialog_) dialogs::DestroyEmbeddedDialog(std::exchange(dialog_, nullptr));
+    SetWindowLongA(window_, GWL_WNDPROC, reinterpret_cast<LONG>(previousProcedure_));
+    for (const char* property : {kSessionProperty, kOriginProperty, kPlacedProperty}) RemovePropA(window_, property);
+  }
+
+  void Refresh() const {
+    if (dialog_) windows::RefreshWindowFromNative(dialog_);
+  }
+
+  /// Windows lays the dialog out for its own controls alone, which would cut the program's items off.
+  void KeepHeight() const {
+    if (!dialog_) return;
+    RECT frame;
+    RECT client;
+    GetWindowRect(window_, &frame);
+    GetClientRect(window_, &client);
+    const int width = frame.right - frame.left;
+    const int height = GetSystemMetrics(SM_CYCAPTION) + width - client.right + size_.v;
+    if (height != frame.bottom - frame.top)
+      SetWindowPos(window_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+  }
+
+  /// Copies the path that the dialog now names into the reply; null if it names none that fits.
+  PString* TakeCurrentPath() const {
+    char path[MAX_PATH] = {};
+    SendMessageA(window_, CDM_GETFILEPATH, sizeof path - 1, reinterpret_cast<LPARAM>(path));
+    if (!*path || std::string_view(path).size() > kLongestPath) return nullptr;
+    PString& name = std::visit([](auto* reply) -> PString& { return NameIn(reply); }, reply_);
+    name.Assign(path);
+    return &name;
+  }
+
+  void NoteSelection() const {
+    Refresh();
+    FileParamBlock file = {.name = TakeCurrentPath()};
+    if (!file.name) return;
+    if (CatalogInfoByBlock(&file) == Error::kNone) std::visit([&](auto* reply) { NoteLocation(reply, file); }, reply_);
+    Tell(kFileSelectionChanged);
+    if (request_.fileFilter) InDialogPort([&] { request_.fileFilter(&file, request_.reference); });
+  }
+
+  void NoteCommand(HWND control, UINT notification) const {
+    if (notification != BN_CLICKED && notification != CBN_SELCHANGE && notification != EN_CHANGE) return;
+    if (const int16_t item = ItemOf(control)) return Tell(item);
+    if (notification == EN_CHANGE && TakeCurrentPath()) Tell(kFileNameEdited);
+  }
+
+  int16_t ItemOf(HWND native) const {
+    const ControlHandle control = dialog_ && native ? FindControlForHostWindow(native) : nullptr;
+    return control ? dialogs::DialogItemOfControl(dialog_, control) : 0;
+  }
+
+  void Idle() const {
+    MSG message = {.hwnd = window_, .message = kIdleMessage};
+    InputEvent event = {};
+    NativeMessageToEvent(&message, &event);
+    if (event.kind == kNullEvent) Filter(&event);
+    if (event.kind == kNullEvent) Tell(kFileDialogIdle);
+  }
+
+  /// Whether the program's filter has dealt with the event.
+  bool Filter(InputEvent* event) const {
+    bool handled = false;
+    int16_t item = 0;
+    if (request_.filter) InDialogPort([&] { handled = request_.filter(dialog_, event, &item, request_.reference); });
+    return handled;
+  }
+
+  void Tell(int16_t item) const {
+    if (request_.hook) InDialogPort([&] { request_.hook(item, dialog_, request_.reference); });
+  }
+
+  void InDialogPort(const auto& action) const {
+    DrawingPort* saved = GetCurrentPort(nullptr);
+    if (dialog_) SetCurrentPort(AsPort(&dialog_->port));
+    action();
+    if (dialog_ && IsPort(saved)) SetCurrentPort(saved);
+  }
+
+  const Request& request_;
+  Reply reply_;
+  HWND window_ = nullptr;
+  WNDPROC previousProcedure_ = nullptr;
+  ToolboxWindow dialog_ = nullptr;
+  Point size_ = {};  ///< Of the client area, with the program's items.
+};
+
+/// The full path that the user confirms; empty for none.
+std::string RunHostDialog(const Request& request, std::string path, Session& session) {
+  constexpr DWORD kFirstRecordSize = 76;
+  const std::string title(request.prompt ? core::TextOfStringOrLiteral(*request.prompt) : "");
+  const std::string filter = HostFilterFor(request.types);
+  path.resize(MAX_PATH);
+  const HWND owner = windows::OwnerWindowForDialogs();
+  OPENFILENAMEA record = {.lStructSize = kFirstRecordSize,
+                          .hwndOwner = owner,
+                          .lpstrFilter = filter.c_str(),
+                          .lpstrFile = path.data(),
+                          .nMaxFile = MAX_PATH,
+                          .lpstrTitle = title.c_str(),
+                          .Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_HIDEREADONLY,
+                          .lCustData = reinterpret_cast<LPARAM>(&session),
+                          .lpfnHook = Session::Hook};
+
+  windows::BeginModalWindows(nullptr, owner);
+  const bool confirmed = (request.saves ? GetSaveFileNameA : GetOpenFileNameA)(&record);
+  windows::EndModalHook();
+  windows::EndModalWindows(owner);
+  return std::string(confirmed ? UpToTerminator(path) : "");
+}
+
+}  // namespace
+
+void AskForFile(const Request& request, Reply anyReply) {
+  std::visit(
+      [&](auto* reply) {
+        if (!reply) return;
+        // The proposed name may lie in the reply itself.
+        const std::string proposed(request.name ? core::TextOfStringOrLiteral(*request.name) : "");
+        *reply = {};
+        Session session(request, reply);
+        const std::string path = RunHostDialog(request, proposed, session);
+        if (path.empty() || path.size() > kLongestPath) {
+          *reply = {};
+          return;
+        }
+        reply->good = true;
+        reply->type = TypeOfPath(path);
+        NameIn(reply).Assign(path);
+      },
+      anyReply);
+}
+
+}  // namespace hvml::file_dialogs

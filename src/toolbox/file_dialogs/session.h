@@ -1,0 +1,27 @@
+// One run of one of Windows' file dialogs, with a program's items and routines.
+#pragma once
+
+#include <span>
+#include <variant>
+
+#include "hvml/file_dialogs.h"
+
+namespace hvml::file_dialogs {
+
+using Reply = std::variant<FileDialogReply*, LegacyFileDialogReply*>;
+
+struct Request {
+  bool saves = false;
+  const PString* prompt = nullptr;
+  const PString* name = nullptr;
+  std::span<const FourCc> types;
+  int16_t dialogId = 0;  ///< 0 for no items of the program's.
+  FileDialogHook* hook = nullptr;
+  FileDialogFilter* filter = nullptr;
+  FileFilter* fileFilter = nullptr;
+  void* reference = nullptr;
+};
+
+void AskForFile(const Request& request, Reply reply);
+
+}  // namespace hvml::file_dialogs
