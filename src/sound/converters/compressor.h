@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sound/converters/converter.h"
+#include "sound/options/options_dialogs.h"
 
 namespace hvml::sound {
 
@@ -59,6 +60,9 @@ struct Compressor : Converter {
     if constexpr (kHasByteOrder) {
       if (selector == kSoundInfoFormatAtoms) {
         return ReadFormatAtoms(FromWords<const uint8_t*>(value), Codec::kFormat, codec.littleEndian);
+      }
+      if (selector == kSoundInfoOptionsDialog) {
+        return AskForByteOrder(Codec::kPacketBytes == 3 ? kByteOrderDialog24 : kByteOrderDialog32, codec.littleEndian);
       }
     }
     return hvml::ChangeInfo(source, id, selector, value);

@@ -98,6 +98,7 @@ class DirectSound {
  public:
   using Formats = DirectSoundFormats;
   static constexpr FourCc kPreferenceType = "ds2 "_cc;
+  static constexpr OptionsDialog kOptionsDialog = kDirectSoundDialog;
   static constexpr std::string_view kPreferenceName = "DirectSound Secondary Prefs";
   static constexpr size_t kPreferenceBytes = offsetof(DeviceSettings, bufferCount);
 

@@ -1,7 +1,7 @@
 // What the library's output devices have in common: a mixer, a thread that feeds it to the hardware, and settings.
 //
-// `Hardware` is the rest. It has the Formats and the name of its preference, serves ComponentRegister, and has these
-// routines, which are called under the sound lock:
+// `Hardware` is the rest. It has the Formats, its options dialog and its preference, serves ComponentRegister, and has
+// these routines, which are called under the sound lock:
 //
 //   static Result<Formats> Probe()     What there is to play on.
 //   Result<int> Open(settings, wake)   Answers the frames of a mixer block. The hardware may signal the event `wake`.
@@ -23,6 +23,7 @@
 #include "hvml/component_storage.h"
 #include "sound/devices/device_settings.h"
 #include "sound/manager/preferences.h"
+#include "sound/options/options_dialogs.h"
 #include "sound/sound_lock.h"
 #include "sound/sound_table.h"
 
@@ -173,6 +174,11 @@ class OutputDevice : Pinned {
         wanted.muted = FromWords<Flag>(value);
         hardware_.SetVolume(wanted.AudibleVolume());
         break;
+      case kSoundInfoOptionsDialog: {
+        SoundUnlock unlock;
+        AskForBuffering(Hardware::kOptionsDialog, Formats::kDefaults, wanted);
+        break;
+      }
       default: return hvml::ChangeInfo(source, id, selector, value);
     }
     ChangeSettings(wanted);
@@ -296,8 +302,9 @@ inline constexpr ComponentRow<Device> kOutputDeviceRows[] = {
 
 template <typename Hardware>
 int32_t DispatchOutputDevice(const ComponentCallBlock* block, void* storage) {
-  // Preparing and closing wait for the feeder, and so must be able to give the lock up.
-  if (block->selector <= PrepareOutput.kSelector) {
+  // Preparing and closing wait for the feeder, and the dialog for the user, so they must be able to give the lock up.
+  const bool asksUser = block->selector == ChangeInfo.kSelector && block->Parameters()[1] == kSoundInfoOptionsDialog;
+  if (block->selector <= PrepareOutput.kSelector || asksUser) {
     SoundLock lock;
     return DispatchOrForward<kOutputDeviceRows<Hardware>>(block, storage);
   }

@@ -32,6 +32,7 @@ class WaveOut {
  public:
   using Formats = WaveOutFormats;
   static constexpr FourCc kPreferenceType = kWaveOutDevice;
+  static constexpr OptionsDialog kOptionsDialog = kWaveOutDialog;
   static constexpr std::string_view kPreferenceName = "WaveOut Prefs";
   static constexpr size_t kPreferenceBytes = sizeof(DeviceSettings);
 
