@@ -55,5 +55,27 @@ TEST_CASE_FIXTURE(WithWindow, "a pop-up shows its menu in either form") {
   CHECK(OnScreen(NativeOf(button), 0, 0) == OnScreen(native, 3, 3));
 }
 
+TEST_CASE_FIXTURE(WithWindow, "a registered definition is told to start, to draw and to track") {
+  static std::vector<int> messages;
+  messages.clear();
+  RegisterControlDefinition(200, [](int16_t, ControlHandle control, int16_t message, Word parameter) {
+    messages.push_back(message);
+    if (message == kControlRegionMessage) SetRegionToRect(FromWords<RegionHandle>(parameter), &(*control)->rect);
+    return 0;
+  });
+  const ControlHandle control = Make(200 * kControlVariations + 1);
+  REQUIRE(control);
+  PaintOneControl(control);
+  CHECK(messages == std::vector<int>{kInitControlMessage, kDrawControlMessage});
+  TrackClickInControl(control, {0, 0}, nullptr);
+  CHECK(messages.back() == kIndicatorRegionMessage);
+  SendMessageA(NativeOf(control), WM_LBUTTONDOWN, 0, MAKELONG(5, 5));
+  CHECK(messages.back() == kTrackControlMessage);
+
+  RegisterControlDefinition(200, nullptr);
+  const ControlHandle fallback = Make(200 * kControlVariations);
+  CHECK(control_component::MakeDefault(ReadControlComponent(fallback)) == Error::kNone);  // Only a push button can.
+}
+
 }  // namespace
 }  // namespace hvml

@@ -39,6 +39,26 @@ Bytes ItemList() {
   return list.bytes;
 }
 
+Bytes PictureItemList() {
+  return BigEndian().U16(0).U32(0).Raw(Stored({5, 20, 45, 60}).bytes).U8(kPictureDialogItem).U8(2).U16(kId).bytes;
+}
+
+Bytes BlackSquare() {
+  constexpr int kVersionOne = 0x1101, kClip = 0x01, kPaintRect = 0x31, kEnd = 0xFF;
+  const Bytes frame = Stored({0, 0, 16, 16}).bytes;
+  return BigEndian()
+      .U16(0)
+      .Raw(frame)
+      .U16(kVersionOne)
+      .U8(kClip)
+      .U16(10)
+      .Raw(frame)
+      .U8(kPaintRect)
+      .Raw(frame)
+      .U8(kEnd)
+      .bytes;
+}
+
 struct WithResources : Started {
   WithResources() {
     const auto add = [](FourCc type, BigEndian& fields) { return TestResource{type, kId, fields.bytes}; };
@@ -51,6 +71,8 @@ struct WithResources : Started {
             add("ALRT"_cc, Stored(bounds).U16(kId).U16(0)),
             add("CNTL"_cc, Stored({0, 0, 16, 150}).U16(3).U16(0x100).U16(10).U16(0).U16(kScrollBarControl)),
             {"DITL"_cc, kId, ItemList()},
+            {"DITL"_cc, kId + 1, PictureItemList()},
+            {"PICT"_cc, kId, BlackSquare()},
         })));
     resources = OpenResourceFileBySpec(&file.spec, kPermissionRead);
     REQUIRE(resources != kNoResourceFile);
@@ -171,6 +193,18 @@ TEST_CASE_FIXTURE(WithResources, "a repeated alert counts its stages and leaves 
     CHECK(ComponentVersion(icon) == Widen(Error::kBadInstance));
   }
   CHECK(RunPlainAlert(kId + 1, nullptr) == 0);
+}
+
+TEST_CASE_FIXTURE(WithDialog, "an appended picture is drawn below the dialog, which grows") {
+  constexpr Rect kFrame = {0, 0, 16, 16};
+  const Handle items = ResourceByTypeAndIdInChain("DITL"_cc, kId + 1);
+  const Rect before = dialog->port.portRect;
+  AppendDialogItems(dialog, items, kAppendItemsBelow);
+  REQUIRE(CountDialogItems(dialog) == kRight + 1);
+  CHECK(dialog->port.portRect.Height() == before.Height() + 40 + 10);
+  const Rect drawn = Offset(kFrame, 20, before.bottom);
+  CHECK(PumpUntil([&] { return Snapshot(native).IsAll(drawn, 0); }));
+  CHECK(Snapshot(native).Count(Offset(drawn, 16, 0), 0) == 0);
 }
 
 }  // namespace

@@ -62,5 +62,24 @@ TEST_CASE_FIXTURE(WithWindow, "a click selects the cell under it") {
   }
 }
 
+TEST_CASE_FIXTURE(WithWindow, "the selection is scrolled into view") {
+  Make({0, 0, 40, 1});
+  ChangeCellSelection(true, {20, 0}, list);
+  ScrollSelectionIntoView(list);
+  CHECK(SendMessageA(box, LB_GETTOPINDEX, 0, 0) == 20);
+}
+
+TEST_CASE_FIXTURE(WithWindow, "an icon list draws its images, and only what a cell holds") {
+  constexpr Rect kView = {10, 10, 150, 110}, kBounds = {0, 0, 2, 1};
+  list = CreateList(&kView, &kBounds, {60, 0}, kIconListDefinition, window, true, false, false, false);
+  const Bytes black(128, 0xFF);
+  IconCellHeader header = {};
+  HandleFromBytes(black.data(), &header.image, black.size());
+  ReplaceCellData(&header, sizeof header, {0, 0}, list);
+  ReplaceCellData(&header, 2, {1, 0}, list);
+  CHECK(PumpUntil([&] { return Snapshot(native).IsAll({28, 48, 48, 72}, 0); }));
+  CHECK(Snapshot(native).Count({88, 48, 108, 72}, 0) == 0);
+}
+
 }  // namespace
 }  // namespace hvml
