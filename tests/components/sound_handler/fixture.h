@@ -99,17 +99,23 @@ struct SoundStage : MoviesStarted {
     SetMovieRate(movie, rate);
   }
 
+  /// A mixer none of whose sources has been started yet gives no block at all.
+  Samples PullStep() const {
+    const Samples block = capture.Pull(kStepFrames);
+    return block.empty() ? Samples(2 * kStepFrames) : block;
+  }
+
   /// What is heard, in stereo, while so much of the clock's time passes.
   Samples Pass(TimeValue duration) const {
     Samples heard;
     for (TimeValue passed = 0; passed < duration; passed += kStep) {
       MovieServiceTask(movie, 0);
-      Samples block = capture.Pull(kStepFrames);
+      Samples block = PullStep();
       // The timer's thread may be about to start the sound.
       for (int tries = 0; passed == 0 && block[0] == 0 && block[1] == 0 && tries < 5000; ++tries) {
         Sleep(1);
         MovieServiceTask(movie, 0);
-        block = capture.Pull(kStepFrames);
+        block = PullStep();
       }
       heard.insert(heard.end(), block.begin(), block.end());
       ManualClock::now += kStep;

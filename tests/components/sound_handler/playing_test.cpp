@@ -210,7 +210,7 @@ TEST_CASE_FIXTURE(SoundStage, "the channel's clock drives the movie, and is repl
   SetMovieRate(movie, rate);
   CHECK(Eventually([&] {
     MovieServiceTask(movie, 0);
-    return capture.Pull(kStepFrames).back() != 0 && GetMovieTime(movie, nullptr) > 0;
+    return PullStep().back() != 0 && GetMovieTime(movie, nullptr) > 0;
   }));
 
   SetMovieActive(movie, false);
