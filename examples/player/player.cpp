@@ -1,4 +1,4 @@
-// Plays a movie in a window, over and over until that is closed.
+// Plays a movie in a window with a control bar, over and over until that is closed.
 //
 //   player [--once] FILE
 #include <windows.h>
@@ -6,9 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "hvml/library.h"
-#include "hvml/media_handlers.h"
+#include "hvml/movie_controller.h"
 #include "hvml/movie_files.h"
 #include "hvml/movie_layout.h"
 #include "hvml/movie_playback.h"
@@ -22,6 +23,7 @@ namespace {
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
 
 Movie gMovie = nullptr;
+ComponentInstance gController = ComponentId::kNone;
 
 const char* Explanation(Error error) {
   switch (error) {
@@ -45,11 +47,15 @@ Error OpenMovie(const char* path, Movie* movie) {
   return error;
 }
 
-void FitMovieToWindow(HWND window) {
+Rect ClientArea(HWND window) {
   RECT client;
   GetClientRect(window, &client);
-  const Rect box = {0, 0, static_cast<int16_t>(client.bottom), static_cast<int16_t>(client.right)};
-  if (!box.IsEmpty()) SetMovieBox(gMovie, &box);
+  return {0, 0, static_cast<int16_t>(client.bottom), static_cast<int16_t>(client.right)};
+}
+
+void FitMovieToWindow(HWND window) {
+  const Rect area = ClientArea(window);
+  if (area.Height() >= kControllerBarHeight) movie_controller::SetBoundsRect(gController, &area);
 }
 
 LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -59,14 +65,18 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
   }
 
   // The library follows the window's place, size and colours through its messages.
-  InputEvent event;
-  const bool consumed = NativeMessagePartsToEvent(window, message, wParam, lParam, &event);
-  if (message == WM_SIZE) FitMovieToWindow(window);
-  if (message == WM_PAINT) RefreshMovieForDisplay(gMovie);
+  InputEvent event = {};
+  MSG whole = {window, message, wParam, lParam, static_cast<DWORD>(GetMessageTime()), {}};
+  GetCursorPos(&whole.pt);
+  const bool consumed = NativeMessageToEvent(&whole, &event);
+  if (gController != ComponentId::kNone) {
+    if (message == WM_SIZE) FitMovieToWindow(window);
+    if (event.kind != kNullEvent) movie_controller::HandleEvent(gController, &event);
+  }
   return consumed ? 0 : DefWindowProcA(window, message, wParam, lParam);
 }
 
-/// A window that is as large as the movie, or has room for a title if there is nothing to see.
+/// A window that is as large as the movie and its bar, or has room for a title if there is nothing to see.
 HWND MakeWindow(const char* title) {
   const WNDCLASSA windowClass = {.lpfnWndProc = WindowProcedure,
                                  .hInstance = GetModuleHandleA(nullptr),
@@ -77,7 +87,7 @@ HWND MakeWindow(const char* title) {
 
   Rect box;
   GetMovieBox(gMovie, &box);
-  RECT frame = {0, 0, box.IsEmpty() ? 320 : box.Width(), box.Height()};
+  RECT frame = {0, 0, box.IsEmpty() ? 320 : box.Width(), box.Height() + kControllerBarHeight};
   AdjustWindowRect(&frame, kWindowStyle, false);
   return CreateWindowA(windowClass.lpszClassName, title, kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                        frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, windowClass.hInstance,
@@ -97,17 +107,15 @@ bool DispatchMessages() {
 /// Answers the failure of a track, if there was one. The other tracks play on regardless.
 Error Play(bool once) {
   constexpr DWORD kMillisecondsBetweenTurns = 5;
-  if (!once) {
-    SetTimeBaseFlags(AttachMovieTimeCallbacks(gMovie), kTimeBaseLoops);
-    SetMovieMediaFlags(gMovie, kPlayHintLooping, kPlayHintLooping);
-  }
-  StartMovie(gMovie);
+  movie_controller::PerformAction(gController, ControllerAction::kSetKeysEnabled, true);
+  movie_controller::PerformAction(gController, ControllerAction::kSetLooping, !once);
+  movie_controller::PerformAction(gController, ControllerAction::kPrerollAndPlay, kAtPreferredRate);
 
   Error trouble = Error::kNone;
   while (DispatchMessages()) {
     // A movie plays only for as long as its host keeps giving it turns.
     const bool isOver = once && IsMovieDone(gMovie);
-    MovieServiceTask(gMovie, 0);
+    movie_controller::Idle(gController);
     if (!Failed(trouble)) trouble = static_cast<Error>(GetMovieStatus(gMovie, nullptr));
     if (isOver) break;
     MsgWaitForMultipleObjects(0, nullptr, false, kMillisecondsBetweenTurns, QS_ALLINPUT);
@@ -122,7 +130,11 @@ Error PlayFile(const char* path, bool once) {
   const ToolboxWindow bound = AdoptNativeWindow(window, nullptr);
   Error error = Error::kOutOfMemory;
   if (bound) {
+    const Rect area = ClientArea(window);
     SetMovieDestination(gMovie, &bound->port, nullptr);
+    gController = NewMovieController(gMovie, &area, kNewControllerTopLeft);
+  }
+  if (gController != ComponentId::kNone) {
     FitMovieToWindow(window);
     ShowWindow(window, SW_SHOWNORMAL);
     std::printf("Playing %s\n", path);
@@ -130,7 +142,8 @@ Error PlayFile(const char* path, bool once) {
     error = Play(once);
   }
 
-  // The movie goes first, since it may have frames waiting to be drawn into the window.
+  // The movie goes before the window, since it may have frames waiting to be drawn into that.
+  DisposeMovieController(std::exchange(gController, ComponentId::kNone));
   DisposeMovie(gMovie);
   gMovie = nullptr;
   ReleaseNativeWindowRecord(bound);

@@ -18,11 +18,24 @@ Ink ReadInk(Source& source, int& nextIndex) {
   return {.color = color, .index = static_cast<uint8_t>(nextIndex++), .opaque = true, .dark = IsDark(color)};
 }
 
+void CheckInks(Source& source, const Palette& palette, const std::string& row) {
+  for (const char character : row) {
+    if (!palette.contains(character)) source.Fail(std::string("'") + character + "' is not in the palette");
+  }
+}
+
 void ReadRow(Source& source, Art& art) {
   const std::string& row = art.rows.emplace_back(source.OneText());
   if (row.size() != art.rows.front().size()) source.Fail("this row is not as long as the first");
-  for (const char character : row) {
-    if (!art.palette.contains(character)) source.Fail(std::string("'") + character + "' is not in the palette");
+  CheckInks(source, art.palette, row);
+}
+
+void AddOnTheRight(Source& source, Art& art, const Art& drawing) {
+  if (art.rows.empty()) art.rows.resize(drawing.rows.size());
+  if (art.Height() != drawing.Height()) source.Fail("this drawing is not as high as the first");
+  for (int y = 0; y < art.Height(); ++y) {
+    CheckInks(source, art.palette, drawing.rows[y]);
+    art.rows[y] += drawing.rows[y];
   }
 }
 
@@ -57,7 +70,10 @@ Art Gallery::ReadArt(Source& source) const {
     if (source.Accept(name)) return drawing;
   }
   Art art = {.palette = source.Choice(palettes_, "a drawing or a palette")};
-  source.Block([&] { ReadRow(source, art); });
+  source.Block([&] {
+    if (source.At(TokenKind::kWord)) return AddOnTheRight(source, art, source.Choice(drawings_, "a drawing"));
+    ReadRow(source, art);
+  });
   if (art.rows.empty() || art.Width() == 0) source.Fail("the drawing is empty");
   if (art.Width() > kMaxSide || art.Height() > kMaxSide) source.Fail("the drawing is too large");
   return art;

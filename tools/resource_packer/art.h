@@ -32,7 +32,7 @@ class Gallery {
 
   void DefinePalette(Source& source);
   void DefineArt(Source& source);
-  /// Reads the name of a drawing, or a palette's name and the rows.
+  /// Reads the name of a drawing, or a palette's name and either the rows or drawings to set side by side.
   Art ReadArt(Source& source) const;
   /// Reads a number of bits per pixel, which must be enough for every index of the art's palette.
   static int ReadDepth(Source& source, const Art& art);

@@ -101,7 +101,7 @@ TEST_CASE_FIXTURE(WithUserData, "the movie's information goes to a display compo
 
 uint32_t gControllerFlags;
 
-bool Act(ControllerAction action, Word parameter) {
+Flag Act(ControllerAction action, Word parameter) {
   if (action == ControllerAction::kGetFlags) *FromWords<uint32_t*>(parameter) = gControllerFlags;
   if (action == ControllerAction::kSetFlags) gControllerFlags = parameter;
   return true;

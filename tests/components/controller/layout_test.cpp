@@ -1,0 +1,89 @@
+#include "fixture.h"
+
+namespace hvml {
+namespace {
+
+constexpr uint32_t kOutline = 0x333333;
+constexpr uint32_t kMark = 0x00FF00;
+
+Rect BoundsOf(ComponentInstance controller) {
+  Rect bounds = {};
+  mc::GetBoundsRect(controller, &bounds);
+  return bounds;
+}
+
+TEST_CASE_FIXTURE(Controlled, "the slider takes what the buttons leave") {
+  CHECK(BoundsOf(controller) == Enclosing(kMovieBox, kBar));
+  const struct {
+    uint32_t flags;
+    int left, right;
+  } kCases[] = {{kControllerNoFrame, 25, 300},
+                {0, 24, 301},
+                {kControllerNoFrame | kControllerNoStepButtons, 25, 330},
+                {kControllerNoFrame | kControllerCustomButton, 25, 285}};
+  for (const auto& [flags, left, right] : kCases) {
+    Do(Action::kSetFlags, flags);
+    CHECK(Ask<Rect>(Action::kGetTimeSliderRect) == RectOf(100, left + 5, 116, right - 5));
+  }
+
+  Do(Action::kSetFlags, 0);
+  CHECK(BoundsOf(controller) == Rect{19, 9, 117, 331});
+  const Rect narrow = {0, 0, 56, 40};
+  mc::SetBoundsRect(controller, &narrow);
+  CHECK(Ask<Rect>(Action::kGetTimeSliderRect).IsEmpty());
+}
+
+TEST_CASE_FIXTURE(Controlled, "a detached bar is centred in the height that it is given") {
+  mc::SetAttached(controller, false);
+  const Rect tall = {150, 20, 170, 220};
+  CHECK(mc::SetBoundsRect(controller, &tall) == Error::kNone);
+  CHECK(BoundsOf(controller) == Rect{152, 20, 168, 220});
+
+  // The slider's pattern has followed the bar to its new height.
+  mc::Draw(controller, window.Port());
+  const Snapshot shown(window.native);
+  CHECK(shown.IsAll({152, 20, 153, 220}, kOutline));
+  CHECK(shown.IsAll({167, 20, 168, 220}, kOutline));
+  CHECK(FrameShown() == 0);
+}
+
+TEST_CASE_FIXTURE(Controlled, "an idle controller draws nothing, and a moving thumb only its old and new place") {
+  mc::Idle(controller);
+  const RgbColor green = {0, 0xFFFF, 0};
+  SetForeRgb(&green);
+  PaintRectShape(&kBar);
+  GoTo(0);
+  mc::Idle(controller);
+  CHECK(Snapshot(window.native).IsAll(kBar, kMark));
+
+  GoTo(1);
+  mc::Idle(controller);
+  const Snapshot shown(window.native);
+  const Rect both = {100, 26, 116, 45};
+  CHECK(shown.Count(both, kMark) == 0);
+  CHECK(shown.Count(kBar, kMark) == (kBar.Width() - both.Width()) * kControllerBarHeight);
+}
+
+TEST_CASE_FIXTURE(Controlled, "a badge stands in for the hidden bar, and a click on it brings that back") {
+  constexpr Rect kBadge = {62, 16, 94, 48};
+  Do(Action::kSetUseBadge, true);
+  mc::SetVisible(controller, false);
+  mc::Idle(controller);
+  mc::Draw(controller, window.Port());
+  CHECK(Snapshot(window.native).Count(kBadge, 0x333333) > 300);
+  CHECK(!Tap(kPlayButton));
+
+  takes = [](Action action, Word allowed) {
+    if (action == Action::kBadgeClick) *FromWords<Flag*>(allowed) = false;
+    return false;
+  };
+  CHECK(!Tap(PointAt(32, 78)));
+  takes = [](Action, Word) { return false; };
+  CHECK(Tap(PointAt(32, 78)));
+  CHECK(mc::IsVisible(controller));
+  mc::Draw(controller, window.Port());
+  CHECK(Snapshot(window.native).IsAll(kBadge, 0xFF0000));
+}
+
+}  // namespace
+}  // namespace hvml
