@@ -250,8 +250,13 @@ void Art::FillWithBand(Band band, const Rect& rect, int top) {
   FillRectShapeWithPixelPattern(&rect, aligned.pattern.Get());
 }
 
+RgbColor Art::RgbOf(Ink ink) const {
+  if (IsColor()) return ColorOf(Colors(), ink);
+  return ink < Ink::kMiddle ? kWhiteRgb : kBlackRgb;
+}
+
 void Art::Paint(Ink ink, const Rect& rect) const {
-  const RgbColor color = IsColor() ? ColorOf(Colors(), ink) : ink < Ink::kMiddle ? kWhiteRgb : kBlackRgb;
+  const RgbColor color = RgbOf(ink);
   SetForeRgb(&color);
   FillRectShape(&rect, &kBlackPattern);
   SetForeRgb(&kBlackRgb);

@@ -76,6 +76,7 @@ class Art : Pinned {
   /// `top` is where the band's first row belongs.
   void FillWithBand(Band band, const Rect& rect, int top);
   /// Without colour, the light inks are white and the dark ones black.
+  RgbColor RgbOf(Ink ink) const;
   void Paint(Ink ink, const Rect& rect) const;
 
   /// Null when there are none in colour.

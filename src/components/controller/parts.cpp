@@ -4,7 +4,6 @@
 #include "components/controller/layout.h"
 #include "components/controller/ports.h"
 #include "components/controller/selection.h"
-#include "hvml/shapes.h"
 #include "hvml/text.h"
 
 namespace hvml::controller {
@@ -28,7 +27,7 @@ void DrawButton(const Controller& c, Part part, Cell enabled, Cell disabled) {
 }
 
 void DrawBlankField(const Controller& c, const Rect& rect) {
-  OutlineRectShape(&rect);
+  c.art.Paint(Ink::kDark, rect);
   c.art.Paint(Ink::kFace, Inset(rect, 1, 1));
 }
 
@@ -96,6 +95,8 @@ void DrawChapterField(Controller& c) {
     DrawBlankField(c, field);
   }
 
+  // Grey text brings its background with it.
+  const PlainPenScope pen(kBlackRgb, c.art.RgbOf(Ink::kFace));
   const SmallTextScope font;
   if (!c.active) SetPortTextMode(kModeGrayText);
   DrawCentered(ChapterName(c, c.chapters.current), field.left + kChapterMargin, field.right - kChapterMargin,
