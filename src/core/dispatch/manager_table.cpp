@@ -33,6 +33,8 @@ extern const SelectorGroup kMovieEditingSelectors;
 extern const SelectorGroup kMovieExchangeSelectors;
 extern const SelectorGroup kTrackReferenceSelectors;
 extern const SelectorGroup kUserDataSelectors;
+extern const SelectorGroup kSpriteSelectors;
+extern const SelectorGroup kTweenSelectors;
 extern const SelectorGroup kImageCompressionSelectors;
 extern const SelectorGroup kImageDescriptionSelectors;
 extern const SelectorGroup kCodecSearchSelectors;
@@ -146,6 +148,8 @@ constexpr const SelectorGroup* kGroups[] = {
     &kMovieExchangeSelectors,
     &kTrackReferenceSelectors,
     &kUserDataSelectors,
+    &kSpriteSelectors,
+    &kTweenSelectors,
     // Image compression
     &kImageCompressionSelectors,
     &kImageDescriptionSelectors,

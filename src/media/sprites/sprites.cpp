@@ -1,0 +1,231 @@
+#include "media/sprites/sprites.h"
+
+#include "support/geometry.h"
+#include "support/matrix.h"
+
+namespace hvml::sprites {
+namespace {
+
+bool IsInBackground(const SpriteRecord& sprite) {
+  return sprite.layer == kBackgroundSpriteLayer && sprite.world->background;
+}
+
+bool CanDraw(const SpriteRecord& sprite) { return sprite.visible && sprite.data && sprite.sequence; }
+
+TransformMatrix3x3 MatrixIntoLayer(const SpriteRecord& sprite) {
+  TransformMatrix3x3 matrix = sprite.matrix;
+  if (sprite.world->flags & kSpriteWorldMapsEachSprite) math::ComposeMatrices(sprite.world->matrix, matrix);
+  return matrix;
+}
+
+Rect ImageRect(const SpriteRecord& sprite) {
+  return sprite.description ? RectOfSize((*sprite.description)->width, (*sprite.description)->height) : Rect{};
+}
+
+Rect Mapped(Rect rect, const TransformMatrix3x3& matrix) {
+  math::MapIntRect(matrix, rect);
+  return rect;
+}
+
+Cells CellsUnder(const SpriteRecord& sprite, const Rect& partOfImage) {
+  // A codec may round an edge the other way.
+  constexpr int kRoundingMargin = 1;
+  if (!sprite.description) return {};
+  return sprite.world->grid.Covering(Mapped(partOfImage, MatrixIntoLayer(sprite)), kRoundingMargin);
+}
+
+/// Answers FrameOutFlags.
+uint16_t Draw(const SpriteRecord& sprite) {
+  const FrameTimeRecord frame = {.recordSize = sizeof frame, .frameNumber = sprite.dataVersion};
+  uint16_t outFlags = 0;
+  DecompressNextFrameTimed(sprite.sequence.Get(), sprite.data, sprite.dataSize, 0, &outFlags, nullptr, &frame);
+  return outFlags;
+}
+
+void Invalidate(const SpriteRecord& sprite) {
+  sprite.world->grid.Invalidate(sprite.cells);
+  if (!IsInBackground(sprite)) return;
+  if (CanDraw(sprite)) {
+    Draw(sprite);
+  } else {
+    PaintBackground(*sprite.world, Mapped(ImageRect(sprite), MatrixIntoLayer(sprite)));
+  }
+}
+
+void Move(SpriteRecord& sprite) {
+  sprite.world->grid.Invalidate(std::exchange(sprite.cells, CellsUnder(sprite, ImageRect(sprite))));
+  Invalidate(sprite);
+}
+
+Error SendMode(const SpriteRecord& sprite) {
+  if (!sprite.sequence) return Error::kNone;
+  return SetSequenceTransferMode(sprite.sequence.Get(), static_cast<int16_t>(sprite.mode.mode), &sprite.mode.opColor);
+}
+
+Error OpenSequence(SpriteRecord& sprite) {
+  constexpr uint32_t kFlags = kSequenceAllowsMaskBits | kSequenceCachesClip;
+  sprite.sequence.Reset();
+  if (!sprite.description) return Error::kNone;
+
+  const OffscreenWorld destination = IsInBackground(sprite) ? sprite.world->background : sprite.world->layer;
+  const TransformMatrix3x3 matrix = MatrixIntoLayer(sprite);
+  TRY(OpenDecompressionSequence(sprite.sequence.Out(), sprite.description, destination, nullptr, nullptr, &matrix,
+                                static_cast<int16_t>(sprite.mode.mode), nullptr, 0, kQualityNormal,
+                                ComponentId::kNone));
+  SetSequenceFlags(sprite.sequence.Get(), kFlags, kFlags);
+  return SendMode(sprite);
+}
+
+Error SetMatrix(SpriteRecord& sprite, const TransformMatrix3x3& matrix) {
+  if (std::exchange(sprite.matrix, matrix) != matrix) Place(sprite);
+  return Error::kNone;
+}
+
+Error SetDescription(SpriteRecord& sprite, ImageDescriptionHandle description) {
+  sprite.description = description;
+  const Error error = OpenSequence(sprite);
+  Move(sprite);
+  return error;
+}
+
+Error SetData(SpriteRecord& sprite, const uint8_t* data) {
+  if (std::exchange(sprite.data, data) == data) return Error::kNone;
+  sprite.dataSize = 0;
+  sprite.dataVersion = WrappingAdd(sprite.dataVersion, 1);
+  Invalidate(sprite);
+  return Error::kNone;
+}
+
+Error SetVisible(SpriteRecord& sprite, bool visible) {
+  if (std::exchange(sprite.visible, visible) != visible) Invalidate(sprite);
+  return Error::kNone;
+}
+
+Error SetLayer(SpriteRecord& sprite, int16_t layer) {
+  const bool wasInBackground = IsInBackground(sprite);
+  if (std::exchange(sprite.layer, layer) == layer) return Error::kNone;
+  sprite.world->sorted = false;
+  const Error error = IsInBackground(sprite) != wasInBackground ? OpenSequence(sprite) : Error::kNone;
+  Invalidate(sprite);
+  return error;
+}
+
+Error SetMode(SpriteRecord& sprite, const GraphicsModeInput* mode) {
+  if (!mode) return Error::kBadParameter;
+  sprite.mode = *mode;
+  sprite.world->grid.Invalidate(sprite.cells);
+  return SendMode(sprite);
+}
+
+template <typename T>
+Error Store(void* destination, const T& value) {
+  std::memcpy(destination, &value, sizeof value);
+  return Error::kNone;
+}
+
+bool HitsPixel(const SpriteRecord& sprite, Point point) {
+  TransformMatrix3x3 inverse;
+  if (!math::InverseOfMatrix(sprite.matrix, inverse) || Failed(math::MapIntPoints(inverse, {&point, 1}))) return true;
+  Flag hit = true;
+  return Failed(HitTestSequenceData(sprite.sequence.Get(), sprite.data, sprite.dataSize, point, &hit)) || hit;
+}
+
+}  // namespace
+
+void Place(SpriteRecord& sprite) {
+  const TransformMatrix3x3 matrix = MatrixIntoLayer(sprite);
+  if (sprite.sequence) SetSequenceMatrix(sprite.sequence.Get(), &matrix);
+  Move(sprite);
+}
+
+void InvalidateRoundGlass(const SpriteRecord& sprite) {
+  constexpr FourCc kGlassCodecType = "glas"_cc;
+  constexpr int kReach = 20;
+  CellGrid& grid = sprite.world->grid;
+  if (sprite.description && (*sprite.description)->codecType == kGlassCodecType && grid.AnyInvalid(sprite.cells)) {
+    grid.Invalidate(CellsUnder(sprite, Inset(ImageRect(sprite), -kReach, -kReach)));
+  }
+}
+
+void Compose(SpriteRecord& sprite) {
+  SpriteWorldRecord& world = *sprite.world;
+  if (!CanDraw(sprite) || IsInBackground(sprite) || !world.grid.AnyInvalid(sprite.cells)) return;
+  if (!(Draw(sprite) & kFrameChangesWithTime)) return;
+  (world.flags & kSpriteWorldRepeatsWhole ? world.repeatsWhole : sprite.repeats) = true;
+}
+
+Error SpriteCreate(Sprite* created, SpriteWorld world, ImageDescriptionHandle description, const uint8_t* data,
+                   const TransformMatrix3x3* matrix, bool visible, int16_t layer) {
+  if (created) *created = nullptr;
+  if (!created || !world || !description != !data) return Error::kBadParameter;
+  OwnedObject<SpriteRecord> owner(NewObject<SpriteRecord>());
+  if (!owner) return Error::kOutOfMemory;
+
+  SpriteRecord& sprite = *owner.Get();
+  sprite = {.world = world,
+            .serial = world->nextSerial++,
+            .description = description,
+            .data = data,
+            .matrix = math::OrIdentity(matrix),
+            .layer = layer,
+            .visible = visible};
+  TRY(OpenSequence(sprite));
+  if (!world->sprites.Push(&sprite)) return Error::kOutOfMemory;
+  world->sorted = false;
+  Move(sprite);
+  *created = owner.Take();
+  return Error::kNone;
+}
+
+void SpriteDispose(Sprite sprite) {
+  if (!sprite) return;
+  Buffer<Sprite>& all = sprite->world->sprites;
+  all.Erase(std::ranges::find(all, sprite) - all.begin());
+  sprite->world->grid.Invalidate(sprite->cells);
+  DisposeObject(sprite);
+}
+
+void SpriteInvalidate(Sprite sprite) {
+  if (sprite) Invalidate(*sprite);
+}
+
+Error SpriteSetProperty(Sprite sprite, int32_t property, const void* value) {
+  if (!sprite) return Error::kBadParameter;
+  const Word word = ToWords(value);
+  switch (property) {
+    case kSpriteMatrix: return SetMatrix(*sprite, math::OrIdentity(static_cast<const TransformMatrix3x3*>(value)));
+    case kSpriteImageDescription: return SetDescription(*sprite, FromWords<ImageDescriptionHandle>(word));
+    case kSpriteImageData: return SetData(*sprite, static_cast<const uint8_t*>(value));
+    case kSpriteVisible: return SetVisible(*sprite, FromWords<bool>(word));
+    case kSpriteLayer: return SetLayer(*sprite, FromWords<int16_t>(word));
+    case kSpriteGraphicsMode: return SetMode(*sprite, static_cast<const GraphicsModeInput*>(value));
+    case kSpriteImageDataSize: return Store(&sprite->dataSize, word);
+    default: return Error::kBadSpriteProperty;
+  }
+}
+
+Error SpriteGetProperty(Sprite sprite, int32_t property, void* value) {
+  if (!sprite || !value) return Error::kBadParameter;
+  switch (property) {
+    case kSpriteMatrix: return Store(value, sprite->matrix);
+    case kSpriteImageDescription: return Store(value, sprite->description);
+    case kSpriteImageData: return Store(value, sprite->data);
+    case kSpriteVisible: return Store<Flag>(value, sprite->visible);
+    case kSpriteLayer: return Store(value, sprite->layer);
+    case kSpriteGraphicsMode: return Store(value, sprite->mode);
+    case kSpriteImageDataSize: return Store(value, sprite->dataSize);
+    default: return Error::kBadSpriteProperty;
+  }
+}
+
+Error SpriteHitTest(Sprite sprite, uint32_t flags, Point point, Flag* hit) {
+  if (hit) *hit = false;
+  if (!sprite || !hit || !AsksForHit(flags) || !sprite->description) return Error::kBadParameter;
+  if (!(flags & kSpriteHitBounds) || !(sprite->visible || flags & kSpriteHitInvisible)) return Error::kNone;
+
+  const bool inBounds = Contains(Mapped(ImageRect(*sprite), sprite->matrix), point);
+  *hit = inBounds && (!(flags & kSpriteHitPixels) || HitsPixel(*sprite, point));
+  return Error::kNone;
+}
+
+}  // namespace hvml::sprites
