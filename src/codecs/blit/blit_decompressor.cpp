@@ -35,8 +35,8 @@ Result<PixelFormat> ReadSourceFormat(ImageDescriptionHandle description) {
   return format->codecType == kRawCodecType ? FormatOfDepth(format->depth) : PixelFormat{format->codecType};
 }
 
+/// Direct pixels are only copied, so any other destination needs an image buffer of their own format.
 PixelFormat AcceptedFormat(PixelFormat source, PixelFormat destination) {
-  if ((k16BitFormats + k32BitFormats).Has(source)) return destination == source ? source : kNone;
   if (source == kIndexed8 && (destination == kB555 || destination == kArgb)) return destination;
   return source;
 }

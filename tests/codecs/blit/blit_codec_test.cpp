@@ -55,9 +55,9 @@ TEST_CASE_FIXTURE(Blit, "the blit decompressor asks for the source's own format"
     CHECK(capabilities.flags == 0x600);
     CHECK(capabilities.bandHeight == kSide);
   }
-  SUBCASE("and for none where it has not") {
+  SUBCASE("and where it has not") {
     SetUp(kB555, kL555);
-    CHECK(params.wantedFormats == nullptr);
+    CHECK(WantedFormats() == std::vector{kB555});
   }
   SUBCASE("but expands indices itself") {
     SetUp(kIndexed8, kArgb);
