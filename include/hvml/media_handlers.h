@@ -31,6 +31,7 @@ inline constexpr FourCc kTweenMediaType = "twen"_cc;
 inline constexpr FourCc kVisualCharacteristic = "eyes"_cc;
 inline constexpr FourCc kAudibleCharacteristic = "ears"_cc;
 inline constexpr FourCc kSendsVideoCharacteristic = "vsnd"_cc;
+inline constexpr FourCc kLinksCharacteristic = "urll"_cc;
 
 #pragma pack(push, 2)
 
@@ -85,6 +86,7 @@ enum PlayHints : uint32_t {
   kPlayHintHighQuality = 0x0100,
   kPlayHintBouncing = 0x0200,     ///< The loop turns round at its ends.
   kPlayHintNoLead = 0x0400,       ///< No frame is shown before its time.
+  kPlayHintHoldsSprites = 0x0800,  ///< Sprites whose images change with time are not redrawn for that.
   kPlayHintCodecOption = 0x4000,  ///< Becomes kSequenceCodecOption.
 };
 

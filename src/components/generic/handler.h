@@ -9,7 +9,7 @@
 #include "components/common/receivers.h"
 #include "components/outputs.h"
 #include "hvml/derived_media_handlers.h"
-#include "hvml/time_bases.h"
+#include "hvml/tracks.h"
 
 namespace hvml::generic_handler {
 

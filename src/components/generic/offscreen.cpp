@@ -129,7 +129,7 @@ Error ShowOffscreen(const Handler& generic, RegionHandle mask) {
   if (generic.matte) {
     const PixelMapRecord& matte = **generic.matte;
     return DrawCompressedPixelsEntry(*world->pixelMap, &source, &generic.matrix, mode, mask, &matte, &matte.bounds,
-                                     kDrawThroughPort);
+                                     kDrawWithPortBitsRoutine);
   }
   const Rect destination = DisplayBounds(generic);
   TransferPixelsBetweenMaps(PortBits(world), PortBits(generic.port), &source, &destination, mode, mask);

@@ -8,7 +8,7 @@
 #include "hvml/component_storage.h"
 #include "hvml/derived_media_handlers.h"
 #include "hvml/sequences.h"
-#include "hvml/time_bases.h"
+#include "hvml/tracks.h"
 #include "imaging/scopes.h"
 
 namespace hvml::sprite_handler {

@@ -80,7 +80,7 @@ Error DrawForPicture(const Handler& handler) {
   const PixelMapRecord& layer = **handler.stage.layer.Get()->pixelMap;
   const TransformMatrix3x3& matrix = handler.properties.mapsEachSprite ? kIdentityMatrix : handler.matrix;
   return DrawCompressedPixelsEntry(&layer, &layer.bounds, &matrix, kModeCopy | kModeDitherFlag, handler.clip.Get(),
-                                   nullptr, nullptr, kDrawThroughPort);
+                                   nullptr, nullptr, kDrawWithPortBitsRoutine);
 }
 
 bool ScreenHasChanged(const Handler& handler) {

@@ -1,5 +1,6 @@
 #include "media/sprites/sprites.h"
 
+#include "hvml/codec_search.h"
 #include "support/geometry.h"
 #include "support/matrix.h"
 
@@ -123,11 +124,24 @@ Error Store(void* destination, const T& value) {
   return Error::kNone;
 }
 
+/// A codec's hit test is not told the size of the data, and believes what the image says of its own length.
+bool IsCutShort(const SpriteRecord& sprite) {
+  if (sprite.dataSize == 0) return false;
+  const auto checkRoom = [](const uint8_t** data, int32_t needed, void* end) {
+    return !data || needed <= static_cast<const uint8_t*>(end) - *data ? Error::kNone : Error::kBadCodecData;
+  };
+  const DataLoadingRecord bounded = {checkRoom, const_cast<uint8_t*>(sprite.data) + sprite.dataSize};
+  int32_t size = 0;
+  return Failed(MeasureCompressedImageSize(sprite.description, sprite.data, sprite.dataSize, &bounded, &size)) ||
+         size > sprite.dataSize;
+}
+
 bool HitsPixel(const SpriteRecord& sprite, Point point) {
+  if (IsCutShort(sprite)) return true;
   TransformMatrix3x3 inverse;
   if (!math::InverseOfMatrix(sprite.matrix, inverse) || Failed(math::MapIntPoints(inverse, {&point, 1}))) return true;
   Flag hit = true;
-  return Failed(HitTestSequenceData(sprite.sequence.Get(), sprite.data, sprite.dataSize, point, &hit)) || hit;
+  return Failed(HitTestSequenceData(sprite.sequence.Get(), sprite.data, 0, point, &hit)) || hit;
 }
 
 }  // namespace
