@@ -84,10 +84,10 @@ enum PlayHints : uint32_t {
   kPlayHintImageBuffer = 0x0020,  ///< Video is drawn by way of an image buffer, and only when the movie is served.
   kPlayHintFrameOption = 0x0040,  ///< Passed to the codec with every frame.
   kPlayHintHighQuality = 0x0100,
-  kPlayHintBouncing = 0x0200,     ///< The loop turns round at its ends.
-  kPlayHintNoLead = 0x0400,       ///< No frame is shown before its time.
+  kPlayHintBouncing = 0x0200,      ///< The loop turns round at its ends.
+  kPlayHintNoLead = 0x0400,        ///< No frame is shown before its time.
   kPlayHintHoldsSprites = 0x0800,  ///< Sprites whose images change with time are not redrawn for that.
-  kPlayHintCodecOption = 0x4000,  ///< Becomes kSequenceCodecOption.
+  kPlayHintCodecOption = 0x4000,   ///< Becomes kSequenceCodecOption.
 };
 
 enum PreloadFlags : uint32_t {

@@ -9,7 +9,8 @@ constexpr int32_t kHeaderBytes = sizeof(LentChunkHeader);
 
 Result<Handle> CachedChunkOf(const Handler& generic, int32_t sample) {
   Handle buffer = nullptr;
-  const int32_t found = media_handler::GetChunkData(generic.target, TRY(ask::ChunkOf(generic, sample)).chunk, &buffer, 0);
+  const int32_t found =
+      media_handler::GetChunkData(generic.target, TRY(ask::ChunkOf(generic, sample)).chunk, &buffer, 0);
   if (found < 0) return static_cast<Error>(found);
   return buffer;
 }
@@ -94,7 +95,8 @@ void ReclaimChunks(Handler& generic) {
 }
 
 Error UnlockChunkHandle(Handler& generic, Handle buffer) {
-  return generic.lentChunks.Withdraw(buffer) ? media_handler::UnlockChunkHandle(generic.delegate, buffer) : Error::kNone;
+  return generic.lentChunks.Withdraw(buffer) ? media_handler::UnlockChunkHandle(generic.delegate, buffer)
+                                             : Error::kNone;
 }
 
 Error ReleaseChunkHandle(Handler& generic, Handle buffer) {

@@ -37,7 +37,8 @@ WorldPlan PlanWorld(const Handler& generic) {
   constexpr int16_t kLeastPreparedDepth = 8;
   WorldPlan plan = {.bounds = generic.matte ? NaturalBounds(generic) : DisplayBounds(generic)};
   plan.depth = std::max<int16_t>(FindMovieDeepestDevice.KeepingError(generic.movie, generic.track, &plan.device), 1);
-  if (generic.preparing && plan.depth < kLeastPreparedDepth) return {kLeastPreparedDepth, nullptr, nullptr, plan.bounds};
+  if (generic.preparing && plan.depth < kLeastPreparedDepth)
+    return {kLeastPreparedDepth, nullptr, nullptr, plan.bounds};
   if (plan.device) plan.colors = (*(*plan.device)->pixelMap)->colorTable;
   return plan;
 }
@@ -75,11 +76,13 @@ std::optional<Offscreen> NextOffscreen(const Handler& generic, bool mayKeep) {
   const bool isUnmapped = generic.matte != nullptr;
   const WorldPlan plain = PlanWorld(generic);
   WorldPlan adjusted = plain;
-  if (!isUnmapped) media_handler::DerivedGetOffscreenBounds(generic.target, &adjusted.bounds, plain.depth, plain.colors);
+  if (!isUnmapped)
+    media_handler::DerivedGetOffscreenBounds(generic.target, &adjusted.bounds, plain.depth, plain.colors);
 
   for (const WorldPlan& plan : {adjusted, plain}) {
     if (mayKeep && Fits(generic.offscreen, plan, isUnmapped)) return std::nullopt;
-    if (OwnedWorld world = MakeWorld(plan)) return Offscreen{std::move(world), plan.depth, plan.ColorSeed(), isUnmapped};
+    if (OwnedWorld world = MakeWorld(plan))
+      return Offscreen{std::move(world), plan.depth, plan.ColorSeed(), isUnmapped};
   }
   return Offscreen();
 }

@@ -58,7 +58,8 @@ Error RenderPass(Handler& generic, const Request& request, uint32_t& answers) {
     }
     world.emplace(generic.offscreen.world.Get());
   }
-  const Error error = media_handler::DerivedRender(generic.target, request.mediaTime, flags, &answers, request.baseTime);
+  const Error error =
+      media_handler::DerivedRender(generic.target, request.mediaTime, flags, &answers, request.baseTime);
   if (world && (flags & (kServiceMustDraw | kServiceQueryOnly)) == kServiceMustDraw) answers |= kServiceDrew;
   return error;
 }
@@ -83,7 +84,8 @@ Error Render(Handler& generic, const Request& request, uint32_t& answers) {
   std::optional<TrackClipScope> clip;
   if (generic.port) {
     world.emplace(generic.port, generic.device);
-    if (generic.Can(kMediaClipsItself) ? bool{generic.offscreen.world} : generic.Can(kMediaDraws)) clip.emplace(generic);
+    if (generic.Can(kMediaClipsItself) ? bool{generic.offscreen.world} : generic.Can(kMediaDraws))
+      clip.emplace(generic);
   }
   const Error error = Draw(generic, request, answers);
   if (Failed(error)) {

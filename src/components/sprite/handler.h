@@ -67,8 +67,8 @@ struct VideoFeed {
 struct Input {
   int32_t id = 0;
   InputType type = InputType::kUnknown;
-  int32_t target = 0;     ///< A sprite's ID, or an image's index.
-  SpriteSettings held;    ///< Outlasts the sprite, for those of later key frames.
+  int32_t target = 0;   ///< A sprite's ID, or an image's index.
+  SpriteSettings held;  ///< Outlasts the sprite, for those of later key frames.
   VideoFeed video;
 };
 

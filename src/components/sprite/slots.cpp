@@ -96,8 +96,10 @@ void Override(const Handler& handler, Slot& slot, const SpriteSettings& settings
   if (const auto visible = next(slot.visibleSource, &SpriteSettings::visible, false)) {
     Set(slot, kSpriteVisible, SpriteValue(*visible));
   }
-  if (const auto layer = next(slot.layerSource, &SpriteSettings::layer, 0)) Set(slot, kSpriteLayer, SpriteValue(*layer));
-  if (const auto mode = next(slot.modeSource, &SpriteSettings::mode, kUsualMode)) Set(slot, kSpriteGraphicsMode, &*mode);
+  if (const auto layer = next(slot.layerSource, &SpriteSettings::layer, 0))
+    Set(slot, kSpriteLayer, SpriteValue(*layer));
+  if (const auto mode = next(slot.modeSource, &SpriteSettings::mode, kUsualMode))
+    Set(slot, kSpriteGraphicsMode, &*mode);
 }
 
 /// Null for a property that hosts cannot reach.

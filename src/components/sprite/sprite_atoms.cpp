@@ -71,8 +71,8 @@ std::optional<Atom> FindImages(AtomTree tree) {
 }  // namespace
 
 bool KeyFrame::HasBackgroundSprite() const {
-  return std::ranges::any_of(sprites,
-                             [](const StoredSprite& sprite) { return sprite.settings.layer == kBackgroundSpriteLayer; });
+  return std::ranges::any_of(
+      sprites, [](const StoredSprite& sprite) { return sprite.settings.layer == kBackgroundSpriteLayer; });
 }
 
 Result<KeyFrame> ReadKeyFrame(AtomTree sample) {

@@ -104,8 +104,8 @@ class TweenHandler : public DerivedStorage {
       return Add(receiver.handler, receiver.input, inputs::ReadInputWordOr(map, atom, kInputTweenAtom, kUsualTweenId));
     }
     AtomId id = 0;
-    for (int32_t index = 1; const AtomRef atom = FindChildAtomByIndex.KeepingError(map, kRootAtom, kInputAtom, index, &id);
-         ++index) {
+    for (int32_t index = 1;
+         const AtomRef atom = FindChildAtomByIndex.KeepingError(map, kRootAtom, kInputAtom, index, &id); ++index) {
       if (id < 0) TRY(Add(receiver.handler, id, inputs::ReadInputWord(map, atom, kInputTweenAtom)));
     }
     return Error::kNone;
@@ -139,7 +139,8 @@ class TweenHandler : public DerivedStorage {
 
   void MakeTweens() {
     for (DrivenInput& driven : driven_) {
-      const AtomRef atom = FindChildAtomByID.KeepingError(sample_.Get(), kRootAtom, kTweenAtom, driven.tweenId, nullptr);
+      const AtomRef atom =
+          FindChildAtomByID.KeepingError(sample_.Get(), kRootAtom, kTweenAtom, driven.tweenId, nullptr);
       if (atom != 0) TweenCreate.KeepingError(&driven.tween, sample_.Get(), atom, sampleDuration_);
     }
   }
@@ -174,7 +175,8 @@ class TweenHandler : public DerivedStorage {
     if (sentTime_ == kNoTime) return;
     for (const DrivenInput& driven : driven_) {
       if (!driven.tween) continue;
-      media_handler::SetSourceSample(driven.handler, driven.input, kDescriptionIndex, nullptr, nullptr, 0, nullptr, 0, 0);
+      media_handler::SetSourceSample(driven.handler, driven.input, kDescriptionIndex, nullptr, nullptr, 0, nullptr, 0,
+                                     0);
     }
   }
 

@@ -43,7 +43,8 @@ void ComposeLayer(SpriteWorldRecord& world) {
 Error ShowLayer(SpriteWorldRecord& world) {
   // A new image buffer would hold nothing but the invalid cells, so one may be made only when that is all of them.
   uint16_t outFlags = 0;
-  Error error = world.showing.Copy(world.showsThroughBuffer ? kCallerForbidsNewBuffer : kCallerForbidsBuffer, &outFlags);
+  Error error =
+      world.showing.Copy(world.showsThroughBuffer ? kCallerForbidsNewBuffer : kCallerForbidsBuffer, &outFlags);
   if (error == Error::kCodecBufferRefused) {
     world.grid.InvalidateAll();
     ComposeLayer(world);
@@ -100,7 +101,8 @@ Error SpriteWorldSetFlags(SpriteWorld world, uint32_t flags, uint32_t mask) {
 
   if (changes & kSpriteWorldMapsEachSprite) SpriteWorldSetMatrix(world, &world->matrix);
   if (changes & kSpriteWorldHighAccuracy) {
-    SetSequenceAccuracy(world->showing.Sequence(), flags & kSpriteWorldHighAccuracy ? kQualityLossless : kQualityNormal);
+    SetSequenceAccuracy(world->showing.Sequence(),
+                        flags & kSpriteWorldHighAccuracy ? kQualityLossless : kQualityNormal);
     world->grid.InvalidateAll();
   }
   if (changes & kSpriteWorldRepeatsWhole && std::exchange(world->repeatsWhole, false)) world->grid.InvalidateAll();

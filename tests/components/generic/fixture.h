@@ -36,12 +36,14 @@ inline Bytes SpriteAtom(int32_t id, std::initializer_list<Bytes> settings) { ret
 
 /// Sprite 7 is red, 8 by 8, at the corner; sprite 9 is green, 16 by 4 with a link, at (0, 20).
 inline Bytes KeyFrameBytes(int layerOfSecond = 0) {
-  const Bytes images = Parent("imct"_cc, 1,
-                              {Parent("imag"_cc, 1, {Leaf("imda"_cc, ImageBytes(8, 8, kRed))}),
-                               Parent("imag"_cc, 2, {Leaf("imda"_cc, ImageBytes(16, 4, kGreen)), Leaf("url "_cc, {'x'})})});
-  return ContainerOf({SpriteAtom(7, {Visible(true), Shows(1), Place(0, 0)}),
-                      SpriteAtom(9, {Visible(true), Shows(2), Place(0, 20), Leaf(kSpriteLayer, Shorts({layerOfSecond}))}),
-                      Parent("dflt"_cc, 1, {images})});
+  const Bytes images =
+      Parent("imct"_cc, 1,
+             {Parent("imag"_cc, 1, {Leaf("imda"_cc, ImageBytes(8, 8, kRed))}),
+              Parent("imag"_cc, 2, {Leaf("imda"_cc, ImageBytes(16, 4, kGreen)), Leaf("url "_cc, {'x'})})});
+  return ContainerOf(
+      {SpriteAtom(7, {Visible(true), Shows(1), Place(0, 0)}),
+       SpriteAtom(9, {Visible(true), Shows(2), Place(0, 20), Leaf(kSpriteLayer, Shorts({layerOfSecond}))}),
+       Parent("dflt"_cc, 1, {images})});
 }
 
 inline Bytes InputAtom(int32_t id, InputType type, FourCc leaf = "none"_cc, int32_t value = 0, int32_t tween = 1) {
@@ -54,7 +56,9 @@ inline Bytes InputAtom(int32_t id, InputType type, FourCc leaf = "none"_cc, int3
 struct ReversingCodec {
   static constexpr FourCc kSubtype = "back"_cc;
 
-  static Bytes Reversed(const Bytes& bytes) { return Joined({Words({std::ssize(bytes)}), {bytes.rbegin(), bytes.rend()}}); }
+  static Bytes Reversed(const Bytes& bytes) {
+    return Joined({Words({std::ssize(bytes)}), {bytes.rbegin(), bytes.rend()}});
+  }
 
   static Error Decompress(const void* source, int32_t sourceSize, void* destination, int32_t size) {
     if (size != sourceSize) return Error::kBadCodecData;

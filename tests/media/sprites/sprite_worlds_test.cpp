@@ -3,9 +3,9 @@
 #include "core/handles.h"
 #include "harness/movies.h"
 #include "harness/worlds.h"
+#include "hvml/matrix.h"
 #include "hvml/sprites.h"
 #include "hvml/track_inputs.h"
-#include "hvml/matrix.h"
 
 namespace hvml {
 namespace {

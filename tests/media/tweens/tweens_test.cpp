@@ -75,10 +75,10 @@ TEST_CASE_FIXTURE(MoviesStarted, "a tween rests before its offset and after its 
 }
 
 TEST_CASE_FIXTURE(MoviesStarted, "a sequence gives the same values after going back") {
-  TestTween tween(Parent(kTweenAtom, 1,
-                         {Leaf(kTweenSequenceAtom, Words({kFixedOne / 2, 1, 1})),
-                          Leaf(kTweenSequenceAtom, Words({kFixedOne, 2, 1}), 2), TweenAtom(1, 2, Words({0, 10})),
-                          TweenAtom(2, 2, Words({100, 200}))}));
+  TestTween tween(Parent(
+      kTweenAtom, 1,
+      {Leaf(kTweenSequenceAtom, Words({kFixedOne / 2, 1, 1})), Leaf(kTweenSequenceAtom, Words({kFixedOne, 2, 1}), 2),
+       TweenAtom(1, 2, Words({0, 10})), TweenAtom(2, 2, Words({100, 200}))}));
   for (int pass = 0; pass < 2; ++pass) {
     CHECK(tween.At(25) == Host(5));
     CHECK(tween.At(50) == Host(10));
