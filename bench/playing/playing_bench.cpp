@@ -71,10 +71,32 @@ double SecondsToReadAndBlit(const NumberedMovie& movie, OffscreenWorld world) {
   return seconds;
 }
 
+/// The pixels of a 32-bit world, for reading the number of the frame that it shows.
+struct WorldPixels {
+  uint32_t Rgb(int x, int y) const {
+    const PixelMapRecord& map = **world->pixelMap;
+    return reinterpret_cast<const uint32_t*>(map.baseAddress + y * map.RowBytes())[x] & 0xFFFFFF;
+  }
+  OffscreenWorld world;
+};
+
+/// A movie that skipped frames would be cheap to play: first make sure that each step from the start shows the next.
+void CheckEveryFrameShows(const NumberedMovie& movie, OffscreenWorld world) {
+  for (int step = 0; step < kFrameCount; ++step) {
+    SteppedClock::Step(movie);
+    const int expected = (step + 1) % kFrameCount;
+    const int shown = FrameNumberIn(WorldPixels{world}, kLargeBox);
+    if (shown == expected) continue;
+    std::fprintf(stderr, "step %d showed frame %d, not %d\n", step, shown, expected);
+    std::_Exit(1);
+  }
+}
+
 void MeasureCost(const FileSpec& file, OffscreenWorld world) {
   const double yardstick = SecondsToReadAndBlit(NumberedMovie(file), world);
   const NumberedMovie movie(file);
   StartStepping(movie, world);
+  CheckEveryFrameShows(movie, world);
   const double seconds = SecondsPerRun(kFrameCount, [&] { SteppedClock::Step(movie); });
   ReportRatio("A 640 x 480 raw frame played into a world", seconds, "read and blit", yardstick, 1.3);
 }
