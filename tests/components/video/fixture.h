@@ -83,12 +83,15 @@ struct LoggingCodec : Pinned {
   const SequenceDataSource* sources = nullptr;
   OwnedHandleTo<PixelFormat> wanted{AllocateClearedHandle(2 * sizeof(PixelFormat)).As<PixelFormat>()};
 
+  /// Milliseconds for 320 x 200 pixels.
+  static inline uint16_t speed = 100;
+
   static Error Open(ComponentInstance self) {
     InstanceStoragePut(self, ComponentRefconGet(self));
     return Error::kNone;
   }
   static Error Describe(CodecInfoRecord* info) {
-    *info = {.decompressSpeed = 100};
+    *info = {.decompressSpeed = speed};
     return Error::kNone;
   }
   Error Attach(TimeBaseRecord*) {

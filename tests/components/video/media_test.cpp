@@ -2,6 +2,8 @@
 #include "components/video/fixture.h"
 #include "hvml/media_handler_samples.h"
 #include "hvml/media_handler_types.h"
+#include "support/fixed_point.h"
+#include "support/scope.h"
 
 namespace hvml {
 namespace {
@@ -56,6 +58,33 @@ TEST_CASE_FIXTURE(VideoMedia, "a description that is too short is neither conver
   const OwnedHandle description(AllocateClearedHandle(sizeof(ImageDescription) - 1));
   CHECK(calls::DescriptionToHostOrder(handler, description.Get()) == Error::kInvalidMovieData);
   CHECK(calls::AppendSampleReference(handler, 0, 4, 1, description.Get(), 1, 0, nullptr) == Error::kBadParameter);
+}
+
+TEST_CASE_FIXTURE(VideoMedia, "a colour table is converted only as far as the description holds it") {
+  constexpr size_t kWhole = sizeof(ImageDescription);
+  constexpr size_t kTableHeader = 8;
+  constexpr size_t kColor = 8;
+  // The width, then a table that claims five colours and brings one.
+  Bytes stored(kWhole + kTableHeader + kColor);
+  stored[32] = 0x00, stored[33] = 0x40;
+  stored[92] = 0x00, stored[93] = 0x04;
+  for (size_t byte = 0; byte < kColor; ++byte) stored[kWhole + kTableHeader + byte] = static_cast<uint8_t>(byte);
+
+  for (const size_t size : {kWhole, stored.size()}) {
+    CAPTURE(size);
+    const OwnedHandle description(AllocateHandle(static_cast<int32_t>(size)));
+    std::copy_n(stored.begin(), size, description.Get().Data());
+    REQUIRE(calls::DescriptionToHostOrder(handler, description.Get()) == Error::kNone);
+    CHECK(BytesOf(description.Get()).size() == size);
+    CHECK(description.Get().Data<ImageDescription>()->width == 64);
+    if (size > kWhole) {
+      const uint8_t* color = description.Get().Data() + kWhole + kTableHeader;
+      CHECK(Bytes(color, color + kColor) == Bytes{1, 0, 3, 2, 5, 4, 7, 6});
+    }
+    REQUIRE(calls::DescriptionToFileOrder(handler, description.Get()) == Error::kNone);
+    CHECK(Bytes(description.Get().Data(), description.Get().Data() + size) ==
+          Bytes(stored.begin(), stored.begin() + size));
+  }
 }
 
 TEST_CASE_FIXTURE(VideoMedia, "a track is opaque in the copying modes, and without a matte") {
@@ -117,6 +146,15 @@ TEST_CASE_FIXTURE(VideoMedia, "the handler tells its name, its codec settings an
   Fixed rate = 0;
   CHECK(calls::GetRateEstimate(handler, &rate) == Error::kNone);
   CHECK(rate / 65536.0 == doctest::Approx(1000.0 / 100 * 64000 / (64 * 16) / 30));
+  {
+    // A codec that claims to take no time at all gives the fastest estimate there is.
+    const ScopedValue instant(LoggingCodec::speed, 0);
+    const LoggingCodec fastest("fast"_cc);
+    fastest.TakeOver(movie.MediaAt());
+    CHECK(calls::GetRateEstimate(handler, &rate) == Error::kNone);
+    CHECK(rate == math::DivideFixed(INT32_MAX, 30 * kFixedOne));
+    codec.TakeOver(movie.MediaAt());
+  }
 
   int32_t accuracy = 0;
   Component chosen{};
