@@ -47,6 +47,22 @@ TEST_CASE_FIXTURE(Stage, "after a damaged frame its track recovers at the next k
   }
 }
 
+TEST_CASE_FIXTURE(Stage, "a media that claims to be shorter than its samples still shows its first frame") {
+  Bytes bytes = (Written({{}}), file.Read());
+  const size_t header = AsText(bytes).find("mdhd");
+  REQUIRE(header != std::string_view::npos);
+  // The duration follows the version, the two dates and the time scale.
+  std::copy_n(Bytes{0, 0, 0, 1}.begin(), 4, bytes.begin() + header + 20);
+  file.Write(bytes);
+
+  const NumberedMovie movie(file.spec);
+  movie.DrawInto(world.port);
+  Drive(movie);
+  CHECK(PrerollMovie(movie, 0, kFixedOne) == Error::kNone);
+  movie.Serve();
+  CHECK(FrameNumberIn(world) == 0);
+}
+
 TEST_CASE_FIXTURE(Stage, "a file that is cut short in mid-play leaves a track in memory playing") {
   const NumberedMovie movie(Written({{.count = 200}}));
   SetMovieDefaultDataRef(movie, OwnedHandle(AllocateClearedHandle(sizeof(Handle))).Get(), kHandleDataReference);
