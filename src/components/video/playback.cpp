@@ -114,9 +114,12 @@ Error PrepareForMovie(Handler& video, int32_t /*start*/, int32_t /*end*/) {
   return Error::kNone;
 }
 
+// The frames that the schedule needs room for depend on both time scales and on the edits.
+
 Error SetMediaTimeScale(Handler& video, int32_t scale) {
   video.mediaScale = scale;
   FlushSchedule(video, Leftovers::kKeep);
+  video.schedule.capacityIsStale = true;
   return media_handler::SetMediaTimeScale(video.delegate, scale);
 }
 
@@ -125,13 +128,15 @@ Error SetMovieTimeScale(Handler& video, int32_t scale) {
   ReadPlaybackRange(video);
   ReadScheduleAheadTime(video);
   FlushSchedule(video, Leftovers::kKeep);
-  return Error::kNone;
+  video.schedule.capacityIsStale = true;
+  return media_handler::SetMovieTimeScale(video.delegate, scale);
 }
 
 Error TrackEdited(Handler& video, int32_t start, int32_t duration) {
   media_handler::TrackEdited(video.delegate, start, duration);
   ReadPlaybackRange(video);
   FlushSchedule(video, Leftovers::kKeep);
+  video.schedule.capacityIsStale = true;
   video.position.lastDecodedTime = kNoTime;
   return Error::kNone;
 }
