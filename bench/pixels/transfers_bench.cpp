@@ -2,7 +2,10 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "pixels/transfer.h"
@@ -16,25 +19,33 @@ using enum PixelFormat;
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
-std::vector<uint32_t> Frame() {
-  std::vector<uint32_t> pixels(kWidth * kHeight);
-  uint32_t noise = 1;
-  for (uint32_t& pixel : pixels) pixel = noise = noise * 1664525 + 1013904223;
-  return pixels;
-}
+constexpr size_t kFramePixels = kWidth * kHeight;
+
+/// Frames start on a page, as a host's usually do. Where the heap happens to put two frames would otherwise decide
+/// the figures: copying rows between buffers 16 bytes past a multiple of 4 KiB is ten times slower on some machines.
+struct Frame {
+  std::unique_ptr<uint32_t, decltype(&std::free)> pixels{
+      static_cast<uint32_t*>(std::aligned_alloc(4096, kFramePixels * 4)), &std::free};
+
+  Frame() {
+    uint32_t noise = 1;
+    for (uint32_t& pixel : std::span(data(), kFramePixels)) pixel = noise = noise * 1664525 + 1013904223;
+  }
+  uint32_t* data() const { return pixels.get(); }
+};
 
 void Memcpy(benchmark::State& state) {
-  const std::vector<uint32_t> source = Frame();
-  std::vector<uint32_t> destination = Frame();
+  const Frame source;
+  const Frame destination;
   for (auto _ : state) {
-    std::memcpy(destination.data(), source.data(), source.size() * 4);
+    std::memcpy(destination.data(), source.data(), kFramePixels * 4);
     benchmark::ClobberMemory();
   }
 }
 
 void Pixman(benchmark::State& state, pixman_format_code_t format) {
-  std::vector<uint32_t> source = Frame();
-  std::vector<uint32_t> destination = Frame();
+  const Frame source;
+  const Frame destination;
   pixman_image_t* from = pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, source.data(), kWidth * 4);
   pixman_image_t* to = pixman_image_create_bits(format, kWidth, kHeight, destination.data(), kWidth * 2);
   for (auto _ : state) pixman_image_composite32(PIXMAN_OP_SRC, from, nullptr, to, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
@@ -44,8 +55,8 @@ void Pixman(benchmark::State& state, pixman_format_code_t format) {
 
 void Transfer(benchmark::State& state, PixelFormat from, PixelFormat to, int mode = kModeCopy, double scale = 1) {
   static const std::vector<uint8_t> cells(4096);
-  std::vector<uint32_t> source = Frame();
-  std::vector<uint32_t> destination = Frame();
+  const Frame source;
+  const Frame destination;
   const Rect bounds = RectOfSize(kWidth, kHeight);
   const Rect half = RectOfSize(kWidth / 2, kHeight / 2);
   for (auto _ : state) {
