@@ -76,7 +76,8 @@ void TransferPixelsBetweenMaps(const BitMapRecord* source, const BitMapRecord* d
   if (Failed(Report(request.error())) || CopyPixelsToWindow(*request, *CurrentPort())) return;
 
   const bool isColorPort = (destination->rowBytes & kColorPortMark) == kColorPortMark;
-  const DirectAccessScope access(*CurrentPort(), isColorPort || IsScreen(*destination));
+  const bool onScreen = IsScreen(*destination);
+  const DirectAccessScope access(*CurrentPort(), isColorPort || onScreen, onScreen);
   // Getting at the screen may have moved its pixels.
   request = makeRequest();
   request->routeThroughPort = true;
