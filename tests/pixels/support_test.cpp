@@ -1,3 +1,5 @@
+#include <cstdlib>
+#include <new>
 #include <string>
 
 #include "pixels/canvas.h"
@@ -5,8 +7,56 @@
 #include "pixels/selector_chain.h"
 #include "pixels/translation.h"
 
+/// Counts every use of the heap through new, to show what a transfer takes from it.
+static int gHeapAllocations = 0;
+
+void* operator new(size_t size) {
+  ++gHeapAllocations;
+  if (void* block = std::malloc(size ? size : 1)) return block;
+  std::abort();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, size_t) noexcept { std::free(block); }
+
 namespace hvml::pixels {
 namespace {
+
+TEST_CASE("a transfer of a whole screen takes nothing from the heap, in any of its paths") {
+  Canvas screen32(kBgra, RectOfSize(640, 480), 1);
+  Canvas screen8(kIndexed8, RectOfSize(640, 480), 2);
+  Canvas half32(kBgra, RectOfSize(320, 240), 3);
+  Canvas half8(kIndexed8, RectOfSize(320, 240), 5);
+  Canvas deepMask(kIndexed8, RectOfSize(640, 480), 4);
+  const Ring hole({0, 0, 480, 640}, {100, 100, 300, 500});
+  struct Case {
+    const char* name;
+    BlitJob job;
+    bool masked;
+  };
+  Case cases[] = {
+      {"same format", JobFor(half32, RectOfSize(320, 240), screen32, RectOfSize(320, 240)), false},
+      {"32 to 8", JobFor(screen32, screen8), false},
+      {"8 to 32 through a region", JobFor(screen8, screen32), true},
+      {"enlarged", JobFor(half32, screen32), false},
+      {"shrunk and dithered", JobFor(screen32, half8, kModeDitherFlag), false},
+      {"blended through a deep mask", JobFor(screen8, screen32, kModeBlend), false},
+  };
+  cases[5].job.mask = deepMask.Bits();
+  cases[5].job.requestedMaskRect = deepMask.bounds;
+
+  for (Case& test : cases) {
+    CAPTURE(test.name);
+    const imaging::RegionView regions[] = {hole.View()};
+    const int before = gHeapAllocations;
+    Error outcome = Error::kNone;
+    if (ClipTransferToMaps(test.job) && ClipToRegions(test.job, std::span(regions).first(test.masked))) {
+      outcome = DrawTransfer(test.job);
+    }
+    const int taken = gHeapAllocations - before;
+    CHECK(outcome == Error::kNone);
+    CHECK(taken == 0);
+  }
+}
 
 TEST_CASE("scratch memory comes cleared, grows, and is given back to the mark") {
   const ScratchMark outer;
