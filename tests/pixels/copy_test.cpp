@@ -142,6 +142,34 @@ TEST_CASE("5-6-5 green gains a copy of its lowest bit, but a copy in the same fo
   CHECK(converted.bytes == noise.bytes);
 }
 
+TEST_CASE("a 24-bit row that is no multiple of 3 bytes long is read and written where its pixels lie") {
+  constexpr int kRowBytes = 32;  // Ten pixels and two bytes of padding.
+  constexpr uint8_t kPadding = 0xEE;
+  const Rect bounds = RectOf(5, 7, 8, 17);
+  Bytes stored(kRowBytes * bounds.Height(), kPadding);
+  for (int y = 0; y < bounds.Height(); ++y) {
+    for (int x = 0; x < bounds.Width(); ++x) {
+      const uint8_t rgb[] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 0x55};
+      std::copy_n(rgb, 3, &stored[y * kRowBytes + 3 * x]);
+    }
+  }
+  const auto expected = [&](int x, int y) { return uint32_t(x - bounds.left) << 16 | (y - bounds.top) << 8 | 0x55; };
+  const BlitBitsDescription packed = DescribePixels(stored.data(), kRowBytes, bounds, kRgb);
+
+  Canvas read(kBgra, bounds);
+  BlitJob job = JobFor(read, read);
+  job.source = packed;
+  Run(job);
+  CHECK(0 == read.Mismatches(expected, 0xFFFFFF));
+
+  const Bytes before = stored;
+  std::ranges::fill(stored, kPadding);
+  job = JobFor(read, read);
+  job.destination = packed;
+  Run(job);
+  CHECK(stored == before);
+}
+
 TEST_CASE("direct pixels go to a grey device by brightness, and through its search routines when it has some") {
   Canvas source(kBgra, 3, {0xFF0000, 0x00FF00, 0x00FF00});
   Canvas destination(kIndexed8, source.bounds);
