@@ -108,6 +108,14 @@ TEST_CASE_FIXTURE(ClassicPort,
   IncrementPenVisibility();
   CHECK(OpcodesOf(transfer).size() == opcodes.size());
   CHECK(pixels[0] == 0xC0);
+
+  // With a mask region, the region follows the mode.
+  const TestRegion clip{area};
+  const Bytes masked = OpcodesOf([&] { TransferPixelsBetweenMaps(&source, &port.bits, &area, &area, kModeOr, clip); });
+  const Bytes maskedStart = Hex("0F 000000CD" + kWideOpenClip + "9B 000000FF 8010");
+  const Bytes maskedEnd = Hex("0001 000A 0000 0000 0001 0004  0D 0B 0000FFFF 0000FFFF 0000FFFF  FF");
+  CHECK(Bytes(masked.begin(), masked.begin() + maskedStart.size()) == maskedStart);
+  CHECK(Bytes(masked.end() - maskedEnd.size(), masked.end()) == maskedEnd);
 }
 
 TEST_CASE_FIXTURE(ClassicPort, "a picture that cannot grow is cut to its record, and plays as nothing") {
