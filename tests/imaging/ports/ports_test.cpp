@@ -1,4 +1,5 @@
 #include "harness/worlds.h"
+#include "hvml/pictures.h"
 
 namespace hvml {
 namespace {
@@ -138,6 +139,34 @@ TEST_CASE_FIXTURE(Started, "single pixels are read and written in any format, in
     GetPortPixelRgb(23, 11, &color);
     CHECK(color == kWhiteRgb);
   }
+}
+
+TEST_CASE_FIXTURE(Started, "a pixel set while a picture records is drawn when the picture plays, and the pen is kept") {
+  TestWorld world(PixelFormat::kRgb, 4, 3);
+  world.MakeCurrent();
+  world.Fill(kRgbBits);
+  SetPenSize(2, 3);
+  SetPenMode(kModeOr);
+  const RgbColor fore = {0x1111, 0x2222, 0x3333};
+  SetForeRgb(&fore);
+
+  const PictureHandle picture = StartPictureV1(&world.port->portRect);
+  REQUIRE(picture);
+  const RgbColor red = {0xFFFF, 0, 0};
+  SetPortPixelRgb(2, 1, &red);
+  FinishPictureRecording();
+  CHECK(world.Sketch() == "....\n....\n....\n");
+
+  RgbColor kept;
+  GetForeRgb(&kept);
+  CHECK(kept == fore);
+  CHECK(world.port->penSize == Point{3, 2});
+  CHECK(world.port->penMode == kModeOr);
+
+  PlayPicture(picture, &world.port->portRect);
+  DisposePictureHandle(picture);
+  CHECK(world.Rgb(2, 1) == 0xFF0000);
+  CHECK(world.Sketch() == "....\n..+.\n....\n");
 }
 
 }  // namespace
