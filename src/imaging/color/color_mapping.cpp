@@ -38,11 +38,12 @@ RgbColor ColorOfIndex(DeviceHandle device, uint32_t index) {
   return colors.empty() ? kBlackRgb : colors.back().rgb;
 }
 
-/// How many of each component's top bits the device tells apart.
-int SignificantBits(DeviceHandle device) {
+/// How many of each component's top bits the device tells apart; none when its inverse table cannot be built.
+std::optional<int> SignificantBits(DeviceHandle device) {
   if (IsDirect(device)) return HasByteComponents(device) ? 8 : 5;
   const std::optional<InverseTableView> inverse = FreshInverseTable(device);
-  return inverse ? inverse->resolution : ResolutionOf(device);
+  if (!inverse) return std::nullopt;
+  return inverse->resolution;
 }
 
 void MatchOnCurrentDevice(ColorTableHandle table) {
@@ -112,8 +113,10 @@ void ComplementRgb(RgbColor* color) {
 bool IsExactDeviceColor(const RgbColor* color) {
   RgbColor shown;
   ColorIndexToRgb(RgbToColorIndex(color), &shown);
+  const std::optional<int> bits = SignificantBits(GetCurrentDisplayDevice());
+  if (!bits) return false;
   const int differences = (shown.red ^ color->red) | (shown.green ^ color->green) | (shown.blue ^ color->blue);
-  return differences >> (16 - SignificantBits(GetCurrentDisplayDevice())) == 0;
+  return differences >> (16 - *bits) == 0;
 }
 
 void MatchColorTableEntries(ColorTableHandle table, int16_t resolution, ColorTableHandle target) {

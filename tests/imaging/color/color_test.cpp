@@ -148,6 +148,19 @@ TEST_CASE_FIXTURE(Indexed, "tables that hold less than they claim are not read p
   CHECK(color == kRed);
 }
 
+TEST_CASE_FIXTURE(Indexed, "a device whose cells are gone and cannot be rebuilt has no exact colours") {
+  ResizeHandle((*world.Device())->inverseTable, sizeof(InverseTable));
+  (*world.Device())->inverseResolution = 7;
+  CHECK(RgbToColorIndex(&kWhiteRgb) == 0);
+  CHECK(GetImagingError() == Error::kBadInverseResolution);
+  CHECK(!IsExactDeviceColor(&kWhiteRgb));
+  CHECK(!IsExactDeviceColor(&kRed));
+
+  (*world.Device())->inverseResolution = 4;
+  CHECK(IsExactDeviceColor(&kWhiteRgb));
+  CHECK(GetImagingError() == Error::kNone);
+}
+
 TEST_CASE_FIXTURE(Started, "new seeds stay clear of the built-in tables' own") {
   CHECK((*GetColorTableById(40))->seed == 40);
   CHECK(GetImagingError() == Error::kNone);
