@@ -28,10 +28,17 @@ TEST_CASE_FIXTURE(Started, "a thread without a port may open one, but not work o
   DrawingPort* opened = nullptr;
   DrawingPort port;
   Error refused = {}, restored = Error::kFailed;
+  DrawingPort* afterWorld = nullptr;
   TestThread([&] {
     GetCurrentPort(&none);
     SetPenSize(3, 3);
     refused = GetImagingError();
+    OffscreenWorld world = nullptr;
+    const Rect bounds = RectOfSize(4, 4);
+    if (MakeOffscreenWorld(&world, PixelFormat::kIndexed8, &bounds, nullptr, nullptr, 0) == Error::kNone) {
+      DestroyOffscreenWorld(world);
+    }
+    GetCurrentPort(&afterWorld);
     OpenDrawingPort(&port);
     GetCurrentPort(&opened);
     SetCurrentWorld(reinterpret_cast<ColorDrawingPort*>(none), nullptr);
@@ -39,6 +46,7 @@ TEST_CASE_FIXTURE(Started, "a thread without a port may open one, but not work o
   }).Ends();
 
   CHECK(reinterpret_cast<intptr_t>(none) == -1);
+  CHECK(afterWorld == none);
   CHECK(refused == Error::kBadParameter);
   CHECK(opened == &port);
   CHECK(restored == Error::kNone);
