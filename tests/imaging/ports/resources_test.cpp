@@ -67,7 +67,7 @@ TEST_CASE_FIXTURE(Resources, "a resource that leads outside itself is refused") 
   CHECK(!LoadPixelPatternResource(4));
   CHECK(GetImagingError() == Error::kResourceNotFound);
   CHECK(!GetColorTableById(300));
-  CHECK(Failed(GetImagingError()));
+  CHECK(GetImagingError() == Error::kBadParameter);
 }
 
 TEST_CASE_FIXTURE(Resources, "a colour table resource takes the place of a built-in table, and becomes the caller's") {
