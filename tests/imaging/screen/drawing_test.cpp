@@ -1,4 +1,8 @@
 // Runs on screens of 24, 16 and 8 bits, so it keeps to colours that all of them have.
+#include <functional>
+#include <string_view>
+#include <utility>
+
 #include "harness/host_window.h"
 #include "hvml/bit_transfer.h"
 #include "hvml/screen.h"
@@ -113,6 +117,76 @@ TEST_CASE_FIXTURE(Started, "drawing shows in a host's window") {
   CheckPainting(host);
   CheckCopies(host);
   CheckOriginClipAndScrolling(host);
+}
+
+/// Counts the window device contexts that the library takes, by taking its import of GetDC for the length of a scope.
+class ContextCount : Pinned {
+ public:
+  ContextCount() : slot_(ImportSlot("GetDC")) {
+    REQUIRE(slot_);
+    gTaken = 0;
+    Replace(reinterpret_cast<void*>(&Counting));
+  }
+  ~ContextCount() { Replace(original_); }
+
+  int Taken() const { return gTaken; }
+
+ private:
+  static HDC WINAPI Counting(HWND window) {
+    ++gTaken;
+    return GetDC(window);
+  }
+
+  static void** ImportSlot(const char* name) {
+    auto* const base = reinterpret_cast<uint8_t*>(GetModuleHandleA("hvml.dll"));
+    const auto* headers =
+        reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const DWORD imports = headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress;
+    for (auto* library = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports); library->Name; ++library) {
+      auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + library->OriginalFirstThunk);
+      auto* slots = reinterpret_cast<void**>(base + library->FirstThunk);
+      for (; names->u1.AddressOfData; ++names, ++slots) {
+        if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+        const auto* named = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+        if (std::string_view(reinterpret_cast<const char*>(named->Name)) == name) return slots;
+      }
+    }
+    return nullptr;
+  }
+
+  void Replace(void* routine) {
+    DWORD protection;
+    VirtualProtect(slot_, sizeof *slot_, PAGE_READWRITE, &protection);
+    void* const previous = std::exchange(*slot_, routine);
+    if (!original_) original_ = previous;
+    VirtualProtect(slot_, sizeof *slot_, protection, &protection);
+  }
+
+  static inline int gTaken = 0;
+  void** const slot_;
+  void* original_ = nullptr;
+};
+
+TEST_CASE_FIXTURE(Started, "on a GDI screen a drawing takes the window's device context once, not per row") {
+  const HostWindow host(200, 150);
+  const Rect whole = host.Bounds();
+  const TwoColors source(PixelFormat::kRgb);
+  const std::function<void()> jobs[] = {
+      [&] { PaintRectShape(&whole); },
+      [&] { FillRectShape(&whole, &kGrayPattern); },
+      [&] { InvertRectShape(&whole); },
+      [&] {
+        PlacePenAt(0, 0);
+        DrawLineByOffset(150, 100);
+      },
+      [&] { source.CopyTo(host, whole); },
+  };
+  for (size_t job = 0; job < std::size(jobs); ++job) {
+    CAPTURE(job);
+    const ContextCount contexts;
+    jobs[job]();
+    CHECK(contexts.Taken() == 1);
+  }
 }
 
 TEST_CASE_FIXTURE(Started, "on a GDI screen a transfer copies or inverts, and otherwise draws nothing") {
