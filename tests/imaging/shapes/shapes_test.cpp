@@ -101,6 +101,12 @@ TEST_CASE_FIXTURE(Started, "outlines drawn while a region is recorded enclose wh
   check(OutlineOvalShape, PaintOvalShape, &rect);
   check(OutlineRoundRectShape, PaintRoundRectShape, &rect, 10, 10);
   check(OutlinePolygonShape, PaintPolygonShape, triangle);
+
+  // A corner oval this high is beyond the edge arithmetic: the oval is left out, the rectangle is not.
+  const Rect tall = {-20000, 2, 20000, 3};
+  check(OutlineOvalShape, PaintOvalShape, &tall);
+  check(OutlineRoundRectShape, PaintRoundRectShape, &tall, 1, 2);
+  CHECK(paper.SketchOf([&] { PaintRoundRectShape(&tall, 1, 2); }).find('#') != std::string::npos);
 }
 
 TEST_CASE_FIXTURE(Started, "a port's own routine gets the verb and the shape, and nothing is drawn without it") {
