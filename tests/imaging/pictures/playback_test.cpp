@@ -170,6 +170,7 @@ TEST_CASE_FIXTURE(Started, "a damaged picture stops with an error and the port a
   SetPenSize(3, 4);
   SetForeRgb(&kPureRed);
   SetPortClipRegion(TestRegion{{0, 0, 2, 3}});
+  SetPortOpColor(&kPureGreen);
   const ColorDrawingPort before = *paper.port;
   const std::string good = kVersion2 + "0007 0009 0009  0014 0002 0000000000000000 0000 0000 FFFF" + "0084 001C" +
                            kFrameHex + "0000 0001 0004 7FFF 0001 0001 0004 7FFF 7FFF 00FF";
@@ -182,6 +183,8 @@ TEST_CASE_FIXTURE(Started, "a damaged picture stops with an error and the port a
   }
   CHECK(paper.SketchOf([&] { CHECK(Play(PictureOf(good)) == Error::kNone); }) == ".++.\n....\n");
   CHECK(std::memcmp(paper.port, &before, sizeof before) == 0);
+  // Playback always leaves the operation colour black.
+  CHECK((*paper.port->extension)->operationColor == kBlackRgb);
   CHECK(paper.SketchOf([&] { Play(PictureOf("0000" + kFrameHex + "1101 31" + kFrameHex + "FF")); }) == "....\n....\n");
 }
 
