@@ -111,6 +111,16 @@ TEST_CASE("ovals and rounded rectangles have the rows of their ellipse") {
 }
 
 TEST_CASE("a wedge holds the pixels between its angles, and with the rest of the circle makes the whole") {
+  // A quarter from twelve o'clock runs from the centre to the right edge, above the middle row only.
+  const RoundedRect circle = RoundedRect::Oval({0, 0, 10, 10});
+  const std::string upperRight = ".....##... .....####. .....####. .....##### .....##### ";
+  const std::string lowerHalf = "########## ########## .########. .########. ...####... ";
+  const std::string noLowerHalf = ".......... .......... .......... .......... .......... ";
+  CHECK(Sheet(circle.rect).Oval(circle, {}, Arc::Of(0, 90)).Sketch() == upperRight + noLowerHalf);
+  CHECK(Sheet(circle.rect).Oval(circle, {}, Arc::Of(0, 270)).Sketch() == upperRight + lowerHalf);
+  const std::string upperHalf = "...####... .########. .########. ########## ########## ";
+  CHECK(Sheet(circle.rect).Oval(circle, {}, Arc::Of(270, 180)).Sketch() == upperHalf + noLowerHalf);
+
   const RoundedRect oval = RoundedRect::Oval({-20, -30, 20, 30});
   for (const std::optional<Point> frame : {std::optional<Point>(), std::optional(Point{5, 7})}) {
     Sheet whole(oval.rect);
