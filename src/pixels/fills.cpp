@@ -79,7 +79,7 @@ void SetPatternBits(BlitJob& job, const Pattern& bits) {
 }
 
 PatternPainter::PatternPainter(const BlitJob& job, Use use)
-    : job_(job), setPixel_(job.forePixel), clearPixel_(job.backPixel) {
+    : job_(job), setPixel_(job.forePixel), clearPixel_(job.backPixel), tileRows_(job.pattern.layout, job.drawRect.top) {
   if (Copies(job)) {
     if (job.mode & kModeInvertedFlag) std::swap(setPixel_, clearPixel_);
     return;
@@ -103,7 +103,7 @@ void PatternPainter::Paint(int y, int left, int right) const {
     if (pattern.IsBits()) {
       ReadPatternBits(pattern.bits, x, y, setPixel_, clearPixel_, pixels);
     } else {
-      ReadTile(pattern, x, job_.drawRect.top, y - job_.drawRect.top, pixels);
+      ReadTile(pattern, x, tileRows_.OffsetOf(y - job_.drawRect.top), pixels);
     }
 
     if (mode_) {

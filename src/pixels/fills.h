@@ -39,6 +39,7 @@ class PatternPainter : Pinned {
   uint32_t clearPixel_;
   /// None when the pattern's pixels simply replace the destination's.
   std::optional<TransferModeEngine> mode_;
+  mutable TileRows tileRows_;
 };
 
 /// Fills the job's drawRect as far as its regions allow. Needs a ScratchMark.

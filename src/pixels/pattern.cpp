@@ -61,12 +61,31 @@ void ExpandPixels(PixelView pixels, const TileLayout& layout, ByteSpan tile) {
   PadTile(layout, tile);
 }
 
-void ReadTile(const BlitPattern& pattern, int x, int top, int row, PixelSpan pixels) {
+TileRows::TileRows(const TileLayout& layout, int top)
+    : rowBytes_(layout.RowBytes()),
+      sizeMask_(layout.SizeMask()),
+      isPowerOfTwo_(std::has_single_bit(static_cast<uint64_t>(layout.Bytes()))),
+      first_(static_cast<uint32_t>(top) * rowBytes_ & sizeMask_),
+      offset_(first_) {}
+
+uint32_t TileRows::OffsetOf(int row) {
+  // The mask then wraps like the size, and the offset needs no walk.
+  if (isPowerOfTwo_) return (first_ + static_cast<uint32_t>(row) * rowBytes_) & sizeMask_;
+  if (row < row_) {
+    row_ = 0;
+    offset_ = first_;
+  }
+  for (; row_ < row; ++row_) offset_ = (offset_ + rowBytes_) & sizeMask_;
+  return offset_;
+}
+
+void ReadTile(const BlitPattern& pattern, int x, uint32_t rowOffset, PixelSpan pixels) {
   const TileLayout& layout = pattern.layout;
   const uint32_t rowBytes = layout.RowBytes();
   const uint32_t columnMask = layout.ColumnMask();
-  const size_t rowStart = ((top * rowBytes & layout.SizeMask()) + uint64_t{rowBytes} * row) % pattern.tile.size();
+  // The masks allow a unit past the end of a tile whose size is no power of two.
   const size_t lastUnit = pattern.tile.size() - TileLayout::kUnitBytes;
+  const size_t rowStart = std::min<size_t>(rowOffset, lastUnit);
   const size_t period = std::bit_ceil(rowBytes) * 8 / layout.depth;
 
   uint32_t bit = x * layout.depth;

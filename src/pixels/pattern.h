@@ -46,8 +46,27 @@ Error ExpandColorPattern(const BlitBitsDescription& image, int mode, const BlitB
 /// From the destination's own pixels, row after row.
 void ExpandPixels(PixelView pixels, const TileLayout& layout, ByteSpan tile);
 
-/// A run of a tile's pixels from local column `x` on, for the row that lies `row` rows below local row `top`.
-void ReadTile(const BlitPattern& pattern, int x, int top, int row, PixelSpan pixels);
+/// Where in a tile the rows of a fill start, the first being that of local row `top`. Each row lies a row's bytes
+/// after the last, masked by the size mask, so in a tile whose size is no power of two some rows can come round
+/// again before the others, and a row can start within another.
+class TileRows {
+ public:
+  TileRows(const TileLayout& layout, int top);
+
+  /// Of the row that lies `row` rows below the first. Quickest when the rows are asked for in order.
+  uint32_t OffsetOf(int row);
+
+ private:
+  uint32_t rowBytes_;
+  uint32_t sizeMask_;
+  bool isPowerOfTwo_;
+  uint32_t first_;
+  int row_ = 0;
+  uint32_t offset_;
+};
+
+/// A run of a tile's pixels from local column `x` on, in the row at `rowOffset`.
+void ReadTile(const BlitPattern& pattern, int x, uint32_t rowOffset, PixelSpan pixels);
 
 /// The same for a pattern of bits.
 void ReadPatternBits(const Pattern& bits, int x, int y, uint32_t setPixel, uint32_t clearPixel, PixelSpan pixels);

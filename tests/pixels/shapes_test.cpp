@@ -3,6 +3,7 @@
 #include "pixels/canvas.h"
 #include "pixels/lines.h"
 #include "pixels/ovals.h"
+#include "pixels/pattern.h"
 #include "pixels/polygon_fill.h"
 #include "pixels/scratch_stack.h"
 #include "pixels/selector_chain.h"
@@ -189,6 +190,25 @@ TEST_CASE("a pattern of bits fills every format in every boolean mode as a pixel
         CHECK(canvas.Mismatches(model, ones) == 0);
       }
     }
+  }
+}
+
+TEST_CASE("a tile whose size is no power of two steps its rows through the size mask") {
+  // Twelve rows of eight bytes, so the mask is 92: from row 0 the walk goes round rows 0 to 3, from row 13 it
+  // starts at row 9 and goes round rows 8 to 11.
+  const TileLayout layout = {8, 12, 8};
+  std::vector<uint32_t> rows(8 * 12);
+  for (size_t i = 0; i < rows.size(); ++i) rows[i] = i / 8;
+  std::vector<uint8_t> tile(layout.Bytes());
+  ExpandPixels(rows, layout, tile);
+  for (const auto& [top, cycle] : {std::pair{0, std::vector<uint32_t>{0, 1, 2, 3}}, {13, {9, 10, 11, 8}}}) {
+    CAPTURE(top);
+    Canvas canvas(kIndexed8, {0, 0, 40, 3});
+    BlitJob job = {.destination = canvas.Bits(), .drawRect = RectOf(top, 0, 40, 3), .mode = kModePatternCopy};
+    job.pattern = {.tile = tile, .layout = layout};
+    const ScratchMark mark;
+    CHECK(BlitFillRect(job) == Error::kNone);
+    CHECK(0 == canvas.Mismatches([&](int x, int y) { return y < top ? canvas.At(x, y) : cycle[(y - top) % 4]; }));
   }
 }
 
