@@ -7,6 +7,7 @@
 #include "pixels/polygon_fill.h"
 #include "pixels/scratch_stack.h"
 #include "pixels/selector_chain.h"
+#include "support/pixel_format.h"
 
 namespace hvml::pixels {
 namespace {
@@ -92,6 +93,32 @@ TEST_CASE("a thick pen sweeps a band, which a cut does not move") {
     CHECK(Sheet({2, -17, 25, 13}).Line({0, 0}, end, {3, 2}).Matches(whole));
     // This mode acts only where a pattern is clear.
     CHECK(Sheet(whole.bounds).Line({0, 0}, end, {3, 2}, kModeNotPatternOr).Sketch().find('#') == std::string::npos);
+  }
+}
+
+TEST_CASE("at 32 bits an inverting pen keeps the alpha, unless it is thick and sweeps a slope") {
+  const struct {
+    Point to;
+    Point pen;
+    uint32_t inverted;
+  } lines[] = {
+      {{4, 2}, kThinPen, kRgbBits},
+      {{0, 4}, kThinPen, kRgbBits},
+      {{0, 4}, {2, 2}, kRgbBits},
+      {{4, 2}, {2, 2}, ~0u},
+  };
+  for (const auto& [to, pen, inverted] : lines) {
+    CAPTURE(to);
+    CAPTURE(pen);
+    Canvas canvas(kArgb, {0, 0, 8, 8});
+    const Canvas before = canvas;
+    const Rect area = PenRectForLine({0, 0}, to, pen);
+    BlitJob job = {.destination = canvas.Bits(), .drawRect = area, .mode = kModePatternXor};
+    job.destinationRect = area;
+    job.penSize = pen;
+    const ScratchMark mark;
+    CHECK(BlitLineSegment(job, {0, 0}, to) == Error::kNone);
+    CHECK(canvas.At(0, 0) == (before.At(0, 0) ^ inverted));
   }
 }
 
