@@ -32,6 +32,9 @@ class PatternPainter : Pinned {
   /// The run must lie inside the job's drawRect.
   void Paint(int y, int left, int right) const;
 
+  /// Takes up a tile's rows afresh from local row `y`, as after rows that a shape passes over.
+  void RestartTileAt(int y) { tileRows_ = TileRows(job_.pattern.layout, y); }
+
  private:
   const BlitJob& job_;
   /// What the bits of a pattern stand for.
@@ -55,6 +58,9 @@ class SpanFiller : Pinned {
 
   /// Fills from the column of `left` up to that of `right`, as far as the job allows, in a row of its drawRect.
   void FillSpan(int y, EdgeX left, EdgeX right);
+
+  /// For a shape that starts drawing below the job's top row, or jumps over rows.
+  void RestartTileAt(int y) { painter_.RestartTileAt(y); }
 
  private:
   BlitJob& job_;

@@ -77,6 +77,9 @@ class Wedge {
         start_(Ray::Of(oval, arc.start)),
         end_(Ray::Of(oval, (arc.start + arc.angle) % kFullCircle)) {}
 
+  /// The first row that can hold some of the wedge.
+  int FirstRow(int top) const { return IsInLowerHalf() ? std::max(top, middle_) : top; }
+
   void FillRow(SpanFiller& filler, int y, const RingRow& row) const {
     const bool upper = y < middle_;
     if (upper ? IsInLowerHalf() : IsInUpperHalf()) return;
@@ -129,6 +132,7 @@ Error RasterizeOvalShape(BlitJob& job, const RoundedRect& shape, std::optional<P
   if (arc.angle < kFullCircle) wedge.emplace(shape.rect, arc);
 
   SpanFiller filler(job);
+  if (wedge) filler.RestartTileAt(wedge->FirstRow(job.drawRect.top));
   RingRows rows(shape, frame);
   for (int y = shape.rect.top; y < job.drawRect.bottom; ++y) {
     const RingRow row = rows.Next(y);

@@ -62,13 +62,15 @@ void ExpandPixels(PixelView pixels, const TileLayout& layout, ByteSpan tile) {
 }
 
 TileRows::TileRows(const TileLayout& layout, int top)
-    : rowBytes_(layout.RowBytes()),
+    : top_(top),
+      rowBytes_(layout.RowBytes()),
       sizeMask_(layout.SizeMask()),
       isPowerOfTwo_(std::has_single_bit(static_cast<uint64_t>(layout.Bytes()))),
       first_(static_cast<uint32_t>(top) * rowBytes_ & sizeMask_),
       offset_(first_) {}
 
-uint32_t TileRows::OffsetOf(int row) {
+uint32_t TileRows::OffsetOf(int y) {
+  const int row = y - top_;
   // The mask then wraps like the size, and the offset needs no walk.
   if (isPowerOfTwo_) return (first_ + static_cast<uint32_t>(row) * rowBytes_) & sizeMask_;
   if (row < row_) {

@@ -53,10 +53,11 @@ class TileRows {
  public:
   TileRows(const TileLayout& layout, int top);
 
-  /// Of the row that lies `row` rows below the first. Quickest when the rows are asked for in order.
-  uint32_t OffsetOf(int row);
+  /// Of local row `y`, at or below the first. Quickest when the rows are asked for in order.
+  uint32_t OffsetOf(int y);
 
  private:
+  int top_;
   uint32_t rowBytes_;
   uint32_t sizeMask_;
   bool isPowerOfTwo_;

@@ -51,7 +51,10 @@ Error FillPolygon(BlitJob& job, std::span<const Point> points) {
   auto waiting = edges.begin();
   SpanFiller filler(job);
   for (int y = job.drawRect.top; y < job.drawRect.bottom && active != edges.end(); ++y) {
-    if (active == waiting) y = waiting->top;
+    if (active == waiting && waiting->top > y) {
+      y = waiting->top;
+      filler.RestartTileAt(y);
+    }
     while (waiting != edges.end() && waiting->top == y) ++waiting;
     FillBetweenPairs(filler, y, {active, waiting});
 

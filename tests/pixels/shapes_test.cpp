@@ -237,6 +237,28 @@ TEST_CASE("a tile whose size is no power of two steps its rows through the size 
     CHECK(BlitFillRect(job) == Error::kNone);
     CHECK(0 == canvas.Mismatches([&](int x, int y) { return y < top ? canvas.At(x, y) : cycle[(y - top) % 4]; }));
   }
+
+  // The walk starts again where a shape starts below the top: a lower half wedge at its middle row, a polygon at
+  // its first edge. From row 12 it goes round rows 8 to 11, from row 13 round 9, 10, 11 and 8.
+  const auto rowsSeen = [&](auto draw, int from) {
+    Canvas canvas(kIndexed8, {0, 0, 24, 3});
+    BlitJob job = {.destination = canvas.Bits(), .drawRect = canvas.bounds, .mode = kModePatternCopy};
+    job.pattern = {.tile = tile, .layout = layout};
+    const ScratchMark mark;
+    CHECK(draw(job) == Error::kNone);
+    std::vector<uint32_t> seen;
+    for (int y = from; y < from + 4; ++y) seen.push_back(canvas.At(1, y));
+    return seen;
+  };
+  const auto lowerHalf = [](BlitJob& job) {
+    return RasterizeOvalShape(job, RoundedRect::Oval(job.drawRect), {}, {90, 180});
+  };
+  const auto square = [](BlitJob& job) {
+    const Point corners[] = {{13, 0}, {13, 3}, {17, 3}, {17, 0}};
+    return FillPolygon(job, corners);
+  };
+  CHECK(rowsSeen(lowerHalf, 12) == std::vector<uint32_t>{8, 9, 10, 11});
+  CHECK(rowsSeen(square, 13) == std::vector<uint32_t>{9, 10, 11, 8});
 }
 
 TEST_CASE("a solid fill stops at its rectangle, whether or not that takes whole rows") {
