@@ -1,4 +1,6 @@
 #include "fixture.h"
+#include "harness/temp_files.h"
+#include "hvml/aliases.h"
 
 namespace hvml {
 namespace {
@@ -54,6 +56,74 @@ TEST_CASE_FIXTURE(BareMedia, "what was open is opened again for a new reference 
   const ComponentInstance old = source->self;
   CHECK(SetDataReference(media, 1, data, "othr"_cc) == Error::kNoDataHandler);
   CHECK(data_handler::FlushCache(old) == Error::kBadInstance);
+}
+
+std::string gOpened;
+
+/// A data handler that claims `kOffered` for any reference, and names itself when it is opened.
+template <char kName, uint32_t kOffered>
+struct RatedHandler {
+  static Error Open(ComponentInstance) {
+    gOpened += kName;
+    return Error::kNone;
+  }
+  static Error Rate(Handle, uint32_t* offered) {
+    *offered = kOffered;
+    return Error::kNone;
+  }
+  static constexpr ComponentRow<DerivedStorage> kRows[] = {Serves<ComponentOpen, Open>, Answers<ComponentClose>,
+                                                           Answers<data_handler::SetReference>,
+                                                           Serves<data_handler::RateReference, Rate>};
+};
+
+using Reader = RatedHandler<'r', kDataCanRead | kDataReadsWell>;
+using Writer = RatedHandler<'w', kDataCanRead | kDataCanWrite>;
+using Streamer = RatedHandler<'s', kDataCanStreamWrites>;
+
+TEST_CASE_FIXTURE(BareMedia, "a data handler that also writes is chosen first, else one that reads") {
+  // The reader would win a choice among readers: it reads well. Rating a component opens it too, so the chosen one is
+  // the last opened.
+  const struct {
+    FourCc type;
+    std::vector<Component (*)(FourCc, FourCc)> registered;
+    char chosen;
+  } cases[] = {
+      {"rw  "_cc, {RegisterTestComponent<Reader::kRows>, RegisterTestComponent<Writer::kRows>}, 'w'},
+      {"r   "_cc, {RegisterTestComponent<Streamer::kRows>, RegisterTestComponent<Reader::kRows>}, 'r'},
+      {"none"_cc, {RegisterTestComponent<Streamer::kRows>}, 0},
+  };
+  for (const auto& c : cases) {
+    CAPTURE(c.chosen);
+    for (const auto registered : c.registered) registered(kDataHandlerType, c.type);
+    gOpened.clear();
+    CHECK(SetDataReference(media, 1, ReferenceTo(data), c.type) == (c.chosen ? Error::kNone : Error::kNoDataHandler));
+    const ComponentInstance chosen = Ask<ComponentInstance>(GetDataHandler, media, 1);
+    if (c.chosen) CHECK(gOpened.back() == c.chosen);
+    CHECK((chosen != ComponentId::kNone) == (c.chosen != 0));
+  }
+  CHECK(SetActive(media, true) == Error::kNoDataHandler);
+}
+
+struct WithFiles : TempFolder, BareMedia {};
+
+TEST_CASE_FIXTURE(WithFiles, "locating a reference finds its file but cannot tell whether it holds the data") {
+  const TempFile present = File("present.dat", std::string("data"));
+  const TempFile missing = File("missing.dat");
+  Handle presentAlias = nullptr;
+  Handle missingAlias = nullptr;
+  REQUIRE(MakeMinimalFileAlias(&present.spec, &presentAlias) == Error::kNone);
+  REQUIRE(MakeMinimalFileAlias(&missing.spec, &missingAlias) == Error::kNone);
+
+  int16_t found = 7;
+  CHECK(LocateDataReference(media, -1, presentAlias, &found) == Error::kBadDataReferenceIndex);
+  CHECK(found == 1);
+  CHECK(LocateDataReference(media, 0, presentAlias, &found) == Error::kUnimplemented);
+  CHECK(found == 0);
+  found = 7;
+  const Error lost = LocateDataReference(media, 1, missingAlias, &found);
+  CHECK(Failed(lost));
+  CHECK(lost != Error::kUnimplemented);
+  CHECK(found == 0);
 }
 
 }  // namespace
