@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "hvml/dates.h"
 #include "hvml/media_handlers.h"
+#include "hvml/movie_playback.h"
 #include "media/records/records.h"
 
 namespace hvml {
@@ -84,6 +86,26 @@ TEST_CASE_FIXTURE(WithTrack, "only a live record with the right tag is valid") {
   CHECK(!IsValidMedia(media));
   CHECK(OpenInstanceCount(handler) == 0);
   CHECK(FindMovieGlobalIndex(movie) == 0);
+}
+
+TEST_CASE_FIXTURE(WithTrack, "new records are dated now, and made and changed at once") {
+  uint32_t before = 0;
+  uint32_t after = 0;
+  CurrentSecondsSince1904(&before);
+  const Movie dated = NewEmptyMovie(0);
+  const Track datedTrack = NewMovieTrack(dated);
+  const Media datedMedia = NewTrackMedia(datedTrack, kLoggedType, nullptr, 0, nullptr, nullptr);
+  CurrentSecondsSince1904(&after);
+  REQUIRE(datedMedia);
+  for (const auto& [made, changed] : {std::pair{GetMovieCreationTime(dated), GetMovieModificationTime(dated)},
+                                      {GetTrackCreationTime(datedTrack), GetTrackModificationTime(datedTrack)},
+                                      {GetMediaCreationTime(datedMedia), GetMediaModificationTime(datedMedia)}}) {
+    CHECK(made >= before);
+    CHECK(made <= after);
+    CHECK(changed == made);
+  }
+  CHECK(before > 3'600'000'000u);  // Past 2018: the clock is not stuck at 1904.
+  DisposeMovie(dated);
 }
 
 TEST_CASE_FIXTURE(WithTrack, "an earlier error of the same call does not fail a new movie") {
