@@ -8,16 +8,22 @@ namespace {
 // Outlives a restart of the library, as a host's stamped descriptions may.
 uint32_t gLastTableSerial = 0;
 
+/// A description stamped 0 was never stamped, so the count passes over 0 when it wraps.
+uint32_t NextTableSerial() {
+  if (++gLastTableSerial == 0) ++gLastTableSerial;
+  return gLastTableSerial;
+}
+
 }  // namespace
 
-SampleTable::SampleTable() : serial(++gLastTableSerial) {}
+SampleTable::SampleTable() : serial(NextTableSerial()) {}
 SampleTable::~SampleTable() { DropDescriptions(); }
 
 void SampleTable::DropDescriptions() {
   for (const Handle description : descriptions) ReleaseHandle(description);
   descriptions.Clear();
   extents.Clear();
-  serial = ++gLastTableSerial;
+  serial = NextTableSerial();
 }
 
 namespace standard_handler {
