@@ -1,4 +1,5 @@
 #include "harness/worlds.h"
+#include "hvml/color.h"
 #include "hvml/image_compression.h"
 
 namespace hvml {
@@ -13,6 +14,11 @@ ColorIndexTableHandle Build(ColorTableHandle source, const TestWorld& destinatio
   ColorIndexTableHandle table = nullptr;
   REQUIRE(BuildColorIndexTable(source, destination.Device(), &table, 0, outcome) == Error::kNone);
   return table;
+}
+
+constexpr RgbColor RgbColorOf(int red, int green, int blue) {
+  const auto wide = [](int channel) { return static_cast<uint16_t>(channel * 0x101); };
+  return {wide(red), wide(green), wide(blue)};
 }
 
 bool IsPurgeable(Handle handle) { return GetHandleState(handle) & kHandlePurgeable; }
@@ -48,7 +54,7 @@ TEST_CASE_FIXTURE(Started, "256 greys are dithered evenly onto 16") {
 TEST_CASE_FIXTURE(Started, "direct colours become cells that average to them, and need no table on a direct device") {
   CHECK(Build(nullptr, TestWorld(kArgb, 1, 1)) == nullptr);
 
-  const TestWorld world(kIndexed8, 1, 1);
+  TestWorld world(kIndexed8, 1, 1);
   ColorIndexCacheEntry* entry = nullptr;
   REQUIRE(MakeColorIndexTable(world.Device(), &entry) == Error::kNone);
   CHECK(HandleLogicalSize(entry->table) == 65552);
@@ -62,6 +68,16 @@ TEST_CASE_FIXTURE(Started, "direct colours become cells that average to them, an
     for (const int shift : {0, 8, 16, 24}) sum += colors[cell >> shift & 0xFF].rgb.red >> 8;
     CHECK(std::abs(sum / 4 - red * 255 / 31) <= 8);
   }
+
+  // Undithered drawing takes a cell's top byte, which must be the nearest colour itself and not a dither partner.
+  world.MakeCurrent();
+  const auto widened = [](int fiveBits) { return fiveBits << 3 | fiveBits >> 2; };
+  int partners = 0;
+  for (int key = 0; key < 16384; key += 7) {
+    const RgbColor rgb = RgbColorOf(widened(key >> 9), widened(key >> 4 & 0x1F), (key & 0xF) * 0x11);
+    partners += (cells[key] >> 24) != RgbToColorIndex(&rgb);
+  }
+  CHECK(partners == 0);
   CHECK(DisposeColorIndexTable(entry) == Error::kNone);
   CHECK(entry->useCount == 0);
 }
