@@ -1,6 +1,8 @@
 // What a sequence asks of its codecs, and what it makes of their answers.
+#include "codecs/codec_driver.h"
 #include "compression/sequences/scripted_codec.h"
 #include "hvml/color.h"
+#include "hvml/transcoders.h"
 
 namespace hvml {
 namespace {
@@ -318,6 +320,92 @@ TEST_CASE_FIXTURE(Scripted, "hit tests and fields go to the codec") {
   CHECK((output == 0x81 && size == 3));
   CHECK(CloseFieldSequence(fields) == Error::kNone);
   CHECK(CloseFieldSequence(fields) == Error::kBadParameter);
+}
+
+/// Turns images of its own type, whose bytes are those of raw ones inverted, into raw ones.
+struct Inverter {
+  static constexpr FourCc kType = "inv "_cc;
+  static inline int framesOut = 0;
+  static inline int ends = 0;
+
+  static Error Begin(ImageDescriptionHandle source, ImageDescriptionHandle* description, const uint8_t*, int32_t) {
+    Handle copy = source;
+    if (const Error error = DuplicateHandleInPlace(&copy); error != Error::kNone) return error;
+    *description = copy.As<ImageDescription>();
+    (**description)->codecType = "raw "_cc;
+    return Error::kNone;
+  }
+  static Error Transcode(const uint8_t* data, int32_t size, uint8_t** frame, int32_t* frameSize) {
+    if (size <= 0) return Error::kBadParameter;
+    *frame = new uint8_t[size];
+    std::transform(data, data + size, *frame, [](uint8_t byte) { return static_cast<uint8_t>(~byte); });
+    *frameSize = size;
+    ++framesOut;
+    return Error::kNone;
+  }
+  static Error Dispose(uint8_t* frame) {
+    delete[] frame;
+    --framesOut;
+    return Error::kNone;
+  }
+  static Error End() {
+    ++ends;
+    return Error::kNone;
+  }
+};
+
+constexpr ComponentRow<Inverter> kInverterRows[] = {
+    Answers<ComponentOpen, 0>,
+    Answers<ComponentClose, 0>,
+    Serves<transcoding::BeginTranscode, &Inverter::Begin>,
+    Serves<transcoding::TranscodeData, &Inverter::Transcode>,
+    Serves<transcoding::DisposeTranscodedData, &Inverter::Dispose>,
+    Serves<transcoding::EndTranscode, &Inverter::End>,
+};
+
+TEST_CASE_FIXTURE(Started, "a sequence of a type without a decompressor draws through a transcoder") {
+  const ComponentKey key = {kTranscoderComponentType, Inverter::kType, "raw "_cc};
+  const Component inverter =
+      RegisterComponentEntry(&key, ComponentTable<kInverterRows>::Dispatch, 0, nullptr, nullptr, nullptr);
+  const RawImage images[] = {{32, 12, 9, 32, 1}, {32, 12, 9, 32, 2}};
+  std::vector<Bytes> inverted;
+  for (const RawImage& image : images) {
+    inverted.push_back(image.data);
+    for (uint8_t& byte : inverted.back()) byte = ~byte;
+  }
+  (*images[0].Description())->codecType = Inverter::kType;
+  Scene scene(PixelFormat::kArgb);
+  const int endsBefore = Inverter::ends;
+  {
+    TestSequence sequence(images[0].Description(), scene.port);
+    CHECK(OpenInstanceCount(inverter) == 1);
+    for (const Way& way : {Way{}, Way{MovedBy(5, 3)}, Way{Affine(2, 0, 0, 2, 0, 0), kModeAlphaStraight}}) {
+      for (int i = 0; i < 2; ++i) {
+        CAPTURE(i);
+        scene.PaintBackground();
+        SetSequenceMatrix(sequence, &way.matrix);
+        SetSequenceTransferMode(sequence, way.mode, nullptr);
+        REQUIRE(sequence.Draw(inverted[i]) == Error::kNone);
+        CHECK(scene.Flaw(images[i], way) == "");
+        CHECK(Inverter::framesOut == 0);
+      }
+    }
+
+    // The transcoded frame would have to outlive the call.
+    SlowTime time;
+    SetSequenceMatrix(sequence, &kIdentityMatrix);
+    SetSequenceTransferMode(sequence, kModeCopy, nullptr);
+    scene.PaintBackground();
+    CHECK(sequence.Draw(inverted[0], 0, kCompleteSilently, time.At(1)) == Error::kCodecCannotSchedule);
+    CHECK(scene.IsUntouched());
+    CHECK(sequence.Draw(ByteView(inverted[0]).first(0)) == Error::kBadParameter);
+    CHECK(sequence.Draw(inverted[1]) == Error::kNone);
+    CHECK(scene.Flaw(images[1], {}) == "");
+  }
+  CHECK(Inverter::framesOut == 0);
+  CHECK(Inverter::ends == endsBefore + 1);
+  CHECK(OpenInstanceCount(inverter) == 0);
+  UnregisterComponentEntry(inverter);
 }
 
 }  // namespace
