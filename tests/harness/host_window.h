@@ -164,9 +164,12 @@ class HostWindow : Pinned {
   const Rect& Bounds() const { return window->port.portRect; }
   void MakeCurrent() const { SetCurrentWorld(Port(), nullptr); }
 
-  /// For a test that goes on to use Snapshot::FromScreen.
+  /// For a test that goes on to use Snapshot::FromScreen. The look that finds the window on the screen may bring news
+  /// that it has been exposed, which is handled here: handled later, it would put Wine's copy of the window back over
+  /// whatever has been drawn on the screen directly since.
   void WaitUntilOnScreen() const {
     REQUIRE(PumpUntil([&] { return Snapshot::FromScreen(native).IsAll(Bounds(), kRgbBits); }));
+    PumpMessages();
   }
 
   /// These two take client coordinates. Use a Snapshot to look at many pixels.
