@@ -256,6 +256,30 @@ TEST_CASE_FIXTURE(Scripted, "progress that is asked for in full is opened, updat
   CHECK(heard == std::vector{0, 1 + kFixedOne / 4, 1 + kFixedOne, 2});
 }
 
+TEST_CASE_FIXTURE(Scripted, "progress is shown only for work that is slow and not yet half done") {
+  static Fixed done;
+  codec.draw = [](DecompressParams& params) {
+    Sleep(2100);  // More than 120 ticks.
+    params.progress.routine(ProgressMessage::kUpdate, done, params.progress.refCon);
+    return Error::kNone;
+  };
+  std::vector<int> heard;
+  const ProgressRecord progress = {
+      [](ProgressMessage message, Fixed fraction, void* to) {
+        static_cast<std::vector<int>*>(to)->push_back(static_cast<int>(message) + fraction);
+        return Error::kNone;
+      },
+      &heard};
+  TestSequence sequence(image.Description(), scene.port);
+  SetCompressionCallbackRecord(sequence, &progress);
+  for (const Fixed fraction : {kFixedOne / 2, kFixedOne / 4}) {
+    heard.clear();
+    done = fraction;
+    REQUIRE(sequence.Draw(image.data) == Error::kNone);
+    CHECK(heard == (fraction < kFixedOne / 2 ? std::vector{0, 1 + fraction, 2} : std::vector<int>{}));
+  }
+}
+
 TEST_CASE_FIXTURE(Scripted, "memory that a codec lends is given back, or taken back with notice") {
   int notices = 0;
   const auto notice = [](void*, void* count) { ++*static_cast<int*>(count); };
