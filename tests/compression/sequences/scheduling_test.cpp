@@ -161,6 +161,21 @@ TEST_CASE_FIXTURE(Show, "every frame completes exactly once, however flushes and
   CHECK(Shows(5));
 }
 
+TEST_CASE_FIXTURE(Started, "a band that asks for its chain to be flushed is answered at the top of the chain, once") {
+  const RawImage image(32, 12, 9);
+  Scene scene(PixelFormat::kArgb);
+  const TestSequence top(image.Description(), scene.port);
+  SequenceId chained = nullptr;
+  REQUIRE(private_calls::OpenDecompressionSequenceCore(&chained, image.Description(), nullptr, 0, scene.port, nullptr,
+                                                       nullptr, nullptr, kModeCopy, nullptr, 0, kQualityNormal,
+                                                       Component::kNone, top, nullptr) == Error::kNone);
+  CHECK(SignalBandComplete(chained, Error::kNone, kCompletionFlushesChain, nullptr) == Error::kNone);
+  CHECK(SignalBandComplete(top, Error::kNone, 0, nullptr) == Error::kCodecChainNeedsFlush);
+  CHECK(SignalBandComplete(top, Error::kNone, 0, nullptr) == Error::kNone);
+  CHECK(SignalBandComplete(top, Error::kNone, kCompletionFlushesChain, nullptr) == Error::kCodecChainNeedsFlush);
+  CHECK(CloseSequence(chained) == Error::kNone);
+}
+
 TEST_CASE_FIXTURE(Started, "a cursor shield is told where a rectangle meets it") {
   Rect met{};
   compression::CursorShield* shield = nullptr;
