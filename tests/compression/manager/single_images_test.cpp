@@ -1,8 +1,13 @@
 #include "compression/manager/stand_in_codec.h"
 #include "core/handles.h"
 #include "harness/worlds.h"
+#include "hvml/component_table.h"
 #include "hvml/compressed_images.h"
+#include "hvml/picture_compression.h"
+#include "hvml/pictures.h"
+#include "hvml/progress_components.h"
 #include "hvml/sequences.h"
+#include "hvml/shapes.h"
 
 namespace hvml {
 namespace {
@@ -217,6 +222,52 @@ TEST_CASE_FIXTURE(Started, "a sequence can go on with a description only if it s
   CloseSequence(sequence);
   Flag equivalent;
   CHECK(IsDescriptionEquivalent(sequence, other.description, &equivalent) == Error::kBadParameter);
+}
+
+/// A progress display that only counts how often it is opened and closed.
+struct CountedDisplay {
+  static inline int opened = 0;
+  static inline int closed = 0;
+
+  static Error Open(ComponentInstance) {
+    ++opened;
+    return Error::kNone;
+  }
+  static Error Close(ComponentInstance) {
+    ++closed;
+    return Error::kNone;
+  }
+};
+
+constexpr ComponentRow<CountedDisplay> kCountedDisplayRows[] = {
+    Serves<ComponentOpen, &CountedDisplay::Open>,
+    Serves<ComponentClose, &CountedDisplay::Close>,
+};
+
+TEST_CASE_FIXTURE(Started,
+                  "a trimmed picture is drawn within its trim, with a standard progress that is closed after") {
+  constexpr Rect kFrame = RectOfSize(8, 8);
+  CHECK(DrawPictureTrimmed(nullptr, &kFrame, nullptr, kDitherAsRecorded, nullptr) == Error::kBadParameter);
+
+  TestWorld world(kArgb, kFrame);
+  world.MakeCurrent();
+  const PictureHandle picture = StartPictureV1(&kFrame);
+  PaintRectShape(&kFrame);
+  FinishPictureRecording();
+  world.Fill(kRgbBits);
+
+  const ComponentKey key = {kProgressComponentType, "test"_cc, "test"_cc};
+  const Component display =
+      RegisterComponentEntry(&key, ComponentTable<kCountedDisplayRows>::Dispatch, 0, nullptr, nullptr, nullptr);
+  const TestRegion trim = {RectOfSize(4, 4)};
+  CHECK(DrawPictureTrimmed(picture, &kFrame, trim, kDitherAsRecorded, kDefaultProgress) == Error::kNone);
+  CHECK((CountedDisplay::opened == 1 && CountedDisplay::closed == 1));
+  CHECK(world.Rgb(3, 3) == 0);
+  CHECK(world.Rgb(4, 3) == kRgbBits);
+  CHECK(world.Rgb(3, 4) == kRgbBits);
+
+  UnregisterComponentEntry(display);
+  ReleaseHandle(picture);
 }
 
 }  // namespace
