@@ -8,12 +8,14 @@ namespace {
 
 using enum PixelFormat;
 
+// Sums, columns and offsets are pointer-sized, so that the inner loops index the tables without widening each one.
+
 struct Chroma {
-  int u;
-  int v;
+  ptrdiff_t u;
+  ptrdiff_t v;
 };
 
-Chroma ChromaAt(const uint8_t* row, int x) {
+Chroma ChromaAt(const uint8_t* row, ptrdiff_t x) {
   const uint8_t* pair = row + (x >> 1) * 4;
   return {static_cast<int8_t>(pair[1]), static_cast<int8_t>(pair[3])};
 }
@@ -22,27 +24,29 @@ Chroma ChromaAt(const uint8_t* row, int x) {
 
 /// At actual size both samples are the same.
 struct DirectSampler {
-  int LumaSum(int column) const { return 2 * row[2 * (first + column)]; }
+  ptrdiff_t LumaSum(ptrdiff_t column) const { return 2 * row[2 * (first + column)]; }
 
-  Chroma ChromaSum(int column) const {
+  Chroma ChromaSum(ptrdiff_t column) const {
     const Chroma chroma = ChromaAt(row, first + column);
     return {2 * chroma.u, 2 * chroma.v};
   }
 
   const uint8_t* row;
-  int first;
+  ptrdiff_t first;
 };
 
 struct ScalingSampler {
-  int LumaSum(int column) const { return rows[0][2 * PixelOf(column, 0)] + rows[1][2 * PixelOf(column, halfStep)]; }
+  ptrdiff_t LumaSum(ptrdiff_t column) const {
+    return rows[0][2 * PixelOf(column, 0)] + rows[1][2 * PixelOf(column, halfStep)];
+  }
 
-  Chroma ChromaSum(int column) const {
+  Chroma ChromaSum(ptrdiff_t column) const {
     const Chroma a = ChromaAt(rows[0], PixelOf(column, 0)), b = ChromaAt(rows[1], PixelOf(column, halfStep));
     return {a.u + b.u, a.v + b.v};
   }
 
-  int PixelOf(int column, Fixed offset) const {
-    return static_cast<int>(std::clamp<int64_t>((across.At(column) + offset) >> 16, 0, lastPixel));
+  ptrdiff_t PixelOf(ptrdiff_t column, Fixed offset) const {
+    return static_cast<ptrdiff_t>(std::clamp<int64_t>((across.At(column) + offset) >> 16, 0, lastPixel));
   }
 
   const uint8_t* rows[2];
@@ -72,13 +76,13 @@ struct Shader {
     }
   }
 
-  void Put(int column, int luma, const auto& chroma) const {
+  void Put(ptrdiff_t column, ptrdiff_t luma, const auto& chroma) const {
     if constexpr (kFormat == kGray8) {
       pixels[column] = ramp[luma];
     } else if constexpr (kFormat == kIndexed8) {
       pixels[column] = indexTable[IndexTablePlace(luma, chroma.u, chroma.v, (firstPhase + column) % 4)];
     } else {
-      Pixels<kFormat>::StoreWide(pixels, column,
+      Pixels<kFormat>::StoreWide(pixels + column * kBytes, 0,
                                  Argb(0, ramp[luma + chroma.red], ramp[luma + chroma.green], ramp[luma + chroma.blue]));
     }
   }
@@ -91,14 +95,14 @@ struct Shader {
 
 /// Aligned groups of eight bytes are dithered, and take one chroma for two pixels. The pixels at either end are not.
 template <bool kIsOddRow, PixelFormat kFormat>
-void ConvertRow(const auto sampler, const Shader<kFormat> shader, int columns) {
+void ConvertRow(const auto sampler, const Shader<kFormat> shader, ptrdiff_t columns) {
   using Shade = Shader<kFormat>;
   constexpr int kGroup = 8 / Shade::kBytes;
-  const auto convertAlone = [&](int column) {
+  const auto convertAlone = [&](ptrdiff_t column) {
     shader.Put(column, sampler.LumaSum(column), Shade::Prepare(sampler.ChromaSum(column)));
   };
 
-  int column = 0;
+  ptrdiff_t column = 0;
   if (columns >= Shade::kShortestDitheredRow) {
     const int leading = -reinterpret_cast<uintptr_t>(shader.pixels) % 8 / Shade::kBytes;
     while (column < leading) convertAlone(column++);

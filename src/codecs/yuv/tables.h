@@ -23,9 +23,9 @@ inline uint8_t ToByte(double value) {
 
 /// What chroma adds to the luma of each channel.
 struct ChromaOffsets {
-  int red;
-  int green;
-  int blue;
+  ptrdiff_t red;
+  ptrdiff_t green;
+  ptrdiff_t blue;
 };
 
 struct ChromaTerms {
@@ -34,10 +34,10 @@ struct ChromaTerms {
 };
 extern const std::array<ChromaTerms, 512> kChromaTerms;
 
-inline ChromaOffsets OffsetsOf(int uSum, int vSum) {
+inline ChromaOffsets OffsetsOf(ptrdiff_t uSum, ptrdiff_t vSum) {
   const auto& ofU = kChromaTerms[uSum + 256].ofU;
   const auto& ofV = kChromaTerms[vSum + 256].ofV;
-  return {ofV[0], ofU[1] + ofV[1], ofU[0]};
+  return {ofV[0], ptrdiff_t{ofU[1]} + ofV[1], ofU[0]};
 }
 
 /// From a sum, which chroma and dithering may have pushed out of range, to a byte.
@@ -48,7 +48,7 @@ class Ramp {
   /// To the indices of the standard grey table, which begins with white.
   static Ramp OfGray(int gamma);
 
-  uint8_t operator[](int sum) const { return values_[sum + kBelowZero]; }
+  uint8_t operator[](ptrdiff_t sum) const { return values_[sum + kBelowZero]; }
 
  private:
   static constexpr int kBelowZero = 512;
