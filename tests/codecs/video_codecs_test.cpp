@@ -111,5 +111,31 @@ TEST_CASE_FIXTURE(Started, "component video swaps fields, and is drawn while it 
   CHECK(driver.completions.Results().size() == 1);
 }
 
+TEST_CASE_FIXTURE(Started, "a vector-quantised frame ends at its data, and one that cannot be opened draws nothing") {
+  // One block of one colour: V4 and V1 codebooks of one entry, then the V1 block.
+  const Bytes entry = {100, 100, 100, 100, 20, 0xE2};
+  Bytes frame = {0, 0, 0, 47, 0, 4, 0, 4, 0, 1, 0x10, 0, 0, 37, 0, 0, 0, 0, 0, 4, 0, 4, 0x20, 0, 0, 10};
+  for (const Bytes& part : {entry, Bytes{0x22, 0, 0, 10}, entry, Bytes{0x32, 0, 0, 5, 0}})
+    frame.insert(frame.end(), part.begin(), part.end());
+  Bytes lengthened = frame, unknownKind = frame;
+  lengthened[1] = lengthened[2] = lengthened[3] = 0xFF;
+  unknownKind[0] = 2;
+
+  CodecDriver driver("cvid"_cc);
+  driver.Describe(4, 4, 24);
+  const auto draw = [&](const Bytes& bytes) {
+    driver.DrawInto(kBgra, RectOfSize(4, 4));
+    REQUIRE(driver.Prepare() == Error::kNone);
+    CHECK(driver.Draw(bytes) == Error::kNone);
+    CHECK(driver.params.data == bytes.data() + frame.size());
+    return driver.pixels;
+  };
+  Bytes shown;
+  for (int i = 0; i < 16; ++i) shown.insert(shown.end(), {140, 120, 40, 0});
+  CHECK(draw(frame) == shown);
+  CHECK(draw(lengthened) == shown);  // Not refused, but read no further than the data.
+  CHECK(draw(unknownKind) == Bytes(shown.size(), 0));
+}
+
 }  // namespace
 }  // namespace hvml

@@ -11,9 +11,10 @@ constexpr int kGrayDepth = 40;
 constexpr uint32_t kTableMayDiffer =
     kBandOfFirstFrame | kBandHasNewFormat | kBandHasNewColorTable | kBandHasNewDestination | kBandHasNewDevice;
 
-/// What the base keeps for each frame. One that could not be opened has no size.
+/// What the base keeps for each frame. One that could not be opened is not drawn, but is still passed over.
 struct FrameState {
-  size_t size;
+  size_t size;  ///< 0 until the frame's length is known.
+  bool isDrawn;
   Rendering rendering;
   int width;
   int height;
@@ -116,7 +117,7 @@ Error Decompressor::RenewTable(const DecompressParams& params) {
 
 Error Decompressor::OpenFrame(DecompressParams& params, BaseClientFrame& frame) {
   FrameState& state = StateOf(frame) = {};
-  const size_t size = TRY(LoadFrame(params, frame.data));
+  const size_t size = state.size = TRY(LoadFrame(params, frame.data));
   if (tableIsStale_ || (params.conditions & kTableMayDiffer)) TRY(RenewTable(params));
   if (frame.data[0] > kInterFrame) return Error::kBadCodecData;
 
@@ -125,6 +126,7 @@ Error Decompressor::OpenFrame(DecompressParams& params, BaseClientFrame& frame) 
   const bool startsInside = canvas.top == 0 && canvas.left == 0;
   const bool hasTable = colors_ || params.destination.pixelSize == 8;
   state = {.size = size,
+           .isDrawn = true,
            .rendering = {.format = WithoutGray(FormatOf(params.destination)),
                          .scale = ScaleOf(params),
                          .dithers = dithers_,
@@ -138,6 +140,7 @@ Error Decompressor::OpenFrame(DecompressParams& params, BaseClientFrame& frame) 
 
 void Decompressor::RenderFrame(const BaseClientFrame& frame) {
   const FrameState& state = StateOf(frame);
+  if (!state.isDrawn) return;
   decoder_.Draw({frame.data, state.size}, state.rendering,
                 {frame.destination, frame.rowBytes, state.width, state.height});
 }
