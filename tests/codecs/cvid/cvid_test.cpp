@@ -73,6 +73,19 @@ TEST_CASE("a key frame's later strip starts from the codebooks above it; a wrong
   CHECK(Screen(kIndexed8, 1, 9).Show(Frame(0, Strip(0x10, 4, 4, {0x20, 0, 0, 0}, kV1Book, {}))) == untouched);
 }
 
+TEST_CASE("a codebook chunk that needs a table the destination lacks leaves the codebook as it was") {
+  const Bytes v1Block = Chunk(0x32, {{0}});
+  const Bytes colorBooks = Chunk(0x20, {{1, 2, 3, 4, 0, 0}}), colorV1Book = Chunk(0x22, {{200, 200, 200, 200, 0, 0}});
+  Screen indexed(kIndexed8, 4, 1);  // Its table is for indices, and has no cells for colours.
+  indexed.Show(Frame(0, Strip(0x10, 4, 4, kV4Book, kV1Book, v1Block)));
+  CHECK(indexed.Show(Frame(0, Strip(0x10, 4, 4, colorBooks, colorV1Book, v1Block))) == Bytes{11, 11, 12, 12});
+
+  Screen direct(kBgra, 2, 1);  // No table at all.
+  direct.Show(Frame(0, Strip(0x10, 4, 4, colorBooks, colorV1Book, v1Block)));
+  CHECK(direct.Show(Frame(0, Strip(0x10, 4, 4, kV4Book, kV1Book, v1Block))) ==
+        Bytes{200, 200, 200, 0, 200, 200, 200, 0});
+}
+
 TEST_CASE("a colour entry comes out right in each format and at each scale") {
   const auto frameOf = [](const Bytes& entry) {
     return Frame(0,
@@ -166,10 +179,27 @@ TEST_CASE("frames follow a data rate, and noise of any shape fits the promised s
   CHECK((total > 20'000 && total <= 40'960));
 
   std::minstd_rand random;
-  for (const auto& [width, height] : {std::pair{1, 1}, {4000, 5}, {96, 64}}) {
+  for (const auto& [width, height] : {std::pair{1, 1}, {4000, 5}, {12000, 5}, {96, 64}}) {
     Loop noise(width, height);
     for (int frame = 0; frame < 3; ++frame)
       noise.Next([&](int, int) { return random(); }, {.bytesPerSecond = INT32_MAX, .frameMilliseconds = 1000});
+  }
+
+  // Any answer but 0 from the progress routine stops the frame, and a positive one is no size.
+  TestCanvas still(kArgb, 16, 16);
+  Bytes room(MostBytesOfFrame(16, 16));
+  for (const Error answer : {static_cast<Error>(1), Error::kOutOfMemory}) {
+    const ProgressRecord progress = {[](ProgressMessage message, Fixed, void* answer) {
+                                       return message == ProgressMessage::kUpdate ? *static_cast<Error*>(answer)
+                                                                                  : Error::kNone;
+                                     },
+                                     const_cast<Error*>(&answer)};
+    const Result<Encoder::Outcome> outcome = Encoder().Write({.source = {still.bytes.data(), still.rowBytes, 16, 16},
+                                                              .depth = 24,
+                                                              .qualities = {1024},
+                                                              .progress = progress},
+                                                             room);
+    CHECK(outcome.error() == (answer == Error::kOutOfMemory ? answer : Error::kCodecAborted));
   }
 
   const FrameTask task = {.source = {.width = 320, .height = 240}, .qualities = {512}};
