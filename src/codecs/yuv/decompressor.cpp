@@ -177,8 +177,7 @@ Error Decompressor::DrawWhileLoading(DecompressParams& params) {
   for (int y = 0; y < params.BandLines(); ++y) {
     TRY(LoadData(params.dataLoading, params.data, rowBytes));
     if (y >= canvas.top && y < canvas.bottom) {
-      DecodeRow(params.data, canvas.left, std::min(canvas.right, width), params.firstLine + y,
-                {format, &lumaGamma_, cells_.Entries()},
+      DecodeRow(params.data, canvas.left, std::min(canvas.right, width), {format, &lumaGamma_, cells_.Entries()},
                 canvas.Row(y) + (canvas.firstColumn + canvas.left) * (map.pixelSize / 8));
     }
     params.data += rowBytes;

@@ -46,7 +46,7 @@ LumaGamma LumaGammaOf(Fixed gamma) {
   return table;
 }
 
-void DecodeRow(const uint8_t* row, int first, int end, int rowNumber, const RowDecoding& decoding, uint8_t* pixels) {
+void DecodeRow(const uint8_t* row, int first, int end, const RowDecoding& decoding, uint8_t* pixels) {
   const auto forEachPixel = [&](auto put) {
     for (int x = first; x < end; ++x) {
       const uint8_t* pair = row + x / 2 * 4;
@@ -62,8 +62,8 @@ void DecodeRow(const uint8_t* row, int first, int end, int rowNumber, const RowD
       const int y = gamma[luma];
       const uint32_t color = Argb(0, Channel(y + Rounded(91881 * v)), Channel(y + Rounded(-22525 * u - 46812 * v)),
                                   Channel(y + Rounded(115999 * u)));
-      pixels[x - first] =
-          static_cast<uint8_t>(decoding.cells[ArgbTo555(color) >> 1] >> 8 * (x % 2 * 2 + (rowNumber + 1) % 2));
+      // Of the cell's four, the two of the dither's odd phase: a row is converted by itself, as the first of a run.
+      pixels[x - first] = static_cast<uint8_t>(decoding.cells[ArgbTo555(color) >> 1] >> 8 * (x % 2 * 2 + 1));
     });
   } else {
     forEachPixel([&](int x, int y, int u, int v) {

@@ -24,6 +24,6 @@ struct RowDecoding {
 };
 
 /// Decodes the pixels from `first` to before `end`; `pixels` is the place of the first.
-void DecodeRow(const uint8_t* row, int first, int end, int rowNumber, const RowDecoding& decoding, uint8_t* pixels);
+void DecodeRow(const uint8_t* row, int first, int end, const RowDecoding& decoding, uint8_t* pixels);
 
 }  // namespace hvml::codecs::yuv

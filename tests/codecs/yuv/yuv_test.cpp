@@ -16,10 +16,17 @@ TEST_CASE("pairs of pixels encode to full-range luma and signed chroma, and deco
 
   const LumaGamma squared = LumaGammaOf(2 * kFixedOne);
   Bytes decoded(8);
-  DecodeRow(row.data(), 3, 5, 0, {kArgb, &squared}, decoded.data());
+  DecodeRow(row.data(), 3, 5, {kArgb, &squared}, decoded.data());
   CHECK(decoded == Bytes{0, 128, 128, 128, 0, 254, 0, 0});
-  DecodeRow(row.data(), 0, 3, 0, {kGray8, &squared}, decoded.data());
+  DecodeRow(row.data(), 0, 3, {kGray8, &squared}, decoded.data());
   CHECK(Bytes(&decoded[0], &decoded[3]) == Bytes{255, 0, 255 - 64});
+
+  // On 8 bits, a left pixel takes byte 1 of its colour's cell and a right pixel byte 3, on every row.
+  std::vector<uint32_t> cells(0x4000);
+  cells[0] = 0x03020100;
+  cells[0x7FFF >> 1] = 0x13121110;
+  DecodeRow(row.data(), 0, 4, {kIndexed8, &squared, cells.data()}, decoded.data());
+  CHECK(Bytes(&decoded[0], &decoded[4]) == Bytes{0x01, 0x13, 0, 0});
 }
 
 Bytes Converted(const Bytes& frame, int width, TestCanvas canvas, Fixed scale = kFixedOne, int gamma = 256) {
