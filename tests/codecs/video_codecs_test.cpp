@@ -111,6 +111,20 @@ TEST_CASE_FIXTURE(Started, "component video swaps fields, and is drawn while it 
   CHECK(driver.completions.Results().size() == 1);
 }
 
+TEST_CASE_FIXTURE(Started, "a short component-video frame draws the whole rows it holds, and one without a row fails") {
+  CodecDriver driver("yuv2"_cc);
+  driver.Describe(1, 2, 24);
+  driver.DrawInto(kArgb, RectOfSize(1, 2));
+  REQUIRE(driver.Prepare() == Error::kNone);
+  // The last whole row stands in for those that are missing; the half row after it is not read.
+  CHECK(driver.Draw(Bytes{10, 0, 0, 0, 200, 0}) == Error::kNone);
+  CHECK(driver.pixels == Bytes{0, 10, 10, 10, 0, 10, 10, 10});
+
+  driver.DrawInto(kArgb, RectOfSize(1, 2));
+  CHECK(driver.Draw(Bytes{10, 0, 0}) == Error::kCodecDataFlow);
+  CHECK(driver.pixels == Bytes(8, 0));
+}
+
 TEST_CASE_FIXTURE(Started, "a vector-quantised frame ends at its data, and one that cannot be opened draws nothing") {
   // One block of one colour: V4 and V1 codebooks of one entry, then the V1 block.
   const Bytes entry = {100, 100, 100, 100, 20, 0xE2};
