@@ -63,6 +63,17 @@ TEST_CASE_FIXTURE(Blit, "the blit decompressor asks for the source's own format"
     SetUp(kIndexed8, kArgb);
     CHECK(WantedFormats() == std::vector{kArgb});
   }
+  SUBCASE("but not from an extension too short to name it") {
+    const int32_t format = kRawCodecType;
+    REQUIRE(AddDescriptionExtension(description.Get(), HandleOf(format), kBlitFormatExtension) == Error::kNone);
+    CHECK(Prepare() == Error::kBadParameter);
+  }
+  SUBCASE("nor for an image without rows") {
+    const BlitFormatExtension format = {kRawCodecType, 8};
+    REQUIRE(AddDescriptionExtension(description.Get(), HandleOf(format), kBlitFormatExtension) == Error::kNone);
+    Image().height = 0;
+    CHECK(Prepare() == Error::kBadParameter);
+  }
 }
 
 TEST_CASE_FIXTURE(Blit, "data sources decide what is drawn of a frame") {
@@ -88,8 +99,10 @@ TEST_CASE_FIXTURE(Blit, "data sources decide what is drawn of a frame") {
   CHECK(draw() == std::vector{0, 9, 7, 0});
   mask.dataSize = sizeof marks[0];
   CHECK(draw() == std::vector{0, 9, 0, 0});
-  mask.description.Data<BlitMaskDescription>()->tileSize = 24;
-  CHECK(draw() == std::vector{7, 9, 7, 7});
+  for (const int32_t unusable : {24, 0, -16}) {
+    mask.description.Data<BlitMaskDescription>()->tileSize = unusable;
+    CHECK(draw() == std::vector{7, 9, 7, 7});
+  }
 
   CHECK(Draw(ByteView(frame).subspan(1)) == Error::kBadParameter);
 }

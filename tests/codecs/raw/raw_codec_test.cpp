@@ -113,6 +113,40 @@ TEST_CASE_FIXTURE(NumberedFrames, "each frame follows the matrix and the mask of
   CHECK(draw(kBandHasNewMatrix) == std::vector{3, 3, 2, 3, 3, 2, 0, 0, 0});
 }
 
+TEST_CASE_FIXTURE(Started, "a packed 24-bit frame of odd width can be turned") {
+  CodecDriver driver(kRawCodecType);
+  driver.Describe(3, 2, 24);
+  driver.DrawInto(kArgb, RectOfSize(2, 3));
+  driver.Transform(kTranspose);
+  REQUIRE(driver.Prepare() == Error::kNone);
+  CHECK(driver.WantedFormats().front() == kArgb);
+
+  CHECK(driver.Draw(Counting(18)) == Error::kNone);
+  CHECK(driver.pixels == Bytes{0, 1, 2, 3, 0, 10, 11, 12,  //
+                               0, 4, 5, 6, 0, 13, 14, 15,  //
+                               0, 7, 8, 9, 0, 16, 17, 18});
+}
+
+TEST_CASE_FIXTURE(NumberedFrames, "each frame takes the source rect of its moment") {
+  SetUp(3, 2, RectOfSize(3, 3));
+  const auto draw = [&](const Rect& from) {
+    params.sourceRect = from;
+    Transform(matrix);
+    std::ranges::fill(pixels, 0);
+    CHECK(Draw(frame, nullptr, kBandHasNewSourceRect) == Error::kNone);
+    return Numbers();
+  };
+
+  REQUIRE(Prepare() == Error::kNone);
+  CHECK(draw(RectOfSize(3, 2)) == std::vector{1, 2, 3, 4, 5, 6, 0, 0, 0});
+  CHECK(draw({1, 1, 2, 3}) == std::vector{0, 0, 0, 0, 5, 6, 0, 0, 0});
+
+  Transform(kTranspose);
+  REQUIRE(Prepare() == Error::kNone);
+  CHECK(draw(RectOfSize(3, 2)) == std::vector{1, 4, 0, 2, 5, 0, 3, 6, 0});
+  CHECK(draw({0, 1, 2, 3}) == std::vector{0, 0, 0, 2, 5, 0, 3, 6, 0});
+}
+
 TEST_CASE_FIXTURE(NumberedFrames, "a frame that arrives in pieces draws as it does whole") {
   SetUp(2, 11, RectOfSize(12, 12));
   SUBCASE("all of it") {}
