@@ -25,6 +25,8 @@ TEST_CASE("the raw decompressor offers what its blitters can do") {
        0x00400A10,
        8},
       {{kAbgr, kL565, false, kModeAlphaOpColor | kModeDitherFlag}, {kAbgr}, 0x00400A10, 32},
+      // The imaging layer cannot blend, so a destination without alpha blitters takes a buffer that has them.
+      {{kArgb, kRgb, false, kModeAlphaStraight}, {kBgra, kArgb, kAbgr, kRgba}, 0x00400A10, 8},
       {{kRgb, kIndexed8, false, kModeCopy, true, true},
        {kIndexed8, kBgra, kArgb, kAbgr, kRgba, kL555, kL565, kB555, kIndexed8},
        0x0203AA0B},

@@ -147,6 +147,30 @@ TEST_CASE_FIXTURE(NumberedFrames, "each frame takes the source rect of its momen
   CHECK(draw({0, 1, 2, 3}) == std::vector{0, 0, 0, 2, 5, 0, 3, 6, 0});
 }
 
+TEST_CASE_FIXTURE(Started, "each frame takes the transfer mode of its moment") {
+  CodecDriver driver(kRawCodecType);
+  TestWorld world(kArgb, 2, 1);
+  world.MakeCurrent();
+  const RgbColor red = {0xFFFF, 0, 0};
+  SetBackRgb(&red);
+  driver.params.port = world.port;
+  driver.params.destination = world.Map();
+  driver.Describe(2, 1, 32);
+  const Bytes frame = {128, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF};  // Half-transparent red, opaque blue.
+
+  const auto draw = [&](int16_t mode) {
+    driver.params.transferMode = mode;
+    REQUIRE(driver.Prepare() == Error::kNone);
+    world.Paint([](int, int) { return 0xFFFFFF; });
+    CHECK(driver.Draw(frame, nullptr, kBandHasNewMode) == Error::kNone);
+    return std::vector{world.Rgb(0, 0), world.Rgb(1, 0)};
+  };
+  CHECK(draw(kModeCopy) == std::vector<uint32_t>{0xFF0000, 0x0000FF});
+  CHECK(draw(kModeTransparent) == std::vector<uint32_t>{0xFFFFFF, 0x0000FF});
+  CHECK(draw(kModeAlphaStraight) == std::vector<uint32_t>{0xFF7F7F, 0x0000FF});
+  CHECK(draw(kModeCopy) == std::vector<uint32_t>{0xFF0000, 0x0000FF});
+}
+
 TEST_CASE_FIXTURE(NumberedFrames, "a frame that arrives in pieces draws as it does whole") {
   SetUp(2, 11, RectOfSize(12, 12));
   SUBCASE("all of it") {}
