@@ -67,6 +67,34 @@ TEST_CASE_FIXTURE(Started, "the raw codec is registered for every format, and de
   }
   CHECK(DescribeCodec(driver.codec, nullptr) == Error::kBadParameter);
   CHECK(ComponentCanDo(driver.codec, TrimCompressedImage.kSelector) == 0);
+
+  const Rect rect = RectOfSize(10, 10);
+  for (const auto& [asked, used] :
+       {std::pair<CodecQuality, CodecQuality>{0x1FF, kQualityLowest}, {kQualityNormal, kQualityHighest}}) {
+    CodecQuality spatial = asked;
+    CodecQuality temporal = kQualityHigh;
+    uint32_t time = 1;
+    CHECK(EstimateCompression(driver.codec, nullptr, &rect, 24, &spatial, &temporal, &time) == Error::kNone);
+    CHECK(spatial == used);
+    CHECK(temporal == 0);
+    CHECK(time == 0);
+  }
+  int32_t size = 0;
+  CHECK(MaxCompressedSize(driver.codec, nullptr, &rect, 24, kQualityNormal, &size) == Error::kNone);
+  CHECK(size == 324);
+  CHECK(MaxCompressedSize(driver.codec, nullptr, &rect, 12, kQualityNormal, &size) == Error::kBadParameter);
+}
+
+TEST_CASE_FIXTURE(Started, "an image world holds the source rect in the image's own format") {
+  CodecDriver driver("L565"_cc);
+  driver.Describe(5, 4, 16);
+  driver.params.sourceRect = {1, 2, 3, 5};
+  ColorDrawingPort* world = nullptr;
+  REQUIRE(MakeImageWorld(driver.codec, &driver.params, &world, 0) == Error::kNone);
+  CHECK((*world->pixelMap)->pixelFormat == kL565);
+  CHECK((*world->pixelMap)->bounds.Width() == 3);
+  CHECK((*world->pixelMap)->bounds.Height() == 2);
+  CHECK(DisposeImageWorld(driver.codec, world) == Error::kNone);
 }
 
 TEST_CASE_FIXTURE(Started, "part of a packed 24-bit frame lands at its place in the map") {
