@@ -1,4 +1,5 @@
 #include <cstring>
+#include <string>
 
 #include "codecs/codec_driver.h"
 #include "harness/worlds.h"
@@ -113,6 +114,99 @@ TEST_CASE_FIXTURE(Started, "part of a packed 24-bit frame lands at its place in 
                                0, 0, 0, 0, 0, 24, 23, 22, 0, 27, 26, 25});
   CHECK(driver.params.data == frame.data() + frame.size());
   CHECK(driver.completions.Results() == Results{Error::kNone});
+}
+
+/// Frames of every format into maps of every format. Each pixel is one of the eight colours that all formats hold
+/// exactly, so that a pixel out of place, or in the wrong byte order, shows as a wrong colour.
+TEST_CASE_FIXTURE(Started, "frames of every format land in maps of every format, upright, flipped and turned") {
+  constexpr int kWidth = 3;
+  constexpr int kHeight = 2;
+  const auto colorOf = [](int x, int y) { return (x + kWidth * y + 1) % 8; };
+  const auto corner = [](int n) { return Argb(0, n & 4 ? 255 : 0, n & 2 ? 255 : 0, n & 1 ? 255 : 0); };
+  std::vector<RgbColor> corners;
+  for (int n = 0; n < 8; ++n)
+    corners.push_back({uint16_t(n & 4 ? 0xFFFF : 0), uint16_t(n & 2 ? 0xFFFF : 0), uint16_t(n & 1 ? 0xFFFF : 0)});
+
+  const auto frameOf = [&](PixelFormat format) {
+    const int rowBytes = DepthOf(format) == 24 ? 3 * kWidth : static_cast<int>(PaddedRowBytes(kWidth, DepthOf(format)));
+    Bytes frame(rowBytes * kHeight, 0xEE);
+    WithFormat(kDrawableFormats, format, [&]<PixelFormat kFormat> {
+      for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+          uint8_t* row = &frame[y * rowBytes];
+          if constexpr (Pixels<kFormat>::kIndexed)
+            Pixels<kFormat>::Put(row, x, colorOf(x, y));
+          else
+            Pixels<kFormat>::StoreWide(row, x, corner(colorOf(x, y)));
+        }
+      }
+    });
+    return frame;
+  };
+
+  // Where a pair has no blitter for flips and turns, the manager has to do them.
+  const auto turnsItself = [](PixelFormat from, PixelFormat to) {
+    if (to == kIndexed8) return from == kIndexed8 || from == kB555 || from == kRgb || from == kArgb;
+    if (DepthOf(to) == 16) return DepthOf(from) == 16 || from == kRgb || from == kArgb;
+    return DepthOf(to) == 32 && DepthOf(from) >= 24;
+  };
+
+  const struct {
+    const char* name;
+    bool isUpright;
+    TransformMatrix3x3 matrix;
+    Point (*sourceOf)(int column, int row);  ///< In the destination rect.
+  } ways[] = {
+      {"upright",
+       true,
+       {{{kFixedOne, 0, 0}, {0, kFixedOne, 0}, {kFixedOne, kFixedOne, kFractOne}}},
+       [](int column, int row) { return PointAt(column, row); }},
+      // A step takes effect one pixel late, in both directions.
+      {"flipped",
+       false,
+       {{{-kFixedOne, 0, 0}, {0, kFixedOne, 0}, {(kWidth + 1) * kFixedOne, kFixedOne, kFractOne}}},
+       [](int column, int row) { return PointAt(column == 0 ? kWidth - 1 : kWidth - column, std::max(row - 1, 0)); }},
+      {"turned",
+       false,
+       {{{0, kFixedOne, 0}, {kFixedOne, 0, 0}, {kFixedOne, kFixedOne, kFractOne}}},
+       [](int column, int row) { return PointAt(row, column); }},
+  };
+
+  for (const PixelFormat from : {kIndexed4, kIndexed8, kB555, kL555, kL565, kRgb, kBgr, kArgb, kBgra, kAbgr, kRgba}) {
+    const Bytes frame = frameOf(from);
+    for (const PixelFormat to : {kIndexed8, kB555, kL555, kL565, kRgb, kBgr, kArgb, kBgra, kAbgr, kRgba}) {
+      for (const auto& way : ways) {
+        if (!way.isUpright && !turnsItself(from, to)) continue;
+        INFO(std::string_view(way.name), " from ", from, " to ", to);
+        CodecDriver driver(IsFourCharacterFormat(from) ? static_cast<FourCc>(from) : kRawCodecType);
+        driver.Describe(kWidth, kHeight, DepthOf(from));
+        if (IsIndexed(from))
+          REQUIRE(SetDescriptionColorTable(driver.description.Get(), MakeColorTable(corners)) == Error::kNone);
+        TestWorld world(to, 6, 5);
+        world.MakeCurrent();
+        world.Fill(RgbToColorIndex(&kWhiteRgb));
+        driver.params.port = world.port;
+        driver.params.destination = world.Map();
+        driver.Transform(way.matrix);
+        REQUIRE(driver.Prepare() == Error::kNone);
+        CHECK(driver.Draw(frame) == Error::kNone);
+
+        const Rect& drawn = driver.params.destinationRect;
+        std::string wrong;
+        for (int v = 0; v < 5; ++v) {
+          for (int h = 0; h < 6; ++h) {
+            uint32_t expected = 0xFFFFFF;
+            if (Contains(drawn, PointAt(h, v))) {
+              const Point source = way.sourceOf(h - drawn.left, v - drawn.top);
+              expected = corner(colorOf(source.h, source.v));
+            }
+            if (world.Rgb(h, v) != expected) wrong += " (" + std::to_string(h) + "," + std::to_string(v) + ")";
+          }
+        }
+        CHECK_MESSAGE(wrong.empty(), "wrong pixels:", wrong);
+      }
+    }
+  }
 }
 
 TEST_CASE_FIXTURE(NumberedFrames, "each frame follows the matrix and the mask of its moment") {
