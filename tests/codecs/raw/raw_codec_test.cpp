@@ -470,6 +470,20 @@ TEST_CASE_FIXTURE(OntoIndices, "indices follow the description's colours from fr
   Close();
 }
 
+TEST_CASE_FIXTURE(OntoIndices, "a frame like the last one takes no memory") {
+  for (const int depth : {8, 32}) {
+    Describe(2, 1, depth);
+    REQUIRE(Prepare() == Error::kNone);
+    const Bytes frame(8, 1);
+    REQUIRE(Draw(frame) == Error::kNone);
+    const int32_t free = GetFreeBytes();
+    const int32_t seed = NextColorTableSeed();
+    for (int i = 0; i < 3; ++i) REQUIRE(Draw(frame) == Error::kNone);
+    CHECK(GetFreeBytes() == free);
+    CHECK(NextColorTableSeed() == seed + 1);
+  }
+}
+
 TEST_CASE_FIXTURE(OntoIndices, "alpha blends with the colour that an index stands for") {
   Describe(2, 1, 32);
   world.Fill(RgbToColorIndex(&kWhiteRgb));
