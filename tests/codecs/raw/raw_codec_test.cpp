@@ -541,6 +541,16 @@ TEST_CASE_FIXTURE(Compression, "the compressor stores the source rect at the des
   CHECK(CompressBand(codec, &job) == Error::kBadParameter);
 }
 
+TEST_CASE_FIXTURE(Compression, "a source that no blitter packs is packed by the imaging layer") {
+  job.source = MapOver(pixels, PixelFormat::kB555, RectOfSize(4, 3));
+  for (int i = 0; i < 12; ++i) Pixels<PixelFormat::kB555>::Store(pixels.data(), i, i % 3 ? 0x7FFF : 0x7C00);
+  job.source.bounds = {1, 1, 3, 4};
+  Describe(3, 2, 24);
+  REQUIRE(PrepareCompress(codec, &job) == Error::kNone);
+  CHECK(capabilities.wantedDepth == 32);
+  CHECK(Compress(24) == Bytes{255, 255, 255, 255, 0, 0, 255, 255, 255, 255, 0, 0, 255, 255, 255, 255, 255, 255});
+}
+
 TEST_CASE_FIXTURE(Compression, "direct colour is compressed to the indices of the description's table") {
   job.source.pixelFormat = kArgb;
   for (int i = 0; i < 12; ++i) Pixels<kArgb>::Store(pixels.data(), i, i % 2 ? 0xFF0000 : 0x0000FF);
