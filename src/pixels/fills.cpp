@@ -103,7 +103,7 @@ void PatternPainter::Paint(int y, int left, int right) const {
     if (pattern.IsBits()) {
       ReadPatternBits(pattern.bits, x, y, setPixel_, clearPixel_, pixels);
     } else {
-      ReadTile(pattern, x, tileRows_.OffsetOf(y), pixels);
+      ReadTile(pattern, job_.destination.Column(x), tileRows_.OffsetOf(y), pixels);
     }
 
     if (mode_) {

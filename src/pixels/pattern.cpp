@@ -1,5 +1,6 @@
 #include "pixels/pattern.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "pixels/transfer.h"
@@ -61,6 +62,29 @@ void ExpandPixels(PixelView pixels, const TileLayout& layout, ByteSpan tile) {
   PadTile(layout, tile);
 }
 
+void RotateTileColumns(const TileLayout& layout, int pixels, ByteSpan tile) {
+  const size_t rowBytes = layout.RowBytes();
+  const size_t rowBits = rowBytes * 8;
+  const size_t bits = static_cast<size_t>(pixels) * layout.depth % rowBits;
+  if (bits == 0) return;
+
+  const size_t wholeBytes = bits / 8;
+  const int restBits = static_cast<int>(bits % 8);
+  const size_t filled = static_cast<size_t>(layout.height) * rowBytes;
+  for (size_t start = 0; start < filled; start += rowBytes) {
+    const std::span row = tile.subspan(start, rowBytes);
+    std::ranges::rotate(row, row.begin() + wholeBytes);
+    if (restBits == 0) continue;
+    const uint8_t first = row[0];
+    for (size_t i = 0; i < rowBytes; ++i) {
+      const uint8_t next = i + 1 < rowBytes ? row[i + 1] : first;
+      row[i] = static_cast<uint8_t>(row[i] << restBits | next >> (8 - restBits));
+    }
+  }
+  // The rows that pad the tile to its least size repeat the turned rows.
+  Repeat(tile, filled);
+}
+
 TileRows::TileRows(const TileLayout& layout, int top)
     : top_(top),
       rowBytes_(layout.RowBytes()),
@@ -81,7 +105,7 @@ uint32_t TileRows::OffsetOf(int y) {
   return offset_;
 }
 
-void ReadTile(const BlitPattern& pattern, int x, uint32_t rowOffset, PixelSpan pixels) {
+void ReadTile(const BlitPattern& pattern, int column, uint32_t rowOffset, PixelSpan pixels) {
   const TileLayout& layout = pattern.layout;
   const uint32_t rowBytes = layout.RowBytes();
   const uint32_t columnMask = layout.ColumnMask();
@@ -90,7 +114,7 @@ void ReadTile(const BlitPattern& pattern, int x, uint32_t rowOffset, PixelSpan p
   const size_t rowStart = std::min<size_t>(rowOffset, lastUnit);
   const size_t period = std::bit_ceil(rowBytes) * 8 / layout.depth;
 
-  uint32_t bit = x * layout.depth;
+  uint32_t bit = column * layout.depth;
   for (uint32_t& pixel : pixels.first(std::min(pixels.size(), period))) {
     const uint32_t unit = LoadBig<uint32_t>(&pattern.tile[std::min(rowStart + (bit / 8 & columnMask), lastUnit)]);
     pixel = unit << bit % kUnitBits >> (kUnitBits - layout.depth);

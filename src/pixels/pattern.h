@@ -26,7 +26,8 @@ struct TileLayout {
   uint32_t SizeMask() const { return static_cast<uint32_t>(Bytes() - 1) & -kUnitBytes; }
 };
 
-/// Local pixel (x, y) takes the pattern's column x and row y, each modulo its size.
+/// Local pixel (x, y) takes the pattern's row y modulo its height. A tile's columns are counted from the left edge of
+/// the map, into a tile turned for that edge; a pattern of bits takes column x modulo 8.
 struct BlitPattern {
   Pattern bits = kBlackPattern;
   /// Unless this is empty it is the pattern, and has all the bytes of its layout.
@@ -45,6 +46,10 @@ Error ExpandColorPattern(const BlitBitsDescription& image, int mode, const BlitB
 
 /// From the destination's own pixels, row after row.
 void ExpandPixels(PixelView pixels, const TileLayout& layout, ByteSpan tile);
+
+/// Turns each row of a filled tile left by `pixels`, wrapping round within the row. A fill reads a tile from the left
+/// edge of its map, so the tile is turned by where that edge lies.
+void RotateTileColumns(const TileLayout& layout, int pixels, ByteSpan tile);
 
 /// Where in a tile the rows of a fill start, the first being that of local row `top`. Each row lies a row's bytes
 /// after the last, masked by the size mask, so in a tile whose size is no power of two some rows can come round
@@ -66,8 +71,8 @@ class TileRows {
   uint32_t offset_;
 };
 
-/// A run of a tile's pixels from local column `x` on, in the row at `rowOffset`.
-void ReadTile(const BlitPattern& pattern, int x, uint32_t rowOffset, PixelSpan pixels);
+/// A run of a tile's pixels from `column` of the map on, in the row at `rowOffset`.
+void ReadTile(const BlitPattern& pattern, int column, uint32_t rowOffset, PixelSpan pixels);
 
 /// The same for a pattern of bits.
 void ReadPatternBits(const Pattern& bits, int x, int y, uint32_t setPixel, uint32_t clearPixel, PixelSpan pixels);

@@ -261,6 +261,42 @@ TEST_CASE("a tile whose size is no power of two steps its rows through the size 
   CHECK(rowsSeen(square, 13) == std::vector<uint32_t>{9, 10, 11, 8});
 }
 
+TEST_CASE("a tile's columns follow its rotation for the map's left edge, whatever its width") {
+  // The fill finds a unit through the column mask, from the map's left edge; the tile is turned beforehand by that
+  // edge, masked by one less than the width. For widths that are no power of two the two together repeat no width.
+  const struct {
+    int width;
+    PixelFormat format;
+  } tiles[] = {{3, kIndexed8}, {3, kArgb}, {5, kIndexed4}, {7, kArgb}, {4, kIndexed8}};
+  for (const auto& [width, format] : tiles) {
+    const TileLayout layout = {width, 1, DepthOf(format) == 24 ? 32 : DepthOf(format)};
+    const int rowPixels = layout.RowBytes() * 8 / layout.depth;
+    const int unitPixels = 32 / layout.depth;
+    std::vector<uint32_t> pattern(width);
+    for (int i = 0; i < width; ++i) pattern[i] = i + 1;
+
+    for (int left = 0; left < 9; ++left) {
+      INFO("width ", width, ", format ", format, ", left ", left);
+      std::vector<uint8_t> tile(layout.Bytes());
+      ExpandPixels(pattern, layout, tile);
+      const int turn = left & (width - 1);
+      RotateTileColumns(layout, turn, tile);
+
+      Canvas canvas(format, RectOf(0, left, 1, left + 20));
+      BlitJob job = {.destination = canvas.Bits(), .drawRect = canvas.bounds, .mode = kModePatternCopy};
+      job.pattern = {.tile = tile, .layout = layout};
+      const ScratchMark mark;
+      REQUIRE(BlitFillRect(job) == Error::kNone);
+      CHECK(0 == canvas.Mismatches([&](int x, int) {
+        const int column = x - left;
+        const int unitByte = column / unitPixels * TileLayout::kUnitBytes & static_cast<int>(layout.ColumnMask());
+        const int inRow = unitByte * 8 / layout.depth + column % unitPixels;
+        return pattern[(inRow + turn) % rowPixels % width];
+      }));
+    }
+  }
+}
+
 TEST_CASE("a solid fill stops at its rectangle, whether or not that takes whole rows") {
   for (const PixelFormat format : kAllFormats) {
     for (const Rect& area : {Rect{1, -3, 40, 205}, Rect{2, 4, 37, 201}}) {

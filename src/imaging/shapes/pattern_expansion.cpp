@@ -48,7 +48,28 @@ void NoteExpansion(PixelPatternRecord& pattern, const BlitJob& job, const TileLa
   pattern.expansionState = static_cast<int16_t>(layout.depth);
 }
 
-/// Calls `expand` with the pattern's expanded data, unless that is right already, and hands the data to the job.
+/// The columns over which a pattern's expansion is lined up with its destination: one less than its width for a
+/// full pixel pattern, and a pair of pixels, or at 32 bits none, for the others.
+uint16_t ColumnPeriodMask(const PixelPatternRecord& pattern, const TileLayout& layout) {
+  if (pattern.type == kFullPixelPattern) return static_cast<uint16_t>(layout.width - 1);
+  return layout.depth == 32 ? 0 : 1;
+}
+
+/// Turns the expansion from the alignment it has to the one that the destination's left edge wants. Each turn is
+/// taken from the last, so that the tile needs no second copy.
+void AlignTileColumns(const BlitJob& job, PixelPatternRecord& pattern, const TileLayout& layout) {
+  const uint16_t mask = ColumnPeriodMask(pattern, layout);
+  const uint16_t wanted = static_cast<uint16_t>(job.destination.bounds.left) & mask;
+  uint16_t current = 0;
+  const bool hasHeader = BytesOf(pattern.expandedMap).size() >= sizeof(ExpandedPatternHeader);
+  if (hasHeader) current = pattern.expandedMap.Data<ExpandedPatternHeader>()->alignment;
+  if (wanted == current) return;
+  pixels::RotateTileColumns(layout, (wanted - current) & mask, BytesOf(pattern.expandedData));
+  if (hasHeader) pattern.expandedMap.Data<ExpandedPatternHeader>()->alignment = wanted;
+}
+
+/// Calls `expand` with the pattern's expanded data, unless that is right already, lines it up with the destination
+/// and hands it to the job.
 template <typename Expand>
 Error UseTile(BlitJob& job, PixelPatternRecord& pattern, const TileLayout& layout, Expand expand) {
   if (!IsExpandedFor(pattern, job, layout)) {
@@ -57,6 +78,7 @@ Error UseTile(BlitJob& job, PixelPatternRecord& pattern, const TileLayout& layou
     TRY(expand(BytesOf(pattern.expandedData)));
     NoteExpansion(pattern, job, layout);
   }
+  AlignTileColumns(job, pattern, layout);
   job.pattern = {.tile = BytesOf(pattern.expandedData), .layout = layout};
   return Error::kNone;
 }

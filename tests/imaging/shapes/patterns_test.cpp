@@ -24,6 +24,34 @@ TEST_CASE_FIXTURE(Started,
   }
 }
 
+TEST_CASE_FIXTURE(Started, "a pattern three pixels wide is turned by the left edge of each map, from its last turn") {
+  // Its expansion is turned by the change of (left & 2), within a row of the tile, and keeps that turn for the next
+  // fill; a fill reads units from the map's left edge through the column mask.
+  const std::vector<RgbColor> colors = {kPureRed, kPureGreen, kPureBlue};
+  for (const PixelFormat format : {kIndexed8, kBgra}) {
+    CAPTURE(format);
+    const PixelPatternHandle pattern = MakeStripedPattern(3, 1, colors);
+    const int rowPixels = format == kIndexed8 ? 4 : 3;  // 3 bytes are widened to a unit; 12 bytes are 3 units
+    const int unitPixels = format == kIndexed8 ? 4 : 1;
+    const int columnMask = format == kIndexed8 ? 0 : 8;
+    int turned = 0;
+    int alignment = 0;
+    for (const int left : {0, 2, 1, -2, 6, 0, 3}) {
+      CAPTURE(left);
+      const Paper paper({0, static_cast<int16_t>(left), 2, static_cast<int16_t>(left + 13)}, format);
+      FillRectShapeWithPixelPattern(&paper.Bounds(), pattern);
+      const int wanted = left & 2;
+      turned += (wanted - alignment) & 2;
+      alignment = wanted;
+      CHECK(0 == paper.Mismatches([&](int h, int) {
+        const int column = h - left;
+        const int inRow = (column / unitPixels * 4 & columnMask) * unitPixels / 4 + column % unitPixels;
+        return ArgbOf(colors[(inRow + turned) % rowPixels % 3]);
+      }));
+    }
+  }
+}
+
 TEST_CASE_FIXTURE(Started, "a pixel pattern is expanded once, until it is marked as changed") {
   const Paper paper(1, 1);
   const PixelPatternHandle pattern = MakeStripedPattern(8, 8, kFourColors);
