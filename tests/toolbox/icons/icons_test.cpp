@@ -114,6 +114,36 @@ TEST_CASE_FIXTURE(Icons, "a colour member is drawn through the mask, unless it i
   }
 }
 
+TEST_CASE_FIXTURE(Icons,
+                  "a family is drawn at every depth: in colour where the depth has room, else in black and white") {
+  constexpr uint8_t kYellowEntry = 5;
+  StoreIconFamilyMember(Filled(1024, kYellowEntry), family, "icl8"_cc);
+  const struct {
+    PixelFormat format;
+    std::string_view secondRow;
+  } cases[] = {
+      {PixelFormat::kIndexed1, "XXXXXXXX........................"},
+      {PixelFormat::kIndexed8, "++++++++++++++++++++++++++++++  "},
+      {PixelFormat::kBgra, "++++++++++++++++++++++++++++++  "},
+  };
+  for (const auto& [format, secondRow] : cases) {
+    CAPTURE(static_cast<int>(format));
+    TestWorld deep(format, 64, 64);
+    deep.MakeCurrent();
+    // Paper that the icon can never paint: white in one bit, which only the mask's white covers.
+    deep.Fill(format == PixelFormat::kIndexed1 ? 0 : deep.Map().pixelSize == 8 ? 0xE3 : kPaper);
+    const uint32_t paper = deep.Rgb(40, 40);
+    CHECK(DrawIconFamily(&kLarge, 0, 0, family) == Error::kNone);
+    std::string row;
+    for (int h = 0; h < 32; ++h) {
+      const uint32_t rgb = deep.Rgb(h, 1);
+      row += rgb == kBlack ? 'X' : rgb == kWhite ? '.' : rgb == paper ? ' ' : rgb == 0xFFFF00 ? '+' : '?';
+    }
+    CHECK(row == secondRow);
+  }
+  world.MakeCurrent();
+}
+
 TEST_CASE_FIXTURE(Icons, "hit tests and regions follow the aligned mask") {
   const Rect edge = {4, 30, 8, 40};
   CHECK_FALSE(IsPointInIconFamily({4, 31}, &kLarge, 0, family));
