@@ -2,6 +2,8 @@
 
 #include "core/handles.h"
 #include "harness/host_window.h"
+#include "harness/temp_files.h"
+#include "hvml/resources.h"
 
 namespace hvml {
 namespace {
@@ -77,6 +79,17 @@ TEST_CASE_FIXTURE(Started, "texts and attributes stay within their items") {
   CHECK(key == 0);
   ResizeHandle(menu, HandleLogicalSize(menu) - 2);
   CHECK(Describe(menu) == "Save As...|");
+
+  // A final ellipsis that would spell out past 255 characters is cut there.
+  struct {
+    PString text;
+    char guard[4] = "end";
+  } fetched;
+  const PString longest = PString::From(std::string(254, 'x') + '\xC9');
+  StoreMenuEntryText(menu, 1, &longest);
+  FetchMenuEntryText(menu, 1, &fetched.text);
+  CHECK(fetched.text.View() == std::string(254, 'x') + ".");
+  CHECK(fetched.guard == "end"sv);
 }
 
 TEST_CASE_FIXTURE(Started, "only fonts have names to append") {
@@ -106,6 +119,32 @@ TEST_CASE_FIXTURE(Started, "the menu list") {
   CHECK((list.submenus.count == 1 && list.submenu.menu == menus[0]));
   CHECK(FindMenuInMenuList(1) == menus[0]);
   CHECK(FindMenuInMenuList(2) == nullptr);
+}
+
+TEST_CASE_FIXTURE(Started, "a menu bar installs the whole menus that it lists, and no more ids than it holds") {
+  TempFolder folder;
+  const FileSpec spec = folder.File("menus").spec;
+  CreateResourceFileBySpec(&spec, 0, 0, 0);
+  const FileRefNum resources = OpenResourceFileBySpec(&spec, kPermissionReadWrite);
+  const MenuHandle whole = MakeMenu(128, "File", "Open");
+  AddHandleAsResource(whole, "MENU"_cc, 128, nullptr);
+  // A header without its title's length byte.
+  const Handle cut = AllocateClearedHandle(sizeof(MenuRecord));
+  AddHandleAsResource(cut, "MENU"_cc, 129, nullptr);
+  AddHandleAsResource(MakeMenu(130, "Edit", "Undo"), "MENU"_cc, 130, nullptr);
+
+  // Claims four ids, but holds only two.
+  const uint16_t bar[] = {4, 129, 128};
+  const Handle barHandle = AllocateHandle(sizeof bar);
+  std::memcpy(barHandle.Data(), bar, sizeof bar);
+  InstallMenuBar(barHandle);
+  CHECK(LoadMenuResource(129) == nullptr);
+  const MenuHandle installed = FindMenuInMenuList(128);
+  REQUIRE(installed);
+  CHECK(TextOf(installed, 1) == "Open");
+  CHECK(ReadMenuListHandle().Data<MenuListSection>()->count == 1);
+  CHECK(FindMenuInMenuList(130) == nullptr);
+  CloseResourceFileByRefNum(resources);
 }
 
 /// Texts, with '!' behind a greyed item and '*' behind a checked one.
