@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/text/strings.h"
 #include "core/windows/window_list.h"
 #include "imaging/color/port_colors.h"
 #include "imaging/host/host_record.h"
@@ -15,8 +16,6 @@
 
 namespace hvml::imaging {
 namespace {
-
-constexpr uint8_t kTerminatedStringMark = 'p';
 
 HDC gMeasuringContext = nullptr;
 
@@ -144,7 +143,8 @@ RECT HostTextContext::ToDevice(const Rect& local) const {
 }
 
 void DrawPascalStringHost(const PString* string) {
-  DrawTextThroughHost(string->length == kTerminatedStringMark ? std::string_view(string->text) : string->View());
+  // A leading 'p' without a terminator inside the string is an ordinary length.
+  DrawTextThroughHost(core::TextOfStringOrLiteral(*string));
 }
 
 void DrawTextRunHost(const void* text, int16_t first, int16_t count) { DrawTextThroughHost(RunOf(text, first, count)); }

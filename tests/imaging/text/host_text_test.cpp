@@ -45,6 +45,17 @@ TEST_CASE_FIXTURE(Started, "text in a world: its colours, its modes, and the for
     DrawPascalStringHost(reinterpret_cast<const PString*>("pHIH"));
   }) == transparent);
 
+  // Without a terminator inside the string, a leading 'p' is only a length of 112.
+  struct {
+    char text[sizeof(PString)];
+    char beyond[16] = "xxxxxxxxxxxxxxx";
+  } unterminated;
+  std::memset(unterminated.text, 'x', sizeof unterminated.text);
+  unterminated.text[0] = 'p';
+  PlacePenAt(0, 0);
+  DrawPascalStringHost(reinterpret_cast<const PString*>(&unterminated));
+  CHECK(paper.port->penLocation.h == WidthOf(std::string(112, 'x')));
+
   const int width = WidthOf("HIH");
   const PString string = PString::From("HIH");
   CHECK(MeasureStringWidth(&string) == width);
