@@ -15,9 +15,13 @@ constexpr uint8_t kImage[] = {0b1010'0000, 0b1011'0000, 0b1110'0000, 0b0010'0000
 constexpr uint16_t kLocations[] = {0, 2, 2, 3, 4};
 constexpr int16_t kOffsets[] = {0, Strike::kMissing, 1, 0};
 constexpr Strike kStrike = {'A', 0, 3, 1, kImage, kLocations, kOffsets};
+/// The same glyphs one row high: only the missing glyph's dot is left.
+constexpr uint8_t kFlatImage[] = {0b0001'0000};
+constexpr Strike kFlatStrike = {'A', 0, 1, 1, kFlatImage, kLocations, kOffsets};
 
 imaging::WidthTable gWidths;
 FontOutput gFont;
+const Strike* gStrike = &kStrike;
 
 constexpr imaging::FontProvider kProvider = {
     .swapFont = [](const DrawingPort&, Point numerator, Point denominator) -> const FontOutput* {
@@ -25,7 +29,7 @@ constexpr imaging::FontProvider kProvider = {
       gFont.denominator = denominator;
       return &gFont;
     },
-    .getStrike = [](const FontOutput&) { return &kStrike; },
+    .getStrike = [](const FontOutput&) { return gStrike; },
     .releaseStrike = [](const Strike*) {}};
 
 struct TinyFont : Started {
@@ -33,6 +37,7 @@ struct TinyFont : Started {
     gWidths = {.size = 4};
     gWidths.advances.fill(3 * kFixedOne);
     gFont = {.metrics = {3, 2, 3, 0}, .widths = &gWidths};
+    gStrike = &kStrike;
   }
   const ScopedValue<const imaging::FontProvider*> provider{imaging::gFontProvider, &kProvider};
 };
@@ -90,6 +95,20 @@ TEST_CASE_FIXTURE(TinyFont, "styles, scaling and gray text") {
         "###......\n"
         ".........\n"
         ".........\n");
+
+  // Fewer than four rows have no room for a shadow, and are drawn without one.
+  gStrike = &kFlatStrike;
+  gFont.metrics = {1, 0, 1, 0};
+  CHECK(paper.SketchOf([] { Draw("B"); }) ==
+        ".........\n"
+        ".........\n"
+        "#........\n"
+        ".........\n"
+        ".........\n"
+        ".........\n");
+  CHECK(GetImagingError() == Error::kNone);
+  gStrike = &kStrike;
+  gFont.metrics = {3, 2, 3, 0};
 
   gFont.effects = {};
   CHECK(paper.SketchOf([] { Draw("A", {1, 2}); }).starts_with("##.......\n##.......\n####.....\n........."));
