@@ -5,6 +5,9 @@
 
 #include <dlgs.h>
 
+#include <string>
+#include <vector>
+
 namespace hvml {
 namespace {
 
@@ -84,6 +87,31 @@ TEST_CASE_FIXTURE(User, "opening offers the known types and tells the hook") {
   Will(IDCANCEL);
   AskFileToOpenCustom(nullptr, 2, types, &reply, 0, {}, nullptr, nullptr, nullptr, nullptr, nullptr);
   CHECK(filters == "Movie Files|All Files (*.*)|");
+
+  // A list longer than any fixed buffer, and lists that name nothing.
+  const std::vector<FourCc> many(60, "WAVE"_cc);
+  std::string expected;
+  for (size_t i = 0; i < many.size(); ++i) expected += "WAVE Sound Files (*.wav)|";
+  Will(IDCANCEL);
+  AskFileToOpenCustom(nullptr, many.size(), many.data(), &reply, kLostFileDialog, {}, nullptr, nullptr, nullptr,
+                      nullptr, nullptr);
+  CHECK(filters == expected + "All Files (*.*)|");
+  for (const auto& [count, list] : {std::pair<int16_t, const FourCc*>{0, types}, {-3, types}, {2, nullptr}}) {
+    Will(IDCANCEL);
+    AskFileToOpenHooked({}, nullptr, nullptr, count, list, nullptr, &legacy, 0, nullptr);
+    CHECK(filters == "All Files (*.*)|");
+  }
+}
+
+TEST_CASE_FIXTURE(User, "a path too long for the reply's name answers no file") {
+  const std::string folder = File("").path;
+  const std::string path = folder + std::string(258 - folder.size() - 4, 'n') + ".mov";
+  REQUIRE(path.size() == 258);
+  FileDialogReply reply;
+  Will(IDOK, path);
+  AskFileToSaveCustom(nullptr, nullptr, &reply, 0, {}, Hook, nullptr, nullptr, nullptr, nullptr);
+  const FileDialogReply cleared = {};
+  CHECK(std::memcmp(&reply, &cleared, sizeof reply) == 0);
 }
 
 }  // namespace
