@@ -3,6 +3,7 @@
 #include "hvml/scrap.h"
 #include "hvml/text_editing.h"
 #include "imaging/shapes/paper.h"
+#include "toolbox/text_editing/held_clipboard.h"
 
 namespace hvml {
 namespace {
@@ -202,6 +203,18 @@ TEST_CASE_FIXTURE(Desk, "scrolling follows the caret and stops at the ends of th
   ScrollEditRecordPinned(-500, 500, field);
   CHECK(field->destinationRect == kView);
   CHECK(LooksRedrawn(field));
+}
+
+TEST_CASE_FIXTURE(Desk, "a copy reaches the private scrap even when the clipboard is held by another program") {
+  const Field field("keep this");
+  SelectEditRange(0, 4, field);
+  {
+    const HeldClipboard held;
+    CutEditSelection(field);
+  }
+  CHECK(field.Text() == " this");
+  PasteIntoEdit(field);
+  CHECK(field.Text() == "keep this");
 }
 
 TEST_CASE_FIXTURE(Desk, "a change that would make the text too long changes nothing") {

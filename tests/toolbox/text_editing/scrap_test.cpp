@@ -2,6 +2,7 @@
 
 #include "core/handles.h"
 #include "harness/host.h"
+#include "toolbox/text_editing/held_clipboard.h"
 
 namespace hvml {
 namespace {
@@ -34,32 +35,10 @@ TEST_CASE_FIXTURE(Started, "the scrap holds one type at a time, which a second p
 
 TEST_CASE_FIXTURE(Started, "a put that cannot open the clipboard fails and stores nothing") {
   REQUIRE(PutScrapData(3, kTextScrap, "abc") == Error::kNone);
-  struct Holder {
-    HANDLE opened = CreateEventA(nullptr, true, false, nullptr);
-    HANDLE release = CreateEventA(nullptr, true, false, nullptr);
-  } holder;
-  const HANDLE thread = CreateThread(
-      nullptr, 0,
-      [](void* context) WINAPI -> DWORD {
-        auto& holder = *static_cast<Holder*>(context);
-        // Opened for a window, which another opening cannot take for its own.
-        const HWND window = CreateWindowA("STATIC", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
-        const BOOL opened = OpenClipboard(window);
-        SetEvent(holder.opened);
-        WaitForSingleObject(holder.release, INFINITE);
-        if (opened) CloseClipboard();
-        DestroyWindow(window);
-        return opened;
-      },
-      &holder, 0, nullptr);
-  WaitForSingleObject(holder.opened, INFINITE);
-  CHECK(PutScrapData(3, kStyleScrap, "xyz") == Error::kFailed);
-  SetEvent(holder.release);
-  WaitForSingleObject(thread, INFINITE);
-  DWORD held = 0;
-  GetExitCodeThread(thread, &held);
-  CHECK(held == 1);
-  for (const HANDLE handle : {thread, holder.opened, holder.release}) CloseHandle(handle);
+  {
+    const HeldClipboard held;
+    CHECK(PutScrapData(3, kStyleScrap, "xyz") == Error::kFailed);
+  }
   CHECK(ScrapOf(kTextScrap) == "abc");
 }
 
