@@ -1,6 +1,8 @@
 #include "hvml/strings.h"
 
+#include <array>
 #include <string>
+#include <utility>
 
 #include "core/handles.h"
 #include "harness/host.h"
@@ -120,6 +122,22 @@ TEST_CASE_FIXTURE(Started, "bytes are found, replaced, inserted and deleted in a
   const Handle own = NewHandleFromString(Str("abc"));
   ReplaceBytesInHandle(own, 0, nullptr, 0, own.Data() + 2, 2);
   CHECK(AsText(BytesOf(own)) == "bc\3abc");
+}
+
+template <int kNumber>
+int32_t AnswerOfTextUtility() {
+  return Call<40, kNumber, int32_t(Word, Word, Word, Word, Word, Word)>()(1, 2, 3, 4, 5, 6);
+}
+
+TEST_CASE("the text utilities that have no work with the one script are there, and three of them answer 0") {
+  const auto answers = []<int... kNumbers>(std::integer_sequence<int, kNumbers...>) {
+    return std::array{AnswerOfTextUtility<kNumbers>()...};
+  }
+  (std::integer_sequence<int, 3, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28>());
+  for (const int32_t answer : answers) CHECK(answer != static_cast<int32_t>(Error::kUnimplemented));
+  CHECK(AnswerOfTextUtility<13>() == 0);
+  CHECK(AnswerOfTextUtility<23>() == 0);
+  CHECK(AnswerOfTextUtility<24>() == 0);
 }
 
 TEST_CASE("strings come from resources, but never from beyond their end") {
