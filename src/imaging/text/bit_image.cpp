@@ -1,5 +1,6 @@
 #include "imaging/text/bit_image.h"
 
+#include <cstring>
 #include <utility>
 
 #include "support/byte_order.h"
@@ -86,6 +87,40 @@ void UnderlineRow(const BitImage& image, int v) {
   const ByteSpan row = image.Row(v);
   uint32_t ahead = inkNear(0);
   RewriteFromLeft(row, [&](int x) { return WordAt(row, x) | ~std::exchange(ahead, inkNear(x + kWordBits)); });
+}
+
+void ExpandOneBitBlock(const uint8_t* source, void* destination, int depth, bool invert) {
+  const ByteView bits(source, kBlockBytes);
+  auto* const out = static_cast<uint8_t*>(destination);
+  const auto put = [&]<typename Unit>(size_t index, Unit unit) {
+    std::memcpy(out + index * sizeof unit, &unit, sizeof unit);
+  };
+  // Each pixel of a direct depth on its own: black for a set bit, white for a clear one.
+  const auto direct = [&]<typename Unit>(Unit white) {
+    for (size_t pixel = 0; pixel < bits.size() * 8; ++pixel) {
+      const bool set = bits[pixel / 8] >> (7 - pixel % 8) & 1;
+      put(pixel, set != invert ? Unit{0} : white);
+    }
+  };
+  switch (depth) {
+    case 1: std::memcpy(out, source, kBlockBytes); break;
+    case 2:
+      for (size_t i = 0; i < bits.size(); ++i) put(i, kBitsToTwoBits[bits[i]]);
+      break;
+    case 4:
+      for (size_t i = 0; i < bits.size(); ++i) put(i, kBitsToFourBits[bits[i]]);
+      break;
+    case 8:
+      for (size_t i = 0; i < bits.size(); ++i) {
+        put(2 * i, kNibbleToBytes[bits[i] >> 4]);
+        put(2 * i + 1, kNibbleToBytes[bits[i] & 0xF]);
+      }
+      break;
+    case 16: direct(uint16_t{0x7FFF}); break;
+    case 24:
+    case 32: direct(uint32_t{0xFFFFFF}); break;
+    default: break;
+  }
 }
 
 void ShadowRun(const BitImage& image, const BitImage& outline, int depth) {
