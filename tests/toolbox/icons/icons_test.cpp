@@ -76,6 +76,15 @@ TEST_CASE_FIXTURE(Icons, "a one-bit member is aligned and transformed") {
   CHECK(DrawIconFamily(&kLarge, 0, 8 * kIconLabelUnit, family) == Error::kBadParameter);
 }
 
+TEST_CASE_FIXTURE(Icons, "a family's label is one of the label colours, or is refused and stays as it was") {
+  CHECK(ChangeIconFamilyLabel(family, kIconLabelCount - 1) == Error::kNone);
+  for (const int16_t label : {kIconLabelCount, 15, -1}) {
+    CAPTURE(label);
+    CHECK(ChangeIconFamilyLabel(family, label) == Error::kBadParameter);
+    CHECK(ReadIconFamilyLabel(family) == kIconLabelCount - 1);
+  }
+}
+
 TEST_CASE_FIXTURE(Icons, "the rectangle chooses the size, and a missing size is scaled") {
   const Rect small = {0, 0, 13, 16};
   const Rect mini = {0, 0, 12, 16};
