@@ -53,6 +53,21 @@ inline constexpr Call<
     3, 47, Error(int16_t file, const Rect* frame, RegionHandle trim, uint8_t dithering, const ProgressRecord* progress)>
     DrawPictureFileTrimmed;
 
+// Thumbnails: pictures of at most 80 pixels a side, made from a picture, a picture file or pixels. The result replaces
+// the contents of `thumbnail`. Depth 0 takes the deepest image of the source; 8 to 32 are kept at 32 bits.
+
+inline constexpr Call<
+    3, 42, Error(PictureHandle picture, int16_t depth, PictureHandle thumbnail, const ProgressRecord* progress)>
+    PictureToThumbnail;
+inline constexpr Call<3, 43,
+                      Error(int16_t file, int16_t depth, PictureHandle thumbnail, const ProgressRecord* progress)>
+    PictureFileToThumbnail;
+/// A null rect stands for the bounds of the pixels.
+inline constexpr Call<3, 44,
+                      Error(PixelMapHandle pixels, const Rect* rect, int16_t depth, PictureHandle thumbnail,
+                            const ProgressRecord* progress)>
+    PixelsToThumbnail;
+
 // The work behind those calls.
 
 /// Source and destination are each a picture, or else a file.
@@ -72,6 +87,24 @@ inline constexpr Call<3, -26,
                       Error(PictureHandle picture, int16_t file, const Rect* frame, RegionHandle trim,
                             uint8_t dithering, const ProgressRecord* progress)>
     DrawTrimmedPictureCore;
+
+/// One of a picture, pixels or a file is the source; the new picture is the caller's.
+inline constexpr Call<3, -28,
+                      Error(PictureHandle picture, PixelMapHandle pixels, int16_t file, const Rect* sourceRect,
+                            int16_t depth, PictureHandle* thumbnail, const ProgressRecord* progress)>
+    MakeThumbnailCore;
+
+/// These two draw nothing: they note the deepest image that a picture draws, for a thumbnail of depth 0.
+inline constexpr Call<3, -31, BitsRoutine> ScanPictureBitsRoutine;
+inline constexpr Call<3, -30, CompressedPixelsRoutine> ScanPicturePixRoutine;
+
+/// A progress routine that passes updates on to another one, scaled into a part of its range.
+struct ScaledProgress {
+  ProgressRecord outer;
+  Fixed start;
+  Fixed end;
+};
+inline constexpr Call<3, -91, Error(ProgressMessage message, Fixed fraction, void* scaled)> ForwardScaledProgress;
 
 // The drawing routines of the port into which a picture is played while it is compressed.
 

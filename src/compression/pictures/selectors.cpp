@@ -4,6 +4,7 @@
 #include "compression/pictures/playing.h"
 #include "compression/pictures/recording.h"
 #include "compression/pictures/replaying.h"
+#include "compression/pictures/thumbnails.h"
 #include "core/dispatch/serve.h"
 #include "hvml/picture_compression.h"
 
@@ -25,6 +26,14 @@ constexpr Row kRows[] = {
     Serve<DrawPictureFileCore, compression::DrawPictureFileCore>,
     Serve<DrawTrimmedPictureCore, compression::DrawTrimmedPictureCore>,
     Serve<ReadPictureFileHeader, compression::ReadPictureFileHeader>,
+
+    Serve<PictureToThumbnail, compression::PictureToThumbnail>,
+    Serve<PictureFileToThumbnail, compression::PictureFileToThumbnail>,
+    Serve<PixelsToThumbnail, compression::PixelsToThumbnail>,
+    Serve<MakeThumbnailCore, compression::MakeThumbnailCore>,
+    Serve<ScanPictureBitsRoutine, compression::ScanPictureBitsRoutine>,
+    Serve<ScanPicturePixRoutine, compression::ScanPicturePixRoutine>,
+    Serve<ForwardScaledProgress, compression::ForwardScaledProgress>,
 };
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Compressed images drawn into ports, recorded in pictures and played from them.
 #include "hvml/pictures.h"
 
+#include "compression/pictures/paper.h"
 #include "harness/temp_files.h"
-#include "harness/worlds.h"
 #include "hvml/bit_transfer.h"
 #include "hvml/component_table.h"
 #include "hvml/components.h"
@@ -12,27 +12,6 @@
 
 namespace hvml {
 namespace {
-
-constexpr Rect kBox = RectOfSize(16, 12);
-constexpr Rect kDoubleBox = RectOfSize(32, 24);
-constexpr uint32_t kPaperColor = 0x808080;
-
-uint32_t ColorAt(int h, int v) { return h * 0x100000 + v * 0x1400 + 0x40; }
-
-struct Paper : TestWorld {
-  explicit Paper(const Rect& bounds = kBox) : TestWorld(PixelFormat::kArgb, bounds) {
-    Fill(kPaperColor);
-    MakeCurrent();
-  }
-
-  std::vector<uint32_t> Colors() const {
-    std::vector<uint32_t> colors;
-    for (int v = 0; v < Bounds().bottom; ++v) {
-      for (int h = 0; h < Bounds().right; ++h) colors.push_back(Rgb(h, v));
-    }
-    return colors;
-  }
-};
 
 struct Sample {
   explicit Sample(FourCc codecType = "rle "_cc) {
@@ -53,28 +32,6 @@ struct Sample {
   ImageDescriptionHandle description = AllocateClearedHandle(sizeof(ImageDescription)).As<ImageDescription>();
   std::vector<uint8_t> data = std::vector<uint8_t>(8192);
 };
-
-template <typename Drawing>
-PictureHandle Recorded(Drawing draw) {
-  Paper paper;
-  ClipPortToRect(&kBox);
-  const PictureHandle picture = StartPictureV1(&kBox);
-  draw();
-  FinishPictureRecording();
-  CHECK(paper.Rgb(1, 1) == kPaperColor);
-  return picture;
-}
-
-std::vector<uint32_t> Played(PictureHandle picture, const Rect& box = kBox) {
-  Paper paper(box);
-  PlayPicture(picture, &box);
-  CHECK(GetImagingError() == Error::kNone);
-  return paper.Colors();
-}
-
-std::string_view TextOf(PictureHandle picture) {
-  return {reinterpret_cast<const char*>(*picture), static_cast<size_t>(HandleLogicalSize(picture))};
-}
 
 TEST_CASE_FIXTURE(Started, "a compressed image draws its pixels, directly and from a picture") {
   for (const FourCc codecType : {kRawCodecType, "rle "_cc}) {
