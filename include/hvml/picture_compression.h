@@ -106,6 +106,10 @@ struct ScaledProgress {
 };
 inline constexpr Call<3, -91, Error(ProgressMessage message, Fixed fraction, void* scaled)> ForwardScaledProgress;
 
+/// Makes and opens a file beside `file`, for reading and writing, whose name starts with 0xAA 0xA5 and a digit. Answers
+/// its reference, or 0 when none can be made.
+inline constexpr Call<3, -29, int16_t(int16_t file, FileSpec* spec)> OpenPictureFileForReading;
+
 // The drawing routines of the port into which a picture is played while it is compressed.
 
 inline constexpr Call<3, -33, BitsRoutine> CompressOnePictureImage;

@@ -6,6 +6,7 @@
 #include "compression/pictures/images.h"
 #include "compression/pictures/replaying.h"
 #include "compression/sequences/progress_pacer.h"
+#include "hvml/files.h"
 #include "hvml/image_compression.h"
 #include "imaging/blocks.h"
 #include "imaging/error.h"
@@ -138,6 +139,20 @@ Result<OwnedPicture> Rerecord(PictureHandle source, Job& job, uint8_t dithering)
   return picture;
 }
 
+/// A file that is also the source is only written once the new picture is whole in a file beside it.
+Error StorePictureFile(int16_t destination, int16_t source, PictureHandle picture) {
+  if (source <= 0 || !AreSameFile(source, destination)) return WritePictureFile(destination, picture);
+
+  FileSpec spec;
+  const int16_t temporary = OpenPictureFileForReading(destination, &spec);
+  if (temporary == 0) return Error::kOutOfMemory;
+  Error error = WritePictureFile(temporary, picture);
+  if (!Failed(error)) error = CopyFileContents(temporary, destination);
+  CloseForkByRefNum(temporary);
+  DeleteFileBySpec(&spec);
+  return error;
+}
+
 }  // namespace
 
 Error CompressPictureCore(PictureHandle source, int16_t sourceFile, PictureHandle destination, int16_t destinationFile,
@@ -163,7 +178,7 @@ Error CompressPictureCore(PictureHandle source, int16_t sourceFile, PictureHandl
   TRY(pacer.Report(ProgressMessage::kUpdate, kFractionAfterImages));
 
   TRY(destination ? imaging::CopyHandleContents(picture.Get(), destination)
-                  : WritePictureFile(destinationFile, picture.Get()));
+                  : StorePictureFile(destinationFile, sourceFile, picture.Get()));
   pacer.Report(ProgressMessage::kUpdate, kFixedOne);
   return Error::kNone;
 }

@@ -1,7 +1,9 @@
 #include "compression/pictures/files.h"
 
 #include "hvml/files.h"
+#include "hvml/media_layer.h"
 #include "hvml/pixel_maps.h"
+#include "support/text.h"
 
 namespace hvml::compression {
 namespace {
@@ -9,6 +11,13 @@ namespace {
 constexpr int32_t kFileHeaderBytes = 512;
 /// The size, the frame, the version and the header of a picture.
 constexpr int32_t kPictureStartBytes = 40;
+
+// The temporary file's name stands apart from any that a person gives.
+constexpr char kTemporaryMark[] = {'\xAA', '\xA5'};
+constexpr int kTemporaryMarkBytes = 3;
+constexpr FourCc kTemporaryCreator = "hvml"_cc;
+constexpr FourCc kTemporaryType = "tmpP"_cc;
+constexpr int32_t kCopyPieceBytes = 512;
 
 /// Error::kBadParameter when there are fewer than `least`.
 Result<int32_t> PictureBytesIn(int16_t file, int32_t least) {
@@ -52,6 +61,56 @@ Error WritePictureFile(int16_t file, PictureHandle picture) {
   TRY(Write(file, kHeader));
   TRY(Write(file, bytes));
   return SetForkLengthByRefNum(file, newLength);
+}
+
+int16_t OpenPictureFileForReading(int16_t file, FileSpec* spec) {
+  FileSpec sibling;
+  if (!spec || Failed(FileSpecFromRefNum(file, &sibling))) return 0;
+
+  const std::string_view path = sibling.name.View();
+  const size_t leafStart = path.find_last_of("\\/:") + 1;
+  std::string_view leaf = path.substr(leafStart);
+  leaf.remove_prefix(std::min<size_t>(leaf.size(), kTemporaryMarkBytes));
+  for (char digit = '0'; digit <= '9'; ++digit) {
+    char name[sizeof(PString::text)];
+    const std::string_view folder = path.substr(0, leafStart);
+    if (folder.size() + kTemporaryMarkBytes + leaf.size() > sizeof name) return 0;
+    char* end = std::copy(folder.begin(), folder.end(), name);
+    end = std::copy(std::begin(kTemporaryMark), std::end(kTemporaryMark), end);
+    *end++ = digit;
+    end = std::copy(leaf.begin(), leaf.end(), end);
+    sibling.name.Assign({name, static_cast<size_t>(end - name)});
+
+    if (CreateFileBySpec(&sibling, kTemporaryCreator, kTemporaryType, 0) == Error::kFileExists) continue;
+    FileRefNum opened = 0;
+    if (Failed(OpenDataForkBySpec(&sibling, kPermissionReadWrite, &opened))) return 0;
+    *spec = sibling;
+    return opened;
+  }
+  return 0;
+}
+
+Error CopyFileContents(int16_t source, int16_t destination) {
+  int32_t length = 0;
+  TRY(ForkLengthByRefNum(source, &length));
+  TRY(SetForkLengthByRefNum(destination, length));
+  TRY(SetForkMarkByRefNum(source, kPositionFromStart, 0));
+  TRY(SetForkMarkByRefNum(destination, kPositionFromStart, 0));
+  for (int32_t left = length; left > 0;) {
+    uint8_t piece[kCopyPieceBytes];
+    int32_t count = std::min(left, kCopyPieceBytes);
+    TRY(ReadForkByRefNum(source, &count, piece));
+    TRY(Write(destination, {piece, static_cast<size_t>(count)}));
+    left -= count;
+  }
+  return Error::kNone;
+}
+
+bool AreSameFile(int16_t a, int16_t b) {
+  if (a == b) return true;
+  FileSpec first, second;
+  return !Failed(FileSpecFromRefNum(a, &first)) && !Failed(FileSpecFromRefNum(b, &second)) &&
+         EqualIgnoringCase(first.name.View(), second.name.View());
 }
 
 Error ReadPictureFileHeader(int16_t file, Rect* frame, PictureParameters* header) {

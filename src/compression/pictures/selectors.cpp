@@ -26,6 +26,7 @@ constexpr Row kRows[] = {
     Serve<DrawPictureFileCore, compression::DrawPictureFileCore>,
     Serve<DrawTrimmedPictureCore, compression::DrawTrimmedPictureCore>,
     Serve<ReadPictureFileHeader, compression::ReadPictureFileHeader>,
+    Serve<OpenPictureFileForReading, compression::OpenPictureFileForReading>,
 
     Serve<PictureToThumbnail, compression::PictureToThumbnail>,
     Serve<PictureFileToThumbnail, compression::PictureFileToThumbnail>,

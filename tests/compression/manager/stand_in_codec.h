@@ -23,6 +23,7 @@ struct StandInCodec : Pinned {
   int timesDescribed = 0;
   CodecInfoRecord info = {.codecName = BoundedPString<31>::From("Stand-in"), .formatCapabilities = kEveryDepth};
 
+  int32_t largestSize = 256;
   CodecCapabilities capabilities{};
   Error prepareResult = Error::kNone;
   std::function<Error(CompressParams&)> compress;
@@ -58,6 +59,11 @@ struct StandInCodec : Pinned {
     return reinterpret_cast<intptr_t>(progress) == -1 ? Error::kBadParameter : Error::kNone;
   }
 
+  Error MaxSize(PixelMapHandle, const Rect*, int16_t, CodecQuality, int32_t* size) const {
+    *size = largestSize;
+    return Error::kNone;
+  }
+
   Error Prepare(CompressParams* params) {
     *params->capabilities = capabilities;
     return prepareResult;
@@ -70,7 +76,7 @@ inline constexpr ComponentRow<StandInCodec> kStandInRows[] = {
     Serves<ComponentOpen, &StandInCodec::Open>,       Answers<ComponentClose, 0>,
     Serves<DescribeCodec, &StandInCodec::Describe>,   Serves<EstimateCompression, &StandInCodec::Estimate>,
     Serves<PrepareCompress, &StandInCodec::Prepare>,  Serves<CompressBand, &StandInCodec::Compress>,
-    Serves<TrimCompressedImage, &StandInCodec::Trim>,
+    Serves<TrimCompressedImage, &StandInCodec::Trim>, Serves<MaxCompressedSize, &StandInCodec::MaxSize>,
 };
 
 inline StandInCodec::StandInCodec(FourCc side, uint32_t flags, FourCc codecType, Handle name) {

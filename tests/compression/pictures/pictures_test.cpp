@@ -1,6 +1,7 @@
 // Compressed images drawn into ports, recorded in pictures and played from them.
 #include "hvml/pictures.h"
 
+#include "compression/manager/stand_in_codec.h"
 #include "compression/pictures/paper.h"
 #include "harness/temp_files.h"
 #include "hvml/bit_transfer.h"
@@ -175,6 +176,73 @@ TEST_CASE_FIXTURE(WithFiles, "a picture file is compressed onto itself, and draw
   CloseForkByRefNum(fork);
   CHECK(file.ReadText().starts_with(std::string(512, 0)));
   CHECK(file.ReadText().find("rle ") != std::string::npos);
+}
+
+int FilesIn(const TempFolder& folder) {
+  WIN32_FIND_DATAA found;
+  const HANDLE search = FindFirstFileA((folder.FolderPath() + "\\*").c_str(), &found);
+  int count = 0;
+  for (bool more = search != INVALID_HANDLE_VALUE; more; more = FindNextFileA(search, &found)) {
+    count += !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  }
+  FindClose(search);
+  return count;
+}
+
+TEST_CASE_FIXTURE(WithFiles, "a picture file compressed onto itself is intact after a failure or a cancel") {
+  const Sample sample;
+  // Two images, each a row high, so that progress is still at its start when the second one comes.
+  const PictureHandle picture = Recorded([&] {
+    for (const Rect row : {RectOf(0, 0, 1, 16), RectOf(5, 0, 6, 16)})
+      TransferPixelsBetweenMaps(sample.pixels.Bits(), &GetCurrentPort(nullptr)->bits, &row, &row, kModeCopy, nullptr);
+  });
+  const std::string contents = std::string(512, 'x') + std::string(TextOf(picture));
+  const TempFile file = File("picture");
+  file.Write(contents);
+
+  StandInCodec codec(kCompressorType);
+  int images = 0;
+  int reports = 0;
+  const ProgressRecord cancelling = {[](ProgressMessage, Fixed, void* count) {
+                                       ++*static_cast<int*>(count);
+                                       return Error::kCodecAborted;
+                                     },
+                                     &reports};
+  const auto compressOntoItself = [&](const ProgressRecord* progress) {
+    FileRefNum fork;
+    REQUIRE(OpenDataForkByPath(file.path.c_str(), 0, &fork) == Error::kNone);
+    const Error error = CompressPictureFileDataFull(fork, fork, 0, nullptr, kQualityNormal, kDitherAsRecorded, false,
+                                                    progress, kTestCodecType, kFirstCodec);
+    CloseForkByRefNum(fork);
+    CHECK(FilesIn(*this) == 1);
+    return error;
+  };
+
+  codec.compress = [&](CompressParams&) {
+    ++images;
+    return Error::kFailed;
+  };
+  CHECK(compressOntoItself(nullptr) == Error::kFailed);
+  CHECK(images == 1);
+  CHECK(file.ReadText() == contents);
+
+  // The progress display opens once the work has taken two seconds, and is cancelled at once.
+  codec.compress = [&](CompressParams& params) {
+    if (++images == 2) Sleep(2200);
+    std::fill_n(params.data, 4, 0x55);
+    (*params.description)->dataSize = 4;
+    return Error::kNone;
+  };
+  CHECK(compressOntoItself(&cancelling) == Error::kCodecAborted);
+  // Only the first image was compressed; the display was opened and closed.
+  CHECK(images == 2);
+  CHECK(reports == 2);
+  CHECK(file.ReadText() == contents);
+
+  CHECK(compressOntoItself(nullptr) == Error::kNone);
+  CHECK(file.ReadText().starts_with(std::string(512, 0)));
+  CHECK(file.ReadText().find("test") != std::string::npos);
+  ReleaseHandle(picture);
 }
 
 /// Knows that images of its type are run-length ones by another name.
