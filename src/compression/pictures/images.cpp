@@ -16,6 +16,15 @@ std::optional<CompressedImage> CompressedImage::In(const PixelMapRecord* map) {
   return Failed(error) ? std::nullopt : std::optional(image);
 }
 
+Result<StoredImage> StoredImage::From(ImageBytes&& bytes) {
+  StoredImage image;
+  image.description.Reset(AllocateHandle(bytes.description.size()).As<ImageDescription>());
+  if (!image.description) return Error::kOutOfMemory;
+  std::memcpy(*image.description.Get(), bytes.description.data(), bytes.description.size());
+  image.data = std::move(bytes.data);
+  return image;
+}
+
 Result<PixelMapRecord> StoredImage::AsMap() const {
   PixelMapRecord map;
   TRY(hvml::WriteCompressedPixMapInfo(&map, description.Get(), data.data(), data.size(), nullptr, nullptr));

@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "compression/pictures/records.h"
 #include "hvml/compressed_images.h"
 #include "imaging/scopes.h"
 #include "support/buffer.h"
@@ -29,6 +30,9 @@ struct CompressedImage {
 struct StoredImage {
   OwnedHandleTo<ImageDescription> description;
   Buffer<uint8_t> data;
+
+  /// Bytes read from a picture, with the description in host order.
+  static Result<StoredImage> From(ImageBytes&& bytes);
 
   CompressedImage View() const { return {description.Get(), data.data(), static_cast<int32_t>(data.size())}; }
   Result<PixelMapRecord> AsMap() const;

@@ -3,6 +3,7 @@
 #include "compression/manager/globals.h"
 #include "compression/pictures/format.h"
 #include "compression/pictures/images.h"
+#include "compression/pictures/records.h"
 #include "hvml/image_compression.h"
 #include "hvml/matrix.h"
 #include "hvml/transcoders.h"
@@ -24,42 +25,6 @@ constexpr Error kImageOpcodeMissing = static_cast<Error>(-11005);
 
 OpcodeSkipRoutine* gPreviousOpcodeRoutine = nullptr;
 
-/// Memory is taken as the bytes arrive, since a count may promise more than the picture has.
-Error ReadBytes(PictureStream& stream, uint32_t count, Buffer<uint8_t>& bytes) {
-  while (count > 0 && stream.Ok()) {
-    const size_t piece = std::min<size_t>(count, PictureStream::kLargestRead);
-    if (!bytes.Resize(bytes.size() + piece)) return Error::kOutOfMemory;
-    stream.Read(ByteSpan(bytes).last(piece));
-    count -= piece;
-  }
-  return stream.error();
-}
-
-/// A description and its data, which together take at most `room` bytes. Takes all of those.
-Result<StoredImage> ReadImage(PictureStream& stream, uint32_t room) {
-  const uint32_t size = stream.U32();
-  if (size < sizeof(ImageDescription) || size > room) return Error::kBadParameter;
-
-  Buffer<uint8_t> description;
-  if (!description.Resize(sizeof size)) return Error::kOutOfMemory;
-  StoreBig<uint32_t>(description.data(), size);
-  TRY(ReadBytes(stream, size - sizeof size, description));
-  SwapImageDescriptionToHost(description);
-
-  room -= size;
-  auto& header = *reinterpret_cast<ImageDescription*>(description.data());
-  if (header.dataSize == 0 || header.dataSize > room) header.dataSize = room;
-
-  StoredImage image;
-  TRY(ReadBytes(stream, header.dataSize, image.data));
-  stream.Skip(room - header.dataSize);
-
-  image.description.Reset(AllocateHandle(size).As<ImageDescription>());
-  if (!image.description) return Error::kOutOfMemory;
-  std::memcpy(*image.description.Get(), description.data(), size);
-  return image;
-}
-
 Result<OwnedRegion> RegionOf(imaging::ShapeWords words) {
   if (words.empty()) return OwnedRegion();
   OwnedRegion region(AllocateHandle(words.size_bytes()).As<RegionRecord>());
@@ -68,21 +33,19 @@ Result<OwnedRegion> RegionOf(imaging::ShapeWords words) {
   return region;
 }
 
-/// Where and through what an image is drawn, in the picture's coordinates.
+/// What an image is drawn through, in the picture's coordinates.
 struct Placement {
-  int16_t version;
   TransformMatrix3x3 matrix;
-  uint32_t matteSize;
   Rect matteRect;
-
-  Rect sourceRect = {};
-  int16_t mode = 0;
+  Rect sourceRect;
+  int16_t mode;
   StoredImage matte = {};
   OwnedRegion mask = {};
 
-  static Placement Read(PictureStream& stream) {
-    ByteReader fields = stream.Fields(kPlacementFieldBytes);
-    return {fields.I16(), fields.Matrix(), fields.U32(), fields.Rect()};
+  static Result<Placement> Of(ImagePlacement& record, const Rect& sourceRect, int16_t mode) {
+    Placement placement = {record.matrix, record.matteRect, sourceRect, mode};
+    if (record.matte) placement.matte = TRY(StoredImage::From(std::move(*record.matte)));
+    return placement;
   }
 };
 
@@ -114,79 +77,28 @@ bool CanBeDecoded(const StoredImage& image) {
                                       image.data.size()));
 }
 
-/// The opcode after a compressed image is meant for players that lack its codec.
-Error SkipFallback(PictureStream& stream) {
-  stream.SkipToEvenOffset();
-  const uint16_t opcode = stream.U16();
-  if (opcode == imaging::kOpPenSize) {
-    const int16_t count = stream.Point().h;
-    if (count < 0) return Error::kBadParameter;
-    stream.Skip(count);
-  } else if (opcode == imaging::kOpPackedBitsRect) {
-    PictureParser parser(stream);
-    TRY(parser.StepOf(opcode));
-    parser.SkipRows();
-  }
-  return stream.error();
-}
-
-Result<OwnedRegion> ReadMask(PictureStream& stream, uint32_t size) {
-  PictureParser parser(stream);
-  const int32_t start = imaging::PicturePlayPosition();
-  const imaging::ShapeWords words = parser.ReadRegion();
-  const uint32_t taken = imaging::PicturePlayPosition() - start;
-  if (taken > size) return Error::kBadParameter;
-
-  stream.Skip(size - taken);
-  TRY(stream.error());
-  return RegionOf(words);
-}
-
 Error PlayCompressedImage(const Rect& frame, const Rect& destination) {
   PictureStream stream = imaging::PlayedPictureStream();
-  const int32_t length = stream.I32();
-  if (length < int32_t{kCompressedImageFieldBytes}) return Error::kBadParameter;
-  const uint32_t room = length - kCompressedImageFieldBytes;
+  CompressedImageRecord record = TRY(ReadCompressedImageRecord(stream));
+  if (record.version > kImageRecordVersion) return SkipFallback(stream);
 
-  Placement placement = Placement::Read(stream);
-  placement.mode = stream.I16();
-  placement.sourceRect = stream.Rect();
-  if (stream.U32() <= kQualityNormal) placement.mode |= kModeNormalAccuracyFlag;
-  const uint32_t maskSize = stream.U32();
-
-  if (placement.version > kImageRecordVersion) {
-    stream.Skip(room);
-    return SkipFallback(stream);
-  }
-  if (uint64_t{placement.matteSize} + maskSize > room) return Error::kBadParameter;
-
-  if (placement.matteSize != 0) placement.matte = TRY(ReadImage(stream, placement.matteSize));
-  if (maskSize != 0) placement.mask = TRY(ReadMask(stream, maskSize));
-  const StoredImage image = TRY(ReadImage(stream, room - placement.matteSize - maskSize));
+  const int16_t mode = record.accuracy <= kQualityNormal ? record.mode | kModeNormalAccuracyFlag : record.mode;
+  Placement placement = TRY(Placement::Of(record, record.sourceRect, mode));
+  placement.mask = TRY(RegionOf(record.mask));
+  const StoredImage image = TRY(StoredImage::From(std::move(record.image)));
 
   if (!CanBeDecoded(image)) {
     imaging::DeferPictureError(Error::kNoCodec);
     return Error::kNone;
   }
   TRY(Draw(TRY(image.AsMap()), placement, frame, destination));
-  return placement.version < 0 ? Error::kNone : SkipFallback(stream);
+  return record.version < 0 ? Error::kNone : SkipFallback(stream);
 }
 
 Error PlayPlacedImage(const Rect& frame, const Rect& destination) {
   PictureStream stream = imaging::PlayedPictureStream();
-  const int32_t length = stream.I32();
-  if (length < int32_t{kPlacementFieldBytes}) return Error::kBadParameter;
-  const uint32_t room = length - kPlacementFieldBytes;
-
-  Placement placement = Placement::Read(stream);
-  if (placement.version > kImageRecordVersion) {
-    stream.Skip(room);
-    return stream.error();
-  }
-  if (placement.matteSize > room) return Error::kBadParameter;
-  if (placement.matteSize != 0) placement.matte = TRY(ReadImage(stream, placement.matteSize));
-  stream.Skip(room - placement.matteSize);
-  stream.SkipToEvenOffset();
+  ImagePlacement record = TRY(ReadImagePlacement(stream));
+  if (record.version > kImageRecordVersion) return Error::kNone;
 
   PictureParser parser(stream);
   const imaging::PictureStep next = TRY(parser.StepOf(stream.U16()));
@@ -206,8 +118,7 @@ Error PlayPlacedImage(const Rect& frame, const Rect& destination) {
   map.colorTable = colors.Get();
   map.packType = 0;  // As stored, it could make the pixels pass for a compressed image.
 
-  placement.sourceRect = bits->sourceRect;
-  placement.mode = bits->mode;
+  Placement placement = TRY(Placement::Of(record, bits->sourceRect, bits->mode));
   placement.mask = TRY(RegionOf(bits->mask));
   return Draw(map, placement, frame, destination);
 }

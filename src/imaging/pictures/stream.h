@@ -19,6 +19,7 @@ class PictureStream {
       : source_(source), context_(context), position_(position) {}
 
   bool Ok() const { return !Failed(error_); }
+  int32_t Position() const { return position_; }
   Error error() const { return error_; }
   void Fail(Error error = Error::kBadParameter) {
     if (Ok()) error_ = error;
