@@ -17,8 +17,10 @@ namespace {
 struct Sample {
   explicit Sample(FourCc codecType = "rle "_cc) {
     pixels.Paint(ColorAt);
-    REQUIRE(CompressImageData(pixels.port->pixelMap, &kBox, kQualityLossless, codecType, description, data.data()) ==
-            Error::kNone);
+    // A codec of indexed colours takes its pixels in the standard 256 colours.
+    const int16_t depth = codecType == "smc "_cc ? 8 : 0;
+    REQUIRE(CompressImageDataFull(pixels.port->pixelMap, &kBox, depth, kQualityLossless, codecType, kFirstCodec, nullptr,
+                                  0, 0, nullptr, nullptr, description, data.data()) == Error::kNone);
   }
   ~Sample() { ReleaseHandle(description); }
 
@@ -44,21 +46,37 @@ TEST_CASE_FIXTURE(Started, "a compressed image draws its pixels, directly and fr
   }
 }
 
-TEST_CASE_FIXTURE(Started, "a picture keeps the mask and the matte of an image, and scales them with it") {
-  const Sample sample;
+struct WithFiles : TempFolder, Started {};
+
+TEST_CASE_FIXTURE(WithFiles, "a picture keeps the mask and the matte of an image with each codec, and scales them") {
   TestWorld matte(PixelFormat::kArgb, kBox);
   matte.Paint([](int h, int) { return h < 8 ? 0 : kRgbBits; });
-
-  Paper direct(kDoubleBox);
-  REQUIRE(sample.Draw(kDoubleBox, TestRegion{RectOf(0, 0, 8, 32), RectOf(8, 0, 16, 8)}, matte.port->pixelMap) ==
-          Error::kNone);
-  CHECK(direct.Rgb(4, 4) == ColorAt(2, 2));
-  CHECK(direct.Rgb(24, 4) == kPaperColor);
-  CHECK(direct.Rgb(12, 12) == kPaperColor);
-
   const TestRegion mask{RectOf(0, 0, 4, 16), RectOf(4, 0, 8, 4)};
-  const PictureHandle picture = Recorded([&] { CHECK(sample.Draw(kBox, mask, matte.port->pixelMap) == Error::kNone); });
-  CHECK(Played(picture, kDoubleBox) == direct.Colors());
+  const TestRegion doubleMask{RectOf(0, 0, 8, 32), RectOf(8, 0, 16, 8)};
+
+  for (const FourCc codecType : {kRawCodecType, "rle "_cc, "smc "_cc, "cvid"_cc, "yuv2"_cc}) {
+    CAPTURE(codecType);
+    const Sample sample(codecType);
+    Paper direct(kDoubleBox);
+    REQUIRE(sample.Draw(kDoubleBox, doubleMask, matte.port->pixelMap) == Error::kNone);
+    CHECK(direct.Rgb(24, 4) == kPaperColor);
+    CHECK(direct.Rgb(12, 12) == kPaperColor);
+    CHECK(direct.Rgb(4, 4) != kPaperColor);
+
+    const PictureHandle picture =
+        Recorded([&] { CHECK(sample.Draw(kBox, mask, matte.port->pixelMap) == Error::kNone); });
+    CHECK(Played(picture, kDoubleBox) == direct.Colors());
+
+    const TempFile file = File("picture");
+    file.Write(std::string(512, 0) + std::string(TextOf(picture)));
+    FileRefNum fork;
+    REQUIRE(OpenDataForkByPath(file.path.c_str(), 0, &fork) == Error::kNone);
+    Paper fromFile(kDoubleBox);
+    CHECK(DrawPictureFromFile(fork, &kDoubleBox, nullptr) == Error::kNone);
+    CHECK(fromFile.Colors() == direct.Colors());
+    CloseForkByRefNum(fork);
+    ReleaseHandle(picture);
+  }
 }
 
 TEST_CASE_FIXTURE(Started, "plain pixels turn with their matrix, directly and from a picture") {
@@ -151,8 +169,6 @@ TEST_CASE_FIXTURE(Started, "a picture that fails to be compressed onto itself st
   CHECK(CompressPictureHandle(picture, picture, kQualityLossless, "rle "_cc) == Error::kBadParameter);
   CHECK(TextOf(picture) == before);
 }
-
-struct WithFiles : TempFolder, Started {};
 
 TEST_CASE_FIXTURE(WithFiles, "a picture file is compressed onto itself, and drawn whole or trimmed") {
   const Sample sample;
