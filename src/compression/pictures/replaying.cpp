@@ -2,13 +2,19 @@
 
 #include "compression/manager/globals.h"
 #include "compression/pictures/files.h"
+#include "compression/pictures/images.h"
 #include "compression/sequences/progress_pacer.h"
+#include "core/memory/memory.h"
+#include "hvml/codec_search.h"
 #include "hvml/image_compression.h"
+#include "hvml/matrix.h"
 #include "imaging/error.h"
 #include "imaging/globals.h"
 #include "imaging/pictures/opcode_hook.h"
 #include "imaging/ports/current_port.h"
 #include "imaging/scopes.h"
+#include "support/geometry.h"
+#include "support/matrix.h"
 
 namespace hvml::compression {
 namespace {
@@ -38,17 +44,93 @@ void DrawBits(const BitMapRecord* source, const Rect* from, const Rect* to, int1
   gReplay->original.bits(source, from, to, WithDithering(mode), mask);
 }
 
-void DrawCompressed(const PixelMapRecord* image, const Rect* from, const TransformMatrix3x3* matrix, int16_t mode,
-                    RegionHandle mask, const PixelMapRecord* matte, const Rect* matteRect, uint32_t flags) {
+void DrawCompressedAsIs(const PixelMapRecord* image, const Rect* from, const TransformMatrix3x3* matrix, int16_t mode,
+                        RegionHandle mask, const PixelMapRecord* matte, const Rect* matteRect, uint32_t flags) {
   // DrawBits must not pass for a host's routine.
   if (gReplay->original.bits == imaging::StandardRoutines().bits) flags &= ~kDrawWithPortBitsRoutine;
   auto* const draw = reinterpret_cast<CompressedPixelsRoutine*>(gReplay->original.compressedImage);
+  draw(image, from, matrix, mode, mask, matte, matteRect, flags);
+}
+
+/// The codec's own cut of the image to `area`, which it corrects; nothing when it cannot make one.
+std::optional<StoredImage> TrimmedTo(const CompressedImage& image, Rect& area) {
+  const int32_t size = (*image.description)->dataSize;
+  StoredImage trimmed;
+  trimmed.description.Reset(memory::CopyHandle(image.description).As<ImageDescription>());
+  if (size <= 0 || !trimmed.description || !trimmed.data.Resize(size)) return std::nullopt;
+  if (Failed(hvml::TrimCompressedImageData(trimmed.description.Get(), image.data, size, image.Loading(),
+                                           trimmed.data.data(), size, nullptr, &area, nullptr))) {
+    return std::nullopt;
+  }
+  trimmed.data.Truncate(std::clamp<int32_t>((*trimmed.description.Get())->dataSize, 0, size));
+  return trimmed;
+}
+
+/// Only the part of an image that the trim area needs is decompressed, cut by its codec when the codec can.
+void DrawCompressedInTrim(const PixelMapRecord* image, const Rect* from, const TransformMatrix3x3* matrix, int16_t mode,
+                          RegionHandle mask, const PixelMapRecord* matte, const Rect* matteRect, uint32_t flags) {
+  const TransformMatrix3x3 placed = math::OrIdentity(matrix);
+  TransformMatrix3x3 toImage;
+  Rect area = (*gReplay->trim)->bounds;
+  if (!InverseOfMatrix(&placed, &toImage))
+    return DrawCompressedAsIs(image, from, matrix, mode, mask, matte, matteRect, flags);
+  MapIntRect(&toImage, &area, nullptr);
+
+  if (const auto compressed = CompressedImage::In(image)) {
+    if (const auto trimmed = TrimmedTo(*compressed, area)) {
+      const Rect source = Offset(Intersection(*from, area), -area.left, -area.top);
+      if (source.IsEmpty()) return;
+      const Result<PixelMapRecord> map = trimmed->AsMap();
+      if (!map) {
+        imaging::Report(map.error());
+        return;
+      }
+      // The trimmed image starts at the corner of the area.
+      TransformMatrix3x3 moved = kIdentityMatrix;
+      math::ComposeTranslation(moved, area.left * kFixedOne, area.top * kFixedOne);
+      ComposeMatrices(&placed, &moved);
+      return DrawCompressedAsIs(&*map, &source, &moved, mode, mask, matte, matteRect,
+                                flags & ~kDrawWithPortBitsRoutine);
+    }
+  }
+
+  const Rect source = Intersection(*from, area);
+  if (source.IsEmpty()) return;
+  const Rect matteArea = matteRect ? Intersection(*matteRect, area) : Rect{};
+  DrawCompressedAsIs(image, &source, matrix, mode, mask, matte, matteRect ? &matteArea : nullptr, flags);
+}
+
+void DrawCompressed(const PixelMapRecord* image, const Rect* from, const TransformMatrix3x3* matrix, int16_t mode,
+                    RegionHandle mask, const PixelMapRecord* matte, const Rect* matteRect, uint32_t flags) {
+  const auto draw = gReplay->trim ? DrawCompressedInTrim : DrawCompressedAsIs;
   draw(image, from, matrix, WithDithering(mode), mask, matte, matteRect, flags);
 }
 
 template <auto kSlot, typename... Rest>
 void DrawShapeInTrim(DrawingVerb verb, const Rect* rect, Rest... rest) {
   if (DoesRectTouchRegion(rect, gReplay->trim)) (gReplay->original.*kSlot)(verb, rect, rest...);
+}
+
+/// The line's box, from the pen to its end, widened by the pen.
+void DrawLineInTrim(Point to) {
+  const DrawingPort& port = *imaging::CurrentPort();
+  const Point from = port.penLocation;
+  const Rect box = RectOf(std::min(from.v, to.v), std::min(from.h, to.h), std::max(from.v, to.v) + port.penSize.v,
+                          std::max(from.h, to.h) + port.penSize.h);
+  if (DoesRectTouchRegion(&box, gReplay->trim)) return gReplay->original.line(to);
+  // The pen still moves.
+  imaging::CurrentPort()->penLocation = to;
+}
+
+void DrawPolygonInTrim(DrawingVerb verb, PolygonHandle polygon) {
+  if (polygon && DoesRectTouchRegion(&(*polygon)->bounds, gReplay->trim)) gReplay->original.polygon(verb, polygon);
+}
+
+/// Changes the region that it is given.
+void DrawRegionInTrim(DrawingVerb verb, RegionHandle region) {
+  if (!region) return;
+  IntersectRegions(region, gReplay->trim, region);
+  if (!IsRegionEmpty(region)) gReplay->original.region(verb, region);
 }
 
 void GetDataWithProgress(void* destination, int16_t count) {
@@ -73,8 +155,8 @@ ColorDrawingRoutineTable RoutinesOf(const DrawingPort& port) {
     ((routines.*slots = routines.*slots ? routines.*slots : standard.*slots), ...);
   };
   using Table = ColorDrawingRoutineTable;
-  fill(&Table::rect, &Table::roundRect, &Table::oval, &Table::arc, &Table::bits, &Table::getPictureData,
-       &Table::compressedImage);
+  fill(&Table::line, &Table::rect, &Table::roundRect, &Table::oval, &Table::arc, &Table::polygon, &Table::region,
+       &Table::bits, &Table::getPictureData, &Table::compressedImage);
   return routines;
 }
 
@@ -90,6 +172,9 @@ ColorDrawingRoutineTable StandInsFor(const Replay& replay, bool reportsProgress)
     routines.roundRect = DrawShapeInTrim<&DrawingRoutineTable::roundRect, int16_t, int16_t>;
     routines.oval = DrawShapeInTrim<&DrawingRoutineTable::oval>;
     routines.arc = DrawShapeInTrim<&DrawingRoutineTable::arc, int16_t, int16_t>;
+    routines.line = DrawLineInTrim;
+    routines.polygon = DrawPolygonInTrim;
+    routines.region = DrawRegionInTrim;
   }
   return routines;
 }

@@ -7,8 +7,10 @@
 #include "hvml/bit_transfer.h"
 #include "hvml/component_table.h"
 #include "hvml/components.h"
+#include "hvml/geometry.h"
 #include "hvml/matrix.h"
 #include "hvml/picture_compression.h"
+#include "hvml/shapes.h"
 #include "hvml/transcoders.h"
 
 namespace hvml {
@@ -19,8 +21,8 @@ struct Sample {
     pixels.Paint(ColorAt);
     // A codec of indexed colours takes its pixels in the standard 256 colours.
     const int16_t depth = codecType == "smc "_cc ? 8 : 0;
-    REQUIRE(CompressImageDataFull(pixels.port->pixelMap, &kBox, depth, kQualityLossless, codecType, kFirstCodec, nullptr,
-                                  0, 0, nullptr, nullptr, description, data.data()) == Error::kNone);
+    REQUIRE(CompressImageDataFull(pixels.port->pixelMap, &kBox, depth, kQualityLossless, codecType, kFirstCodec,
+                                  nullptr, 0, 0, nullptr, nullptr, description, data.data()) == Error::kNone);
   }
   ~Sample() { ReleaseHandle(description); }
 
@@ -168,6 +170,64 @@ TEST_CASE_FIXTURE(Started, "a picture that fails to be compressed onto itself st
 
   CHECK(CompressPictureHandle(picture, picture, kQualityLossless, "rle "_cc) == Error::kBadParameter);
   CHECK(TextOf(picture) == before);
+}
+
+/// What a host's routines were asked to draw while a picture was trimmed.
+struct Calls {
+  static inline int rects = 0, lines = 0, polygons = 0, regions = 0;
+  static inline Rect regionBounds = {};
+};
+
+TEST_CASE_FIXTURE(Started, "a trimmed picture does not ask for the shapes that miss the trim, and cuts its regions") {
+  const TestRegion partlyInside{RectOf(2, 2, 8, 8)};
+  const TestRegion outside{RectOf(8, 8, 10, 12)};
+  const PictureHandle picture = Recorded([&] {
+    for (const Rect rect : {RectOf(0, 0, 2, 2), RectOf(8, 8, 10, 10)}) PaintRectShape(&rect);
+    PlacePenAt(10, 10);
+    DrawLineToPoint(14, 11);
+    const PolygonHandle polygon = StartPolygonCapture();
+    PlacePenAt(9, 9);
+    DrawLineToPoint(12, 9);
+    DrawLineToPoint(12, 11);
+    FinishPolygonCapture();
+    PaintPolygonShape(polygon);
+    DisposePolygonHandle(polygon);
+    PaintRegionShape(outside);
+    PaintRegionShape(partlyInside);
+  });
+
+  Paper paper;
+  ColorDrawingRoutineTable routines;
+  FillStandardColorDrawingRoutines(&routines);
+  routines.rect = [](DrawingVerb verb, const Rect* rect) {
+    ++Calls::rects;
+    DefaultRectDrawing(verb, rect);
+  };
+  routines.line = [](Point to) {
+    ++Calls::lines;
+    DefaultLineToDrawing(to);
+  };
+  routines.polygon = [](DrawingVerb verb, PolygonHandle polygon) {
+    ++Calls::polygons;
+    DefaultPolygonDrawing(verb, polygon);
+  };
+  routines.region = [](DrawingVerb verb, RegionHandle region) {
+    ++Calls::regions;
+    Calls::regionBounds = (*region)->bounds;
+    DefaultRegionDrawing(verb, region);
+  };
+  paper.port->routines = &routines;
+  CHECK(DrawPictureTrimmed(picture, &kBox, TestRegion{RectOfSize(4, 4)}, kDitherAsRecorded, nullptr) == Error::kNone);
+  paper.port->routines = nullptr;
+
+  CHECK(Calls::rects == 1);
+  CHECK(Calls::lines == 0);
+  CHECK(Calls::polygons == 0);
+  CHECK(Calls::regions == 1);
+  CHECK(Calls::regionBounds == RectOf(2, 2, 4, 4));
+  CHECK(paper.Rgb(3, 3) == 0);
+  CHECK(paper.Rgb(5, 5) == kPaperColor);
+  ReleaseHandle(picture);
 }
 
 TEST_CASE_FIXTURE(WithFiles, "a picture file is compressed onto itself, and drawn whole or trimmed") {
