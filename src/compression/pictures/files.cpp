@@ -3,6 +3,7 @@
 #include "hvml/files.h"
 #include "hvml/media_layer.h"
 #include "hvml/pixel_maps.h"
+#include "imaging/pictures/format.h"
 #include "support/text.h"
 
 namespace hvml::compression {
@@ -38,6 +39,59 @@ Error Write(int16_t file, ByteView bytes) {
 }
 
 }  // namespace
+
+Result<int32_t> PictureFileSize(int16_t file) {
+  int32_t length = 0;
+  TRY(ForkLengthByRefNum(file, &length));
+  return std::max(length - kFileHeaderBytes, 0);
+}
+
+Result<OwnedPicture> PictureFeed::Start() {
+  if (client_.routine) {
+    TRY(client_.routine(nullptr, kFileHeaderBytes, client_.refCon));
+  } else {
+    if (!buffer_.Resize(std::max<size_t>(bufferBytes_, sizeof(PictureRecord)))) return Error::kOutOfMemory;
+    buffer_.Truncate(0);
+    TRY(SetForkMarkByRefNum(file_, kPositionFromStart, kFileHeaderBytes));
+  }
+  OwnedPicture picture(AllocateHandle(sizeof(PictureRecord)).As<PictureRecord>());
+  if (!picture) return Error::kOutOfMemory;
+  const Error error = Fetch({reinterpret_cast<uint8_t*>(*picture.Get()), sizeof(PictureRecord)});
+  if (error == Error::kEndOfFile) return Error::kBadParameter;
+  TRY(error);
+  return picture;
+}
+
+void PictureFeed::Read(ByteSpan bytes) {
+  if (!Failed(error_)) error_ = Fetch(bytes);
+  if (!Failed(error_)) return;
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = i % 2 ? imaging::kOpEnd : 0;
+}
+
+Error PictureFeed::Fetch(ByteSpan bytes) {
+  if (client_.routine) {
+    TRY(client_.routine(&cursor_, bytes.size(), client_.refCon));
+    if (!cursor_) return Error::kBadParameter;
+    std::memcpy(bytes.data(), cursor_, bytes.size());
+    cursor_ += bytes.size();
+    return Error::kNone;
+  }
+  while (!bytes.empty()) {
+    if (next_ == buffer_.size()) {
+      int32_t count = bufferBytes_;
+      if (!buffer_.Resize(count)) return Error::kOutOfMemory;
+      const Error error = ReadForkByRefNum(file_, &count, buffer_.data());
+      buffer_.Truncate(std::max(count, 0));
+      next_ = 0;
+      if (buffer_.empty()) return Failed(error) ? error : Error::kEndOfFile;
+    }
+    const size_t piece = std::min(bytes.size(), buffer_.size() - next_);
+    std::memcpy(bytes.data(), buffer_.data() + next_, piece);
+    next_ += piece;
+    bytes = bytes.subspan(piece);
+  }
+  return Error::kNone;
+}
 
 Result<OwnedPicture> ReadPictureFile(int16_t file) {
   const int32_t size = TRY(PictureBytesIn(file, sizeof(PictureRecord)));

@@ -4,6 +4,7 @@
 #include "compression/pictures/files.h"
 #include "compression/pictures/images.h"
 #include "compression/sequences/progress_pacer.h"
+#include "core/memory/calls.h"
 #include "core/memory/memory.h"
 #include "hvml/codec_search.h"
 #include "hvml/image_compression.h"
@@ -20,6 +21,11 @@ namespace hvml::compression {
 namespace {
 
 constexpr uint8_t kDitheringBits = kDitherAlways | kDitherNever;
+
+// A file is read through a buffer of an eighth of free memory, or of this much when memory is short.
+constexpr int32_t kLargeMemoryBytes = 0x100001;
+constexpr int32_t kSmallFileBuffer = 32768;
+constexpr int32_t kSmallestFileBuffer = 64;
 
 /// What the routines that stand in for a port's own need to know.
 struct Replay {
@@ -190,38 +196,96 @@ Result<OwnedRegion> TrimArea(const DrawingPort& port, const Rect& frame, RegionH
   return area;
 }
 
-}  // namespace
+/// A picture in memory, a picture file, or a client's routine that stands for one.
+struct PictureSource {
+  PictureHandle picture;
+  int16_t file;
+  const DataLoadingRecord* client;
+};
 
-Error DrawPictureFileCore(PictureHandle picture, int16_t file, const Rect* frame, uint8_t dithering,
-                          const ProgressRecord* progress, const DataLoadingRecord* dataLoading) {
-  if (!picture && dataLoading) return Error::kUnimplemented;
-  return DrawTrimmedPictureCore(picture, file, frame, nullptr, dithering, progress);
+/// The picture that the player starts with: the whole of it, or only its size and frame, with `feed` for the rest.
+struct HeldPicture {
+  PictureHandle picture = nullptr;
+  int32_t size = 0;
+  OwnedPicture owned;
+  std::optional<PictureFeed> feed;
+};
+
+/// A picture file is read whole when a buffer of the size that free memory allows holds it.
+size_t FileBufferBytes(int32_t pictureSize) {
+  const int32_t free = memory::GetFreeBytes();
+  const int32_t buffer = free < kLargeMemoryBytes ? kSmallFileBuffer : free / 8;
+  return std::max(std::min(buffer, pictureSize), kSmallestFileBuffer);
 }
 
-Error DrawTrimmedPictureCore(PictureHandle picture, int16_t file, const Rect* frame, RegionHandle trim,
-                             uint8_t dithering, const ProgressRecord* progress) {
+Error HoldPicture(const PictureSource& source, HeldPicture& held) {
+  if (source.picture) {
+    held.picture = source.picture;
+    held.size = HandleLogicalSize(source.picture);
+    return Error::kNone;
+  }
+  size_t bufferBytes = 0;
+  if (!source.client) {
+    held.size = TRY(PictureFileSize(source.file));
+    if (held.size < static_cast<int32_t>(sizeof(PictureRecord))) return Error::kBadParameter;
+    bufferBytes = FileBufferBytes(held.size);
+    if (static_cast<size_t>(held.size) <= bufferBytes) {
+      held.owned = TRY(ReadPictureFile(source.file));
+      held.picture = held.owned.Get();
+      return Error::kNone;
+    }
+  }
+  held.feed.emplace(source.file, source.client, bufferBytes);
+  held.owned = TRY(held.feed->Start());
+  held.picture = held.owned.Get();
+  return Error::kNone;
+}
+
+/// Reads a streamed picture.
+PictureFeed* gFeed = nullptr;
+
+void GetFedData(void* destination, int16_t count) {
+  if (count > 0 && gFeed) gFeed->Read({static_cast<uint8_t*>(destination), static_cast<size_t>(count)});
+}
+
+Error Draw(const PictureSource& source, const Rect* frame, RegionHandle trim, uint8_t dithering,
+           const ProgressRecord* progress) {
   DrawingPort* const port = imaging::CurrentPort();
   if (!port || !frame || frame->IsEmpty()) return Error::kBadParameter;
 
-  OwnedPicture read;
-  if (!picture) {
-    read = TRY(ReadPictureFile(file));
-    picture = read.Get();
-  }
+  HeldPicture held;
+  TRY(HoldPicture(source, held));
   OwnedRegion area;
   if (trim) area = TRY(TrimArea(*port, *frame, trim));
 
   gGlobals.progressCancelled = false;
   ProgressPacer pacer(progress, false);
-  const Replay replay = {RoutinesOf(*port), static_cast<uint8_t>(dithering & kDitheringBits), area.Get(), pacer,
-                         HandleLogicalSize(picture)};
+  Replay replay = {RoutinesOf(*port), static_cast<uint8_t>(dithering & kDitheringBits), area.Get(), pacer, held.size};
+  if (held.feed) replay.original.getPictureData = GetFedData;
   ColorDrawingRoutineTable routines = StandInsFor(replay, progress && *progress);
 
   const ScopedValue current(gReplay, &replay);
+  const ScopedValue feed(gFeed, held.feed ? &*held.feed : gFeed);
   const ScopedValue standIns(port->routines, &routines);
   const ScopedValue clip(port->clipRegion, area ? area.Get() : port->clipRegion);
-  PlayPicture(picture, frame);
-  return imaging::ImagingError();
+  PlayPicture(held.picture, frame);
+  TRY(imaging::ImagingError());
+  // A picture that ends early ends there, as one that was cut short does.
+  const Error read = held.feed ? held.feed->error() : Error::kNone;
+  return read == Error::kEndOfFile ? Error::kNone : read;
+}
+
+}  // namespace
+
+Error DrawPictureFileCore(PictureHandle picture, int16_t file, const Rect* frame, uint8_t dithering,
+                          const ProgressRecord* progress, const DataLoadingRecord* dataLoading) {
+  return Draw({picture, file, dataLoading && dataLoading->routine ? dataLoading : nullptr}, frame, nullptr, dithering,
+              progress);
+}
+
+Error DrawTrimmedPictureCore(PictureHandle picture, int16_t file, const Rect* frame, RegionHandle trim,
+                             uint8_t dithering, const ProgressRecord* progress) {
+  return Draw({picture, file, nullptr}, frame, trim, dithering, progress);
 }
 
 }  // namespace hvml::compression

@@ -172,6 +172,49 @@ TEST_CASE_FIXTURE(Started, "a picture that fails to be compressed onto itself st
   CHECK(TextOf(picture) == before);
 }
 
+/// A picture file that a routine of the host's serves, and that fails at `failAt` with `failure`.
+struct ServedFile {
+  std::string bytes;
+  size_t position = 0;
+  size_t failAt = SIZE_MAX;
+  Error failure = Error::kNone;
+
+  static Error Serve(const uint8_t** data, int32_t count, void* self) {
+    auto& file = *static_cast<ServedFile*>(self);
+    if (file.position + count > file.failAt) return file.failure;
+    if (data) *data = reinterpret_cast<const uint8_t*>(file.bytes.data()) + file.position;
+    file.position += count;
+    return Error::kNone;
+  }
+};
+
+TEST_CASE_FIXTURE(Started, "a picture file served by a routine is drawn as it arrives, and its read errors answered") {
+  const Sample sample;
+  const PictureHandle picture = Recorded([&] { CHECK(sample.Draw(kBox) == Error::kNone); });
+  const std::vector<uint32_t> expected = Played(picture);
+  const std::string bytes = std::string(512, 0) + std::string(TextOf(picture));
+
+  const struct {
+    size_t failAt;
+    Error failure;
+    Error answer;
+  } cases[] = {
+      {SIZE_MAX, Error::kNone, Error::kNone},
+      {600, Error::kInputOutput, Error::kInputOutput},
+      {600, Error::kEndOfFile, Error::kNone},
+      {515, Error::kEndOfFile, Error::kBadParameter},
+  };
+  for (const auto& each : cases) {
+    CAPTURE(each.failAt);
+    ServedFile served = {bytes, 0, each.failAt, each.failure};
+    const DataLoadingRecord client = {ServedFile::Serve, &served};
+    Paper paper;
+    CHECK(DrawPictureFileCore(nullptr, 0, &kBox, kDitherAsRecorded, nullptr, &client) == each.answer);
+    if (each.failAt == SIZE_MAX) CHECK(paper.Colors() == expected);
+  }
+  ReleaseHandle(picture);
+}
+
 /// What a host's routines were asked to draw while a picture was trimmed.
 struct Calls {
   static inline int rects = 0, lines = 0, polygons = 0, regions = 0;
