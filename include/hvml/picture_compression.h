@@ -127,6 +127,25 @@ inline constexpr Call<3, -85, OpcodeSkipRoutine> PlayPictureOpcode8201;
 
 // These two write those opcodes into the current port's picture. Neither reports progress or writes a fallback.
 
+/// An image on its way into a picture.
+struct PictureImageData {
+  ImageDescriptionHandle description;
+  const uint8_t* data;
+  DataLoadingRecord loading;
+  int32_t bufferSize;  ///< Of the data, when the loading routine refills them.
+  uint32_t ownership;  ///< PictureImageOwnership: what the writer of the image frees once it is written.
+};
+
+enum PictureImageOwnership : uint32_t {
+  kPictureImageOwnsData = 0x1,         ///< A block of AllocatePointerInLargestZone.
+  kPictureImageOwnsDescription = 0x2,  ///< A handle.
+};
+
+/// Compresses the pixels in `rect` losslessly, with whichever of 'rle ' and 'smc ' makes less of them, and moves `rect`
+/// to the origin; already compressed pixels are taken as they are. An empty rect answers -1 and fills nothing.
+inline constexpr Call<3, -80, Error(const PixelMapRecord* pixels, Rect* rect, PictureImageData* image)>
+    ChooseCodecForPicture;
+
 inline constexpr Call<3, -81,
                       Error(ImageDescriptionHandle description, CodecQuality accuracy, int16_t mode,
                             const Rect* sourceRect, const TransformMatrix3x3* matrix, RegionHandle mask,

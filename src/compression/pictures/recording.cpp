@@ -3,6 +3,8 @@
 #include "compression/descriptions/descriptions.h"
 #include "compression/pictures/format.h"
 #include "compression/pictures/images.h"
+#include "hvml/image_compression.h"
+#include "hvml/picture_compression.h"
 #include "imaging/error.h"
 #include "imaging/pictures/recording.h"
 #include "imaging/ports/current_port.h"
@@ -19,6 +21,7 @@ using imaging::WritePictureFields;
 constexpr uint16_t kOpNothing = 0;
 constexpr FourCc kRunLengthCodec = "rle "_cc;
 constexpr FourCc kIndexedBlockCodec = "smc "_cc;
+constexpr Error kNothingToCompress = static_cast<Error>(-1);
 
 void WriteZeros(uint32_t count) {
   static constexpr uint8_t kZeros[256] = {};
@@ -80,39 +83,32 @@ class OutgoingImage {
   int32_t dataSize_ = 0;
 };
 
-/// With whichever codec makes less of it.
-Result<StoredImage> CompressLosslessly(const PixelMapRecord* map, const Rect& rect) {
-  const MapHandle source = TRY(MapHandle::Of(AsBitMap(map)));
-  const auto compress = [&](FourCc type) {
-    return CompressToStore(source, rect,
-                           {.codecType = type, .depth = source.Depth(), .colors = source.Map().colorTable});
-  };
+/// Frees what the record owns once its image is written.
+class OwnedImageData : Pinned {
+ public:
+  ~OwnedImageData() {
+    if (data.ownership & kPictureImageOwnsDescription) ReleaseHandle(data.description);
+    if (data.ownership & kPictureImageOwnsData) {
+      void* block = const_cast<uint8_t*>(data.data);
+      hvml::FreePointerAndClear(&block);
+    }
+  }
 
-  Result<StoredImage> runs = compress(kRunLengthCodec);
-  if (source.Map().pixelSize > 8) return runs;
-
-  Result<StoredImage> blocks = compress(kIndexedBlockCodec);
-  if (runs && (!blocks || runs->data.size() < blocks->data.size())) return runs;
-  return blocks;
-}
+  PictureImageData data = {};
+};
 
 /// Of size 0 when there is no matte.
 struct OutgoingMatte {
-  StoredImage compressed;
+  OwnedImageData chosen;
   OutgoingImage image;
   Rect rect = {};
 
   Error Prepare(const PixelMapRecord* matte, const Rect* matteRect) {
-    const Rect area = MatteArea(matte, matteRect);
-    if (area.IsEmpty()) return Error::kNone;
-
-    if (const auto given = CompressedImage::In(matte)) {
-      rect = area;
-      return image.Prepare(*given);
-    }
-    compressed = TRY(CompressLosslessly(matte, area));
-    rect = RectOfSize(area.Width(), area.Height());
-    return image.Prepare(compressed.View());
+    rect = MatteArea(matte, matteRect);
+    if (rect.IsEmpty()) return Error::kNone;
+    TRY(ChooseCodecForPicture(matte, &rect, &chosen.data));
+    const PictureImageData& data = chosen.data;
+    return image.Prepare({data.description, data.data, data.bufferSize, data.loading});
   }
 };
 
@@ -129,7 +125,72 @@ Error RecordingResult() {
   return recording && recording->size == 0 ? Error::kOutOfMemory : Error::kNone;
 }
 
+/// Compressed data of the pixels, in a block of their own.
+struct Compression {
+  FourCc codecType;
+  int32_t size = 0;
+};
+
 }  // namespace
+
+Error ChooseCodecForPicture(const PixelMapRecord* pixels, Rect* rect, PictureImageData* image) {
+  if (!pixels || !rect || !image) return Error::kBadParameter;
+  if (rect->IsEmpty()) return kNothingToCompress;
+
+  if (const auto compressed = CompressedImage::In(pixels)) {
+    *image = {compressed->description, compressed->data, compressed->loading, compressed->bufferSize, 0};
+    if ((*image->description)->dataSize != 0) return Error::kNone;
+    int32_t size = 0;
+    TRY(hvml::MeasureCompressedImageSize(image->description, image->data, image->bufferSize, compressed->Loading(),
+                                         &size));
+    (*image->description)->dataSize = size;
+    return Error::kNone;
+  }
+
+  const MapHandle source = TRY(MapHandle::Of(AsBitMap(pixels)));
+  const int16_t depth = source.Depth();
+  const bool triesBlocks = depth < 16 || depth > 32;
+  Compression runs = {kRunLengthCodec};
+  Compression blocks = {kIndexedBlockCodec};
+  TRY(hvml::QueryMaxCompressedSize(source.Get(), rect, depth, kQualityLossless, runs.codecType, kFirstCodec,
+                                   &runs.size));
+  if (triesBlocks && Failed(hvml::QueryMaxCompressedSize(source.Get(), rect, depth, kQualityLossless, blocks.codecType,
+                                                         kFirstCodec, &blocks.size))) {
+    blocks.size = 0;
+  }
+
+  OwnedImageData made;
+  made.data.description = AllocateRecordHandle<ImageDescription>();
+  made.data.ownership |= made.data.description ? uint32_t{kPictureImageOwnsDescription} : 0;
+  void* block = hvml::AllocatePointerInLargestZone(std::max(runs.size, blocks.size));
+  made.data.data = static_cast<const uint8_t*>(block);
+  made.data.ownership |= block ? uint32_t{kPictureImageOwnsData} : 0;
+  if (!made.data.description || !block) return Error::kOutOfMemory;
+
+  const ColorTableHandle colors = source.Map().colorTable;
+  const auto compress = [&](const Compression& with) {
+    return hvml::CompressImageDataFull(source.Get(), rect, depth, kQualityLossless, with.codecType, kFirstCodec, colors,
+                                       0, 0, nullptr, nullptr, made.data.description, static_cast<uint8_t*>(block));
+  };
+  const auto compressedSize = [&] { return static_cast<int32_t>((*made.data.description)->dataSize); };
+
+  const bool hasBlocks = triesBlocks && blocks.size > 0;
+  Error result = compress(runs);
+  if (Failed(result) && !hasBlocks) return result;
+  if (Failed(result) || hasBlocks) {
+    const int32_t runsSize = Failed(result) ? INT32_MAX : compressedSize();
+    const Error blocksResult = compress(blocks);
+    // A tie goes to the blocks.
+    if (Failed(blocksResult) || compressedSize() > runsSize) {
+      if (Failed(result)) return blocksResult;
+      TRY(compress(runs));
+    }
+  }
+
+  *rect = RectOfSize(rect->Width(), rect->Height());
+  *image = std::exchange(made.data, {});
+  return Error::kNone;
+}
 
 Error RecordCompressedImage(ImageDescriptionHandle description, CodecQuality accuracy, int16_t mode,
                             const Rect* sourceRect, const TransformMatrix3x3* matrix, RegionHandle mask,

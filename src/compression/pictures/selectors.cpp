@@ -15,6 +15,7 @@ constexpr Row kRows[] = {
     Serve<StartImageCompression, compression::StartImageCompression>,
     Serve<DrawCompressedPixels, compression::DrawCompressedPixels>,
     Serve<DrawImageInBands, compression::DrawImageInBands>,
+    Serve<ChooseCodecForPicture, compression::ChooseCodecForPicture>,
     Serve<RecordCompressedImage, compression::RecordCompressedImage>,
     Serve<EmitPixelsToPicture, compression::EmitPixelsToPicture>,
     Serve<PlayPictureOpcode8200, compression::PlayPictureOpcode8200>,

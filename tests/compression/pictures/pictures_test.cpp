@@ -5,9 +5,11 @@
 #include "compression/pictures/paper.h"
 #include "harness/temp_files.h"
 #include "hvml/bit_transfer.h"
+#include "hvml/color.h"
 #include "hvml/component_table.h"
 #include "hvml/components.h"
 #include "hvml/geometry.h"
+#include "hvml/image_compression.h"
 #include "hvml/matrix.h"
 #include "hvml/picture_compression.h"
 #include "hvml/shapes.h"
@@ -127,6 +129,76 @@ TEST_CASE_FIXTURE(Started, "a picture without its codec, or cut short anywhere, 
     PlayPicture(picture, &kBox);
     CHECK(GetImagingError() == Error::kBadParameter);
   }
+}
+
+/// The data of ChooseCodecForPicture, freed as it says.
+struct Chosen : Pinned {
+  ~Chosen() {
+    if (image.ownership & kPictureImageOwnsDescription) ReleaseHandle(image.description);
+    void* block = const_cast<uint8_t*>(image.data);
+    if (image.ownership & kPictureImageOwnsData) FreePointerAndClear(&block);
+  }
+  const ImageDescription& Description() const { return **image.description; }
+  PictureImageData image = {};
+};
+
+int32_t LosslessSize(const TestWorld& pixels, const Rect& rect, FourCc codecType, int16_t depth) {
+  int32_t largest = 0;
+  REQUIRE(QueryMaxCompressedSize(pixels.port->pixelMap, &rect, depth, kQualityLossless, codecType, kFirstCodec,
+                                 &largest) == Error::kNone);
+  std::vector<uint8_t> data(largest);
+  const ImageDescriptionHandle description = AllocateClearedHandle(sizeof(ImageDescription)).As<ImageDescription>();
+  REQUIRE(CompressImageDataFull(pixels.port->pixelMap, &rect, depth, kQualityLossless, codecType, kFirstCodec,
+                                pixels.Map().colorTable, 0, 0, nullptr, nullptr, description,
+                                data.data()) == Error::kNone);
+  const int32_t size = (*description)->dataSize;
+  ReleaseHandle(description);
+  return size;
+}
+
+TEST_CASE_FIXTURE(Started, "pixels for a picture go to whichever lossless codec makes less of them") {
+  const Rect rect = RectOf(2, 3, 10, 15);
+  const ColorTableHandle grays = GetColorTableById(36);
+  const struct {
+    PixelFormat format;
+    ColorTableHandle colors;
+    int16_t depth;
+  } cases[] = {{PixelFormat::kArgb, nullptr, 32},
+               {PixelFormat::kIndexed8, nullptr, 8},
+               {PixelFormat::kIndexed4, grays, 36},
+               {PixelFormat::kIndexed1, nullptr, 1}};
+  for (const auto& each : cases) {
+    CAPTURE(each.depth);
+    TestWorld pixels(each.format, kBox, each.colors);
+    pixels.Paint(
+        [&](int h, int v) { return each.depth == 32 ? ColorAt(h, v) : (h * v + h / 3) % (1 << (each.depth % 32)); });
+
+    const int32_t runs = LosslessSize(pixels, rect, "rle "_cc, each.depth);
+    const bool blocksWin = each.depth != 32 && LosslessSize(pixels, rect, "smc "_cc, each.depth) <= runs;
+    Chosen chosen;
+    Rect moved = rect;
+    REQUIRE(ChooseCodecForPicture(&pixels.Map(), &moved, &chosen.image) == Error::kNone);
+    CHECK(moved == RectOfSize(12, 8));
+    CHECK(chosen.image.ownership == (kPictureImageOwnsData | kPictureImageOwnsDescription));
+    CHECK(chosen.Description().codecType == (blocksWin ? "smc "_cc : "rle "_cc));
+    CHECK(chosen.Description().dataSize == LosslessSize(pixels, rect, chosen.Description().codecType, each.depth));
+  }
+  FreeColorTableHandle(grays);
+
+  // Compressed pixels are taken as they are, and an empty rect fills nothing.
+  const Sample sample;
+  PixelMapRecord compressed;
+  REQUIRE(WriteCompressedPixMapInfo(&compressed, sample.description, sample.data.data(), 0, nullptr, nullptr) ==
+          Error::kNone);
+  Chosen taken;
+  Rect whole = kBox;
+  REQUIRE(ChooseCodecForPicture(&compressed, &whole, &taken.image) == Error::kNone);
+  CHECK((taken.image.description == sample.description && taken.image.data == sample.data.data()));
+  CHECK(taken.image.ownership == 0);
+  Chosen none;
+  Rect empty = RectOf(4, 4, 4, 9);
+  CHECK(ChooseCodecForPicture(&sample.pixels.Map(), &empty, &none.image) == static_cast<Error>(-1));
+  CHECK(none.image.description == nullptr);
 }
 
 bool Mentions(PictureHandle picture, std::string_view codecType) {
