@@ -201,6 +201,61 @@ TEST_CASE_FIXTURE(Started, "pixels for a picture go to whichever lossless codec 
   CHECK(none.image.description == nullptr);
 }
 
+struct Loader {
+  int calls = 0;
+  int failOnCall = 0;
+
+  /// The data are in memory already, so only the recorder moves through them.
+  static Error Load(const uint8_t**, int32_t, void* self) {
+    auto& loader = *static_cast<Loader*>(self);
+    return ++loader.calls == loader.failOnCall ? Error::kInputOutput : Error::kNone;
+  }
+};
+
+TEST_CASE_FIXTURE(Started, "an image recorded through a loading routine is written piece by piece, or padded") {
+  const Sample sample;
+  const int32_t size = (*sample.description)->dataSize;
+  const auto record = [&](int32_t bufferSize, Loader& loader) {
+    const DataLoadingRecord loading = {Loader::Load, &loader};
+    Error answer = Error::kNone;
+    const PictureHandle picture = Recorded([&] {
+      // The first brings the picture's clip up to date, which the image's record does not do by itself.
+      const Rect before = RectOfSize(2, 2);
+      PaintRectShape(&before);
+      answer = RecordCompressedImage(sample.description, kQualityNormal, kModeCopy, &kBox, nullptr, nullptr, nullptr,
+                                     nullptr, sample.data.data(), bufferSize, &loading, nullptr, false);
+      const Rect after = RectOf(4, 4, 6, 6);
+      PaintRectShape(&after);
+    });
+    return std::pair(picture, answer);
+  };
+
+  for (const int32_t bufferSize : {0, 100, size}) {
+    CAPTURE(bufferSize);
+    Loader loader;
+    const auto [picture, answer] = record(bufferSize, loader);
+    CHECK(answer == Error::kNone);
+    CHECK(loader.calls == (bufferSize == 0 ? 0 : (size - 1) / bufferSize));
+    std::vector<uint32_t> expected = sample.pixels.Colors();
+    for (const int at : {68, 69, 84, 85}) expected[at] = 0;
+    CHECK(Played(picture) == expected);
+    ReleaseHandle(picture);
+  }
+
+  // The record keeps its length, so that a player without the codec goes on behind it.
+  Loader failing = {.failOnCall = 2};
+  const auto [picture, answer] = record(100, failing);
+  CHECK(answer == Error::kInputOutput);
+  Handle(picture).Data()[TextOf(picture).find("rle ")] = '?';
+  Paper paper;
+  PlayPicture(picture, &kBox);
+  CHECK(GetImagingError() == Error::kNoCodec);
+  CHECK(paper.Rgb(1, 1) == 0);
+  CHECK(paper.Rgb(5, 5) == 0);
+  CHECK(paper.Rgb(3, 3) == kPaperColor);
+  ReleaseHandle(picture);
+}
+
 bool Mentions(PictureHandle picture, std::string_view codecType) {
   return TextOf(picture).find(codecType) != std::string_view::npos;
 }
