@@ -131,6 +131,54 @@ TEST_CASE_FIXTURE(Started, "a picture without its codec, or cut short anywhere, 
   }
 }
 
+TEST_CASE_FIXTURE(Started, "a compressed image whose sizes do not hold together answers -50") {
+  const Sample sample;
+  const PictureHandle recorded = Recorded([&] { sample.Draw(kBox); });
+  const std::string original(TextOf(recorded));
+  ReleaseHandle(recorded);
+  const size_t record = original.find("\x82\x00");
+  REQUIRE(record != std::string::npos);
+  const uint32_t length = LoadBig<uint32_t>(original.data() + record + 2);
+  const size_t after = record + 6 + length;
+
+  enum Field : size_t { kLength = 2, kVersion = 6, kMatteSize = 44, kMaskSize = 70, kDescriptionSize = 74 };
+  const struct {
+    const char* what;
+    size_t offset;
+    uint32_t value;
+    Error answer;
+  } cases[] = {
+      {"short record", record + kLength, 10, Error::kBadParameter},
+      {"negative matte", record + kMatteSize, 0xFFFFFFF0, Error::kBadParameter},
+      {"matte past the record", record + kMatteSize, length, Error::kBadParameter},
+      {"mask below a region", record + kMaskSize, 4, Error::kBadParameter},
+      {"short description", record + kDescriptionSize, 40, Error::kBadParameter},
+      {"description past the record", record + kDescriptionSize, 0x7FFFFFFF, Error::kBadParameter},
+      {"data past the record are cut", record + kDescriptionSize + 44, 0x7FFFFFFF, Error::kNone},
+      {"a later version is skipped", record + kVersion, 0x00010000, Error::kNone},
+      {"a fallback that skips backwards", after, 0, Error::kBadParameter},
+  };
+  for (const auto& each : cases) {
+    CAPTURE(each.what);
+    std::string damaged = original;
+    if (each.offset == after) {
+      // In place of the opcode that follows the record: a fallback of two words, the second a count of bytes to skip.
+      damaged.replace(after, 2, std::string("\x00\x07\x00\x00\xFF\xF0", 6));
+    } else if (each.offset == record + kVersion) {
+      StoreBig<uint16_t>(damaged.data() + each.offset, each.value >> 16);
+    } else {
+      StoreBig<uint32_t>(damaged.data() + each.offset, each.value);
+    }
+
+    const PictureHandle picture = AllocateHandle(damaged.size()).As<PictureRecord>();
+    std::memcpy(*picture, damaged.data(), damaged.size());
+    Paper paper;
+    PlayPicture(picture, &kBox);
+    CHECK(GetImagingError() == each.answer);
+    ReleaseHandle(picture);
+  }
+}
+
 /// The data of ChooseCodecForPicture, freed as it says.
 struct Chosen : Pinned {
   ~Chosen() {
