@@ -10,9 +10,9 @@ namespace hvml::compression {
 
 ProgressRecord* OpenProgressComponent(ProgressRecord* record) {
   if (!record) return nullptr;
-  record->refCon = std::bit_cast<void*>(OpenFirstWorkingComponentOrZero(kProgressComponentType, 0));
-  if (!record->refCon) return nullptr;
-  record->routine = RoutineOf(hvml::DefaultProgressProc);
+  const ComponentInstance display = OpenFirstWorkingComponentOrZero(kProgressComponentType, 0);
+  if (display == ComponentInstance::kNone) return nullptr;
+  *record = {RoutineOf(hvml::DefaultProgressProc), std::bit_cast<void*>(display)};
   return record;
 }
 
