@@ -60,20 +60,30 @@ Result<Buffer<int16_t>> ReadMask(PictureStream& stream, uint32_t size) {
   return mask;
 }
 
+/// The bytes of the record that follow its fixed fields.
+Result<uint32_t> RoomAfter(PictureStream& stream, uint32_t fieldBytes) {
+  const int32_t length = stream.I32();
+  TRY(stream.error());
+  if (length < static_cast<int32_t>(fieldBytes)) return Error::kBadParameter;
+  return length - fieldBytes;
+}
+
+/// The fields that both kinds of record start with. Answers the size of the matte.
+uint32_t ReadPlacementFields(ByteReader& fields, ImagePlacement& placement) {
+  placement.version = fields.I16();
+  placement.matrix = fields.Matrix();
+  const uint32_t matteSize = fields.U32();
+  placement.matteRect = fields.Rect();
+  return matteSize;
+}
+
 }  // namespace
 
 Result<CompressedImageRecord> ReadCompressedImageRecord(PictureStream& stream) {
-  const int32_t length = stream.I32();
-  TRY(stream.error());
-  if (length < int32_t{kCompressedImageFieldBytes}) return Error::kBadParameter;
-  const uint32_t room = length - kCompressedImageFieldBytes;
-
+  const uint32_t room = TRY(RoomAfter(stream, kCompressedImageFieldBytes));
   ByteReader fields = stream.Fields(kCompressedImageFieldBytes);
   CompressedImageRecord record;
-  record.version = fields.I16();
-  record.matrix = fields.Matrix();
-  const uint32_t matteSize = fields.U32();
-  record.matteRect = fields.Rect();
+  const uint32_t matteSize = ReadPlacementFields(fields, record);
   record.mode = fields.I16();
   record.sourceRect = fields.Rect();
   record.accuracy = fields.U32();
@@ -94,17 +104,10 @@ Result<CompressedImageRecord> ReadCompressedImageRecord(PictureStream& stream) {
 }
 
 Result<ImagePlacement> ReadImagePlacement(PictureStream& stream) {
-  const int32_t length = stream.I32();
-  TRY(stream.error());
-  if (length < int32_t{kPlacementFieldBytes}) return Error::kBadParameter;
-  const uint32_t room = length - kPlacementFieldBytes;
-
+  const uint32_t room = TRY(RoomAfter(stream, kPlacementFieldBytes));
   ByteReader fields = stream.Fields(kPlacementFieldBytes);
   ImagePlacement placement;
-  placement.version = fields.I16();
-  placement.matrix = fields.Matrix();
-  const uint32_t matteSize = fields.U32();
-  placement.matteRect = fields.Rect();
+  const uint32_t matteSize = ReadPlacementFields(fields, placement);
   TRY(stream.error());
 
   if (matteSize > room) return Error::kBadParameter;
