@@ -110,6 +110,33 @@ inline constexpr Call<3, -91, Error(ProgressMessage message, Fixed fraction, voi
 /// its reference, or 0 when none can be made.
 inline constexpr Call<3, -29, int16_t(int16_t file, FileSpec* spec)> OpenPictureFileForReading;
 
+// The routines that stand in for a port's own while a picture is drawn trimmed or with other dithering. Each passes
+// the drawing on to the port's routine; outside such a drawing, to the standard one.
+
+/// Passes text on as it is.
+inline constexpr Call<3, -47, void(int16_t count, const void* text, Point numerator, Point denominator)>
+    ForwardTextRoutine;
+/// These leave out what misses the trim area: a line by its box widened by the pen, a shape or polygon by its bounds.
+inline constexpr Call<3, -46, void(Point to)> TrackLineRoutine;
+inline constexpr Call<3, -45, void(DrawingVerb verb, const Rect* rect)> ClipRectRoutine;
+inline constexpr Call<3, -44, void(DrawingVerb verb, const Rect* rect, int16_t ovalWidth, int16_t ovalHeight)>
+    ClipRoundRectRoutine;
+inline constexpr Call<3, -43, void(DrawingVerb verb, const Rect* rect)> ClipOvalRoutine;
+inline constexpr Call<3, -42, void(DrawingVerb verb, const Rect* rect, int16_t startAngle, int16_t arcAngle)>
+    ClipArcRoutine;
+inline constexpr Call<3, -41, void(DrawingVerb verb, PolygonHandle polygon)> ClipPolygonRoutine;
+/// Cuts the region that it is given to the trim area.
+inline constexpr Call<3, -40, void(DrawingVerb verb, RegionHandle region)> ClipRegionRoutine;
+/// Cuts the destination to the bounds of the trim area, and the source with it; dithers as the drawing asks.
+inline constexpr Call<3, -39, BitsRoutine> ClipBitsRoutine;
+/// Has the codec cut a compressed image to the trim area where it can; else draws only the part of the image needed.
+inline constexpr Call<3, -38, CompressedPixelsRoutine> TrimPixRoutine;
+/// Copy mode becomes dithering copy, and the other way round.
+inline constexpr Call<3, -37, BitsRoutine> BitsRoutineDitherOn;
+inline constexpr Call<3, -36, CompressedPixelsRoutine> PixRoutineDitherOn;
+inline constexpr Call<3, -35, BitsRoutine> BitsRoutineDitherOff;
+inline constexpr Call<3, -34, CompressedPixelsRoutine> PixRoutineDitherOff;
+
 // The drawing routines of the port into which a picture is played while it is compressed.
 
 inline constexpr Call<3, -33, BitsRoutine> CompressOnePictureImage;

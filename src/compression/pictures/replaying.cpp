@@ -38,24 +38,63 @@ struct Replay {
 /// The innermost one.
 const Replay* gReplay = nullptr;
 
-int16_t WithDithering(int16_t mode) {
+// The routines below are calls of their own too. Outside a replay they pass the drawing on to the standard routines.
+
+const ColorDrawingRoutineTable& Saved() { return gReplay ? gReplay->original : imaging::StandardRoutines(); }
+RegionHandle TrimRegion() { return gReplay ? gReplay->trim : nullptr; }
+
+int16_t WithDithering(int16_t mode, uint8_t dithering) {
   const int16_t transfer = mode & ~kModeNormalAccuracyFlag;
-  if (gReplay->dithering == kDitherAlways && transfer == kModeCopy) return mode | kModeDitherFlag;
-  if (gReplay->dithering == kDitherNever && transfer == kModeDitherFlag) return mode & ~kModeDitherFlag;
+  if (dithering == kDitherAlways && transfer == kModeCopy) return mode | kModeDitherFlag;
+  if (dithering == kDitherNever && transfer == kModeDitherFlag) return mode & ~kModeDitherFlag;
   return mode;
 }
-
-void DrawBits(const BitMapRecord* source, const Rect* from, const Rect* to, int16_t mode, RegionHandle mask) {
-  if (gReplay->trim && !DoesRectTouchRegion(to, gReplay->trim)) return;
-  gReplay->original.bits(source, from, to, WithDithering(mode), mask);
+int16_t WithDithering(int16_t mode) {
+  return WithDithering(mode, gReplay ? gReplay->dithering : uint8_t{kDitherAsRecorded});
 }
 
 void DrawCompressedAsIs(const PixelMapRecord* image, const Rect* from, const TransformMatrix3x3* matrix, int16_t mode,
                         RegionHandle mask, const PixelMapRecord* matte, const Rect* matteRect, uint32_t flags) {
-  // DrawBits must not pass for a host's routine.
-  if (gReplay->original.bits == imaging::StandardRoutines().bits) flags &= ~kDrawWithPortBitsRoutine;
-  auto* const draw = reinterpret_cast<CompressedPixelsRoutine*>(gReplay->original.compressedImage);
+  // The stand-ins in the bits slot must not pass for a host's routine.
+  if (Saved().bits == imaging::StandardRoutines().bits) flags &= ~kDrawWithPortBitsRoutine;
+  auto* const draw = reinterpret_cast<CompressedPixelsRoutine*>(Saved().compressedImage);
   draw(image, from, matrix, mode, mask, matte, matteRect, flags);
+}
+
+template <uint8_t kDithering>
+void DrawBitsDithered(const BitMapRecord* source, const Rect* from, const Rect* to, int16_t mode, RegionHandle mask) {
+  Saved().bits(source, from, to, WithDithering(mode, kDithering), mask);
+}
+
+template <uint8_t kDithering>
+void DrawCompressedDithered(const PixelMapRecord* image, const Rect* from, const TransformMatrix3x3* matrix,
+                            int16_t mode, RegionHandle mask, const PixelMapRecord* matte, const Rect* matteRect,
+                            uint32_t flags) {
+  DrawCompressedAsIs(image, from, matrix, WithDithering(mode, kDithering), mask, matte, matteRect, flags);
+}
+
+/// The part of `from` that `to`'s cut to `area` shows.
+Rect SourceOfCut(const Rect& from, const Rect& to, const Rect& cut) {
+  const auto scale = [](int value, int sourceSize, int destinationSize) {
+    return destinationSize == 0 ? 0 : static_cast<int>(int64_t{value} * sourceSize / destinationSize);
+  };
+  const int width = from.Width();
+  const int height = from.Height();
+  return RectOf(from.top + scale(cut.top - to.top, height, to.Height()),
+                from.left + scale(cut.left - to.left, width, to.Width()),
+                from.top + scale(cut.bottom - to.top, height, to.Height()),
+                from.left + scale(cut.right - to.left, width, to.Width()));
+}
+
+/// Only the part of an image that lies within the bounds of the trim area is drawn.
+void DrawBitsInTrim(const BitMapRecord* source, const Rect* from, const Rect* to, int16_t mode, RegionHandle mask) {
+  mode = WithDithering(mode);
+  const RegionHandle trim = TrimRegion();
+  if (!trim) return Saved().bits(source, from, to, mode, mask);
+  const Rect cut = Intersection(*to, (*trim)->bounds);
+  const Rect sourceCut = SourceOfCut(*from, *to, cut);
+  if (cut.IsEmpty() || sourceCut.IsEmpty()) return;
+  Saved().bits(source, &sourceCut, &cut, mode, mask);
 }
 
 /// The codec's own cut of the image to `area`, which it corrects; nothing when it cannot make one.
@@ -75,9 +114,11 @@ std::optional<StoredImage> TrimmedTo(const CompressedImage& image, Rect& area) {
 /// Only the part of an image that the trim area needs is decompressed, cut by its codec when the codec can.
 void DrawCompressedInTrim(const PixelMapRecord* image, const Rect* from, const TransformMatrix3x3* matrix, int16_t mode,
                           RegionHandle mask, const PixelMapRecord* matte, const Rect* matteRect, uint32_t flags) {
+  const RegionHandle trim = TrimRegion();
+  if (!trim) return DrawCompressedAsIs(image, from, matrix, mode, mask, matte, matteRect, flags);
   const TransformMatrix3x3 placed = math::OrIdentity(matrix);
   TransformMatrix3x3 toImage;
-  Rect area = (*gReplay->trim)->bounds;
+  Rect area = (*trim)->bounds;
   if (!InverseOfMatrix(&placed, &toImage))
     return DrawCompressedAsIs(image, from, matrix, mode, mask, matte, matteRect, flags);
   MapIntRect(&toImage, &area, nullptr);
@@ -106,15 +147,21 @@ void DrawCompressedInTrim(const PixelMapRecord* image, const Rect* from, const T
   DrawCompressedAsIs(image, &source, matrix, mode, mask, matte, matteRect ? &matteArea : nullptr, flags);
 }
 
-void DrawCompressed(const PixelMapRecord* image, const Rect* from, const TransformMatrix3x3* matrix, int16_t mode,
-                    RegionHandle mask, const PixelMapRecord* matte, const Rect* matteRect, uint32_t flags) {
-  const auto draw = gReplay->trim ? DrawCompressedInTrim : DrawCompressedAsIs;
-  draw(image, from, matrix, WithDithering(mode), mask, matte, matteRect, flags);
+/// With the dithering of the replay.
+void DrawCompressedInTrimDithered(const PixelMapRecord* image, const Rect* from, const TransformMatrix3x3* matrix,
+                                  int16_t mode, RegionHandle mask, const PixelMapRecord* matte, const Rect* matteRect,
+                                  uint32_t flags) {
+  DrawCompressedInTrim(image, from, matrix, WithDithering(mode), mask, matte, matteRect, flags);
 }
 
 template <auto kSlot, typename... Rest>
 void DrawShapeInTrim(DrawingVerb verb, const Rect* rect, Rest... rest) {
-  if (DoesRectTouchRegion(rect, gReplay->trim)) (gReplay->original.*kSlot)(verb, rect, rest...);
+  const RegionHandle trim = TrimRegion();
+  if (!trim || DoesRectTouchRegion(rect, trim)) (Saved().*kSlot)(verb, rect, rest...);
+}
+
+void ForwardText(int16_t count, const void* text, Point numerator, Point denominator) {
+  Saved().text(count, text, numerator, denominator);
 }
 
 /// The line's box, from the pen to its end, widened by the pen.
@@ -123,20 +170,21 @@ void DrawLineInTrim(Point to) {
   const Point from = port.penLocation;
   const Rect box = RectOf(std::min(from.v, to.v), std::min(from.h, to.h), std::max(from.v, to.v) + port.penSize.v,
                           std::max(from.h, to.h) + port.penSize.h);
-  if (DoesRectTouchRegion(&box, gReplay->trim)) return gReplay->original.line(to);
+  if (!TrimRegion() || DoesRectTouchRegion(&box, TrimRegion())) return Saved().line(to);
   // The pen still moves.
   imaging::CurrentPort()->penLocation = to;
 }
 
 void DrawPolygonInTrim(DrawingVerb verb, PolygonHandle polygon) {
-  if (polygon && DoesRectTouchRegion(&(*polygon)->bounds, gReplay->trim)) gReplay->original.polygon(verb, polygon);
+  if (polygon && (!TrimRegion() || DoesRectTouchRegion(&(*polygon)->bounds, TrimRegion())))
+    Saved().polygon(verb, polygon);
 }
 
 /// Changes the region that it is given.
 void DrawRegionInTrim(DrawingVerb verb, RegionHandle region) {
   if (!region) return;
-  IntersectRegions(region, gReplay->trim, region);
-  if (!IsRegionEmpty(region)) gReplay->original.region(verb, region);
+  if (TrimRegion()) IntersectRegions(region, TrimRegion(), region);
+  if (!IsRegionEmpty(region)) Saved().region(verb, region);
 }
 
 void GetDataWithProgress(void* destination, int16_t count) {
@@ -161,26 +209,32 @@ ColorDrawingRoutineTable RoutinesOf(const DrawingPort& port) {
     ((routines.*slots = routines.*slots ? routines.*slots : standard.*slots), ...);
   };
   using Table = ColorDrawingRoutineTable;
-  fill(&Table::line, &Table::rect, &Table::roundRect, &Table::oval, &Table::arc, &Table::polygon, &Table::region,
-       &Table::bits, &Table::getPictureData, &Table::compressedImage);
+  fill(&Table::text, &Table::line, &Table::rect, &Table::roundRect, &Table::oval, &Table::arc, &Table::polygon,
+       &Table::region, &Table::bits, &Table::getPictureData, &Table::compressedImage);
   return routines;
 }
 
 ColorDrawingRoutineTable StandInsFor(const Replay& replay, bool reportsProgress) {
   ColorDrawingRoutineTable routines = replay.original;
   if (reportsProgress) routines.getPictureData = GetDataWithProgress;
-  if (replay.trim || replay.dithering != kDitherAsRecorded) {
-    routines.bits = DrawBits;
-    routines.compressedImage = reinterpret_cast<void*>(DrawCompressed);
+  if (replay.dithering == kDitherAlways) {
+    routines.bits = RoutineOf(hvml::BitsRoutineDitherOn);
+    routines.compressedImage = reinterpret_cast<void*>(RoutineOf(hvml::PixRoutineDitherOn));
+  } else if (replay.dithering == kDitherNever) {
+    routines.bits = RoutineOf(hvml::BitsRoutineDitherOff);
+    routines.compressedImage = reinterpret_cast<void*>(RoutineOf(hvml::PixRoutineDitherOff));
   }
   if (replay.trim) {
-    routines.rect = DrawShapeInTrim<&DrawingRoutineTable::rect>;
-    routines.roundRect = DrawShapeInTrim<&DrawingRoutineTable::roundRect, int16_t, int16_t>;
-    routines.oval = DrawShapeInTrim<&DrawingRoutineTable::oval>;
-    routines.arc = DrawShapeInTrim<&DrawingRoutineTable::arc, int16_t, int16_t>;
-    routines.line = DrawLineInTrim;
-    routines.polygon = DrawPolygonInTrim;
-    routines.region = DrawRegionInTrim;
+    routines.text = RoutineOf(hvml::ForwardTextRoutine);
+    routines.bits = RoutineOf(hvml::ClipBitsRoutine);
+    routines.compressedImage = reinterpret_cast<void*>(RoutineOf(hvml::TrimPixRoutine));
+    routines.rect = RoutineOf(hvml::ClipRectRoutine);
+    routines.roundRect = RoutineOf(hvml::ClipRoundRectRoutine);
+    routines.oval = RoutineOf(hvml::ClipOvalRoutine);
+    routines.arc = RoutineOf(hvml::ClipArcRoutine);
+    routines.line = RoutineOf(hvml::TrackLineRoutine);
+    routines.polygon = RoutineOf(hvml::ClipPolygonRoutine);
+    routines.region = RoutineOf(hvml::ClipRegionRoutine);
   }
   return routines;
 }
@@ -276,6 +330,44 @@ Error Draw(const PictureSource& source, const Rect* frame, RegionHandle trim, ui
 }
 
 }  // namespace
+
+void ForwardTextRoutine(int16_t count, const void* text, Point numerator, Point denominator) {
+  ForwardText(count, text, numerator, denominator);
+}
+void TrackLineRoutine(Point to) { DrawLineInTrim(to); }
+void ClipRectRoutine(DrawingVerb verb, const Rect* rect) { DrawShapeInTrim<&DrawingRoutineTable::rect>(verb, rect); }
+void ClipRoundRectRoutine(DrawingVerb verb, const Rect* rect, int16_t ovalWidth, int16_t ovalHeight) {
+  DrawShapeInTrim<&DrawingRoutineTable::roundRect>(verb, rect, ovalWidth, ovalHeight);
+}
+void ClipOvalRoutine(DrawingVerb verb, const Rect* rect) { DrawShapeInTrim<&DrawingRoutineTable::oval>(verb, rect); }
+void ClipArcRoutine(DrawingVerb verb, const Rect* rect, int16_t startAngle, int16_t arcAngle) {
+  DrawShapeInTrim<&DrawingRoutineTable::arc>(verb, rect, startAngle, arcAngle);
+}
+void ClipPolygonRoutine(DrawingVerb verb, PolygonHandle polygon) { DrawPolygonInTrim(verb, polygon); }
+void ClipRegionRoutine(DrawingVerb verb, RegionHandle region) { DrawRegionInTrim(verb, region); }
+void ClipBitsRoutine(const BitMapRecord* source, const Rect* from, const Rect* to, int16_t mode, RegionHandle mask) {
+  DrawBitsInTrim(source, from, to, mode, mask);
+}
+void TrimPixRoutine(const PixelMapRecord* image, const Rect* from, const TransformMatrix3x3* matrix, int16_t mode,
+                    RegionHandle mask, const PixelMapRecord* matte, const Rect* matteRect, uint32_t flags) {
+  DrawCompressedInTrimDithered(image, from, matrix, mode, mask, matte, matteRect, flags);
+}
+void BitsRoutineDitherOn(const BitMapRecord* source, const Rect* from, const Rect* to, int16_t mode,
+                         RegionHandle mask) {
+  DrawBitsDithered<kDitherAlways>(source, from, to, mode, mask);
+}
+void BitsRoutineDitherOff(const BitMapRecord* source, const Rect* from, const Rect* to, int16_t mode,
+                          RegionHandle mask) {
+  DrawBitsDithered<kDitherNever>(source, from, to, mode, mask);
+}
+void PixRoutineDitherOn(const PixelMapRecord* image, const Rect* from, const TransformMatrix3x3* matrix, int16_t mode,
+                        RegionHandle mask, const PixelMapRecord* matte, const Rect* matteRect, uint32_t flags) {
+  DrawCompressedDithered<kDitherAlways>(image, from, matrix, mode, mask, matte, matteRect, flags);
+}
+void PixRoutineDitherOff(const PixelMapRecord* image, const Rect* from, const TransformMatrix3x3* matrix, int16_t mode,
+                         RegionHandle mask, const PixelMapRecord* matte, const Rect* matteRect, uint32_t flags) {
+  DrawCompressedDithered<kDitherNever>(image, from, matrix, mode, mask, matte, matteRect, flags);
+}
 
 Error DrawPictureFileCore(PictureHandle picture, int16_t file, const Rect* frame, uint8_t dithering,
                           const ProgressRecord* progress, const DataLoadingRecord* dataLoading) {

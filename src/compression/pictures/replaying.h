@@ -10,4 +10,19 @@ Error DrawPictureFileCore(PictureHandle picture, int16_t file, const Rect* frame
 Error DrawTrimmedPictureCore(PictureHandle picture, int16_t file, const Rect* frame, RegionHandle trim,
                              uint8_t dithering, const ProgressRecord* progress);
 
+void ForwardTextRoutine(int16_t count, const void* text, Point numerator, Point denominator);
+void TrackLineRoutine(Point to);
+void ClipRectRoutine(DrawingVerb verb, const Rect* rect);
+void ClipRoundRectRoutine(DrawingVerb verb, const Rect* rect, int16_t ovalWidth, int16_t ovalHeight);
+void ClipOvalRoutine(DrawingVerb verb, const Rect* rect);
+void ClipArcRoutine(DrawingVerb verb, const Rect* rect, int16_t startAngle, int16_t arcAngle);
+void ClipPolygonRoutine(DrawingVerb verb, PolygonHandle polygon);
+void ClipRegionRoutine(DrawingVerb verb, RegionHandle region);
+BitsRoutine ClipBitsRoutine;
+CompressedPixelsRoutine TrimPixRoutine;
+BitsRoutine BitsRoutineDitherOn;
+CompressedPixelsRoutine PixRoutineDitherOn;
+BitsRoutine BitsRoutineDitherOff;
+CompressedPixelsRoutine PixRoutineDitherOff;
+
 }  // namespace hvml::compression

@@ -394,9 +394,14 @@ TEST_CASE_FIXTURE(Started, "a picture file served by a routine is drawn as it ar
 struct Calls {
   static inline int rects = 0, lines = 0, polygons = 0, regions = 0;
   static inline Rect regionBounds = {};
+  static inline Rect bitsFrom = {}, bitsTo = {};
+  static inline int16_t bitsMode = -1;
+
+  static void Forget() { rects = lines = polygons = regions = 0; }
 };
 
 TEST_CASE_FIXTURE(Started, "a trimmed picture does not ask for the shapes that miss the trim, and cuts its regions") {
+  const Sample sample;
   const TestRegion partlyInside{RectOf(2, 2, 8, 8)};
   const TestRegion outside{RectOf(8, 8, 10, 12)};
   const PictureHandle picture = Recorded([&] {
@@ -412,6 +417,9 @@ TEST_CASE_FIXTURE(Started, "a trimmed picture does not ask for the shapes that m
     DisposePolygonHandle(polygon);
     PaintRegionShape(outside);
     PaintRegionShape(partlyInside);
+    const Rect bottom = RectOf(6, 0, 12, 16);
+    TransferPixelsBetweenMaps(sample.pixels.Bits(), &GetCurrentPort(nullptr)->bits, &bottom, &bottom, kModeCopy,
+                              nullptr);
   });
 
   Paper paper;
@@ -434,9 +442,26 @@ TEST_CASE_FIXTURE(Started, "a trimmed picture does not ask for the shapes that m
     Calls::regionBounds = (*region)->bounds;
     DefaultRegionDrawing(verb, region);
   };
+  routines.bits = [](const BitMapRecord* source, const Rect* from, const Rect* to, int16_t mode, RegionHandle mask) {
+    Calls::bitsFrom = *from;
+    Calls::bitsTo = *to;
+    Calls::bitsMode = mode;
+    DefaultBitsDrawing(source, from, to, mode, mask);
+  };
   paper.port->routines = &routines;
-  CHECK(DrawPictureTrimmed(picture, &kBox, TestRegion{RectOfSize(4, 4)}, kDitherAsRecorded, nullptr) == Error::kNone);
+  // Twice as large: the image's cut is mapped back to its source.
+  CHECK(DrawPictureFileCore(picture, kNoPictureFile, &kDoubleBox, kDitherAlways, nullptr, nullptr) == Error::kNone);
+  CHECK(Calls::bitsMode == kModeDitherFlag);
+  CHECK(Calls::bitsTo == RectOf(12, 0, 24, 32));
+  Calls::Forget();
+  paper.Fill(kPaperColor);
+  const TestRegion trim{RectOfSize(4, 4), RectOf(10, 0, 14, 2)};
+  CHECK(DrawPictureTrimmed(picture, &kBox, trim, kDitherAsRecorded, nullptr) == Error::kNone);
   paper.port->routines = nullptr;
+
+  CHECK(Calls::bitsMode == kModeCopy);
+  CHECK(Calls::bitsTo == RectOf(6, 0, 12, 4));
+  CHECK(Calls::bitsFrom == RectOf(6, 0, 12, 4));
 
   CHECK(Calls::rects == 1);
   CHECK(Calls::lines == 0);
@@ -445,6 +470,11 @@ TEST_CASE_FIXTURE(Started, "a trimmed picture does not ask for the shapes that m
   CHECK(Calls::regionBounds == RectOf(2, 2, 4, 4));
   CHECK(paper.Rgb(3, 3) == 0);
   CHECK(paper.Rgb(5, 5) == kPaperColor);
+
+  // Outside a trimmed drawing the routines draw what they are given.
+  const Rect square = RectOf(4, 4, 6, 6);
+  ClipRectRoutine(DrawingVerb::kPaint, &square);
+  CHECK(paper.Rgb(5, 5) == 0);
   ReleaseHandle(picture);
 }
 
