@@ -6,6 +6,7 @@
 #include "compression/pictures/images.h"
 #include "compression/pictures/replaying.h"
 #include "compression/sequences/progress_pacer.h"
+#include "hvml/codec_search.h"
 #include "hvml/files.h"
 #include "hvml/image_compression.h"
 #include "imaging/blocks.h"
@@ -31,6 +32,8 @@ struct Job {
   bool recompress;
   ProgressPacer& pacer;
   int frameHeight;
+  /// The depths that the codec takes, by CodecFormatBits.
+  uint16_t formatCapabilities = 0;
   int64_t imageCount = 0;
   Error error = Error::kNone;
 
@@ -53,12 +56,26 @@ void WorkOnImage(const Rect& rect, Work work) {
   imaging::Report(job.error);
 }
 
+/// Without a depth of its own, an image of indexed colours keeps its depth and its colours, and others get 32 bits.
+Encoding EncodingFor(const MapHandle& source, const Job& job) {
+  Encoding encoding = job.encoding;
+  if (encoding.depth == 0) {
+    const PixelMapRecord& map = source.Map();
+    const bool isIndexed = map.pixelSize <= 8 && map.colorTable;
+    encoding.depth = isIndexed ? source.Depth() : int16_t{32};
+    if (isIndexed) encoding.colors = map.colorTable;
+  }
+  if (const int16_t nearest = NearestSupportedDepth(job.formatCapabilities, encoding.depth); nearest != 0)
+    encoding.depth = nearest;
+  return encoding;
+}
+
 Error CompressAndRecord(const BitMapRecord* bits, const Rect& from, const Rect& to, int16_t mode, RegionHandle mask) {
   const MapHandle source = TRY(MapHandle::Of(bits));
   const Rect held = Intersection(from, source.Map().bounds);
   if (held.IsEmpty()) return Error::kNone;
 
-  const StoredImage compressed = TRY(CompressToStore(source, held, gJob->encoding));
+  const StoredImage compressed = TRY(CompressToStore(source, held, EncodingFor(source, *gJob)));
   const PixelMapRecord image = TRY(compressed.AsMap());
   const TransformMatrix3x3 matrix = math::RectMapping(Offset(from, -held.left, -held.top), to);
   return hvml::DrawCompressedPixelsEntry(&image, &image.bounds, &matrix, mode, mask, nullptr, nullptr,
@@ -174,6 +191,9 @@ Error CompressPictureCore(PictureHandle source, int16_t sourceFile, PictureHandl
 
   const Encoding encoding = codecType == 0 ? Encoding{} : Encoding{codecType, codec, depth, quality, colors};
   Job job = {encoding, recompress, pacer, (*source)->Frame().Height()};
+  CodecInfoRecord info;
+  if (codecType != 0 && !Failed(hvml::CodecInfoFromCache(codec, codecType, true, &info)))
+    job.formatCapabilities = info.formatCapabilities;
   const OwnedPicture picture = TRY(Rerecord(source, job, dithering));
   TRY(pacer.Report(ProgressMessage::kUpdate, kFractionAfterImages));
 
