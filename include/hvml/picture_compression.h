@@ -106,6 +106,16 @@ struct ScaledProgress {
 };
 inline constexpr Call<3, -91, Error(ProgressMessage message, Fixed fraction, void* scaled)> ForwardScaledProgress;
 
+/// Bytes gathered in a block of a fixed size.
+struct MemoryBufferRecord {
+  int32_t used;
+  int32_t size;
+  uint8_t* base;
+};
+/// Copies the bytes behind those used, or answers -108 and copies nothing when they do not fit.
+inline constexpr Call<3, -48, Error(MemoryBufferRecord* buffer, const void* source, int32_t count)>
+    AppendToMemoryBuffer;
+
 /// Makes and opens a file beside `file`, for reading and writing, whose name starts with 0xAA 0xA5 and a digit. Answers
 /// its reference, or 0 when none can be made.
 inline constexpr Call<3, -29, int16_t(int16_t file, FileSpec* spec)> OpenPictureFileForReading;

@@ -167,6 +167,14 @@ bool AreSameFile(int16_t a, int16_t b) {
          EqualIgnoringCase(first.name.View(), second.name.View());
 }
 
+Error AppendToMemoryBuffer(MemoryBufferRecord* buffer, const void* source, int32_t count) {
+  if (!buffer || count < 0 || (count > 0 && !source) || buffer->used < 0) return Error::kBadParameter;
+  if (int64_t{buffer->used} + count > buffer->size) return Error::kOutOfMemory;
+  if (count > 0) std::memcpy(buffer->base + buffer->used, source, count);
+  buffer->used += count;
+  return Error::kNone;
+}
+
 Error ReadPictureFileHeader(int16_t file, Rect* frame, PictureParameters* header) {
   if (!frame && !header) return Error::kBadParameter;
   TRY(PictureBytesIn(file, kPictureStartBytes));

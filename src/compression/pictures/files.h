@@ -3,6 +3,7 @@
 
 #include "core/handles.h"
 #include "hvml/codec_records.h"
+#include "hvml/picture_compression.h"
 #include "hvml/pictures.h"
 #include "support/buffer.h"
 #include "support/result.h"
@@ -53,6 +54,8 @@ Error CopyFileContents(int16_t source, int16_t destination);
 
 /// Whether the two references name one file.
 bool AreSameFile(int16_t a, int16_t b);
+
+Error AppendToMemoryBuffer(MemoryBufferRecord* buffer, const void* source, int32_t count);
 
 /// Either output may be null. The file's mark stays.
 Error ReadPictureFileHeader(int16_t file, Rect* frame, PictureParameters* header);

@@ -42,6 +42,7 @@ constexpr Row kRows[] = {
     Serve<PixRoutineDitherOff, compression::PixRoutineDitherOff>,
     Serve<ReadPictureFileHeader, compression::ReadPictureFileHeader>,
     Serve<OpenPictureFileForReading, compression::OpenPictureFileForReading>,
+    Serve<AppendToMemoryBuffer, compression::AppendToMemoryBuffer>,
 
     Serve<PictureToThumbnail, compression::PictureToThumbnail>,
     Serve<PictureFileToThumbnail, compression::PictureFileToThumbnail>,

@@ -347,6 +347,16 @@ TEST_CASE_FIXTURE(Started, "a picture that fails to be compressed onto itself st
   CHECK(TextOf(picture) == before);
 }
 
+TEST_CASE_FIXTURE(Started, "bytes are appended to a memory buffer while they fit") {
+  uint8_t block[6] = {};
+  MemoryBufferRecord buffer = {0, sizeof block, block};
+  CHECK(AppendToMemoryBuffer(&buffer, "abcd", 4) == Error::kNone);
+  CHECK(AppendToMemoryBuffer(&buffer, "efg", 3) == Error::kOutOfMemory);
+  CHECK(AppendToMemoryBuffer(&buffer, "ef", 2) == Error::kNone);
+  CHECK(buffer.used == 6);
+  CHECK(std::string_view(reinterpret_cast<char*>(block), 6) == "abcdef");
+}
+
 /// A picture file that a routine of the host's serves, and that fails at `failAt` with `failure`.
 struct ServedFile {
   std::string bytes;
