@@ -1,4 +1,5 @@
 // Thumbnails of pictures, picture files and pixels.
+#include "compression/manager/stand_in_codec.h"
 #include "compression/pictures/paper.h"
 #include "harness/temp_files.h"
 #include "hvml/bit_transfer.h"
@@ -125,6 +126,26 @@ TEST_CASE_FIXTURE(Started, "a thumbnail answers -50 for what is missing or canno
   PictureHandle made = nullptr;
   CHECK(MakeThumbnailCore(nullptr, nullptr, kNoPictureFile, nullptr, 0, &made, nullptr) == Error::kBadParameter);
   CHECK(made == nullptr);
+}
+
+TEST_CASE_FIXTURE(Started, "a deep thumbnail is compressed when a compressor for it is installed") {
+  TestWorld pixels(PixelFormat::kArgb, kBox);
+  pixels.Paint(ColorAt);
+  const PictureHandle picture = PictureOf(pixels);
+  StandInCodec codec(kCompressorType, 0, "rpza"_cc);
+  codec.compress = [](CompressParams& params) {
+    std::fill_n(params.data, 4, 0x55);
+    (*params.description)->dataSize = 4;
+    return Error::kNone;
+  };
+
+  for (const int16_t depth : {4, 8}) {
+    CAPTURE(depth);
+    Thumbnail thumbnail;
+    REQUIRE(PictureToThumbnail(picture, depth, thumbnail.picture, nullptr) == Error::kNone);
+    CHECK((TextOf(thumbnail.picture).find("rpza") != std::string_view::npos) == (depth == 8));
+  }
+  ReleaseHandle(picture);
 }
 
 struct WithFiles : TempFolder, Started {};
