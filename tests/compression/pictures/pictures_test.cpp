@@ -345,6 +345,15 @@ TEST_CASE_FIXTURE(Started, "a picture that fails to be compressed onto itself st
 
   CHECK(CompressPictureHandle(picture, picture, kQualityLossless, "rle "_cc) == Error::kBadParameter);
   CHECK(TextOf(picture) == before);
+
+  // Too short to hold a frame, or with an empty one.
+  ResizeHandle(picture, 6);
+  CHECK(CompressPictureHandle(picture, picture, kQualityLossless, "rle "_cc) == Error::kBadParameter);
+  ResizeHandle(picture, 12);
+  std::memset(*picture, 0, 12);
+  CHECK(CompressPictureHandle(picture, picture, kQualityLossless, "rle "_cc) == Error::kBadParameter);
+  CHECK(HandleLogicalSize(picture) == 12);
+  ReleaseHandle(picture);
 }
 
 TEST_CASE_FIXTURE(Started, "bytes are appended to a memory buffer while they fit") {
