@@ -104,6 +104,7 @@ Error PlayPlacedImage(const Rect& frame, const Rect& destination) {
   const imaging::PictureStep next = TRY(parser.StepOf(stream.U16()));
   const auto* bits = std::get_if<imaging::step::DrawImage>(&next);
   if (!bits) return kImageOpcodeMissing;
+  if (parser.WasImageCut()) return Error::kBadParameter;
 
   PixelMapRecord map = bits->image.map;
   Buffer<uint8_t> pixels;

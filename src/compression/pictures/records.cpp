@@ -128,6 +128,7 @@ Error SkipFallback(PictureStream& stream) {
   } else if (opcode == imaging::kOpPackedBitsRect) {
     PictureParser parser(stream);
     TRY(parser.StepOf(opcode));
+    if (parser.WasImageCut()) return Error::kBadParameter;
     parser.SkipRows();
   }
   return stream.error();

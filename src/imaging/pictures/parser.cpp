@@ -281,6 +281,7 @@ PictureImage PictureParser::ReadImageHeader(bool alwaysHasColors) {
   if (isPixelMap && (alwaysHasColors || map.pixelSize <= 8)) ReadColorTable(image);
 
   const int heldPixels = image.RowBytes() * 8 / map.pixelSize;
+  wasImageCut_ = map.bounds.Width() > heldPixels;
   map.bounds.right = static_cast<int16_t>(map.bounds.left + std::min(map.bounds.Width(), heldPixels));
   rowLayout_ = RowLayout::Of(map);
   rowsLeft_ = rowLayout_.rowBytes > 0 ? map.bounds.Height() : 0;

@@ -28,6 +28,8 @@ class PictureParser {
   Result<PictureStep> StepOf(uint16_t opcode);
   void SkipRows();
   ShapeWords ReadRegion();
+  /// Whether the last step's image was wider than its rows hold, and so was cut to them.
+  bool WasImageCut() const { return wasImageCut_; }
 
  private:
   uint16_t ReadOpcode();
@@ -56,6 +58,7 @@ class PictureParser {
 
   RowLayout rowLayout_;
   int rowsLeft_ = 0;
+  bool wasImageCut_ = false;
   RowPacker packer_;
 
   Buffer<uint8_t> bytes_;

@@ -132,6 +132,7 @@ TEST_CASE_FIXTURE(Started, "a picture without its codec, or cut short anywhere, 
 }
 
 TEST_CASE_FIXTURE(Started, "a compressed image whose sizes do not hold together answers -50") {
+  using namespace std::string_view_literals;
   const Sample sample;
   const PictureHandle recorded = Recorded([&] { sample.Draw(kBox); });
   const std::string original(TextOf(recorded));
@@ -141,41 +142,79 @@ TEST_CASE_FIXTURE(Started, "a compressed image whose sizes do not hold together 
   const uint32_t length = LoadBig<uint32_t>(original.data() + record + 2);
   const size_t after = record + 6 + length;
 
+  const auto play = [](const std::string& bytes) {
+    const PictureHandle picture = AllocateHandle(bytes.size()).As<PictureRecord>();
+    std::memcpy(*picture, bytes.data(), bytes.size());
+    Paper paper;
+    PlayPicture(picture, &kBox);
+    ReleaseHandle(picture);
+    return GetImagingError();
+  };
+
   enum Field : size_t { kLength = 2, kVersion = 6, kMatteSize = 44, kMaskSize = 70, kDescriptionSize = 74 };
   const struct {
-    const char* what;
+    std::string_view what;
     size_t offset;
     uint32_t value;
     Error answer;
-  } cases[] = {
-      {"short record", record + kLength, 10, Error::kBadParameter},
-      {"negative matte", record + kMatteSize, 0xFFFFFFF0, Error::kBadParameter},
-      {"matte past the record", record + kMatteSize, length, Error::kBadParameter},
-      {"mask below a region", record + kMaskSize, 4, Error::kBadParameter},
-      {"short description", record + kDescriptionSize, 40, Error::kBadParameter},
-      {"description past the record", record + kDescriptionSize, 0x7FFFFFFF, Error::kBadParameter},
-      {"data past the record are cut", record + kDescriptionSize + 44, 0x7FFFFFFF, Error::kNone},
-      {"a later version is skipped", record + kVersion, 0x00010000, Error::kNone},
-      {"a fallback that skips backwards", after, 0, Error::kBadParameter},
+  } fields[] = {
+      {"short record", kLength, 10, Error::kBadParameter},
+      {"negative matte", kMatteSize, 0xFFFFFFF0, Error::kBadParameter},
+      {"matte past the record", kMatteSize, length, Error::kBadParameter},
+      {"mask below a region", kMaskSize, 4, Error::kBadParameter},
+      {"short description", kDescriptionSize, 40, Error::kBadParameter},
+      {"description past the record", kDescriptionSize, 0x7FFFFFFF, Error::kBadParameter},
+      {"data past the record are cut", kDescriptionSize + 44, 0x7FFFFFFF, Error::kNone},
+      {"a later version is skipped", kVersion, 0x00010000, Error::kNone},
   };
-  for (const auto& each : cases) {
+  for (const auto& each : fields) {
     CAPTURE(each.what);
     std::string damaged = original;
-    if (each.offset == after) {
-      // In place of the opcode that follows the record: a fallback of two words, the second a count of bytes to skip.
-      damaged.replace(after, 2, std::string("\x00\x07\x00\x00\xFF\xF0", 6));
-    } else if (each.offset == record + kVersion) {
-      StoreBig<uint16_t>(damaged.data() + each.offset, each.value >> 16);
+    if (each.offset == kVersion) {
+      StoreBig<uint16_t>(damaged.data() + record + each.offset, each.value >> 16);
     } else {
-      StoreBig<uint32_t>(damaged.data() + each.offset, each.value);
+      StoreBig<uint32_t>(damaged.data() + record + each.offset, each.value);
     }
+    CHECK(play(damaged) == each.answer);
+  }
 
-    const PictureHandle picture = AllocateHandle(damaged.size()).As<PictureRecord>();
-    std::memcpy(*picture, damaged.data(), damaged.size());
-    Paper paper;
-    PlayPicture(picture, &kBox);
-    CHECK(GetImagingError() == each.answer);
-    ReleaseHandle(picture);
+  // In place of the opcode that follows the record, fallbacks for players without the codec, which this one skips.
+  const struct {
+    std::string_view what;
+    std::string_view opcode;
+    Error answer;
+  } fallbacks[] = {
+      {"words and a count of bytes to skip", "\x00\x07\x00\x00\x00\x02\xAB\xCD"sv, Error::kNone},
+      {"a negative count", "\x00\x07\x00\x00\xFF\xF0"sv, Error::kBadParameter},
+      {"an image",
+       "\x00\x98\x00\x02"
+       "\0\0\0\0\0\x02\0\x10"
+       "\0\0\0\0\0\x02\0\x10"
+       "\0\0\0\0\0\x02\0\x10"
+       "\0\0"
+       "\xAA\xAA\x55\x55"sv,
+       Error::kNone},
+      {"an image without rows",
+       "\x00\x98\x00\x02"
+       "\0\0\0\0\0\0\0\x10"
+       "\0\0\0\0\0\0\0\x10"
+       "\0\0\0\0\0\0\0\x10"
+       "\0\0"sv,
+       Error::kNone},
+      {"an image whose rows are too short for it",
+       "\x00\x98\x00\x01"
+       "\0\0\0\0\0\x02\0\x10"
+       "\0\0\0\0\0\x02\0\x10"
+       "\0\0\0\0\0\x02\0\x10"
+       "\0\0"
+       "\xAA\x55"sv,
+       Error::kBadParameter},
+  };
+  for (const auto& each : fallbacks) {
+    CAPTURE(each.what);
+    std::string damaged = original;
+    damaged.replace(after, 2, each.opcode);
+    CHECK(play(damaged) == each.answer);
   }
 }
 
