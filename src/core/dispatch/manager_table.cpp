@@ -46,6 +46,7 @@ extern const SelectorGroup kSingleImageSelectors;
 extern const SelectorGroup kCodecQuerySelectors;
 extern const SelectorGroup kCompressedPictureSelectors;
 extern const SelectorGroup kImagePlugInSelectors;
+extern const SelectorGroup kWindowAlignmentSelectors;
 extern const SelectorGroup kFixedAnswerSelectors;
 extern const SelectorGroup kIdleSelectors;
 extern const SelectorGroup kStringSelectors;
@@ -162,6 +163,7 @@ constexpr const SelectorGroup* kGroups[] = {
     &kCodecQuerySelectors,
     &kCompressedPictureSelectors,
     &kImagePlugInSelectors,
+    &kWindowAlignmentSelectors,
     // Sound
     &kSoundSelectors,
     &kToveSelectors,

@@ -17,6 +17,7 @@ struct LowMemoryBlock {
   uintptr_t blockAddressLimit;  ///< Never written, so every block lies below it.
   uint32_t hostLong0130;
   int16_t hostWord022C;
+  uint8_t processorType;  ///< Never written, so it reads as the newest kind.
 
   // Events
   uint32_t doubleClickTicks;

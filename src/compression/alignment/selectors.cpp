@@ -1,0 +1,23 @@
+#include "compression/alignment/calls.h"
+#include "core/dispatch/serve.h"
+
+namespace hvml {
+namespace {
+
+constexpr Row kRows[] = {
+    Serve<AlignRectToDevice, compression::AlignRectToDevice>,
+    Serve<AlignWindowToDevice, compression::AlignWindowToDevice>,
+    Serve<DragWindowAligned, compression::DragWindowAligned, Wrapper::kLockedAfterYield>,
+    Serve<DragOutlineAligned, compression::DragOutlineAligned, Wrapper::kLockedAfterYield>,
+
+    Serve<GetDeviceAndBounds, compression::GetDeviceAndBounds>,
+    Serve<DeviceScaleSupported, compression::DeviceScaleSupported>,
+    Serve<GetDeviceScale, compression::GetDeviceScale>,
+    Serve<SetDeviceScale, compression::SetDeviceScale>,
+};
+
+}  // namespace
+
+extern constexpr SelectorGroup kWindowAlignmentSelectors = kRows;
+
+}  // namespace hvml
