@@ -47,6 +47,7 @@ extern const SelectorGroup kCodecQuerySelectors;
 extern const SelectorGroup kCompressedPictureSelectors;
 extern const SelectorGroup kImagePlugInSelectors;
 extern const SelectorGroup kWindowAlignmentSelectors;
+extern const SelectorGroup kFilePreviewSelectors;
 extern const SelectorGroup kFixedAnswerSelectors;
 extern const SelectorGroup kIdleSelectors;
 extern const SelectorGroup kStringSelectors;
@@ -164,6 +165,7 @@ constexpr const SelectorGroup* kGroups[] = {
     &kCompressedPictureSelectors,
     &kImagePlugInSelectors,
     &kWindowAlignmentSelectors,
+    &kFilePreviewSelectors,
     // Sound
     &kSoundSelectors,
     &kToveSelectors,

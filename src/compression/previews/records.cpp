@@ -1,0 +1,74 @@
+#include "compression/previews/records.h"
+
+#include <cstring>
+
+#include "support/byte_order.h"
+#include "support/byte_reader.h"
+
+namespace hvml::compression {
+namespace {
+
+constexpr size_t kLegacyNoteBytes = 54;
+constexpr uint16_t kLegacyNoteVersion = 3;
+constexpr size_t kLegacyVersionOffset = 4;
+constexpr size_t kLegacyPreviewOffset = 48;
+constexpr size_t kShortestNamedFile = 4;
+constexpr size_t kLongestExtension = 4;
+constexpr uint32_t kSecondsOfGrace = 60;
+
+}  // namespace
+
+std::optional<PreviewNote> ReadLoadedNote(ByteView bytes) {
+  if (bytes.size() < sizeof(PreviewNote)) return std::nullopt;
+  PreviewNote note;
+  std::memcpy(&note, bytes.data(), sizeof note);
+  return note;
+}
+
+std::optional<PreviewNote> ReadStoredNote(ByteView bytes) {
+  ByteReader fields(bytes);
+  const PreviewNote note = {
+      .modificationDate = fields.U32(), .flags = fields.U16(), .type = fields.FourCc(), .id = fields.I16()};
+  if (!fields.Ok()) return std::nullopt;
+  return note;
+}
+
+void StoreNote(const PreviewNote& note, std::span<uint8_t> bytes) {
+  StoreBig<uint32_t>(&bytes[0], note.modificationDate);
+  StoreBig<uint16_t>(&bytes[4], note.flags);
+  StoreBig<uint32_t>(&bytes[6], note.type);
+  StoreBig<int16_t>(&bytes[10], note.id);
+}
+
+std::optional<NamedPreview> ReadLegacyNote(ByteView bytes) {
+  if (bytes.size() < kLegacyNoteBytes) return std::nullopt;
+  ByteReader fields(bytes);
+  fields.Seek(kLegacyVersionOffset);
+  if (fields.U16() != kLegacyNoteVersion) return std::nullopt;
+  fields.Seek(kLegacyPreviewOffset);
+  return NamedPreview{.type = fields.FourCc(), .id = fields.I16()};
+}
+
+FourCc FileNameExtension(std::string_view name) {
+  if (name.size() < kShortestNamedFile) return 0;
+  // Names here are whole paths: a point in a folder's name starts no extension.
+  if (const size_t folder = name.find_last_of("\\/"); folder != name.npos) name.remove_prefix(folder + 1);
+  const size_t point = name.rfind('.');
+  if (point == name.npos) return 0;
+  std::string_view extension = name.substr(point + 1);
+  extension = extension.substr(0, extension.find(';'));
+  if (extension.size() > kLongestExtension) return 0;
+
+  FourCc code = 0;
+  for (size_t i = 0; i < kLongestExtension; ++i) {
+    const char c = i < extension.size() ? extension[i] : ' ';
+    code = code << 8 | static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  }
+  return code;
+}
+
+bool PreviewIsOutOfDate(uint32_t previewDate, uint32_t fileModified) {
+  return uint64_t{previewDate} + kSecondsOfGrace < fileModified;
+}
+
+}  // namespace hvml::compression
