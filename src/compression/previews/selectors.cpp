@@ -9,6 +9,11 @@ constexpr Row kRows[] = {
     Serve<StoreFilePreview, compression::StoreFilePreview>,
     Serve<CreateFilePreview, compression::CreateFilePreview>,
     Serve<GetFileNameExtension, compression::GetFileNameExtension>,
+
+    Serve<PreviewOpenFileSimple, compression::PreviewOpenFileSimple>,
+    Serve<PreviewOpenFileDialog, compression::PreviewOpenFileDialog>,
+    Serve<PreviewOpenFileStandard, compression::PreviewOpenFileStandard>,
+    Serve<PreviewOpenFileCustom, compression::PreviewOpenFileCustom>,
 };
 
 }  // namespace

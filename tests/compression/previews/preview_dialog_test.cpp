@@ -1,0 +1,222 @@
+#include "hvml/preview_dialogs.h"
+
+#include <functional>
+
+#include "harness/host_window.h"
+#include "harness/resource_files.h"
+#include "harness/temp_files.h"
+#include "hvml/atom_containers.h"
+#include "hvml/component_table.h"
+#include "hvml/components.h"
+#include "hvml/controls.h"
+#include "hvml/dialogs.h"
+#include "hvml/file_previews.h"
+#include "hvml/media_layer.h"
+#include "hvml/memory.h"
+#include "hvml/resources.h"
+
+#include <dlgs.h>
+
+namespace hvml {
+namespace {
+
+enum Item : int16_t { kPreviewArea = 11, kCreate = 14, kShowPreview = 15 };
+
+const Bytes kPicture = BigEndian().U16(11).U16(0).U16(0).U16(32).U16(48).U8(0xFF).bytes;
+
+/// A preview component that notes what it is asked to draw.
+struct StandInPreviewer : Pinned {
+  StandInPreviewer() {
+    const ComponentKey key = {kPreviewComponentType, "PICT"_cc, "host"_cc};
+    component = RegisterComponentEntry(&key, ComponentTable<kRows>::Dispatch, 0, nullptr, nullptr, nullptr);
+    ComponentRefconPut(component, this);
+  }
+  ~StandInPreviewer() { CloseInstancesThenUnregister(component); }
+
+  static Error Open(ComponentInstance self) {
+    InstanceStoragePut(self, ComponentRefconGet(self));
+    return Error::kNone;
+  }
+  Error Show(FourCc type, Handle data, const Rect* rect) {
+    ++shown;
+    shownType = type;
+    shownData = Bytes(data.Data(), data.Data() + HandleLogicalSize(data));
+    shownRect = *rect;
+    return Error::kNone;
+  }
+
+  static constexpr ComponentRow<StandInPreviewer> kRows[] = {
+      Serves<ComponentOpen, &StandInPreviewer::Open>,
+      Answers<ComponentClose, 0>,
+      Serves<preview_component::ShowPreview, &StandInPreviewer::Show>,
+  };
+
+  Component component;
+  int shown = 0;
+  FourCc shownType = 0;
+  Bytes shownData;
+  Rect shownRect = {};
+};
+
+/// A preview maker that is never asked for anything here; it makes previews of pictures possible.
+struct IdleMaker : Pinned {
+  IdleMaker() {
+    const ComponentKey key = {kPreviewMakerType, "PICT"_cc, "host"_cc};
+    component = RegisterComponentEntry(&key, ComponentTable<kRows>::Dispatch, 0, nullptr, nullptr, nullptr);
+  }
+  ~IdleMaker() { CloseInstancesThenUnregister(component); }
+  static constexpr ComponentRow<IdleMaker> kRows[] = {Answers<ComponentOpen, 0>, Answers<ComponentClose, 0>};
+  Component component;
+};
+
+struct WhatTheHookSaw {
+  int width = 0;
+  uint8_t createHighlight = 0;
+  std::string createTitle;
+  int16_t showPreviewValue = -1;
+};
+
+/// Plays the user of the dialog from a timer on the dialog's own thread.
+struct PreviewDialogUser : TempFolder, Started {
+  PreviewDialogUser() {
+    current = this;
+    RememberShowPreview(true);
+  }
+
+  /// What the dialog keeps in the media preferences.
+  static void RememberShowPreview(bool shown) {
+    AtomContainer record = nullptr;
+    REQUIRE(AtomContainerCreate(&record) == Error::kNone);
+    const uint8_t value = shown;
+    InsertChildAtom(record, kRootAtom, "mean"_cc, 1, 0, sizeof value, &value, nullptr);
+    REQUIRE(SetMediaPrefsOfType("mean"_cc, record) == Error::kNone);
+    AtomContainerDispose(record);
+  }
+
+  /// Each step runs once, when the one before has returned true.
+  void Will(std::vector<std::function<bool(HWND)>> steps) {
+    plan = std::move(steps);
+    step = 0;
+    ticks = 0;
+    SetTimer(nullptr, 0, 50, Act);
+  }
+
+  static void CALLBACK Act(HWND, UINT, UINT_PTR timer, DWORD) {
+    const HWND dialog = FindWindowA("#32770", nullptr);
+    PreviewDialogUser& user = *current;
+    if (!IsWindowVisible(dialog)) return;
+    // Give up after a while, so that a fault fails the test instead of hanging it.
+    if (++user.ticks > 400 || user.step >= user.plan.size()) {
+      KillTimer(nullptr, timer);
+      PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+      return;
+    }
+    if (user.plan[user.step](dialog)) ++user.step;
+  }
+
+  static int16_t Hook(int16_t item, ToolboxWindow dialog, void*) {
+    if (!dialog || item != kFileDialogIdle) return item;
+    WhatTheHookSaw& saw = current->saw;
+    saw.width = dialog->port.portRect.Width();
+    int16_t type = 0;
+    Handle handle = nullptr;
+    Rect box;
+    ReadDialogItem(dialog, kCreate, &type, &handle, &box);
+    if (const ControlHandle create = handle.As<ControlDescription>()) {
+      saw.createHighlight = (*create)->highlight;
+      PString title = {};
+      ReadControlTitle(create, &title);
+      saw.createTitle = title.View();
+    }
+    ReadDialogItem(dialog, kShowPreview, &type, &handle, &box);
+    if (handle) saw.showPreviewValue = ReadControlValue(handle.As<ControlDescription>());
+    return item;
+  }
+
+  /// Goes to the folder of the file, then types its name: the dialog takes a typed name to lie in its folder.
+  std::function<bool(HWND)> Select(const std::string& name) {
+    return [this, name, moved = false](HWND dialog) mutable {
+      SetDlgItemTextA(dialog, edt1, moved ? name.c_str() : FolderPath().c_str());
+      if (!moved) PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+      return std::exchange(moved, true);
+    };
+  }
+  static std::function<bool(HWND)> Until(std::function<bool()> condition) {
+    return [condition](HWND) { return condition(); };
+  }
+  static std::function<bool(HWND)> ClickShowPreview() {
+    return [](HWND dialog) {
+      const HWND box = FindWindowExA(dialog, nullptr, nullptr, "Show Preview");
+      REQUIRE(box);
+      PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(box), BN_CLICKED), reinterpret_cast<LPARAM>(box));
+      return true;
+    };
+  }
+
+  static inline PreviewDialogUser* current;
+  std::vector<std::function<bool(HWND)>> plan;
+  size_t step = 0;
+  int ticks = 0;
+  WhatTheHookSaw saw;
+};
+
+/// A picture file whose resource fork names its preview.
+TempFile PictureWithPreview(const TempFolder& folder) {
+  TempFile file = folder.File("shot.pct");
+  CreateResourceFileBySpec(&file.spec, kHostFileCreator, "PICT"_cc, 0);
+  const FileRefNum opened = OpenResourceFileBySpec(&file.spec, kPermissionReadWrite);
+  REQUIRE(opened != kNoResourceFile);
+  Handle picture = nullptr;
+  REQUIRE(HandleFromBytes(kPicture.data(), &picture, kPicture.size()) == Error::kNone);
+  REQUIRE(StoreFilePreview(opened, "PICT"_cc, picture) == Error::kNone);
+  CloseResourceFileByRefNum(opened);
+  return file;
+}
+
+TEST_CASE_FIXTURE(PreviewDialogUser, "the panel shows the selected file's preview, and folds away") {
+  StandInPreviewer previewer;
+  IdleMaker maker;
+  const TempFile file = PictureWithPreview(*this);
+
+  FileDialogReply reply;
+  const FourCc types[] = {"PICT"_cc};
+  int openWidth = 0;
+  Will({Select("shot.pct"), Until([&] { return previewer.shown > 0 && saw.createTitle == "Update"; }), Until([&] {
+          openWidth = saw.width;
+          return true;
+        }),
+        ClickShowPreview(), Until([&] { return saw.width < openWidth; })});
+  CHECK(PreviewOpenFileCustom(nullptr, 1, types, &reply, 0, {-1, -1}, Hook, nullptr, nullptr, nullptr, nullptr) ==
+        Error::kNone);
+  CHECK(step == plan.size());
+  CHECK(previewer.shownType == "PICT"_cc);
+  CHECK(previewer.shownData == kPicture);
+  CHECK(previewer.shownRect.Width() == 128);
+  // The preview is new, so there is nothing to update.
+  CHECK(saw.createHighlight == kControlInactive);
+  CHECK(saw.showPreviewValue == 0);
+  const int foldedWidth = saw.width;
+
+  // The next dialog remembers, and folds the panel as it opens; showing the panel again puts back the width.
+  saw = {};
+  Will({Until([&] { return saw.width == foldedWidth && saw.showPreviewValue == 0; }), ClickShowPreview(),
+        Until([&] { return saw.width == openWidth; })});
+  CHECK(PreviewOpenFileCustom(nullptr, 1, types, &reply, 0, {-1, -1}, Hook, nullptr, nullptr, nullptr, nullptr) ==
+        Error::kNone);
+  CHECK(step == plan.size());
+  CHECK(saw.showPreviewValue == 1);
+}
+
+TEST_CASE_FIXTURE(PreviewDialogUser, "a file without a preview can have one made") {
+  IdleMaker maker;
+  const TempFile file = File("plain.pct", "no fork");
+  FileDialogReply reply;
+  Will({Select("plain.pct"),
+        Until([&] { return saw.createTitle == "Create" && saw.createHighlight == kControlActive; })});
+  CHECK(PreviewOpenFileCustom(nullptr, 0, nullptr, &reply, 0, {-1, -1}, Hook, nullptr, nullptr, nullptr, nullptr) ==
+        Error::kNone);
+  CHECK(step == plan.size());
+}
+
+}  // namespace
+}  // namespace hvml
