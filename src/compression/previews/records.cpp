@@ -40,11 +40,16 @@ void StoreNote(const PreviewNote& note, std::span<uint8_t> bytes) {
   StoreBig<int16_t>(&bytes[10], note.id);
 }
 
-std::optional<NamedPreview> ReadLegacyNote(ByteView bytes) {
-  if (bytes.size() < kLegacyNoteBytes) return std::nullopt;
+bool IsLegacyNote(ByteView bytes) {
   ByteReader fields(bytes);
   fields.Seek(kLegacyVersionOffset);
-  if (fields.U16() != kLegacyNoteVersion) return std::nullopt;
+  const uint16_t version = fields.U16();
+  return fields.Ok() && version == kLegacyNoteVersion;
+}
+
+std::optional<NamedPreview> ReadLegacyNote(ByteView bytes) {
+  if (bytes.size() < kLegacyNoteBytes || !IsLegacyNote(bytes)) return std::nullopt;
+  ByteReader fields(bytes);
   fields.Seek(kLegacyPreviewOffset);
   return NamedPreview{.type = fields.FourCc(), .id = fields.I16()};
 }

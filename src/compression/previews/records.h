@@ -24,7 +24,9 @@ std::optional<PreviewNote> ReadStoredNote(ByteView bytes);
 /// Writes the record as stored. `bytes` holds at least sizeof(PreviewNote).
 void StoreNote(const PreviewNote& note, std::span<uint8_t> bytes);
 
-/// The preview that an older 'PRVL' record of version 3 names; nothing for any other record.
+/// Whether a 'PRVL' record is the older record of version 3, whole or not.
+bool IsLegacyNote(ByteView bytes);
+/// The preview that an older 'PRVL' record of version 3 names; nothing for any other record, or one cut short.
 std::optional<NamedPreview> ReadLegacyNote(ByteView bytes);
 
 /// The extension of the name's last part, upper-cased and padded with blanks; 0 for none, or one longer than four.

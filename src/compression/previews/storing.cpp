@@ -44,10 +44,10 @@ Error RemoveNamedResource(const NamedPreview& named) {
   return resource ? RemoveResource(resource) : Error::kNone;
 }
 
-/// An older record and the preview that it names.
+/// An older record and the preview that it names, when it is whole. A record of another version is not ours.
 Error RemoveLegacyNote() {
   const Handle legacy = ResourceByTypeAndIdInCurrentFile(kLegacyPreviewNoteType, kLegacyNoteId);
-  if (!legacy) return Error::kNone;
+  if (!legacy || !IsLegacyNote(BytesOf(legacy))) return Error::kNone;
   if (const auto named = ReadLegacyNote(BytesOf(legacy))) TRY(RemoveNamedResource(*named));
   return RemoveResource(legacy);
 }
@@ -116,7 +116,15 @@ Result<int16_t> AddPreviewData(FourCc type, Handle data) {
 Error StoreInCurrentFile(FileRefNum file, FourCc type, Handle data) {
   const NoteResource note = TRY(ClearedNote());
   // Pictures are big-endian in memory as in files, so their bytes are stored as they are.
-  const std::optional<int16_t> id = data ? std::optional(TRY(AddPreviewData(type, data))) : std::nullopt;
+  std::optional<int16_t> id;
+  if (data) {
+    Result<int16_t> added = AddPreviewData(type, data);
+    if (!added) {
+      if (!note.isResource) ReleaseHandle(note.handle);
+      return added.error();
+    }
+    id = *added;
+  }
   TRY(RemoveLegacyNote());
 
   if (id) {

@@ -173,14 +173,20 @@ TEST_CASE_FIXTURE(PreviewFile, "damaged records name no preview") {
   CHECK(!Note());  // It is 12 bytes once grown, so it goes.
   CloseResourceFileByRefNum(opened);
 
-  // A longer record stays, its type cleared.
+  // A longer record stays, its type cleared; so does an older record of another version, and what it names.
+  Bytes otherVersion = LegacyNote("PICT"_cc, 9);
+  otherVersion[5] = 2;
   const FileRefNum longer =
-      Open({{kPreviewNoteType, kPreviewNoteId, BigEndian().Raw(StoredNote(3, 0, "PICT"_cc, 4)).U16(0).bytes}});
+      Open({{"PICT"_cc, 9, kPicture},
+            {kPreviewNoteType, kPreviewNoteId, BigEndian().Raw(StoredNote(3, 0, "PICT"_cc, 4)).U16(0).bytes},
+            {"PRVL"_cc, 0, otherVersion}});
   CHECK(StoreFilePreview(longer, 0, nullptr) == Error::kNone);
   MakeResourceFileCurrent(longer);
   REQUIRE(Note());
   CHECK(Note()->type == 0);
   CHECK(Note()->modificationDate == 3);
+  CHECK(Resource("PRVL"_cc, 0) == otherVersion);
+  CHECK(Resource("PICT"_cc, 9) == kPicture);
   CloseResourceFileByRefNum(longer);
 }
 
