@@ -15,6 +15,9 @@
 #include "hvml/features.h"
 #include "hvml/low_memory.h"
 #include "hvml/media_layer.h"
+#include "hvml/movie_exchange.h"
+#include "hvml/movie_files.h"
+#include "hvml/movie_importers.h"
 #include "hvml/preview_dialogs.h"
 #include "hvml/progress_components.h"
 #include "hvml/resources.h"
@@ -114,6 +117,48 @@ bool IsLocked(const FileSpec& file) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
 }
 
+bool IsOnLockedVolume(const FileSpec& file) {
+  const std::string path(file.name.View());
+  char root[MAX_PATH] = {};
+  char* namePart = nullptr;
+  if (!GetFullPathNameA(path.c_str(), sizeof root, root, &namePart) || root[1] != ':') return false;
+  root[3] = 0;
+  DWORD flags = 0;
+  return GetVolumeInformationA(root, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) &&
+         (flags & FILE_READ_ONLY_VOLUME);
+}
+
+/// A program that writes the file shares it with readers only, if at all.
+bool IsOpenForWritingElsewhere(const FileSpec& file) {
+  const std::string path(file.name.View());
+  const HANDLE reader =
+      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (reader != INVALID_HANDLE_VALUE) {
+    CloseHandle(reader);
+    return false;
+  }
+  return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+/// What a file that is not of the asked types would have to become, and the importer that would make it so.
+struct Conversion {
+  enum Kind { kNone, kToMovie } kind = kNone;
+  Component importer = Component::kNone;
+  bool inPlace = false;  ///< The importer takes the file as it is; no new file is made.
+};
+
+// In an importer's component flags.
+constexpr uint32_t kMovieImporterMakesNewFile = 0x800;
+constexpr uint32_t kMovieImporterImportsInPlace = 8;
+constexpr FourCc kMovieCreator = "RQZN"_cc;
+constexpr int16_t kSystemScript = -1;
+
+uint32_t FlagsOf(Component component) {
+  ComponentKey described = {};
+  DescribeComponent(component, &described, nullptr, nullptr, nullptr);
+  return described.flags;
+}
+
 /// A resource fork to write the preview into, made when the file has none.
 FileRefNum OpenForWriting(const FileSpec& file) {
   FileRefNum opened = OpenResourceFileBySpec(&file, kPermissionReadWrite);
@@ -133,11 +178,17 @@ class PreviewDialog : Pinned {
   struct Routines {
     FileDialogHook* hook;
     FileDialogFilter* filter;
+    FileFilter* fileFilter;
     void* reference;
   };
 
-  PreviewDialog(const Routines& host, FileDialogReply* reply, LegacyFileDialogReply* legacy)
-      : host_(host), reply_(reply), legacy_(legacy), showPreview_(ShowPreviewPreference()) {}
+  PreviewDialog(const Routines& host, std::span<const FourCc> types, FileDialogReply* reply,
+                LegacyFileDialogReply* legacy)
+      : host_(host), types_(types), reply_(reply), legacy_(legacy), showPreview_(ShowPreviewPreference()) {}
+
+  /// What the file that the user opened has to become first.
+  const Conversion& OpenedConversion() const { return conversion_; }
+  bool IsNewStyle() const { return reply_ != nullptr; }
   ~PreviewDialog() { ReleasePreviewSource(source_); }
 
   static int16_t Hook(int16_t item, ToolboxWindow dialog, void*) { return gDialog->Hit(item, dialog); }
@@ -270,14 +321,53 @@ class PreviewDialog : Pinned {
     hasShown_ = true;
     loaded_ = false;
     failed_ = false;
+    originalMissing_ = false;
+    conversion_ = ConversionFor(file);
+    TitleOpenButton();
     selectedAt_ = UpdateTickCount();
     RedrawPreview();
     UpdateCreateButton();
   }
 
+  bool AsksFor(FourCc type) const { return std::ranges::find(types_, type) != types_.end(); }
+
+  /// Files of the asked types open as they are. Where movies or pictures are asked for, or a program with a filter
+  /// of its own asked for no types, a file that an importer takes can be converted.
+  Conversion ConversionFor(const FileSpec& file) const {
+    FileTypeInfo info = {};
+    FileInfoBySpec(&file, &info);
+    if (AsksFor(info.type)) return {};
+    const bool anyType = types_.empty() && host_.fileFilter;
+    if (anyType || AsksFor(kMovieFileType)) {
+      if (const Component importer = FindFileImporter(kMovieImporterType, file); importer != Component::kNone) {
+        const uint32_t flags = FlagsOf(importer);
+        if (!(flags & kMovieImporterMakesNewFile)) return {};
+        return {Conversion::kToMovie, importer, (flags & kMovieImporterImportsInPlace) != 0};
+      }
+    }
+    return {};
+  }
+
+  /// The Open button says "Convert" for a file that has to be converted first.
+  void TitleOpenButton() {
+    const HWND open = GetDlgItem(static_cast<HWND>(NativeHandleFromWindow(dialog_)), IDOK);
+    if (!open) return;
+    if (openTitle_.empty()) {
+      char title[64] = {};
+      GetWindowTextA(open, title, sizeof title);
+      openTitle_ = title;
+    }
+    constexpr int16_t kConvertEllipsis = 3;
+    constexpr int16_t kConvert = 7;
+    PString convert = {};
+    GetIndexedString(&convert, kButtonTitles, IsNewStyle() ? kConvertEllipsis : kConvert);
+    const std::string title = conversion_.kind != Conversion::kNone ? std::string(convert.View()) : openTitle_;
+    SetWindowTextA(open, title.c_str());
+  }
+
   void Idle() {
     if (!hasShown_ || loaded_ || UpdateTickCount() - selectedAt_ < kSettlingTicks) return;
-    LoadPreviewForSelection(shown_, source_);
+    originalMissing_ = Failed(LoadPreviewForSelection(shown_, source_));
     loaded_ = true;
     UpdateCreateButton();
     RedrawPreview();
@@ -297,10 +387,12 @@ class PreviewDialog : Pinned {
 
   CreateState CreateStateNow() const {
     if (!hasShown_) return CreateState::kNoFile;
-    if (IsLocked(shown_)) return CreateState::kFileLocked;
-    if (failed_) return CreateState::kFailed;
     FileTypeInfo info = {};
-    if (Failed(FileInfoBySpec(&shown_, &info))) return CreateState::kOriginalMissing;
+    if (originalMissing_ || Failed(FileInfoBySpec(&shown_, &info))) return CreateState::kOriginalMissing;
+    if (IsLocked(shown_)) return CreateState::kFileLocked;
+    if (IsOnLockedVolume(shown_)) return CreateState::kVolumeLocked;
+    if (IsOpenForWritingElsewhere(shown_)) return CreateState::kOpenElsewhere;
+    if (failed_) return CreateState::kFailed;
     if (FindPreviewMaker(info.type) == Component::kNone) return CreateState::kNoMaker;
     if (!loaded_ || !source_.hasPreview) return CreateState::kCreates;
     return source_.outOfDate ? CreateState::kUpdates : CreateState::kUpToDate;
@@ -375,6 +467,7 @@ class PreviewDialog : Pinned {
   }
 
   Routines host_;
+  std::span<const FourCc> types_;
   FileDialogReply* reply_;
   LegacyFileDialogReply* legacy_;
   FileSpec legacyFile_ = {};
@@ -387,18 +480,129 @@ class PreviewDialog : Pinned {
   bool hasShown_ = false;
   bool loaded_ = false;
   bool failed_ = false;
+  bool originalMissing_ = false;
+  Conversion conversion_;
+  std::string openTitle_;
   uint32_t selectedAt_ = 0;
   CreateState help_ = CreateState::kNoFile;
   PreviewSource source_;
 };
 
-/// The library's resources are at hand while the dialog runs, and the caller's current file after it.
-template <typename Run>
-Error WithLibraryResources(Run run) {
+/// Why a conversion failed, in the words of STR# -19131.
+int16_t ConversionFailureText(Error error) {
+  switch (error) {
+    case Error::kNoMemoryForColorQueue:
+    case Error::kOutOfMemory: return 3;
+    case Error::kFileBusy: return 5;
+    case Error::kDiskFull:
+    case Error::kDirectoryFull: return 2;
+    default: return 1;
+  }
+}
+
+void ShowConversionFailure(Error error) {
+  constexpr int16_t kFailureTexts = -19131;
+  constexpr int16_t kConversionFailedAlert = -19129;
+  if (error == Error::kCancelled || error == Error::kStoppedByProgress || error == Error::kCodecAborted) return;
+  PString text = {};
+  GetIndexedString(&text, kFailureTexts, ConversionFailureText(error));
+  StoreParamTexts(&text, nullptr, nullptr, nullptr);
+  RunPlainAlert(kConversionFailedAlert, nullptr);
+  StoreParamTexts(nullptr, nullptr, nullptr, nullptr);
+}
+
+/// The file's name without its folder.
+std::string_view LeafOf(std::string_view path) {
+  const size_t folder = path.find_last_of("\\/:");
+  return folder == path.npos ? path : path.substr(folder + 1);
+}
+
+bool SamePath(const FileSpec& a, const FileSpec& b) {
+  const std::string first(a.name.View());
+  const std::string second(b.name.View());
+  return lstrcmpiA(first.c_str(), second.c_str()) == 0;
+}
+
+/// Asks where the converted file goes; nothing when the user cancels. It may not replace the file it comes from.
+std::optional<FileSpec> AskWhereConvertedFileGoes(const FileSpec& original, bool newStyle) {
+  constexpr int16_t kSavePrompt = 4;
+  constexpr int16_t kMovieSuffix = 5;
+  constexpr int16_t kSaveConvertedDialog = -19131;
+  constexpr int16_t kLegacySaveConvertedDialog = -19130;
+  constexpr int16_t kNewNameAlert = -19132;
+
+  PString prompt = {};
+  GetIndexedString(&prompt, kButtonTitles, kSavePrompt);
+  PString suffix = {};
+  GetIndexedString(&suffix, kButtonTitles, kMovieSuffix);
+  const PString proposed = PString::From(std::string(LeafOf(original.name.View())) + std::string(suffix.View()));
+  for (;;) {
+    FileDialogReply where = {};
+    AskFileToSaveCustom(&prompt, &proposed, &where, newStyle ? kSaveConvertedDialog : kLegacySaveConvertedDialog,
+                        {-1, -1}, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (!where.good) return std::nullopt;
+    if (!SamePath(where.file, original)) return where.file;
+    RunPlainAlert(kNewNameAlert, nullptr);
+  }
+}
+
+void NameConvertedFile(FileDialogReply* reply, LegacyFileDialogReply* legacy, const FileSpec& file, FourCc type) {
+  if (reply) {
+    reply->file = file;
+    reply->type = type;
+  } else {
+    legacy->name = file.name;
+    legacy->volume = file.volume;
+    legacy->type = type;
+  }
+}
+
+enum class AfterConversion { kDone, kAskAgain };
+
+/// Turns an opened file that is not of the asked types into one that is.
+AfterConversion ConvertSelectedFile(const PreviewDialog& dialog, FileDialogReply* reply,
+                                    LegacyFileDialogReply* legacy) {
+  const Conversion& conversion = dialog.OpenedConversion();
+  Flag& good = reply ? reply->good : legacy->good;
+  if (!good || conversion.kind != Conversion::kToMovie) return AfterConversion::kDone;
+  const FileSpec original = reply ? reply->file : FileSpec{legacy->volume, 0, legacy->name};
+  if (conversion.inPlace) {
+    NameConvertedFile(reply, legacy, original, kMovieFileType);
+    return AfterConversion::kDone;
+  }
+
+  const std::optional<FileSpec> converted = AskWhereConvertedFileGoes(original, dialog.IsNewStyle());
+  if (!converted) return AfterConversion::kAskAgain;
+  const Error result = ImportFileAsMovie(&original, &*converted, kMovieCreator, kSystemScript, nullptr,
+                                         kCreateDeletingExisting, conversion.importer, nullptr, 0);
+  if (Failed(result)) {
+    DeleteFileBySpec(&*converted);
+    ShowConversionFailure(result);
+    good = false;
+    return AfterConversion::kDone;
+  }
+  NameConvertedFile(reply, legacy, *converted, kMovieFileType);
+  return AfterConversion::kDone;
+}
+
+/// Runs the dialog, again after the user cancelled saving a converted file. The library's resources are at hand
+/// meanwhile, and the caller's current resource file after it.
+template <typename Ask>
+Error RunPreviewDialog(const PreviewDialog::Routines& host, int16_t typeCount, const FourCc* types,
+                       FileDialogReply* reply, LegacyFileDialogReply* legacy, Ask ask) {
   const CurrentResourceFileScope current;
   int16_t library = kNoResourceFile;
   TRY(OpenMediaLayerResourceFile(&library));
-  run();
+  const std::span<const FourCc> asked =
+      types && typeCount > 0 ? std::span(types, typeCount) : std::span<const FourCc>();
+  for (AfterConversion after = AfterConversion::kAskAgain; after == AfterConversion::kAskAgain;) {
+    PreviewDialog dialog(host, asked, reply, legacy);
+    {
+      const ScopedValue running(gDialog, &dialog);
+      ask();
+    }
+    after = ConvertSelectedFile(dialog, reply, legacy);
+  }
   CloseMediaLayerResourceFile(library);
   return Error::kNone;
 }
@@ -414,9 +618,7 @@ Error PreviewOpenFileCustom(FileFilter* fileFilter, int16_t typeCount, const Fou
     return Error::kNone;
   }
   if (gDialog) return Error::kBadParameter;
-  return WithLibraryResources([&] {
-    PreviewDialog dialog({hook, filter, reference}, reply, nullptr);
-    const ScopedValue running(gDialog, &dialog);
+  return RunPreviewDialog({hook, filter, fileFilter, reference}, typeCount, types, reply, nullptr, [&] {
     AskFileToOpenCustom(fileFilter, typeCount, types, reply, dialogId ? dialogId : kPreviewFileDialog, where,
                         PreviewDialog::Hook, PreviewDialog::Filter, activeItems, activate, reference);
   });
@@ -427,9 +629,7 @@ Error PreviewOpenFileDialog(Point where, const PString* prompt, FileFilter* file
                             FileDialogFilter* filter) {
   if (!reply) return Error::kBadParameter;
   if (gDialog) return Error::kBadParameter;
-  return WithLibraryResources([&] {
-    PreviewDialog dialog({hook, filter, nullptr}, nullptr, reply);
-    const ScopedValue running(gDialog, &dialog);
+  return RunPreviewDialog({hook, filter, fileFilter, nullptr}, typeCount, types, nullptr, reply, [&] {
     AskFileToOpenHooked(where, prompt, fileFilter, typeCount, types, PreviewDialog::Hook, reply,
                         dialogId ? dialogId : kLegacyPreviewFileDialog, PreviewDialog::Filter);
   });

@@ -6,9 +6,13 @@
 #include "hvml/components.h"
 #include "hvml/icons.h"
 #include "hvml/low_memory.h"
+#include "hvml/memory.h"
+#include "hvml/movie_files.h"
+#include "hvml/movie_importers.h"
 #include "hvml/resources.h"
 #include "storage/resources/scopes.h"
 #include "support/byte_order.h"
+#include "support/result.h"
 
 namespace hvml::compression {
 namespace {
@@ -49,10 +53,10 @@ bool LoadFromResources(const FileSpec& file, PreviewSource& source, uint32_t& da
   const CurrentResourceFileScope current(source.resourceFile);
   const auto named = NamedInResources();
   if (!named) return false;
-  source.hasPreview = true;
-  date = named->second;
   source.data = ResourceByTypeAndIdInCurrentFile(named->first.type, named->first.id);
   if (!source.data) return false;
+  source.hasPreview = true;
+  date = named->second;
   source.type = named->first.type;
   source.component = OpenPreviewComponent(source.type, 0, &source.wantsEvents);
   return true;
@@ -108,21 +112,44 @@ bool LoadFromMovieFile(const FileSpec& file, PreviewSource& source, uint32_t& da
     ReleaseHandle(data);
     return false;
   }
+  // The data can be read again, so it gives way when memory runs short.
+  MarkHandlePurgeable(data);
   source.data = data;
   source.ownsData = true;
+  source.movieFile = file;
+  source.dataAt = dataAt;
+  source.dataSize = dataSize;
   source.type = note->type;
   source.component = OpenPreviewComponent(source.type, 0, &source.wantsEvents);
   return true;
 }
 
+/// A component that reads the file itself: one for the file's type, or the one for movies when the file can be
+/// imported as a movie.
 bool LoadFromFileItself(const FileSpec& file, PreviewSource& source) {
   FileTypeInfo info;
   if (Failed(FileInfoBySpec(&file, &info))) return false;
   source.component = OpenPreviewComponent(info.type, preview_component::kPreviewReadsFile, &source.wantsEvents);
+  if (source.component == ComponentInstance::kNone && FindFileImporter(kMovieImporterType, file) != Component::kNone)
+    source.component = OpenPreviewComponent(kMovieFileType, 0, &source.wantsEvents);
   if (source.component == ComponentInstance::kNone) return false;
   source.readsFile = true;
   MakeMinimalFileAlias(&file, &source.alias);
   return true;
+}
+
+/// Reads movie data again that memory pressure has taken.
+bool ReloadMovieData(PreviewSource& source) {
+  FileRefNum fork = 0;
+  if (Failed(OpenDataForkBySpec(&source.movieFile, kPermissionRead, &fork))) return false;
+  const ScopeExit close([&] { CloseForkByRefNum(fork); });
+  int32_t size = 0;
+  if (Failed(SetForkMarkByRefNum(fork, kPositionFromStart, source.dataAt))) return false;
+  size = source.dataSize;
+  ResizeHandle(source.data, size);
+  if (!source.data.Data()) return false;
+  int32_t read = size;
+  return !Failed(ReadForkByRefNum(fork, &read, source.data.Data())) && read == size;
 }
 
 uint32_t ModificationDate(const FileSpec& file) {
@@ -133,15 +160,36 @@ uint32_t ModificationDate(const FileSpec& file) {
 
 }  // namespace
 
-void LoadPreviewForSelection(const FileSpec& file, PreviewSource& source) {
+Result<FileSpec> ResolveFileAliasChain(const FileSpec& file) {
+  constexpr int kMostHops = 5;
+  FileSpec current = file;
+  for (int hop = 0; hop < kMostHops; ++hop) {
+    const FileRefNum fork = OpenResourceFileBySpec(&current, kPermissionRead);
+    if (fork == kNoResourceFile) break;
+    const ScopeExit close([&] { CloseResourceFileByRefNum(fork); });
+    Handle alias = nullptr;
+    {
+      const CurrentResourceFileScope scope(fork);
+      alias = ResourceAtIndexInCurrentFile(kAliasType, 1);
+    }
+    if (!alias) break;
+    FileSpec target = {};
+    Flag updated = false;
+    if (Failed(LocateAliasTarget(&current, alias, &target, &updated))) return Error::kFileNotFound;
+    current = target;
+  }
+  return current;
+}
+
+Error LoadPreviewForSelection(const FileSpec& selected, PreviewSource& source) {
   ReleasePreviewSource(source);
+  const FileSpec file = TRY(ResolveFileAliasChain(selected));
   const CurrentResourceFileScope current;
   uint32_t date = 0;
-  if (!LoadFromResources(file, source, date) && !source.hasPreview && !LoadFromMovieFile(file, source, date) &&
-      !source.hasPreview) {
+  if (!LoadFromResources(file, source, date) && !LoadFromMovieFile(file, source, date) && !source.hasPreview)
     LoadFromFileItself(file, source);
-  }
   source.outOfDate = source.hasPreview && PreviewIsOutOfDate(date, ModificationDate(file));
+  return Error::kNone;
 }
 
 void DrawPreviewArea(PreviewSource& source, const Rect& area) {
@@ -159,9 +207,16 @@ void DrawPreviewArea(PreviewSource& source, const Rect& area) {
     source.failed = Failed(ShowPreview(source.component, kAliasType, source.alias, &area));
     return;
   }
-  if (source.data && !source.ownsData && !source.data.Data()) LoadResourceDataForHandle(source.data);
+  if (source.data && !source.data.Data()) {
+    if (source.ownsData) {
+      ReloadMovieData(source);
+    } else {
+      LoadResourceDataForHandle(source.data);
+    }
+  }
   if (!source.data || !source.data.Data()) return;
   const HandleLock keep(source.data);
+  MarkHandleUnpurgeable(source.data);  // Until the lock gives back the handle's state.
   source.failed = Failed(ShowPreview(source.component, source.type, source.data, &area));
 }
 

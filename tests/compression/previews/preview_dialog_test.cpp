@@ -207,15 +207,59 @@ TEST_CASE_FIXTURE(PreviewDialogUser, "the panel shows the selected file's previe
   CHECK(saw.showPreviewValue == 1);
 }
 
+/// A preview maker that makes a picture for any file it is given.
+struct PictureMaker : Pinned {
+  PictureMaker() {
+    const ComponentKey key = {kPreviewMakerType, "PICT"_cc, "host"_cc};
+    component = RegisterComponentEntry(&key, ComponentTable<kRows>::Dispatch, 0, nullptr, nullptr, nullptr);
+    ComponentRefconPut(component, this);
+  }
+  ~PictureMaker() { CloseInstancesThenUnregister(component); }
+
+  static Error Open(ComponentInstance self) {
+    InstanceStoragePut(self, ComponentRefconGet(self));
+    return Error::kNone;
+  }
+  Error Make(FourCc* type, Handle* data, const FileSpec*, const ProgressRecord*) {
+    ++made;
+    *type = "PICT"_cc;
+    return HandleFromBytes(kPicture.data(), data, kPicture.size());
+  }
+
+  static constexpr ComponentRow<PictureMaker> kRows[] = {
+      Serves<ComponentOpen, &PictureMaker::Open>,
+      Answers<ComponentClose, 0>,
+      Serves<preview_maker::MakePreview, &PictureMaker::Make>,
+  };
+
+  Component component;
+  int made = 0;
+};
+
+std::function<bool(HWND)> Click(const char* title) {
+  return [title](HWND dialog) {
+    const HWND button = FindWindowExA(dialog, nullptr, nullptr, title);
+    REQUIRE(button);
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    return true;
+  };
+}
+
 TEST_CASE_FIXTURE(PreviewDialogUser, "a file without a preview can have one made") {
-  IdleMaker maker;
+  StandInPreviewer previewer;
+  PictureMaker maker;
   const TempFile file = File("plain.pct", "no fork");
   FileDialogReply reply;
   Will({Select("plain.pct"),
-        Until([&] { return saw.createTitle == "Create" && saw.createHighlight == kControlActive; })});
+        Until([&] { return saw.createTitle == "Create" && saw.createHighlight == kControlActive; }), Click("Create"),
+        Until([&] { return saw.createTitle == "Update" && previewer.shown > 0; })});
   CHECK(PreviewOpenFileCustom(nullptr, 0, nullptr, &reply, 0, {-1, -1}, Hook, nullptr, nullptr, nullptr, nullptr) ==
         Error::kNone);
   CHECK(step == plan.size());
+  CHECK(maker.made == 1);
+  CHECK(previewer.shownData == kPicture);
+  // Made just now, it is up to date.
+  CHECK(saw.createHighlight == kControlInactive);
 }
 
 }  // namespace
