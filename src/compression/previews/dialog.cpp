@@ -186,10 +186,27 @@ class PreviewDialog : Pinned {
                 LegacyFileDialogReply* legacy)
       : host_(host), types_(types), reply_(reply), legacy_(legacy), showPreview_(ShowPreviewPreference()) {}
 
-  /// What the file that the user opened has to become first.
-  const Conversion& OpenedConversion() const { return conversion_; }
   bool IsNewStyle() const { return reply_ != nullptr; }
   ~PreviewDialog() { ReleasePreviewSource(source_); }
+
+  bool AsksFor(FourCc type) const { return std::ranges::find(types_, type) != types_.end(); }
+
+  /// Files of the asked types open as they are. Where movies or pictures are asked for, or a program with a filter
+  /// of its own asked for no types, a file that an importer takes can be converted.
+  Conversion ConversionFor(const FileSpec& file) const {
+    FileTypeInfo info = {};
+    FileInfoBySpec(&file, &info);
+    if (AsksFor(info.type)) return {};
+    const bool anyType = types_.empty() && host_.fileFilter;
+    if (anyType || AsksFor(kMovieFileType)) {
+      if (const Component importer = FindFileImporter(kMovieImporterType, file); importer != Component::kNone) {
+        const uint32_t flags = FlagsOf(importer);
+        if (!(flags & kMovieImporterMakesNewFile)) return {};
+        return {Conversion::kToMovie, importer, (flags & kMovieImporterImportsInPlace) != 0};
+      }
+    }
+    return {};
+  }
 
   static int16_t Hook(int16_t item, ToolboxWindow dialog, void*) { return gDialog->Hit(item, dialog); }
 
@@ -327,25 +344,6 @@ class PreviewDialog : Pinned {
     selectedAt_ = UpdateTickCount();
     RedrawPreview();
     UpdateCreateButton();
-  }
-
-  bool AsksFor(FourCc type) const { return std::ranges::find(types_, type) != types_.end(); }
-
-  /// Files of the asked types open as they are. Where movies or pictures are asked for, or a program with a filter
-  /// of its own asked for no types, a file that an importer takes can be converted.
-  Conversion ConversionFor(const FileSpec& file) const {
-    FileTypeInfo info = {};
-    FileInfoBySpec(&file, &info);
-    if (AsksFor(info.type)) return {};
-    const bool anyType = types_.empty() && host_.fileFilter;
-    if (anyType || AsksFor(kMovieFileType)) {
-      if (const Component importer = FindFileImporter(kMovieImporterType, file); importer != Component::kNone) {
-        const uint32_t flags = FlagsOf(importer);
-        if (!(flags & kMovieImporterMakesNewFile)) return {};
-        return {Conversion::kToMovie, importer, (flags & kMovieImporterImportsInPlace) != 0};
-      }
-    }
-    return {};
   }
 
   /// The Open button says "Convert" for a file that has to be converted first.
@@ -562,10 +560,12 @@ enum class AfterConversion { kDone, kAskAgain };
 /// Turns an opened file that is not of the asked types into one that is.
 AfterConversion ConvertSelectedFile(const PreviewDialog& dialog, FileDialogReply* reply,
                                     LegacyFileDialogReply* legacy) {
-  const Conversion& conversion = dialog.OpenedConversion();
   Flag& good = reply ? reply->good : legacy->good;
-  if (!good || conversion.kind != Conversion::kToMovie) return AfterConversion::kDone;
+  if (!good) return AfterConversion::kDone;
   const FileSpec original = reply ? reply->file : FileSpec{legacy->volume, 0, legacy->name};
+  // The file typed last may never have been selected.
+  const Conversion conversion = dialog.ConversionFor(original);
+  if (conversion.kind != Conversion::kToMovie) return AfterConversion::kDone;
   if (conversion.inPlace) {
     NameConvertedFile(reply, legacy, original, kMovieFileType);
     return AfterConversion::kDone;

@@ -13,7 +13,10 @@
 #include "hvml/file_previews.h"
 #include "hvml/media_layer.h"
 #include "hvml/memory.h"
+#include "hvml/movie_files.h"
+#include "hvml/movie_importers.h"
 #include "hvml/resources.h"
+#include "support/scope.h"
 
 #include <dlgs.h>
 
@@ -98,16 +101,20 @@ struct PreviewDialogUser : TempFolder, Started {
     plan = std::move(steps);
     step = 0;
     ticks = 0;
-    SetTimer(nullptr, 0, 50, Act);
+    if (timer) KillTimer(nullptr, timer);
+    timer = SetTimer(nullptr, 0, 50, Act);
+  }
+  ~PreviewDialogUser() {
+    if (timer) KillTimer(nullptr, timer);
   }
 
-  static void CALLBACK Act(HWND, UINT, UINT_PTR timer, DWORD) {
+  static void CALLBACK Act(HWND, UINT, UINT_PTR, DWORD) {
     const HWND dialog = FindWindowA("#32770", nullptr);
     PreviewDialogUser& user = *current;
     if (!IsWindowVisible(dialog)) return;
-    // Give up after a while, so that a fault fails the test instead of hanging it.
+    // Give up after a while, so that a fault fails the test instead of hanging it. Whatever dialog comes up then
+    // is cancelled too, until the call returns.
     if (++user.ticks > 400 || user.step >= user.plan.size()) {
-      KillTimer(nullptr, timer);
       PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
       return;
     }
@@ -157,6 +164,7 @@ struct PreviewDialogUser : TempFolder, Started {
   std::vector<std::function<bool(HWND)>> plan;
   size_t step = 0;
   int ticks = 0;
+  UINT_PTR timer = 0;
   WhatTheHookSaw saw;
 };
 
@@ -260,6 +268,88 @@ TEST_CASE_FIXTURE(PreviewDialogUser, "a file without a preview can have one made
   CHECK(previewer.shownData == kPicture);
   // Made just now, it is up to date.
   CHECK(saw.createHighlight == kControlInactive);
+}
+
+/// A movie importer for files named *.xyz, which makes a new movie of them.
+struct StandInImporter : Pinned {
+  StandInImporter() {
+    constexpr uint32_t kMakesNewFile = 0x800;
+    const ComponentKey key = {kMovieImporterType, "XYZ "_cc, "host"_cc, kMakesNewFile};
+    component = RegisterComponentEntry(&key, ComponentTable<kRows>::Dispatch, 0, nullptr, nullptr, nullptr);
+    ComponentRefconPut(component, this);
+  }
+  ~StandInImporter() { CloseInstancesThenUnregister(component); }
+
+  static Error Open(ComponentInstance self) {
+    InstanceStoragePut(self, ComponentRefconGet(self));
+    return Error::kNone;
+  }
+  Error Import(const FileSpec* file, Movie, Track, Track*, TimeValue, TimeValue*, uint32_t, uint32_t*) {
+    imported = file->name.View();
+    return Error::kNone;
+  }
+
+  static constexpr ComponentRow<StandInImporter> kRows[] = {
+      Serves<ComponentOpen, &StandInImporter::Open>,
+      Answers<ComponentClose, 0>,
+      Serves<movie_importer::ImportFile, &StandInImporter::Import>,
+  };
+
+  Component component;
+  std::string imported;
+};
+
+std::string TextOf(HWND dialog, int item) {
+  char text[MAX_PATH] = {};
+  GetDlgItemTextA(dialog, item, text, sizeof text);
+  return text;
+}
+
+TEST_CASE_FIXTURE(PreviewDialogUser, "an importable file is converted into a new movie under a new name") {
+  REQUIRE(RegisterClientProcess() == Error::kNone);
+  const ScopeExit leave([] { UnregisterClientProcess(); });
+  StandInImporter importer;
+  const TempFile clip = File("clip.xyz", "not a movie");
+  const TempFile converted = File("converted.mov");
+  const FourCc types[] = {"MooV"_cc};
+  FileDialogReply reply;
+  std::vector<std::string> proposed;
+  int opened = 0;
+
+  // The save dialog proposes the name with " Movie" on it; cancelling it leads back to the open dialog, and saving
+  // makes the movie.
+  const auto proposes = [&](HWND dialog) {
+    if (TextOf(dialog, IDOK).starts_with("Convert")) return false;
+    const std::string name = TextOf(dialog, edt1);
+    if (!name.ends_with(" Movie")) return false;
+    proposed.push_back(name);
+    return true;
+  };
+  const auto typed = [](const std::string& text, int button) {
+    return [=](HWND dialog) {
+      SetDlgItemTextA(dialog, edt1, text.c_str());
+      PostMessageA(dialog, WM_COMMAND, button, 0);
+      return true;
+    };
+  };
+  const auto convertOffered = [&](HWND dialog) {
+    if (!TextOf(dialog, IDOK).starts_with("Convert")) return false;
+    ++opened;
+    return true;
+  };
+  Will({Select("clip.xyz"), convertOffered, typed(clip.path, IDOK), proposes, typed("", IDCANCEL), Select("clip.xyz"),
+        convertOffered, typed(clip.path, IDOK), proposes, typed(converted.path, IDOK)});
+  CHECK(PreviewOpenFileCustom(nullptr, 1, types, &reply, 0, {-1, -1}, nullptr, nullptr, nullptr, nullptr, nullptr) ==
+        Error::kNone);
+  CHECK(step == plan.size());
+  CHECK(opened == 2);
+  REQUIRE(proposed.size() == 2);
+  CHECK(proposed[0] == "clip.xyz Movie");
+  CHECK(importer.imported == clip.path);
+  CHECK(reply.good);
+  CHECK(reply.type == kMovieFileType);
+  CHECK(reply.file.name.View() == converted.path);
+  CHECK(GetFileAttributesA(converted.path.c_str()) != INVALID_FILE_ATTRIBUTES);
 }
 
 }  // namespace
