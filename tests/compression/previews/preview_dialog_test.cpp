@@ -4,6 +4,7 @@
 
 #include "harness/host_window.h"
 #include "harness/resource_files.h"
+#include "harness/stand_ins.h"
 #include "harness/temp_files.h"
 #include "hvml/atom_containers.h"
 #include "hvml/component_table.h"
@@ -28,18 +29,8 @@ enum Item : int16_t { kPreviewArea = 11, kCreate = 14, kShowPreview = 15 };
 const Bytes kPicture = BigEndian().U16(11).U16(0).U16(0).U16(32).U16(48).U8(0xFF).bytes;
 
 /// A preview component that notes what it is asked to draw.
-struct StandInPreviewer : Pinned {
-  StandInPreviewer() {
-    const ComponentKey key = {kPreviewComponentType, "PICT"_cc, "host"_cc};
-    component = RegisterComponentEntry(&key, ComponentTable<kRows>::Dispatch, 0, nullptr, nullptr, nullptr);
-    ComponentRefconPut(component, this);
-  }
-  ~StandInPreviewer() { CloseInstancesThenUnregister(component); }
-
-  static Error Open(ComponentInstance self) {
-    InstanceStoragePut(self, ComponentRefconGet(self));
-    return Error::kNone;
-  }
+struct StandInPreviewer : StandIn<StandInPreviewer> {
+  StandInPreviewer() : StandIn(kPreviewComponentType, "PICT"_cc) {}
   Error Show(FourCc type, Handle data, const Rect* rect) {
     ++shown;
     shownType = type;
@@ -54,7 +45,6 @@ struct StandInPreviewer : Pinned {
       Serves<preview_component::ShowPreview, &StandInPreviewer::Show>,
   };
 
-  Component component;
   int shown = 0;
   FourCc shownType = 0;
   Bytes shownData;
@@ -62,14 +52,9 @@ struct StandInPreviewer : Pinned {
 };
 
 /// A preview maker that is never asked for anything here; it makes previews of pictures possible.
-struct IdleMaker : Pinned {
-  IdleMaker() {
-    const ComponentKey key = {kPreviewMakerType, "PICT"_cc, "host"_cc};
-    component = RegisterComponentEntry(&key, ComponentTable<kRows>::Dispatch, 0, nullptr, nullptr, nullptr);
-  }
-  ~IdleMaker() { CloseInstancesThenUnregister(component); }
+struct IdleMaker : StandIn<IdleMaker> {
+  IdleMaker() : StandIn(kPreviewMakerType, "PICT"_cc) {}
   static constexpr ComponentRow<IdleMaker> kRows[] = {Answers<ComponentOpen, 0>, Answers<ComponentClose, 0>};
-  Component component;
 };
 
 struct WhatTheHookSaw {
@@ -216,18 +201,8 @@ TEST_CASE_FIXTURE(PreviewDialogUser, "the panel shows the selected file's previe
 }
 
 /// A preview maker that makes a picture for any file it is given.
-struct PictureMaker : Pinned {
-  PictureMaker() {
-    const ComponentKey key = {kPreviewMakerType, "PICT"_cc, "host"_cc};
-    component = RegisterComponentEntry(&key, ComponentTable<kRows>::Dispatch, 0, nullptr, nullptr, nullptr);
-    ComponentRefconPut(component, this);
-  }
-  ~PictureMaker() { CloseInstancesThenUnregister(component); }
-
-  static Error Open(ComponentInstance self) {
-    InstanceStoragePut(self, ComponentRefconGet(self));
-    return Error::kNone;
-  }
+struct PictureMaker : StandIn<PictureMaker> {
+  PictureMaker() : StandIn(kPreviewMakerType, "PICT"_cc) {}
   Error Make(FourCc* type, Handle* data, const FileSpec*, const ProgressRecord*) {
     ++made;
     *type = "PICT"_cc;
@@ -240,7 +215,6 @@ struct PictureMaker : Pinned {
       Serves<preview_maker::MakePreview, &PictureMaker::Make>,
   };
 
-  Component component;
   int made = 0;
 };
 
@@ -271,19 +245,9 @@ TEST_CASE_FIXTURE(PreviewDialogUser, "a file without a preview can have one made
 }
 
 /// A movie importer for files named *.xyz, which makes a new movie of them.
-struct StandInImporter : Pinned {
-  StandInImporter() {
-    constexpr uint32_t kMakesNewFile = 0x800;
-    const ComponentKey key = {kMovieImporterType, "XYZ "_cc, "host"_cc, kMakesNewFile};
-    component = RegisterComponentEntry(&key, ComponentTable<kRows>::Dispatch, 0, nullptr, nullptr, nullptr);
-    ComponentRefconPut(component, this);
-  }
-  ~StandInImporter() { CloseInstancesThenUnregister(component); }
-
-  static Error Open(ComponentInstance self) {
-    InstanceStoragePut(self, ComponentRefconGet(self));
-    return Error::kNone;
-  }
+struct StandInImporter : StandIn<StandInImporter> {
+  static constexpr uint32_t kMakesNewFile = 0x800;
+  StandInImporter() : StandIn(kMovieImporterType, "XYZ "_cc, kMakesNewFile) {}
   Error Import(const FileSpec* file, Movie, Track, Track*, TimeValue, TimeValue*, uint32_t, uint32_t*) {
     imported = file->name.View();
     return Error::kNone;
@@ -295,7 +259,6 @@ struct StandInImporter : Pinned {
       Serves<movie_importer::ImportFile, &StandInImporter::Import>,
   };
 
-  Component component;
   std::string imported;
 };
 

@@ -6,6 +6,7 @@
 
 #include "harness/host.h"
 #include "harness/resource_files.h"
+#include "harness/stand_ins.h"
 #include "harness/temp_files.h"
 #include "hvml/component_table.h"
 #include "hvml/components.h"
@@ -191,18 +192,8 @@ TEST_CASE_FIXTURE(PreviewFile, "damaged records name no preview") {
 }
 
 /// A preview maker that does as the test says.
-struct StandInMaker : Pinned {
-  explicit StandInMaker(FourCc fileType) {
-    const ComponentKey key = {kPreviewMakerType, fileType, "host"_cc};
-    component = RegisterComponentEntry(&key, ComponentTable<kRows>::Dispatch, 0, nullptr, nullptr, nullptr);
-    ComponentRefconPut(component, this);
-  }
-  ~StandInMaker() { CloseInstancesThenUnregister(component); }
-
-  static Error Open(ComponentInstance self) {
-    InstanceStoragePut(self, ComponentRefconGet(self));
-    return Error::kNone;
-  }
+struct StandInMaker : StandIn<StandInMaker> {
+  explicit StandInMaker(FourCc fileType) : StandIn(kPreviewMakerType, fileType) {}
   Error Make(FourCc* type, Handle* data, const FileSpec* file, const ProgressRecord* progress) {
     madeFor = file->name.View();
     sawProgress = progress != nullptr;
@@ -217,7 +208,6 @@ struct StandInMaker : Pinned {
       Serves<preview_maker::MakePreviewInFile, &StandInMaker::MakeInFile>,
   };
 
-  Component component;
   std::function<Error(FourCc*, Handle*)> make = [](FourCc*, Handle*) { return Error::kCodecUnimplemented; };
   std::function<Error(FourCc*, int16_t*)> makeInFile = [](FourCc*, int16_t*) { return Error::kCodecUnimplemented; };
   std::string madeFor;
