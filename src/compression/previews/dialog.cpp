@@ -39,7 +39,6 @@ constexpr AtomId kPreferenceId = 1;
 constexpr int16_t kButtonTitles = -19134;
 constexpr int16_t kCreateTitle = 1;
 constexpr int16_t kUpdateTitle = 2;
-constexpr int16_t kCreatingPreviewTitle = -19105;
 constexpr int16_t kPreviewFailedAlert = -19135;
 
 // Items, counted from the base that the dialog's divider gives.
@@ -451,16 +450,11 @@ class PreviewDialog : Pinned {
     const ScopeExit close([&] { CloseResourceFileByRefNum(opened); });
 
     ProgressRecord progress = {};
-    const ComponentInstance display = OpenFirstWorkingComponentOrZero(kProgressComponentType, 0);
+    const ComponentInstance display = OpenPreviewProgress(&progress);
     const ScopeExit closeDisplay([&] {
       if (display != ComponentInstance::kNone) CloseInstance(display);
     });
-    if (display != ComponentInstance::kNone) {
-      progress_display::FillProgressRecord(display, &progress);
-      if (const Handle title = GetStringResource(kCreatingPreviewTitle))
-        progress_display::SetProgressTitle(display, title.As<PString>()[0]);
-      progress_display::SetProgressParentWindow(display, AsPort(dialog_));
-    }
+    if (display != ComponentInstance::kNone) progress_display::SetProgressParentWindow(display, AsPort(dialog_));
     return CreateFilePreview(opened, progress ? &progress : nullptr);
   }
 

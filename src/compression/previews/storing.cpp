@@ -156,6 +156,14 @@ Error NotePreviewStoredByMaker(FileRefNum file, FourCc type, int16_t id) {
   return ResourceError();
 }
 
+}  // namespace
+
+Error StoreFilePreview(FileRefNum file, FourCc type, Handle data) {
+  const CurrentResourceFileScope current(file);
+  TRY(ResourceError());
+  return StoreInCurrentFile(file, type, data);
+}
+
 /// The default progress display, titled for previews; the record is left empty when none opens.
 ComponentInstance OpenPreviewProgress(ProgressRecord* record) {
   const ComponentInstance display = OpenFirstWorkingComponentOrZero(kProgressComponentType, 0);
@@ -164,14 +172,6 @@ ComponentInstance OpenPreviewProgress(ProgressRecord* record) {
   if (const Handle title = GetStringResource(kCreatingPreviewTitle))
     progress_display::SetProgressTitle(display, title.As<PString>()[0]);
   return display;
-}
-
-}  // namespace
-
-Error StoreFilePreview(FileRefNum file, FourCc type, Handle data) {
-  const CurrentResourceFileScope current(file);
-  TRY(ResourceError());
-  return StoreInCurrentFile(file, type, data);
 }
 
 Component FindPreviewMaker(FourCc fileType) {

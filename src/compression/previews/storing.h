@@ -20,6 +20,8 @@ Error PreviewOpenFileCustom(FileFilter* fileFilter, int16_t typeCount, const Fou
                             int16_t dialogId, Point where, FileDialogHook* hook, FileDialogFilter* filter,
                             const void* activeItems, const void* activate, void* reference);
 
+/// The default progress display, titled "Creating Preview"; none, and the record left empty, when none opens.
+ComponentInstance OpenPreviewProgress(ProgressRecord* record);
 /// The preview maker for files of this type: its own, or the one for images when a graphics importer reads the type.
 Component FindPreviewMaker(FourCc fileType);
 
