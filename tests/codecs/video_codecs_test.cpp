@@ -106,9 +106,15 @@ TEST_CASE_FIXTURE(Started, "component video swaps fields, and is drawn while it 
   driver.DrawInto(kArgb, RectOfSize(1, 2));
   driver.params.dataLoading = {[](const uint8_t**, int32_t, void*) { return Error::kNone; }};
   REQUIRE(driver.Prepare() == Error::kNone);
+  // Each row is reported once it is drawn, and the band once more at its end.
+  std::vector<Bytes> seen;
+  driver.completions.onCompletion = [&] { seen.push_back(driver.pixels); };
   CHECK(driver.Draw(frame) == Error::kNone);
   CHECK(driver.pixels == Bytes{0, 10, 10, 10, 0, 200, 200, 200});
-  CHECK(driver.completions.Results().size() == 1);
+  CHECK(driver.completions.Results() == std::vector<Error>(3, Error::kNone));
+  REQUIRE(seen.size() == 3);
+  CHECK(seen[0] == Bytes{0, 10, 10, 10, 0, 0, 0, 0});
+  CHECK(seen[1] == driver.pixels);
 }
 
 TEST_CASE_FIXTURE(Started, "a short component-video frame draws the whole rows it holds, and one without a row fails") {

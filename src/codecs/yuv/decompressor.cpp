@@ -182,6 +182,8 @@ Error Decompressor::DrawWhileLoading(DecompressParams& params) {
     }
     params.data += rowBytes;
     TRY(ReportProgress(params.progress, ProgressMessage::kUpdate, math::DivideFixed(y, params.BandLines())));
+    // A host that loads as it plays may show each row as soon as it is there.
+    ReportBand(params.sequence, Error::kNone, kFrameDone, params.completion);
   }
   return Error::kNone;
 }
