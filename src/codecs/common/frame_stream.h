@@ -32,9 +32,9 @@ class FrameStream {
   }
 
   /// The next `count` bytes, readable until the next call; null if there are not that many.
-  const uint8_t* Peek(size_t count) { return count <= ready_ || Load(count) ? at_ : nullptr; }
+  [[gnu::always_inline]] const uint8_t* Peek(size_t count) { return count <= ready_ || Load(count) ? at_ : nullptr; }
 
-  const uint8_t* Take(size_t count) {
+  [[gnu::always_inline]] const uint8_t* Take(size_t count) {
     const uint8_t* bytes = Peek(count);
     if (bytes) {
       at_ += count;
@@ -59,7 +59,8 @@ class FrameStream {
   Error Failure() const { return failure_; }
 
  private:
-  bool Load(size_t count) {
+  // Kept out of the way of the readers, which seldom need it.
+  [[gnu::noinline]] bool Load(size_t count) {
     if (loading_ && count <= left_) {
       ready_ = std::clamp(portion_, count, left_);
       if (!Failed(loading_.routine(&at_, static_cast<int32_t>(ready_), loading_.refCon))) return true;

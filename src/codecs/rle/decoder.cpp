@@ -1,98 +1,13 @@
 #include "codecs/rle/decoder.h"
 
-#include "support/pixel_format.h"
+#include "codecs/rle/band_walk.h"
 
 namespace hvml::codecs::rle {
-namespace {
-
-using Bits = Pixels<PixelFormat::kIndexed1>;
-
-/// The first column from `x` on, and before `end`, whose bit is not `bit`.
-int EndOfStretch(const uint8_t* row, int x, int end, bool bit) {
-  const uint8_t wholeByte = bit ? 0xFF : 0;
-  while (x < end && Bits::Fetch(row, x) == bit) x += x % 8 == 0 && row[x / 8] == wholeByte ? 8 : 1;
-  return std::min(x, end);
-}
-
-/// Calls `draw(left, right)` for each stretch of a row that the mask lets through.
-void ThroughMask(const MaskBits& mask, int y, int left, int right, auto draw) {
-  if (y >= mask.height) return;
-  const uint8_t* row = mask.bits + y * mask.rowBytes;
-  right = std::min(right, mask.width);
-  while ((left = EndOfStretch(row, left, right, false)) < right) {
-    const int end = EndOfStretch(row, left, right, true);
-    draw(std::exchange(left, end), end);
-  }
-}
-
-/// Draws the runs of a line on one row, as far as the image, the canvas and the mask allow.
-class RowPainter {
- public:
-  RowPainter(const Drawing& drawing, const Canvas& canvas, const Layout& layout, int y, int ditherRow)
-      : drawing_(drawing), y_(y), unitWidth_(layout.pixelsPerUnit * drawing.scale), firstColumn_(canvas.firstColumn) {
-    if (y < canvas.top || y >= canvas.bottom) return;
-    left_ = canvas.left;
-    right_ = std::min(canvas.right, layout.width * drawing.scale);
-    stroke_ = {.row = canvas.Row(y), .ditherRow = ditherRow, .entries = drawing.entries};
-  }
-
-  [[gnu::always_inline]] void operator()(const Run& run) {
-    const int start = run.first * unitWidth_;
-    const int left = std::max(start, left_), right = std::min(start + run.count * unitWidth_, right_);
-    if (left >= right) return;
-    stroke_.units = run.units;
-    stroke_.repeats = run.repeats;
-    if (!drawing_.mask.bits) return Paint(start, left, right);
-    ThroughMask(drawing_.mask, y_, left, right, [&](int from, int to) { Paint(start, from, to); });
-  }
-
- private:
-  void Paint(int start, int from, int to) {
-    stroke_.column = firstColumn_ + from;
-    stroke_.count = to - from;
-    stroke_.skipped = from - start;
-    drawing_.painter(stroke_);
-  }
-
-  const Drawing& drawing_;
-  int y_;
-  int unitWidth_;
-  int firstColumn_;
-  int left_ = 0;
-  int right_ = 0;
-  Stroke stroke_ = {};
-};
-
-}  // namespace
-
-template <typename Visitor>
-void Decoder::Walk(int topLine, int endLine, Visitor visitorOf) {
-  // A local copy can stay in registers while pixels are written.
-  FrameStream stream = stream_;
-  for (; nextLine_ < std::min(endLine, endLine_); ++nextLine_) {
-    const bool wasCoded = nextLine_ < topLine ? WalkLine(stream, layout_, [](const Run&) {})
-                                              : WalkLine(stream, layout_, visitorOf(nextLine_));
-    if (!wasCoded) endLine_ = nextLine_;
-  }
-  stream_ = stream;
-}
 
 void Decoder::Draw(const Drawing& drawing, const Canvas& canvas, int topLine, int endLine) {
-  const int scale = drawing.scale;
-  const int firstVisible = drawing.painter ? topLine + canvas.top / scale : endLine;
   if (!firstDrawnLine_ && endLine > std::max(nextLine_, topLine)) firstDrawnLine_ = std::max(nextLine_, topLine);
-
-  const auto rowPainter = [&](int line, int half) {
-    const int y = (line - topLine) * scale + half;
-    const int linesDrawn = line - firstDrawnLine_.value_or(line);
-    const int ditherRow = scale == 1 ? linesDrawn : layout_.depth == 16 ? linesDrawn % 2 + 2 * half : half;
-    return RowPainter(drawing, canvas, layout_, y, ditherRow);
-  };
-  if (scale == 1) return Walk(firstVisible, endLine, [&](int line) { return rowPainter(line, 0); });
-  Walk(firstVisible, endLine, [&](int line) {
-    return
-        [upper = rowPainter(line, 0), lower = rowPainter(line, 1)](const Run& run) mutable { upper(run), lower(run); };
-  });
+  if (drawing.painter) return drawing.painter(*this, drawing, canvas, topLine, endLine);
+  Walk(endLine, endLine, [](int) { return [](const Run&) {}; });
 }
 
 void Decoder::DrawShape(const MaskBits& mask, int topLine, int endLine) {
@@ -100,7 +15,7 @@ void Decoder::DrawShape(const MaskBits& mask, int topLine, int endLine) {
     return [&, line](const Run& run) {
       const int end = std::min({(run.first + run.count) * layout_.pixelsPerUnit, layout_.width, mask.width});
       uint8_t* row = mask.bits + (line - topLine) * mask.rowBytes;
-      for (int x = run.first * layout_.pixelsPerUnit; x < end; ++x) Bits::Put(row, x, 1);
+      for (int x = run.first * layout_.pixelsPerUnit; x < end; ++x) detail::Bits::Put(row, x, 1);
     };
   });
 }

@@ -42,6 +42,10 @@ class Decoder {
 
   FrameStream& Stream() { return stream_; }
 
+  /// Draw with the strokes of one painter; see band_walk.h.
+  template <void (*kPaint)(const Stroke&)>
+  void DrawWith(const Drawing& drawing, const Canvas& canvas, int topLine, int endLine);
+
  private:
   /// Hands the runs of each line from `topLine` on to `visitorOf(line)`.
   template <typename Visitor>

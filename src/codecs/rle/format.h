@@ -73,7 +73,7 @@ namespace detail {
 inline constexpr int kFarRight = 1 << 20;
 
 template <typename OnRun>
-bool ReadRun(FrameStream& stream, int unitBytes, int code, int& x, OnRun& onRun) {
+[[gnu::always_inline]] inline bool ReadRun(FrameStream& stream, int unitBytes, int code, int& x, OnRun& onRun) {
   const int count = code < 0 ? -code : code;
   const uint8_t* units = stream.Take(code < 0 ? unitBytes : count * unitBytes);
   if (!units) return false;

@@ -1,6 +1,7 @@
 #include "codecs/rle/painters.h"
 
 #include "codecs/common/alpha_blend.h"
+#include "codecs/rle/band_walk.h"
 
 namespace hvml::codecs::rle {
 namespace {
@@ -78,7 +79,7 @@ struct Blending {
 };
 
 template <PixelFormat kFrom, typename Brush, int kScale = 1>
-void Paint(const Stroke& given) {
+[[gnu::always_inline]] inline void Paint(const Stroke& given) {
   const Stroke stroke = given;  // A copy, which the compiler knows that writing pixels does not change.
   constexpr int kPixelsPerUnit = kFrom == kIndexed1 ? 16 : IsIndexed(kFrom) ? 32 / DepthOf(kFrom) : 1;
   const auto convert = [&](int index) { return Brush::Convert(stroke, Pixels<kFrom>::Load(stroke.units, index)); };
@@ -97,7 +98,7 @@ void Paint(const Stroke& given) {
 
 /// Indices at their own depth: whole bytes where the stroke begins on one, and pixel by pixel for what is left.
 template <PixelFormat kFormat>
-void CopyIndices(const Stroke& stroke) {
+[[gnu::always_inline]] inline void CopyIndices(const Stroke& stroke) {
   constexpr int kPerByte = 8 / DepthOf(kFormat);
   constexpr unsigned kUnitBytes = kFormat == kIndexed1 ? 2 : 4;
   const bool isAligned = stroke.column % kPerByte == 0 && stroke.skipped % kPerByte == 0;
@@ -119,7 +120,7 @@ void CopyIndices(const Stroke& stroke) {
 
 template <PixelFormat kFrom, typename Brush>
 Painter Scaled(const PainterChoice& choice) {
-  return choice.doubles ? Paint<kFrom, Brush, 2> : Paint<kFrom, Brush, 1>;
+  return choice.doubles ? PaintBand<Paint<kFrom, Brush, 2>> : PaintBand<Paint<kFrom, Brush, 1>>;
 }
 
 template <PixelFormat kFrom>
@@ -138,17 +139,17 @@ Painter ColorPainter(const PainterChoice& choice) {
 template <int kMode>
 Painter AlphaPainter(auto formats, const PainterChoice& choice) {
   return WithFormat(formats, choice.destination,
-                    []<PixelFormat kTo>() -> Painter { return Paint<kArgb, Blending<kMode, kTo>>; });
+                    []<PixelFormat kTo>() -> Painter { return PaintBand<Paint<kArgb, Blending<kMode, kTo>>>; });
 }
 
 Painter IndexPainter(const PainterChoice& choice) {
   if (choice.sourceDepth == 8 && (choice.remaps || choice.destination != kIndexed8)) {
     return WithFormat(FormatSet<kIndexed8>() + k16BitFormats + k32BitFormats, choice.destination,
-                      []<PixelFormat kTo>() -> Painter { return Paint<kIndexed8, ThroughTable<kTo>>; });
+                      []<PixelFormat kTo>() -> Painter { return PaintBand<Paint<kIndexed8, ThroughTable<kTo>>>; });
   }
   if (choice.destination != FormatOfDepth(choice.sourceDepth)) return nullptr;
   return WithFormat(kIndexedFormats, choice.destination,
-                    []<PixelFormat kFormat>() -> Painter { return CopyIndices<kFormat>; });
+                    []<PixelFormat kFormat>() -> Painter { return PaintBand<CopyIndices<kFormat>>; });
 }
 
 }  // namespace

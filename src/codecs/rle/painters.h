@@ -3,6 +3,10 @@
 
 #include "hvml/pixel_formats.h"
 
+namespace hvml::codecs {
+struct Canvas;
+}
+
 namespace hvml::codecs::rle {
 
 /// The part of a run that is to be drawn on one row. Its coordinates are those of the destination.
@@ -17,7 +21,11 @@ struct Stroke {
   const uint32_t* entries;  ///< Of the colour index table, for the painters that go through one.
 };
 
-using Painter = void (*)(const Stroke& stroke);
+class Decoder;
+struct Drawing;
+
+/// Draws a band's coded lines: the walk over them with one kind of stroke built in, so that a run costs no call.
+using Painter = void (*)(Decoder& decoder, const Drawing& drawing, const Canvas& canvas, int topLine, int endLine);
 
 struct PainterChoice {
   int sourceDepth;
