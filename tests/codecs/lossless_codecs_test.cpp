@@ -176,5 +176,41 @@ TEST_CASE_FIXTURE(Started, "a refused frame is reported, and the next one draws"
   CHECK(hit == 1);
 }
 
+TEST_CASE_FIXTURE(Started, "damaged run-length input and a failing routine get their own errors") {
+  CodecDriver driver("rle "_cc);
+  driver.Describe(1, 1, 12);
+  driver.DrawInto(PixelFormat::kL555, RectOfSize(1, 1));
+  REQUIRE(driver.Prepare() == Error::kNone);
+  CHECK(driver.Draw(Bytes{0, 0, 0, 6, 0, 0, 0}) == Error::kCodecUnimplemented);
+  CHECK(driver.completions.Results() == std::vector{Error::kCodecUnimplemented});
+
+  const auto measure = [&](const Bytes& frame, const DataLoadingRecord* loading) {
+    int32_t size = 0;
+    return MeasureCompressedImage(driver.codec, driver.description.Get(), frame.data(), 4, loading, &size);
+  };
+  const DataLoadingRecord failing = {[](const uint8_t**, int32_t, void*) { return Error::kEndOfFile; }};
+  CHECK(measure(Bytes{0x80, 0, 0, 0, 0, 0, 0, 6}, nullptr) == Error::kCodecUnimplemented);
+  CHECK(measure(Bytes{0x80, 0, 0, 8, 0, 0, 0, 0}, &failing) == Error::kCodecDataFlow);
+
+  // Through a flush routine, the buffer must hold the longest line that the codec can write.
+  CodecDriver compressor("rle "_cc, kCompressorType);
+  Scene scene(32);
+  compressor.Describe(kWidth, kHeight, 32);
+  Spool spool;
+  Bytes output(kWidth * 4);
+  CompressParams params = {.description = compressor.description.Get(),
+                           .data = output.data(),
+                           .dataSize = static_cast<int32_t>(output.size()),
+                           .endLine = kHeight,
+                           .conditions = kBandIsFirst | kBandIsLast,
+                           .capabilities = &compressor.capabilities,
+                           .flush = {Spool::Flush, &spool},
+                           .source = scene.map,
+                           .spatialQuality = kQualityLossless};
+  REQUIRE(PrepareCompress(compressor.codec, &params) == Error::kNone);
+  CHECK(CompressBand(compressor.codec, &params) == Error::kCodecDataFlow);
+  CHECK(spool.file.empty());
+}
+
 }  // namespace
 }  // namespace hvml
