@@ -73,7 +73,7 @@ void RotateTileColumns(const TileLayout& layout, int pixels, ByteSpan tile) {
   const size_t filled = static_cast<size_t>(layout.height) * rowBytes;
   for (size_t start = 0; start < filled; start += rowBytes) {
     const std::span row = tile.subspan(start, rowBytes);
-    std::ranges::rotate(row, row.begin() + wholeBytes);
+    std::rotate(row.begin(), row.begin() + wholeBytes, row.end());
     if (restBits == 0) continue;
     const uint8_t first = row[0];
     for (size_t i = 0; i < rowBytes; ++i) {
