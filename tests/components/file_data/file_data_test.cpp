@@ -163,6 +163,23 @@ TEST_CASE_FIXTURE(PatternedFile,
   CHECK((beyond.completions == 0 && cancelled.completions == 0 && cancelled.bytes == Bytes(100, kUntouched)));
 }
 
+TEST_CASE_FIXTURE(PatternedFile, "a handler opened on a file URL schedules, holds and cancels reads as by alias") {
+  handler = OpenOn(UrlOf(file), kUrlDataReference);
+  Read& ahead = Schedule(123'456, 30'000, kFarOff);
+  Read& held = Schedule(7, 900, 0, kHoldRead);
+  Read& cancelled = Schedule(50'000, 100, 0, kHoldRead);
+  Read& soon = Schedule(399'950, 50, 1);
+  CHECK(FinishRead(handler, cancelled.bytes.data(), true) == Error::kNone);
+  CHECK(ServiceUntil(ahead));
+  CHECK(ServiceUntil(soon));
+  CHECK(held.completions == 0);
+  CHECK(FinishRead(handler, held.bytes.data(), false) == Error::kNone);
+  CHECK(held.Arrived());
+  CHECK(ReadBytes(handler, 399'990, 20) == Pattern(399'990, 20));
+  CHECK(CloseInstance(handler) == Error::kNone);
+  CHECK((cancelled.completions == 0 && cancelled.bytes == Bytes(100, kUntouched)));
+}
+
 TEST_CASE_FIXTURE(PatternedFile, "references compare by the file that they name, and come back in their own kind") {
   const ComponentInstance byUrl = OpenOn(UrlOf(file), kUrlDataReference);
   OwnedHandle url;

@@ -1,3 +1,4 @@
+#include "harness/worlds.h"
 #include "hvml/movie_loading.h"
 #include "hvml/resources.h"
 #include "media/storage/fixture.h"
@@ -50,6 +51,11 @@ TEST_CASE_FIXTURE(PlainMovies, "a movie comes back the same from a handle, a res
   const StoredMovie stored = RichMovie();
   const Movie movie = Open(stored);
   SetMovieTimeValue(movie, 250);
+  TestWorld world(PixelFormat::kIndexed8, 5, 3);
+  const PixelMapHandle pixels = world.port->pixelMap;
+  const auto rowOf = [](PixelMapHandle map, int y) { return GetWorldPixelsAddress(map) + y * (*map)->RowBytes(); };
+  for (int y = 0; y < 3; ++y) std::ranges::copy(Pattern(60 * y, 5), rowOf(pixels, y));
+  SetTrackMatte(GetMovieIndexedTrack(movie, 2), pixels);
   const TempFile file = File("other\\copy.mov");
   FileRefNum opened = 0;
   REQUIRE(CreateMovieFile(&file.spec, 0, 0, 0, &opened, nullptr) == kOk);
@@ -67,6 +73,10 @@ TEST_CASE_FIXTURE(PlainMovies, "a movie comes back the same from a handle, a res
   CheckSamples(copy, stored);
   CHECK(GetMovieTime(copy, nullptr) == 250);
   CHECK(AtomBytes(copy) == AtomBytes(movie));
+  const PixelMapHandle matte = GetTrackMatte(GetMovieIndexedTrack(copy, 2));
+  REQUIRE(matte);
+  CHECK((*matte)->bounds == Rect{0, 0, 3, 5});
+  for (int y = 0; y < 3; ++y) CHECK(Bytes(rowOf(matte, y), rowOf(matte, y) + 5) == Pattern(60 * y, 5));
 }
 
 TEST_CASE_FIXTURE(PlainMovies, "a media's properties and input map are stored with it") {
