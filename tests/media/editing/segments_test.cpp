@@ -180,6 +180,15 @@ TEST_CASE_FIXTURE(PlainMovies, "empty time is inserted into the tracks that reac
   CHECK(MovieRangeDataSize(movie, 0, 4 * kBeat) == 3);
 }
 
+TEST_CASE_FIXTURE(PlainMovies, "a description that names a data reference the media lacks ends a copy by reference") {
+  StoredTrack stored = Spelling("abc");
+  stored.descriptions = {Joined({Words({16, "data"_cc, 0, 7})})};
+  const Movie source = Open({.tracks = {stored}}), movie = Open({.tracks = {Spelling("ABC")}});
+  const Track track = TrackAt(movie, 1);
+  CHECK(InsertSegmentOfTrack(TrackAt(source, 1), track, 0, kBeat, kBeat) == Error::kBadDataReferenceIndex);
+  CHECK(TextOf(track) == "ABC");
+}
+
 TEST_CASE_FIXTURE(PlainMovies, "times out of range leave the movie as it was") {
   const Movie movie = Open({.tracks = {Spelling("abc")}});
   const NumberedMovie video({.count = 1});
