@@ -7,7 +7,10 @@
 #include "harness/temp_files.h"
 #include "hvml/aliases.h"
 #include "hvml/data_handlers.h"
+#include "hvml/movie_files.h"
+#include "hvml/movies.h"
 #include "hvml/time_bases.h"
+#include "support/byte_order.h"
 
 namespace hvml {
 namespace {
@@ -225,6 +228,40 @@ TEST_CASE_FIXTURE(PatternedFile, "a reader sees what another handler appends, ov
   CHECK(CloseForWriting(writer) == Error::kNone);
   CHECK(target.ReadText().ends_with("0ab36"));
   CHECK(GetDataSize(writer, &size) == Error::kBadParameter);
+}
+
+TEST_CASE_FIXTURE(PatternedFile, "a movie goes into the target's data fork, or else into its resource fork") {
+  const TempFile target = File("target.mov");
+  const ComponentInstance writer = OpenOn(AliasOf(target), kAliasDataReference, Error::kUnresolvedDataReference);
+  REQUIRE(CreateTarget(writer, 0, true) == Error::kNone);
+  const Movie movie = NewEmptyMovie(0);
+  int16_t id = 0;
+  REQUIRE(AddMovieToTarget(writer, movie, &id) == Error::kNone);
+  CHECK(id == kMovieInDataFork);
+  const Bytes stored = target.Read();
+  REQUIRE(stored.size() >= 8);
+  CHECK((LoadBig<uint32_t>(&stored[0]) == stored.size() && LoadBig<uint32_t>(&stored[4]) == "moov"_cc));
+  Movie copy = nullptr;
+  CHECK(NewMovieFromDataFork(&copy, &target.spec, 0, nullptr) == Error::kNone);
+  DisposeMovie(copy);
+
+  // Appended media data begins with a head whose size is patched only later, so the fork's atoms cannot be walked.
+  REQUIRE(CreateTarget(writer, 0, true) == Error::kNone);
+  REQUIRE(OpenForWriting(writer) == Error::kNone);
+  int32_t offset = 0;
+  REQUIRE(AppendData(writer, HandleOf(AsBytes("media")), 0, &offset, 5) == Error::kNone);
+  REQUIRE(CloseForWriting(writer) == Error::kNone);
+  id = 0;
+  REQUIRE(AddMovieToTarget(writer, movie, &id) == Error::kNone);
+  CHECK(id == 128);
+  FileRefNum file = 0;
+  REQUIRE(OpenMovieFile(&target.spec, &file, kPermissionRead) == Error::kNone);
+  id = 0;
+  CHECK(NewMovieFromFile(&copy, file, &id, nullptr, 0, nullptr) == Error::kNone);
+  CHECK(id == 128);
+  CloseMovieFile(file);
+  DisposeMovie(copy);
+  DisposeMovie(movie);
 }
 
 }  // namespace
