@@ -8,6 +8,7 @@
 #include "hvml/aliases.h"
 #include "hvml/data_handlers.h"
 #include "hvml/movie_files.h"
+#include "hvml/movie_playback.h"
 #include "hvml/movies.h"
 #include "hvml/time_bases.h"
 #include "support/byte_order.h"
@@ -164,6 +165,21 @@ TEST_CASE_FIXTURE(PatternedFile,
   CHECK((wanted.Arrived() && before.Arrived() && beyond.completions == 0));
   CHECK(CloseInstance(handler) == Error::kNone);
   CHECK((beyond.completions == 0 && cancelled.completions == 0 && cancelled.bytes == Bytes(100, kUntouched)));
+}
+
+TEST_CASE_FIXTURE(PatternedFile, "a read waits while its time base stands still, and is due again once it runs") {
+  ReadBytes(handler, 300'000, 10);
+  Read& waiting = Schedule(100'000, 500, 1);
+  // The handler hears of a rate change in the movie task, as a host that plays movies runs it.
+  SetTimeBaseRate(base, 0);
+  for (const DWORD start = GetTickCount(); GetTickCount() - start < 1500; Sleep(5)) {
+    MovieServiceTask(nullptr, 0);
+    ServiceRequests(handler);
+  }
+  CHECK(waiting.completions == 0);
+  SetTimeBaseRate(base, kFixedOne);
+  MovieServiceTask(nullptr, 0);
+  CHECK(ServiceUntil(waiting));
 }
 
 TEST_CASE_FIXTURE(PatternedFile, "a handler opened on a file URL schedules, holds and cancels reads as by alias") {
