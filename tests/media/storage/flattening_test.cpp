@@ -105,7 +105,7 @@ TEST_CASE_FIXTURE(PlainMovies, "a movie that stands for another has its content"
   }
 }
 
-TEST_CASE_FIXTURE(PlainMovies, "a matte is stored without loss") {
+TEST_CASE_FIXTURE(PlainMovies, "a matte and clips are stored without loss, and kept by flattening") {
   TestWorld world(PixelFormat::kIndexed8, 9, 4);
   const PixelMapHandle pixels = world.port->pixelMap;
   const auto rowOf = [](PixelMapHandle map, int y) { return GetWorldPixelsAddress(map) + y * (*map)->RowBytes(); };
@@ -113,12 +113,25 @@ TEST_CASE_FIXTURE(PlainMovies, "a matte is stored without loss") {
   const Movie movie = Open(RichMovie());
   SetTrackMatte(GetMovieIndexedTrack(movie, 1), pixels);
 
-  Movie copy = nullptr;
-  REQUIRE(NewMovieFromHandle(&copy, HandleOf(AtomBytes(movie)), 0, nullptr) == kOk);
-  const PixelMapHandle matte = GetTrackMatte(GetMovieIndexedTrack(copy, 1));
-  REQUIRE(matte);
-  CHECK((*matte)->bounds == Rect{0, 0, 4, 9});
-  for (int y = 0; y < 4; ++y) CHECK(Bytes(rowOf(matte, y), rowOf(matte, y) + 9) == Pattern(40 * y, 9));
+  const TempFile flat = File("flat.mov");
+  const Movie flattened = FlattenMovieData(movie, kFlattenIntoDataFork, &flat.spec, 0, 0, 0);
+  REQUIRE(flattened);
+  DisposeMovie(flattened);
+  Movie stored = nullptr;
+  REQUIRE(NewMovieFromHandle(&stored, HandleOf(AtomBytes(movie)), 0, nullptr) == kOk);
+  const auto regionBytes = [](RegionHandle region) {
+    REQUIRE(region);
+    return Bytes(BytesOf(region).begin(), BytesOf(region).end());
+  };
+  for (const Movie copy : {stored, Open(flat)}) {
+    CHECK(regionBytes(GetTrackClipRegion(GetMovieIndexedTrack(copy, 1))) ==
+          regionBytes(GetTrackClipRegion(GetMovieIndexedTrack(movie, 1))));
+    CHECK(regionBytes(GetMovieClipRegion(copy)) == regionBytes(GetMovieClipRegion(movie)));
+    const PixelMapHandle matte = GetTrackMatte(GetMovieIndexedTrack(copy, 1));
+    REQUIRE(matte);
+    CHECK((*matte)->bounds == Rect{0, 0, 4, 9});
+    for (int y = 0; y < 4; ++y) CHECK(Bytes(rowOf(matte, y), rowOf(matte, y) + 9) == Pattern(40 * y, 9));
+  }
 }
 
 }  // namespace
