@@ -135,9 +135,9 @@ Error FileDataHandler::ReadAt(Handle into, int32_t offsetInHandle, int32_t offse
 
 Error FileDataHandler::ScheduleRead(void* buffer, int32_t offset, int32_t size, void* refCon,
                                     const ReadScheduleRecord* schedule, DataCompletionRoutine* completion) {
+  // A stored chunk table can give negative values; answering 0 would leave the caller waiting for bytes.
+  if (offset < 0 || size < 0 || (!buffer && size > 0)) return Error::kBadParameter;
   TRY(OpenForReading());
-  if (offset < 0 || size < 0) return Error::kNone;
-  if (!buffer && size > 0) return Error::kBadParameter;
 
   const ScheduledReadRequest request = {.owner = this,
                                         .buffer = buffer,

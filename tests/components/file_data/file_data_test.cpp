@@ -126,6 +126,24 @@ TEST_CASE_FIXTURE(PatternedFile, "immediate reads by alias and by URL agree with
   CHECK(ReadAt(handler, into.Get(), 5, 77, 6) == Error::kBadParameter);
 }
 
+TEST_CASE_FIXTURE(PatternedFile, "a negative offset or size is refused, and no completion is heard of") {
+  const OwnedHandle into(AllocateClearedHandle(10));
+  Bytes bytes(10, kUntouched);
+  int completions = 0;
+  const auto completed = [](void*, void* refCon, Error) { ++*static_cast<int*>(refCon); };
+  const ReadScheduleRecord schedule = {.time = kFarOff, .scale = 1, .timeBase = base};
+  for (const auto& [offset, size] : {std::pair{-1, 4}, {8, -4}, {INT32_MIN, 0}}) {
+    CHECK(ScheduleRead(handler, bytes.data(), offset, size, &completions, nullptr, completed) == Error::kBadParameter);
+    CHECK(ScheduleRead(handler, bytes.data(), offset, size, &completions, &schedule, completed) ==
+          Error::kBadParameter);
+    CHECK(ReadAt(handler, into.Get(), 4, offset, size) == Error::kBadParameter);
+  }
+  ServiceRequests(handler);
+  CHECK((completions == 0 && bytes == Bytes(10, kUntouched)));
+  CHECK(BytesOf(into.Get()).size() == 10);
+  CHECK(std::ranges::all_of(BytesOf(into.Get()), [](uint8_t byte) { return byte == 0; }));
+}
+
 TEST_CASE_FIXTURE(PatternedFile, "a late read is done at once, and those ahead arrive long before their time") {
   ManualClock::now = 10 * ManualClock::kScale;
   CHECK(Schedule(5, 100, 9).Arrived());
