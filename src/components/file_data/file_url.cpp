@@ -8,6 +8,7 @@ namespace hvml::file_data {
 namespace {
 
 constexpr size_t kMaxUrlLength = INT16_MAX;
+constexpr size_t kMaxPathLength = 255;
 
 bool SkipPrefix(std::string_view& text, std::string_view prefix) {
   if (!EqualIgnoringCase(text.substr(0, prefix.size()), prefix)) return false;
@@ -59,6 +60,7 @@ Result<std::string> ConvertURLToPath(std::string_view url) {
     if (name.find_first_of(std::string_view("\0:/\\", 4)) != name.npos) return Error::kBadParameter;
     path.append(1, '\\').append(name);
   }
+  if (path.size() > kMaxPathLength) return Error::kBadParameter;
   return path;
 }
 

@@ -9,7 +9,8 @@
 namespace hvml::file_data {
 
 /// The host path that a URL names. Angle brackets and "URL:" may surround it, the host must be empty or "localhost",
-/// and a drive may be written "C", "C:" or "C|". Anything else is kBadParameter.
+/// and a drive may be written "C", "C:" or "C|". Anything else, or a path of more than 255 characters, is
+/// kBadParameter.
 Result<std::string> ConvertURLToPath(std::string_view url);
 
 /// The URL of a path in the platform's colon-separated form, as an alias holds it.

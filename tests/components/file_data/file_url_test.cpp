@@ -26,6 +26,13 @@ TEST_CASE("file URLs become host paths") {
   for (const auto& [url, path] : cases) CHECK(PathOf(url) == path);
 }
 
+TEST_CASE("a path longer than a host path can be is refused") {
+  const std::string longest = "C:\\" + std::string(252, 'a');
+  CHECK(PathOf("file:///C/" + std::string(252, 'a')) == longest);
+  CHECK(PathOf("file:///C/" + std::string(253, 'a')) == "refused");
+  CHECK(PathOf("file:///C/" + std::string(126, 'a') + "/" + std::string(126, 'b')) == "refused");
+}
+
 TEST_CASE("a path's URL leads back to it") {
   CHECK(UrlOfPlatformPath("C:Movies:a.mov") == "file:///C/Movies/a.mov");
   CHECK(PathOf(UrlOfPlatformPath("C:a;b:%41.mov")) == R"(C:\a;b\%41.mov)");
