@@ -71,6 +71,8 @@ Error LoadTrackIntoMemory(Track track, TimeValue start, TimeValue duration, uint
   const std::optional<EditPlace> first = FindTrackEdit(track, start);
   if (!first) return Error::kNone;
 
+  // An edit whose data cannot be loaded does not keep the others from it; the last one tells.
+  Error outcome = Error::kNone;
   const EditList& edits = (*track)->edits;
   const TimeLines lines = TimeLinesOf(track);
   for (EditPlace place = *first; place.index < edits.size() && place.start < end;) {
@@ -81,11 +83,11 @@ Error LoadTrackIntoMemory(Track track, TimeValue start, TimeValue duration, uint
     const auto toMedia = [&](int64_t span) { return lines.ToMedia(Saturate<TimeValue>(span), edit.mediaRate); };
     const int64_t before = toMedia(std::max<int64_t>(start - editStart, 0));
     const int64_t after = toMedia(std::max<int64_t>(place.start - end, 0));
-    TRY(LoadMediaIntoMemory((*track)->media, Saturate<TimeValue>(edit.mediaTime + before),
-                            Saturate<TimeValue>(toMedia(edit.duration) - before - after), flags));
+    outcome = LoadMediaIntoMemory((*track)->media, Saturate<TimeValue>(edit.mediaTime + before),
+                                  Saturate<TimeValue>(toMedia(edit.duration) - before - after), flags);
     flags &= ~kPreloadCountAgain;
   }
-  return Error::kNone;
+  return outcome;
 }
 
 Error LoadMovieIntoMemory(Movie movie, TimeValue start, TimeValue duration, uint32_t flags) {

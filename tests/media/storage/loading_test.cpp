@@ -54,13 +54,14 @@ TEST_CASE_FIXTURE(PlainMovies, "media files are found again when they move toget
 /// Keeps a log of the ranges that it is asked to load: '+' marks the first of a series, and '.' its end.
 struct LoggingHandler : DerivedStorage {
   static inline std::string log;
+  static inline int32_t refusedTime = -1;  ///< A media time whose data cannot be had.
 
   static Error Open(ComponentInstance self) {
     return NewStorage<LoggingHandler>(self)->OpenDelegate(kMediaHandlerType, kPlainMediaType);
   }
   static Error PreloadRange(int32_t time, int32_t duration, uint32_t flags) {
     log += (flags & kPreloadCountAgain ? "+" : " ") + std::to_string(time) + "/" + std::to_string(duration);
-    return kOk;
+    return time == refusedTime ? Error::kOutOfMemory : kOk;
   }
   static Error ReleasePreload() {
     log += '.';
@@ -99,6 +100,15 @@ TEST_CASE_FIXTURE(PlainMovies, "ranges of movie time are loaded as the media tha
   CHECK(logged() == "+6800/200.");
   CHECK(LoadMediaRangeWithProgress(MediaOf(movie, 1), 8000, INT32_MAX, 0) == kOk);
   CHECK(logged() == "+8000/1000.");
+
+  // Each edit of a track is loaded; the last one's result is the answer.
+  const Track first = GetMovieIndexedTrack(movie, 1);
+  for (const auto& [refused, expected] : {std::pair{0, kOk}, {5000, Error::kOutOfMemory}}) {
+    LoggingHandler::refusedTime = refused;
+    CHECK(LoadTrackIntoMemory(first, 0, 2100, 0) == expected);
+    CHECK(logged() == " 0/1000 5000/2000");
+  }
+  LoggingHandler::refusedTime = -1;
 }
 
 constexpr ComponentRow<LoggingHandler> kIlliterateRows[] = {
