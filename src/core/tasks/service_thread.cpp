@@ -17,6 +17,8 @@ Error ServiceThread::Start(Routine* routine, int priority, void* context) {
   if (Running()) return Error::kNone;
   if (!wakeEvent_) wakeEvent_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
   if (!wakeEvent_) return Error::kFailed;
+  // A stop that found the thread busy leaves its wake unheard, and the new thread must not take it for one.
+  ResetEvent(wakeEvent_);
 
   routine_ = routine;
   context_ = context;

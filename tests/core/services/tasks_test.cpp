@@ -48,7 +48,9 @@ TEST_CASE_FIXTURE(Started, "tasks wait while the threads are stopped, and run on
   CHECK(digits == 12);
 }
 
-TEST_CASE_FIXTURE(Started, "a task that is calling in when the threads stop runs to its end") {
+TEST_CASE_FIXTURE(
+    Started,
+    "a task that is calling in when the threads stop runs to its end, and the next start waits for the timer") {
   static std::atomic<bool> began, stopping, finished;
   DeferredTask task = {.routine = [](void*) {
     began = true;
@@ -61,6 +63,22 @@ TEST_CASE_FIXTURE(Started, "a task that is calling in when the threads stop runs
   stopping = true;
   StopServiceThreads();
   CHECK(finished);
+
+  // The stop came while the deferred thread was busy. Started again, it still waits for the timer thread.
+  static std::atomic<bool> timerTaskDone, deferredTaskRan, timerTaskWasDone;
+  TimeTask first = {.routine = [](TimeTask*) {
+    Sleep(50);
+    timerTaskDone = true;
+  }};
+  DeferredTask second = {.routine = [](void*) {
+    timerTaskWasDone = timerTaskDone.load();
+    deferredTaskRan = true;
+  }};
+  QueueDeferredTask(&second);
+  ScheduleTimeTask(&first, 0);
+  StartServiceThreads();
+  REQUIRE(Eventually([] { return deferredTaskRan.load(); }));
+  CHECK(timerTaskWasDone);
 }
 
 /// Whether a handle keeps its contents through being grown.
