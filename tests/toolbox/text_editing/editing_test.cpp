@@ -217,6 +217,50 @@ TEST_CASE_FIXTURE(Desk, "a copy reaches the private scrap even when the clipboar
   CHECK(field.Text() == "keep this");
 }
 
+TEST_CASE_FIXTURE(Desk, "a copy too long for the private scrap empties it, and reaches the clipboard whole") {
+  const Field field("ab");
+  SelectEditRange(0, 2, field);
+  CopyEditSelection(field);
+  {
+    const Field longer(std::string(32001, 'x'));
+    SelectEditRange(0, 32001, longer);
+    CopyEditSelection(longer);
+  }
+  CHECK(GetScrapData(nullptr, kTextScrap, nullptr) == 32001);
+  SelectEditRange(1, 1, field);
+  PasteIntoEdit(field);
+  CHECK(field.Text() == "ab");
+}
+
+TEST_CASE_FIXTURE(Desk, "calls without work to do leave the record as it was") {
+  const Field field("1234567");
+  SelectEditRange(10, 5, field);
+  CHECK(field.Selection() == Range{5, 7});
+
+  SelectEditRange(3, 3, field);
+  PutScrapData(4, kTextScrap, "kept");
+  CutEditSelection(field);
+  CHECK(field.Text() == "1234567");
+  CHECK(GetScrapData(nullptr, kTextScrap, nullptr) == 4);
+
+  for (const bool on : {false, true}) {
+    ChangeEditAutoView(on, field);
+    CHECK(EditFeatureFlag(kEditAutoView, 2, field) == on);
+    CHECK(EditFeatureFlag(kEditAutoView, kTestEditFeature, field) == on);
+  }
+
+  int stored = 0;
+  int given = 0;
+  void* routine = &given;
+  SwapEditHookRoutine(4, &routine, field);
+  CHECK(routine == &given);
+  SwapEditHookRoutine(3, &routine, field);
+  CHECK(routine == nullptr);
+  routine = &stored;
+  SwapEditHookRoutine(3, &routine, field);
+  CHECK(routine == &given);
+}
+
 TEST_CASE_FIXTURE(Desk, "a change that would make the text too long changes nothing") {
   const Field field("abc", true);
   const std::string large(kMaxEditTextLength, 'x');
