@@ -141,5 +141,35 @@ TEST_CASE_FIXTURE(Controlled, "the window's palette follows the movie's colours 
   CHECK(!GetWindowPalette(window.window));
 }
 
+TEST_CASE_FIXTURE(Controlled, "the odd answers that hosts rely on") {
+  for (const int16_t index : {0, 1, 7}) CHECK(mc::GetMovieAtIndex(controller, index) == movie);
+
+  // A rate of one unit stands for the preferred rate, and a negative time compares as a huge one.
+  SetMoviePreferredRate(movie, 2 * kFixedOne);
+  mc::MovieChanged(controller, movie);
+  Do(Action::kPlay, 1);
+  CHECK(GetMovieRate(movie) == 2 * kFixedOne);
+  Do(Action::kPlay, 0);
+  GoTo(4);
+  GoTo(-1);
+  CHECK(Frame() == kFrames);
+
+  // There is no drag service to turn on.
+  CHECK(Do(Action::kSetDragEnabled, true));
+  CHECK(!Ask<Flag>(Action::kGetDragEnabled));
+
+  RegionHandle clip = nullptr;
+  RegionHandle movieClip = nullptr;
+  CHECK(mc::GetClip(controller, &clip, &movieClip) == Error::kNone);
+  for (const RegionHandle region : {clip, movieClip}) {
+    REQUIRE(region);
+    CHECK((*region)->bounds == Rect{-32000, -32000, 32000, 32000});
+    ReleaseRegion(region);
+  }
+
+  mc::DetachMovie(controller, nullptr);
+  CHECK(mc::GetMovieAtIndex(controller, 1) == nullptr);
+}
+
 }  // namespace
 }  // namespace hvml
