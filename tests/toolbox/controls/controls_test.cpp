@@ -34,6 +34,12 @@ TEST_CASE_FIXTURE(WithWindow, "a control's record and its window agree") {
   ChangeControlValue(bar, 15);
   CHECK(GetScrollPos(NativeOf(bar), SB_CTL) == 10);
   CHECK(Make(3) == nullptr);
+
+  // Each doubled "&" and each ellipsis lengthens the title; the record holds 255 characters at most.
+  const ControlHandle crowded = Make(kPushButtonControl, {130, 10, 150, 200}, std::string(200, '&'));
+  REQUIRE(crowded);
+  CHECK((*crowded)->title.View() == std::string(255, '&'));
+  CHECK((*Make(kCheckBoxControl, {160, 10, 180, 200}, std::string(90, '\xC9')))->title.length == 255);
 }
 
 TEST_CASE_FIXTURE(WithWindow, "a pop-up shows its menu in either form") {
@@ -45,7 +51,26 @@ TEST_CASE_FIXTURE(WithWindow, "a pop-up shows its menu in either form") {
   const ControlHandle list = Make(kPopupMenuControl, {10, 10, 30, 200}, "Pick", 300);
   REQUIRE(list);
   CHECK(ReadControlMaximum(list) == 3);
-  SendMessageA(NativeOf(list), WM_KEYDOWN, VK_DOWN, 0);
+  const HWND box = NativeOf(list);
+  const auto selection = [&] { return SendMessageA(box, CB_GETCURSEL, 0, 0); };
+  SendMessageA(box, WM_KEYDOWN, VK_UP, 0);  // Nothing lies above the first item.
+  CHECK(selection() == 0);
+  SendMessageA(box, WM_KEYDOWN, VK_DOWN, 0);
+  CHECK(ReadControlValue(list) == 3);
+  SendMessageA(box, WM_KEYDOWN, VK_DOWN, 0);  // Nor below the last.
+  SendMessageA(box, WM_CHAR, '&', 0);         // A character, although it shares its code with the up arrow.
+  CHECK(selection() == 2);
+
+  // Closing the list on the separator falls back to what was chosen when it dropped down, in the record too.
+  const auto notify = [&](WORD code) {
+    SendMessageA(GetParent(box), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(box), code), reinterpret_cast<LPARAM>(box));
+  };
+  notify(CBN_DROPDOWN);
+  SendMessageA(box, CB_SETCURSEL, 1, 0);
+  notify(CBN_SELCHANGE);
+  CHECK(ReadControlValue(list) == 2);
+  notify(CBN_CLOSEUP);
+  CHECK(selection() == 2);
   CHECK(ReadControlValue(list) == 3);
 
   const ControlHandle button = Make(kPopupMenuControl, {50, 10, 70, 30}, "", 300);
@@ -53,6 +78,15 @@ TEST_CASE_FIXTURE(WithWindow, "a pop-up shows its menu in either form") {
   CHECK(ReadControlValue(button) == 3);
   RelocateControl(button, 0, 0);
   CHECK(OnScreen(NativeOf(button), 0, 0) == OnScreen(native, 3, 3));
+
+  // A click pops up the menu; the user goes down past nothing to the first item and chooses it.
+  const TestThread user([] {
+    Eventually([] { return IsWindowVisible(FindWindowA("#32768", nullptr)); });
+    TypeKey(VK_DOWN);
+    TypeKey(VK_RETURN);
+  });
+  SendMessageA(NativeOf(button), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  CHECK(PumpUntil([&] { return ReadControlValue(button) == 1; }));
 }
 
 TEST_CASE_FIXTURE(WithWindow, "a registered definition is told to start, to draw and to track") {
