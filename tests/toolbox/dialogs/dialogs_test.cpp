@@ -125,6 +125,14 @@ void PaintRed(ToolboxWindow, int16_t) {
   PaintRectShape(&kUserRect);
 }
 
+constexpr Rect kIconRect = {100, 10, 132, 42};
+
+void PaintBlue(ToolboxWindow, int16_t) {
+  constexpr RgbColor kBlue = {0, 0, 0xFFFF};
+  SetForeRgb(&kBlue);
+  PaintRectShape(&kIconRect);
+}
+
 TEST_CASE_FIXTURE(WithDialog, "a dialog from resources has its items, and draws them") {
   CHECK(CountDialogItems(dialog) == kRight);
   CHECK(TextOf(kLabel) == "Open this, not ^0?");
@@ -140,8 +148,33 @@ TEST_CASE_FIXTURE(WithDialog, "a dialog from resources has its items, and draws 
   PaintDialog(dialog);
   CHECK(PumpUntil([&] { return Snapshot(native).IsAll(kUserRect, 0xFF0000); }));
 
-  ChangeDialogItemTextC(DialogItemHandle(dialog, kFirstField), "plain");
+  // An item that becomes a user item gets a control that draws with the new routine.
+  ChangeDialogItem(dialog, kIcon, kUserDialogItem, std::bit_cast<Handle>(&PaintBlue), &kIconRect);
+  ReadDialogItem(dialog, kIcon, &type, nullptr, nullptr);
+  CHECK(type == kUserDialogItem);
+  CHECK((*DialogItemControl(dialog, kIcon))->procId == kUserItemControl);
+  PaintDialog(dialog);
+  CHECK(PumpUntil([&] { return Snapshot(native).IsAll(kIconRect, 0x0000FF); }));
+
+  const Handle field = DialogItemHandle(dialog, kFirstField);
+  ChangeDialogItemTextC(field, "plain");
   CHECK(TextOf(kFirstField) == "plain");
+  ChangeDialogItemTextC(field, nullptr);
+  CHECK(TextOf(kFirstField) == "plain");
+  ChangeDialogItemText(field, reinterpret_cast<const PString*>("pliteral"));  // A literal, stored with a "p" in front.
+  CHECK(TextOf(kFirstField) == "literal");
+  const PString full = PString::From(std::string('p', 'x'));  // As long as a literal's mark says.
+  ChangeDialogItemText(field, &full);
+  CHECK(TextOf(kFirstField) == std::string('p', 'x'));
+
+  // Numbers outside the items are kept, but no item is touched for them.
+  for (const int16_t item : {0, -1, kRight + 1}) {
+    CAPTURE(item);
+    MarkDefaultDialogItem(dialog, item);
+    MarkCancelDialogItem(dialog, item);
+  }
+  CHECK(AsDialog(dialog)->defaultItem == -1);
+  CHECK(AsDialog(dialog)->cancelItem == -1);
   RemoveTrailingDialogItems(dialog, 2);
   CHECK(FindItemIndexAtPoint(dialog, {135, 120}) == -1);
   CHECK(FindItemIndexAtPoint(dialog, {135, 70}) == kUser - 1);
@@ -159,6 +192,13 @@ TEST_CASE_FIXTURE(WithDialog, "typing, Tab, clicks, Return and Escape give the r
   CHECK(HitOf([] { TypeKey(VK_ESCAPE); }) == kCancel);
   CHECK(HitOf([&] { ClickExactly(OnScreen(native, 70, 18)); }) == kCheck);
   CHECK(HitOf([&] { ClickExactly(OnScreen(native, 70, 140)); }) == kUser);
+}
+
+TEST_CASE_FIXTURE(Started, "a window that is no dialog is not run") {
+  const HostWindow host;
+  int16_t item = 7;
+  RunFrontDialogModally(nullptr, &item);
+  CHECK(item == 7);
 }
 
 TEST_CASE_FIXTURE(WithDialog, "outside the modal loop hits go to the event routine") {
