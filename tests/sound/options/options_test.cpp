@@ -38,6 +38,17 @@ struct User : Started {
     return [=] { ChangeDialogItemTextC(DialogItemHandle(FrontToolboxWindow(), field), text); };
   }
 
+  /// Each character as the field receives it from the keyboard; the field has the focus, and all its text selected.
+  static Step Type(int16_t field, const char* keys) {
+    return [=] {
+      const ToolboxWindow dialog = FrontToolboxWindow();
+      SelectEditItemRange(dialog, field, 0, INT16_MAX);
+      HWND edit = nullptr;
+      control_component::GetNativeWindow(ReadControlComponent(DialogItemControl(dialog, field)), &edit);
+      for (const char* key = keys; *key; ++key) SendMessageA(edit, WM_CHAR, *key, 0);
+    };
+  }
+
   static Step See(int16_t field, std::string_view expected) {
     return [=] {
       PString text = {};
@@ -53,7 +64,7 @@ TEST_CASE_FIXTURE(User, "a device keeps only the buffering that the user confirm
   const ComponentKey key = {kSoundOutputDeviceType, kWaveOutDevice};
   const Component device = NextMatchingComponent(Component::kNone, &key);
   for (const std::deque<Step>& script : std::initializer_list<std::deque<Step>>{
-           {Enter(5, "45"), Enter(7, "6"), Press("OK")},
+           {Type(5, "x4\b4.5"), Enter(7, "6"), Press("OK")},  // Only digits and backspace reach the field.
            {See(5, "45"), Press("Default"), See(5, "30"), See(7, "9"), Press("Cancel")},
            {See(5, "45"), See(7, "6"), Press("Default"), Press("OK")}}) {
     Will(script);
