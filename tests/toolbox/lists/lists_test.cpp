@@ -50,6 +50,24 @@ TEST_CASE_FIXTURE(WithWindow, "cells, selection and native rows stay in step") {
   CHECK(NativeRows() == 0);
 }
 
+TEST_CASE_FIXTURE(WithWindow, "a list refuses data and cells beyond what its offsets can hold") {
+  constexpr Rect kView = {10, 10, 150, 210}, kTooMany = {0, 0, 200, 200};
+  CHECK(CreateList(&kView, &kTooMany, {}, 0, window, true, false, false, true) == nullptr);
+
+  Make({0, 0, 2, 1});
+  const std::string big(20000, 'b');
+  ChangeCellSelection(true, {1, 0}, list);
+  Put({0, 0}, big);
+  Put({1, 0}, big);
+  AppendCellData(big.data(), big.size(), {0, 0}, list);
+  int16_t offset = 0, length = 0;
+  LocateCellData(&offset, &length, {0, 0}, list);
+  CHECK(length == 20000);
+  LocateCellData(&offset, &length, {1, 0}, list);
+  CHECK((offset == 20000 && length == 0));
+  CHECK(IsSelected({1, 0}));
+}
+
 TEST_CASE_FIXTURE(WithWindow, "a click selects the cell under it") {
   for (const int16_t columns : {1, 2}) {
     Make({0, 0, 3, columns});
