@@ -135,6 +135,35 @@ TEST_CASE_FIXTURE(Playing, "double buffers play in turn, with silence while the 
   CHECK(gCallbackCount == 2);
 }
 
+TEST_CASE_FIXTURE(Playing, "logarithmic double buffers wait in their own silence") {
+  for (const auto& [format, quiet] : {std::pair{kSoundMuLaw, 0}, std::pair{kSoundALaw, 8}}) {
+    CAPTURE(format);
+    struct {
+      SoundDoubleBuffer head;
+      uint8_t sample;
+    } first = {{1, 0}, 0}, second = {{1, 0}, 0};
+    // Their samples decode to 16 bits.
+    SoundDoubleBufferHeader header = {1, 16, kCompressionByFormat, 0, SoundCapture::kRate, {&first.head, &second.head}};
+    header.format = format;
+    CHECK(ChannelCommand84(channel, &header) == Error::kNone);
+    const Samples heard = Left(1);
+    CHECK(!heard.empty());
+    CHECK(heard == Samples(heard.size(), static_cast<int16_t>(quiet)));
+    CHECK(RunCommandNow(channel, kQuietCommand) == Error::kNone);
+  }
+}
+
+TEST_CASE_FIXTURE(Playing, "a header without channels is refused") {
+  TestSound sound({1});
+  sound.header.channelCount = 0;
+  CHECK(QueueCommand(channel, kPlayBufferCommand, 0, &sound.header) == Error::kBadSoundFormat);
+  CHECK(QueueCommand(channel, kInstallSampleCommand, 0, &sound.header) == Error::kBadSoundFormat);
+  SoundDoubleBufferHeader header = {0, 16, kCompressionByFormat, 0, SoundCapture::kRate, {}};
+  header.format = kSoundLittleEndian;
+  CHECK(ChannelCommand84(channel, &header) == Error::kBadSoundFormat);
+  CHECK(Left().empty());
+}
+
 TEST_CASE_FIXTURE(Playing, "a base note above middle C slows a buffer, and the rate is told against the reference") {
   TestSound sound(Samples(100, 1));
   sound.header.baseNote = kMiddleC + 12;

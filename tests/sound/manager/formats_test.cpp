@@ -64,6 +64,20 @@ TEST_CASE_FIXTURE(WithFiles, "headers written for resources and for files read b
   }
 }
 
+TEST_CASE_FIXTURE(Started, "a header for frames of no size is refused, and a large one counts all its frames") {
+  const Handle resource = AllocateHandle(84);
+  int16_t headerSize = 0;
+  for (const auto& [channels, size] : {std::pair<int16_t, int16_t>{0, 16}, {2, 0}}) {
+    CHECK(SetUpSoundHeader(resource, channels, kRate, size, kSoundNotCompressed, 60, 680, &headerSize) ==
+          Error::kBadParameter);
+  }
+  CHECK(SetUpSoundHeader(resource, 1, kRate, 16, kSoundNotCompressed, 60, 0x40000000, &headerSize) == Error::kNone);
+  SoundDataDescriptor sound;
+  uint32_t packets = 0, offset = 0;
+  CHECK(DescribeSoundHeader(resource, &sound, &packets, &offset) == Error::kNone);
+  CHECK(packets == 0x20000000);
+}
+
 TEST_CASE_FIXTURE(WithFiles, "a hand-built AIFF file is read past an odd chunk and up to an endless one") {
   BigEndian aiff;
   aiff.Text("FORM").U32(0).Text("AIFFNAME").U32(3).Zeros(4);
