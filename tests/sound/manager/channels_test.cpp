@@ -108,6 +108,40 @@ TEST_CASE_FIXTURE(Playing, "a sampled note loops until it is released, and ends 
   CHECK(Left() == Samples{5, 7, 8});
 }
 
+TEST_CASE_FIXTURE(Playing, "a loop that ends beyond the samples ends with them") {
+  TestSound sound({1, 2, 3, 4});
+  sound.header.loopStart = 1;
+  sound.header.loopEnd = 1000;
+  QueueCommand(channel, kInstallSampleCommand, 0, &sound.header);
+  QueueCommand(channel, kNoteCommand, 0, kMiddleC);
+  const Samples held = Left(1);
+  CHECK(Samples(held.begin(), held.begin() + 10) == Samples{1, 2, 3, 4, 2, 3, 4, 2, 3, 4});
+  QueueCommand(channel, kRestCommand, 1, 0);
+  CHECK(Left().empty());
+}
+
+TEST_CASE_FIXTURE(Playing, "after a sound that cannot be played, one of the format before is heard") {
+  TestSound sound({3}), unknown({1});
+  unknown.header.compressionId = kCompressionTove3;
+  CHECK(QueueCommand(channel, kPlayBufferCommand, 0, &sound.header) == Error::kNone);
+  CHECK(Left() == Samples{3});
+  CHECK(QueueCommand(channel, kPlayBufferCommand, 0, &unknown.header) == Error::kBadSoundCompression);
+  CHECK(QueueCommand(channel, kPlayBufferCommand, 0, &sound.header) == Error::kNone);
+  CHECK(Left() == Samples{3});
+}
+
+TEST_CASE_FIXTURE(Started, "a channel on the default device shares the instance of a channel that names it") {
+  Component device = Component::kNone;
+  REQUIRE(GetDefaultOutputDevice(&device) == Error::kNone);
+  SoundChannel *named = nullptr, *usual = nullptr;
+  REQUIRE(SoundChannelCreate(&named, kSampledSoundOnDevice, ToWords(device), nullptr) == Error::kNone);
+  REQUIRE(SoundChannelCreate(&usual, kSampledSoundSynthesizer, 0, nullptr) == Error::kNone);
+  CHECK(OpenInstanceCount(device) == 1);
+  SoundChannelDispose(usual, true);
+  SoundChannelDispose(named, true);
+  CHECK(OpenInstanceCount(device) == 0);
+}
+
 TEST_CASE_FIXTURE(Playing, "the square wave has its note's pitch") {
   CHECK(ReinitChannel(channel, 0, kSquareWaveSynthesizer) == Error::kNone);
   QueueCommand(channel, kNoteCommand, 0, 69);
