@@ -66,7 +66,7 @@ void WindowFields(FieldSwapper& fields) {
 }
 
 void TitleAndPosition(FieldSwapper& fields) {
-  fields.Skip(fields.Byte());
+  fields.PString();
   fields.SkipToEven();
   fields.Short();
 }
