@@ -35,6 +35,7 @@ extern const SelectorGroup kTrackReferenceSelectors;
 extern const SelectorGroup kUserDataSelectors;
 extern const SelectorGroup kSpriteSelectors;
 extern const SelectorGroup kTweenSelectors;
+extern const SelectorGroup kFullScreenSelectors;
 extern const SelectorGroup kImageCompressionSelectors;
 extern const SelectorGroup kImageDescriptionSelectors;
 extern const SelectorGroup kCodecSearchSelectors;
@@ -152,6 +153,7 @@ constexpr const SelectorGroup* kGroups[] = {
     &kUserDataSelectors,
     &kSpriteSelectors,
     &kTweenSelectors,
+    &kFullScreenSelectors,
     // Image compression
     &kImageCompressionSelectors,
     &kImageDescriptionSelectors,
