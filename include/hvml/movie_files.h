@@ -139,10 +139,17 @@ inline constexpr Call<2, 399,
                       Error(Handle alias, Handle base, uint32_t flags, FileSpec* file, Flag* changed, Track track,
                             int32_t referenceIndex)>
     ResolveAliasRelative;
-/// The same for a movie that is being opened with these NewMovieFlags; may ask the user where a lost file is.
+/// The same for a movie that is being opened with these NewMovieFlags. Unless they forbid it, asks the user where a
+/// lost file is: Error::kCancelled when the user gives up, now or before for the same movie, and
+/// Error::kUnresolvedDataReference when no file is chosen. A chosen file's alias replaces `alias`.
 inline constexpr Call<
     2, 405, Error(Handle alias, Handle base, uint32_t flags, Flag* changed, Track track, int32_t referenceIndex)>
     LocateMovieDataRef;
+
+/// True when the volume's free space cannot be learned, or when none is left.
+inline constexpr Call<2, 224, bool(int16_t volume)> IsVolumeFullOrOffline;
+/// Removes every entry of the key from the media layer's table of file references.
+inline constexpr Call<2, 494, void(uint16_t key)> ForgetFileReferences;
 
 // References between movie files: an 'alis' resource in each of the two, one pointing forward and one back.
 

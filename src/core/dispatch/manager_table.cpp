@@ -35,6 +35,7 @@ extern const SelectorGroup kTrackReferenceSelectors;
 extern const SelectorGroup kUserDataSelectors;
 extern const SelectorGroup kSpriteSelectors;
 extern const SelectorGroup kTweenSelectors;
+extern const SelectorGroup kLocatingSelectors;
 extern const SelectorGroup kFullScreenSelectors;
 extern const SelectorGroup kImageCompressionSelectors;
 extern const SelectorGroup kImageDescriptionSelectors;
@@ -153,6 +154,7 @@ constexpr const SelectorGroup* kGroups[] = {
     &kUserDataSelectors,
     &kSpriteSelectors,
     &kTweenSelectors,
+    &kLocatingSelectors,
     &kFullScreenSelectors,
     // Image compression
     &kImageCompressionSelectors,

@@ -21,6 +21,8 @@ struct MediaProcessRecord {
 
 namespace media {
 
+struct LostFileSearch;
+
 struct MediaLayerGlobals {
   Error lastError = Error::kNone;
   MediaProcessRecord* process = nullptr;
@@ -29,6 +31,10 @@ struct MediaLayerGlobals {
   FileSpec libraryResourceSpec = {};
   AtomContainer preferences = nullptr;  ///< Kept, purgeable, while nobody uses it.
   int32_t preferencesUseCount = 0;
+  /// Entries of data references that files were known by: {count, four more bytes, ten bytes an entry}.
+  Handle fileReferences = nullptr;
+  /// Set while the user looks for a lost file.
+  const LostFileSearch* lostFileSearch = nullptr;
 };
 
 extern MediaLayerGlobals gMediaLayer;
