@@ -36,6 +36,7 @@ extern const SelectorGroup kUserDataSelectors;
 extern const SelectorGroup kSpriteSelectors;
 extern const SelectorGroup kTweenSelectors;
 extern const SelectorGroup kLocatingSelectors;
+extern const SelectorGroup kEffectSelectors;
 extern const SelectorGroup kFullScreenSelectors;
 extern const SelectorGroup kImageCompressionSelectors;
 extern const SelectorGroup kImageDescriptionSelectors;
@@ -155,6 +156,7 @@ constexpr const SelectorGroup* kGroups[] = {
     &kSpriteSelectors,
     &kTweenSelectors,
     &kLocatingSelectors,
+    &kEffectSelectors,
     &kFullScreenSelectors,
     // Image compression
     &kImageCompressionSelectors,
