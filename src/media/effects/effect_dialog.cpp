@@ -100,8 +100,24 @@ void Destroy(EffectDialog* record) {
   DisposeObject(record);
 }
 
+bool IsEnabledEditItem(ToolboxWindow dialog, int16_t item) {
+  int16_t type = 0;
+  ReadDialogItem(dialog, item, &type, nullptr, nullptr);
+  return type == kEditTextDialogItem;
+}
+
+/// The edit item that has the keyboard, or 0. The dialog's own record of it is kept up to date only in modal loops,
+/// and this dialog runs on the host's events.
 int16_t CurrentEditItem(const EffectDialog& record) {
-  return AsDialog(record.dialog)->focusedEditIndex < 0 ? 0 : AsDialog(record.dialog)->focusedEditIndex + 1;
+  const int16_t count = CountDialogItems(record.dialog);
+  for (int16_t item = 1; item <= count; ++item) {
+    const ControlHandle control = DialogItemControl(record.dialog, item);
+    int16_t focused = 0;
+    if (control && IsEnabledEditItem(record.dialog, item))
+      control_component::HasFocus(ReadControlComponent(control), &focused);
+    if (focused) return item;
+  }
+  return 0;
 }
 
 NativeWindow NativeOfItem(ToolboxWindow dialog, int16_t item) {
@@ -126,14 +142,14 @@ bool RunMenuCommand(const EffectDialog& record, MenuChoice choice, uint32_t sinc
 }
 
 /// Selects the whole text of the enabled edit item before the current one, going round from the first to the last.
+/// Without a current one, the search starts at the last item.
 void SelectPreviousEditItem(const EffectDialog& record) {
   const int16_t count = CountDialogItems(record.dialog);
   const int16_t current = CurrentEditItem(record);
+  const int16_t after = current ? current : static_cast<int16_t>(count + 1);
   for (int16_t step = 1; step <= count; ++step) {
-    const int16_t item = static_cast<int16_t>((current - 1 - step + 2 * count) % count + 1);
-    int16_t type = 0;
-    ReadDialogItem(record.dialog, item, &type, nullptr, nullptr);
-    if (type != kEditTextDialogItem) continue;
+    const int16_t item = static_cast<int16_t>((after - 1 - step + 2 * count) % count + 1);
+    if (!IsEnabledEditItem(record.dialog, item)) continue;
     SelectEditItemRange(record.dialog, item, 0, kWholeText);
     return;
   }
@@ -211,11 +227,18 @@ Error EffectDialogEvent(const InputEvent* given, EffectDialog* record) {
   if (answer != Error::kUnsupportedFeature) return answer;
 
   InputEvent event = *given;
-  int16_t item = std::exchange(record->pendingItem, 0);
-  bool handled = item != 0 || HandleKey(*record, event, item) || HandleClick(*record, event, item);
+  int16_t item = 0;
+  bool handled = HandleKey(*record, event, item) || HandleClick(*record, event, item);
   if (!handled && IsEventForFrontDialog(&event)) {
     ToolboxWindow hit = nullptr;
     handled = HandleDialogEvent(&event, &hit, &item) && hit == record->dialog;
+  }
+  // A hit that Windows reported since the last event is answered now, unless this event brings one of its own. A
+  // field that a menu command has just changed reports itself as well: that is the same hit.
+  if (item <= 0) {
+    item = std::exchange(record->pendingItem, 0);
+  } else if (item == record->pendingItem) {
+    record->pendingItem = 0;
   }
   if (item > 0) {
     record->lastItem = item;

@@ -6,6 +6,7 @@
 #include "harness/movies.h"
 #include "hvml/dialogs.h"
 #include "hvml/memory.h"
+#include "hvml/menus.h"
 
 namespace hvml {
 namespace {
@@ -17,6 +18,8 @@ constexpr int16_t kFirstOwnItem = 3;
 /// What the stand-in effects were asked, in order.
 std::string gLog;
 ToolboxWindow gDialog = nullptr;
+/// Items that the stand-ins add to their dialog, when a test gives some.
+Handle gOwnItems = nullptr;
 
 /// A small effect that takes `kSources` sources; without them its description has no 'srcs', and with kCannotOpen
 /// it does not open at all.
@@ -42,6 +45,7 @@ struct StandInEffect {
     CHECK(CountChildAtoms(description, kRootAtom, kEffectSourcesAtom) == 1);
     CHECK(hostValue == kHostValue);
     gDialog = dialog;
+    if (gOwnItems) AppendDialogItems(dialog, gOwnItems, kAppendItemsBelow);
     gLog += "dialog " + std::to_string(kSources) + " from " + std::to_string(firstItem) + "; ";
     *reference = kReference;
     return Error::kNone;
@@ -96,6 +100,7 @@ void RegisterEffect(FourCc subtype, std::string_view name) {
 struct Effects : MoviesStarted {
   Effects() {
     gLog.clear();
+    gOwnItems = nullptr;
     RegisterEffect<1>("fade"_cc, "Fade");
     RegisterEffect<2>("wipe"_cc, "Wipe");
     RegisterEffect<kNoSources>("none"_cc, "Sourceless");
@@ -232,6 +237,89 @@ TEST_CASE_FIXTURE(Effects, "the dialog is the chosen effect's; OK accepts its pa
   CHECK(ClickThrough(dialog, 1) == Error::kParameterDialogAccepted);
   CHECK(DisposeEffectDialog(dialog) == Error::kNone);
   CHECK(gLog == "action 1 0; close; ");
+}
+
+/// Two edit fields, as an item list in memory, in host order.
+Handle TwoFields() {
+  Bytes list;
+  const auto word = [&](int16_t value) { list.insert(list.end(), {uint8_t(value), uint8_t(value >> 8)}); };
+  word(1);
+  for (const std::string_view text : {"first", "second"}) {
+    const int16_t top = text == "first" ? 10 : 40;
+    list.resize(list.size() + 4);
+    for (const int16_t edge : {top, int16_t{10}, int16_t(top + 20), int16_t{200}}) word(edge);
+    list.insert(list.end(), {uint8_t{kEditTextDialogItem}, uint8_t(text.size())});
+    list.insert(list.end(), text.begin(), text.end());
+    list.resize(list.size() + text.size() % 2);
+  }
+  const Handle items = AllocateHandle(static_cast<int32_t>(list.size()));
+  std::memcpy(items.Data(), list.data(), list.size());
+  return items;
+}
+
+std::string FieldText(ToolboxWindow dialog, int16_t item) {
+  Handle control = nullptr;
+  ReadDialogItem(dialog, item, nullptr, &control, nullptr);
+  PString text = {};
+  ReadDialogItemText(control, &text);
+  return std::string(text.View());
+}
+
+InputEvent Key(uint8_t character, uint16_t modifiers) {
+  return {.kind = kKeyDownEvent, .message = character, .time = CurrentTicks(), .modifiers = modifiers};
+}
+
+TEST_CASE_FIXTURE(Effects, "shift-tab and the host's edit menu work in the fields that an effect adds") {
+  constexpr int16_t kEditMenu = 130;
+  const FrameWindowDescription frameDescription = {
+      .size = sizeof frameDescription, .instance = GetModuleHandleA(nullptr), .showCommand = SW_SHOW};
+  REQUIRE(CreateFrameWindow(&frameDescription) == 1);
+  char className[MAX_PATH];
+  GetModuleFileNameA(nullptr, className, sizeof className);
+  const HWND frame = FindWindowA(className, nullptr);
+  BringToFront(frame);
+  const PString title = PString::From("Edit");
+  const PString entries = PString::From("Undo/Z;-(;Cut/X;Copy/C;Paste/V;Clear");
+  const MenuHandle menu = NewMenuRecord(kEditMenu, &title);
+  AppendMenuItemsAtEnd(menu, &entries);
+  AddMenuToMenuList(menu, 0);
+  RebuildMenuBar();
+  REQUIRE(LookupMenuKey('X') != 0);
+
+  gOwnItems = TwoFields();
+  EffectDialog* dialog = nullptr;
+  REQUIRE(CreateEffectDialog(nullptr, Naming("fade"_cc), kHostValue, &dialog) == Error::kNone);
+  ReleaseHandle(std::exchange(gOwnItems, nullptr));
+  REQUIRE(CountDialogItems(gDialog) == 4);
+  CHECK(EffectDialogAction(dialog, kSetEditMenu, const_cast<int16_t*>(&kEditMenu)) == Error::kNone);
+
+  // From the first field, shift-tab goes round past the buttons to the last one, and selects all of it.
+  SelectEditItemRange(gDialog, 3, 0, 0);
+  InputEvent key = Key('\t', kShiftModifier);
+  CHECK(EffectDialogEvent(&key, dialog) == Error::kNone);
+  DWORD start = 0, end = 0;
+  SendMessageA(GetFocus(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  CHECK((start == 0 && end == 6));
+
+  // The menu's keys cut from the field that has the keyboard, and paste into it; that field counts as hit.
+  key = Key('X', kCommandModifier);
+  CHECK(EffectDialogEvent(&key, dialog) == Error::kNone);
+  CHECK(FieldText(gDialog, 4).empty());
+  CHECK(FieldText(gDialog, 3) == "first");
+  key = Key('V', kCommandModifier);
+  CHECK(EffectDialogEvent(&key, dialog) == Error::kNone);
+  CHECK(FieldText(gDialog, 4) == "second");
+
+  // Keys of other menus are not the dialog's.
+  CHECK(EffectDialogAction(dialog, kSetEditMenu, nullptr) == Error::kNone);
+  key = Key('X', kCommandModifier);
+  CHECK(EffectDialogEvent(&key, dialog) == Error::kUnsupportedFeature);
+  CHECK(FieldText(gDialog, 4) == "second");
+
+  CHECK(DisposeEffectDialog(dialog) == Error::kNone);
+  CHECK(gLog.find("action 1 0") == std::string::npos);
+  CloseFrameWindow(0);
+  DestroyWindow(frame);
 }
 
 }  // namespace
