@@ -72,8 +72,7 @@ PString PromptFor(const PathParts& lost) {
 bool UserWillSearch(std::string_view name) {
   const PString text = PString::From(name);
   StoreParamTexts(&text, nullptr, nullptr, nullptr);
-  const ToolboxWindow alert =
-      NewDialogWithOptions(kLostFileAlert, nullptr, 0, kDefaultItemOption | kMovableModalOption);
+  const ToolboxWindow alert = NewDialogWithOptions(kLostFileAlert, nullptr, 0, kDefaultItemOption);
   if (!alert) return false;
   MarkCancelDialogItem(alert, kGiveUp);
   int16_t item = 0;
