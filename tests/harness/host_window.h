@@ -45,6 +45,18 @@ inline void BringToFront(HWND native) {
   }));
 }
 
+/// Opens the host's frame window, which shows the menu bar, and brings it to the front.
+inline HWND OpenFrameWindow() {
+  const FrameWindowDescription description = {
+      .size = sizeof description, .instance = GetModuleHandleA(nullptr), .showCommand = SW_SHOW};
+  REQUIRE(CreateFrameWindow(&description) == 1);
+  char className[MAX_PATH];
+  GetModuleFileNameA(nullptr, className, sizeof className);
+  const HWND frame = FindWindowA(className, nullptr);
+  BringToFront(frame);
+  return frame;
+}
+
 /// The screen's point for one in a window's client area.
 inline Point OnScreen(HWND native, int x, int y) {
   POINT point = {x, y};

@@ -271,13 +271,7 @@ InputEvent Key(uint8_t character, uint16_t modifiers) {
 
 TEST_CASE_FIXTURE(Effects, "shift-tab and the host's edit menu work in the fields that an effect adds") {
   constexpr int16_t kEditMenu = 130;
-  const FrameWindowDescription frameDescription = {
-      .size = sizeof frameDescription, .instance = GetModuleHandleA(nullptr), .showCommand = SW_SHOW};
-  REQUIRE(CreateFrameWindow(&frameDescription) == 1);
-  char className[MAX_PATH];
-  GetModuleFileNameA(nullptr, className, sizeof className);
-  const HWND frame = FindWindowA(className, nullptr);
-  BringToFront(frame);
+  const HWND frame = OpenFrameWindow();
   const PString title = PString::From("Edit");
   const PString entries = PString::From("Undo/Z;-(;Cut/X;Copy/C;Paste/V;Clear");
   const MenuHandle menu = NewMenuRecord(kEditMenu, &title);

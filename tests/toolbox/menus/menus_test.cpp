@@ -160,13 +160,7 @@ std::string Describe(HMENU menu) {
 }
 
 TEST_CASE_FIXTURE(Started, "the frame window shows the list, and its commands come back as choices") {
-  const FrameWindowDescription description = {
-      .size = sizeof description, .instance = GetModuleHandleA(nullptr), .showCommand = SW_SHOW};
-  REQUIRE(CreateFrameWindow(&description) == 1);
-  char className[MAX_PATH];
-  GetModuleFileNameA(nullptr, className, sizeof className);
-  const HWND frame = FindWindowA(className, nullptr);
-  BringToFront(frame);
+  const HWND frame = OpenFrameWindow();
 
   AddMenuToMenuList(MakeMenu(128, "\x14", "About"), 0);
   AddMenuToMenuList(MakeMenu(129, "File", "Open/O;Close!x;Old(;Exit/Q"), 0);
