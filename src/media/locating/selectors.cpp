@@ -2,13 +2,13 @@
 #include "hvml/movie_files.h"
 #include "media/locating/lost_files.h"
 #include "media/locating/volumes.h"
-#include "media/serve.h"
 
 namespace hvml {
 namespace {
 
 constexpr Row kRows[] = {
-    media::Checked<LocateMovieDataRef, media::LocateMovieDataRef>,
+    // Not recorded as the media error: a movie being opened reports, once, the references that it could not find.
+    Serve<LocateMovieDataRef, media::LocateMovieDataRef>,
     Serve<IsVolumeFullOrOffline, media::IsVolumeFullOrOffline>,
     Serve<ForgetFileReferences, media::ForgetFileReferences>,
 };
