@@ -189,7 +189,8 @@ Error ClickThrough(EffectDialog* dialog, int16_t item) {
   ReadDialogItem(gDialog, item, nullptr, nullptr, &rect);
   const HWND native = NativeHandleFromWindow(gDialog);
   BringToFront(native);
-  hvml::Click(OnScreen(native, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
+  // The point goes in the events themselves: a cursor moved first may not have arrived when the button goes down.
+  ClickExactly(OnScreen(native, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2));
   Error answer = Error::kUnsupportedFeature;
   PumpUntil([&] {
     InputEvent event = {};
