@@ -8,9 +8,9 @@
 #include "hvml/math.h"
 #include "hvml/menus.h"
 #include "hvml/shapes.h"
+#include "hvml/window_alignment.h"
 #include "imaging/scopes.h"
 #include "media/errors.h"
-#include "media/full_screen/device_scale.h"
 
 namespace hvml {
 
