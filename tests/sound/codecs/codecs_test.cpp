@@ -142,6 +142,37 @@ TEST_CASE("TOVE codes silence from a fresh state") {
         std::vector{0, 1, 1518, 38});
 }
 
+TEST_CASE("TOVE codes only whole groups, and finds a row of its table from bits 4-10 of the index") {
+  const Bytes samples(12, 0x80);
+  const struct {
+    ToveCompress* compress;
+    int count, bytes;
+  } groups[] = {{Tove3Compress, 3, 1},
+                {Tove3Compress, 2, 0},
+                {Tove3Compress, 8, 2},
+                {Tove6Compress, 5, 0},
+                {Tove6Compress, 12, 2}};
+  for (const auto& [compress, count, bytes] : groups) {
+    Bytes packets(4, 0xEE);
+    compress(samples.data(), packets.data(), count, nullptr, nullptr, 1, 1);
+    CHECK(std::ranges::count(packets, 0xEE) == 4 - bytes);
+  }
+
+  // The first sample is the top byte of the difference that the code picks.
+  const struct {
+    int32_t index;
+    uint8_t code, sample;
+  } rows[] = {{0, 3, 0x81},     {0x100, 3, 0x82}, {0x400, 3, 0x95}, {0x7F0, 3, 0xFF},
+              {0x7F0, 4, 0x00}, {0x810, 3, 0x81}, {0x40F, 2, 0x8D}};
+  for (const auto& [index, code, sample] : rows) {
+    ToveExpansionState state = {.index = index};
+    Bytes expanded(6);
+    Tove3Expand(Bytes{code, 0}.data(), expanded.data(), 1, &state, nullptr, 1, 1);
+    CAPTURE(index);
+    CHECK(+expanded[0] == sample);
+  }
+}
+
 TEST_CASE("TOVE carries one channel of a tone across calls") {
   constexpr int kFrames = 1200;
   const Samples tone = Tone(kFrames, 0.02);
