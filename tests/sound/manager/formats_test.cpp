@@ -92,6 +92,78 @@ TEST_CASE_FIXTURE(WithFiles, "a hand-built AIFF file is read past an odd chunk a
   CHECK(std::tuple(+sound.sampleRate, +sound.sampleSize, packets, offset) == std::tuple(2 * kRate, 16, 5u, 66u));
 }
 
+TEST_CASE_FIXTURE(WithFiles, "an AIFF header counts its frames, and refuses a size it cannot divide by") {
+  constexpr uint16_t kRateBytes[] = {0x400D, 0xAC44, 0, 0, 0};
+  BigEndian plain, tove;
+  plain.Text("FORM").U32(1046).Text("AIFF").Text("COMM").U32(18).U16(1).U32(1000).U16(8);
+  tove.Text("FORM").U32(674).Text("AIFC").Text("FVER").U32(4).U32(0xA2805140).Text("COMM").U32(34).U16(2).U32(150);
+  tove.U16(8);
+  for (const uint16_t word : kRateBytes) {
+    plain.U16(word);
+    tove.U16(word);
+  }
+  plain.Text("SSND").U32(1008).Zeros(8);
+  tove.Text("TOV3").U8(11).Text("TOVE 3-to-1").Text("SSND").U32(608).Zeros(8);
+
+  const struct {
+    FourCc format;
+    int16_t channels, size;
+    uint32_t bytes;
+    Error answer;
+    Bytes header;
+  } cases[] = {{kSoundNotCompressed, 1, 8, 1000, Error::kNone, plain.bytes},
+               {kSoundTove3, 2, 8, 600, Error::kNone, tove.bytes},
+               {kSoundNotCompressed, 0, 8, 1000, Error::kBadParameter, {}},
+               {kSoundNotCompressed, 1, 0, 1000, Error::kBadParameter, {}},
+               {kSoundTove3, 0, 8, 600, Error::kBadParameter, {}},
+               {kSoundIma4, 0, 16, 600, Error::kBadParameter, {}}};
+  for (const auto& c : cases) {
+    CAPTURE(c.format);
+    const TempFile file = File("sound.aif", "");
+    FileRefNum fork;
+    REQUIRE(OpenDataForkBySpec(&file.spec, kPermissionReadWrite, &fork) == Error::kNone);
+    CHECK(WriteAiffHeader(fork, c.channels, kRate, c.size, c.format, c.bytes, 0) == c.answer);
+    CloseForkByRefNum(fork);
+    CHECK(file.Read() == c.header);
+  }
+
+  // Counted in bytes, a large sound's bits do not fit 32 bits.
+  const TempFile file = File("large.aif", "");
+  FileRefNum fork;
+  REQUIRE(OpenDataForkBySpec(&file.spec, kPermissionReadWrite, &fork) == Error::kNone);
+  CHECK(WriteAiffHeader(fork, 1, kRate, 8, kSoundNotCompressed, 0x2000'0000, 0) == Error::kNone);
+  CloseForkByRefNum(fork);
+  const Bytes header = file.Read();
+  REQUIRE(header.size() == 54);
+  CHECK(Bytes(&header[22], &header[26]) == Bytes{0x20, 0, 0, 0});
+}
+
+TEST_CASE_FIXTURE(WithFiles, "a damaged AIFF file is refused, unless all it needs came before the damage") {
+  BigEndian wave, noSamples, endlessName;
+  wave.Text("FORM").U32(4).Text("WAVE");
+  noSamples.Text("FORM").U32(30).Text("AIFF").Text("COMM").U32(18).U16(1).U32(5).U16(8).U16(0x400D).U16(0xAC44);
+  noSamples.Zeros(6);
+  endlessName.Text("FORM").U32(0).Text("AIFC").Text("SSND").U32(8).Zeros(8).Text("COMM").U32(0xFFFFFFF0).U16(1);
+  endlessName.U32(5).U16(8).U16(0x400D).U16(0xAC44).Zeros(6).Text("TOV3").U8(200).Text("cut");
+  const struct {
+    Bytes file;
+    Error answer;
+  } cases[] = {
+      {wave.bytes, Error::kBadParameter}, {noSamples.bytes, Error::kBadSoundFile}, {endlessName.bytes, Error::kNone}};
+  for (const auto& [bytes, answer] : cases) {
+    const TempFile file = File("sound.aif", bytes);
+    FileRefNum fork;
+    REQUIRE(OpenDataForkBySpec(&file.spec, kPermissionRead, &fork) == Error::kNone);
+    SoundDataDescriptor sound = {};
+    uint32_t packets = 0, offset = 0;
+    CHECK(ParseAiffHeader(fork, &sound, &packets, &offset) == answer);
+    CloseForkByRefNum(fork);
+    if (answer != Error::kNone) continue;
+    CHECK(std::tuple(sound.format, +sound.channelCount, +sound.frameCount, packets, offset) ==
+          std::tuple(kSoundTove3, 1, 30, 5u, 28u));
+  }
+}
+
 Bytes Convert(const SoundDataDescriptor& from, const SoundDataDescriptor& to, const Bytes& input, uint32_t packets) {
   SoundConverter converter;
   REQUIRE(OpenConverter(&from, &to, &converter) == Error::kNone);
@@ -127,6 +199,7 @@ TEST_CASE_FIXTURE(Started, "a conversion step is sized to fit the larger of its 
   CHECK(std::tuple(packets, inputBytes, outputBytes) == std::tuple(50u, 50u, 100u));
   CHECK(ConverterBufferSizes(converter, 1, &packets, &inputBytes, &outputBytes) == Error::kSoundBufferTooSmall);
   CloseConverter(converter);
+
 }
 
 TEST_CASE_FIXTURE(Started, "a preference keeps its last value, and formats have names") {
