@@ -200,6 +200,28 @@ TEST_CASE_FIXTURE(Started, "a conversion step is sized to fit the larger of its 
   CHECK(ConverterBufferSizes(converter, 1, &packets, &inputBytes, &outputBytes) == Error::kSoundBufferTooSmall);
   CloseConverter(converter);
 
+  const SoundDataDescriptor wide = {0, kSoundLittleEndian, 2, 16, kRate};
+  REQUIRE(OpenConverter(&wide, &mono, &converter) == Error::kNone);
+  CHECK(ConverterBufferSizes(converter, 4000, &packets, &inputBytes, &outputBytes) == Error::kNone);
+  CHECK(std::tuple(packets, inputBytes, outputBytes) == std::tuple(1000u, 4000u, 1000u));
+  CloseConverter(converter);
+}
+
+TEST_CASE_FIXTURE(Started, "finishing a conversion writes no more than the one packet that it reports") {
+  // Doubling the rate, the padding alone makes two packets.
+  const SoundDataDescriptor slow = {0, kSoundRaw, 1, 8, kRate / 2}, packed = {0, kSoundIma4, 1, 16, kRate};
+  SoundConverter converter;
+  REQUIRE(OpenConverter(&slow, &packed, &converter) == Error::kNone);
+  constexpr uint32_t kPacketBytes = 34;
+  Bytes output(10 * kPacketBytes, 0xEE);
+  uint32_t packets, bytes;
+  CHECK(ConvertBuffer(converter, Bytes(100, 0x90).data(), 100, output.data(), &packets, &bytes) == Error::kNone);
+  CHECK(packets == 3);
+  std::ranges::fill(output, 0xEE);
+  CHECK(FinishConversion(converter, output.data(), &packets, &bytes) == Error::kNone);
+  CHECK(std::tuple(packets, bytes) == std::tuple(1u, kPacketBytes));
+  CHECK(std::all_of(output.begin() + kPacketBytes, output.end(), [](uint8_t byte) { return byte == 0xEE; }));
+  CloseConverter(converter);
 }
 
 TEST_CASE_FIXTURE(Started, "a preference keeps its last value, and formats have names") {
