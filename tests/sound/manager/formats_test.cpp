@@ -239,6 +239,27 @@ TEST_CASE_FIXTURE(Started, "a preference keeps its last value, and formats have 
   CHECK(name.View() == "None");
 }
 
+TEST_CASE_FIXTURE(Started, "the input device's name is read from a preference of any size") {
+  Bytes tooLong(300, 'a');
+  tooLong[0] = 255;
+  const PString key = PString::From("Input Device");
+  for (const auto& [stored, expected] :
+       {std::pair(tooLong, std::string(255, 'a')), {Bytes{200, 'a', 'b'}, "ab"}, {Bytes{}, ""}}) {
+    const Handle contents = AllocateHandle(static_cast<int32_t>(stored.size()));
+    std::ranges::copy(stored, contents.Data());
+    REQUIRE(WriteSoundPreference("STR "_cc, &key, contents) == Error::kNone);
+    ReleaseHandle(contents);
+    struct {
+      PString name;
+      uint8_t guard[64];
+    } read;
+    std::ranges::fill(read.guard, 0xEE);
+    CHECK(GetInputDeviceName(&read.name) == Error::kNone);
+    CHECK(read.name.View() == expected);
+    CHECK(std::ranges::count(read.guard, 0xEE) == 64);
+  }
+}
+
 RecordingRequest* gRequest;
 
 /// Records 22,050 Hz 16-bit stereo, when the test says so.
