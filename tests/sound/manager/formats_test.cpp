@@ -260,6 +260,42 @@ TEST_CASE_FIXTURE(Started, "the input device's name is read from a preference of
   }
 }
 
+TEST_CASE_FIXTURE(Started, "the manager answers what it can do, and what its channels cost") {
+  const struct {
+    uint16_t synthesizer, command;
+    Word asked;
+    int16_t param1;
+    Word param2;
+  } queries[] = {{kSquareWaveSynthesizer, kAvailableQuery, 0x0080, 1, 0x0080},
+                 {kSquareWaveSynthesizer, kAvailableQuery, 0x0100, 0, 0x0100},
+                 {kSampledSoundSynthesizer, kAvailableQuery, 0x0400, 1, 0x0400},
+                 {kSampledSoundSynthesizer, kVersionQuery, 0, -1, 0x30000},
+                 {kSquareWaveSynthesizer, kLoadQuery, 0, 7, 0}};
+  for (const auto& q : queries) {
+    SoundCommand query = {q.command, -1, q.asked};
+    CHECK(AnswerSoundControlQuery(q.synthesizer, &query) == Error::kNone);
+    CHECK(std::tuple(+query.param1, +query.param2) == std::tuple(q.param1, q.param2));
+  }
+  SoundCommand unknown = {kNoteCommand};
+  CHECK(AnswerSoundControlQuery(kSampledSoundSynthesizer, &unknown) == Error::kBadParameter);
+
+  uint32_t volume = 0;
+  CHECK((GetDefaultOutputVolume(&volume) == Error::kNone && volume == kFullOutputVolume));
+  CHECK(SetDefaultOutputVolume(0xFFFFFFFF) == Error::kNone);
+  CHECK((GetDefaultOutputVolume(&volume) == Error::kNone && volume == kFullOutputVolume));
+
+  SoundCapture output;
+  SoundChannel* channels[] = {output.NewChannel(), output.NewChannel()};
+  SoundCommand total = {kTotalLoadQuery};
+  CHECK(AnswerSoundControlQuery(kSampledSoundSynthesizer, &total) == Error::kNone);
+  CHECK(+total.param1 == 21);
+  SoundManagerStatus status;
+  CHECK(QueryManagerInfo(sizeof status, &status) == Error::kNone);
+  CHECK(std::tuple(+status.maximumLoad, +status.channelCount, +status.currentLoad) == std::tuple(100, 2, 14));
+  CHECK(QueryManagerInfo(4, &status) == Error::kBadParameter);
+  for (SoundChannel* channel : channels) SoundChannelDispose(channel, true);
+}
+
 RecordingRequest* gRequest;
 
 /// Records 22,050 Hz 16-bit stereo, when the test says so.
