@@ -3,8 +3,10 @@
 #include "components/sample_tables/data_reference_atoms.h"
 #include "core/memory/memory.h"
 #include "hvml/aliases.h"
+#include "hvml/data_handlers.h"
 #include "hvml/files.h"
 #include "hvml/movie_files.h"
+#include "support/byte_reader.h"
 
 namespace hvml {
 
@@ -92,6 +94,21 @@ Error UpdateAlias(Handler& handler, int16_t index, Handle movieFile) {
   return ReplaceReference(handler, index, std::move(alias), kAliasDataReference, attributes);
 }
 
+/// A handle reference that names no handle lets its data handler make one. Once it has, the entry names that handle,
+/// so that a copy of the reference reaches the same data rather than an empty handle of its own.
+Error NameMadeHandle(DataReference& entry) {
+  if (entry.type != kHandleDataReference || !entry.given || !entry.data) return Error::kNone;
+  ByteReader stored(BytesOf(entry.data));
+  if (stored.Little<Word>() != 0 || !stored.Ok()) return Error::kNone;
+
+  OwnedHandle made;
+  if (Failed(data_handler::GetReference(entry.handler, made.Out())) || !made) return Error::kNone;
+  const ByteView named = BytesOf(made.Get());
+  if (named.size() < sizeof(Word)) return Error::kNone;
+  std::ranges::copy(named.first(sizeof(Word)), entry.data.Data());
+  return Error::kNone;
+}
+
 }  // namespace
 
 Result<DataReference*> FindEntry(const Handler& handler, int16_t index) {
@@ -107,7 +124,8 @@ Error CountDataReferences(const Handler& handler, int16_t* count) {
 
 Error GetDataReference(const Handler& handler, int16_t index, Handle* reference, FourCc* type, uint32_t* attributes) {
   Deliver(reference, nullptr);
-  const DataReference* entry = TRY(FindEntry(handler, index));
+  DataReference* entry = TRY(FindEntry(handler, index));
+  if (reference) TRY(NameMadeHandle(*entry));
   Deliver(type, entry->type);
   Deliver(attributes, entry->attributes);
   Deliver(reference, entry->data);

@@ -1,5 +1,6 @@
 #include <random>
 
+#include "components/sound_handler/fixture.h"
 #include "harness/numbered_movie.h"
 #include "harness/worlds.h"
 #include "media/editing/fixture.h"
@@ -9,17 +10,34 @@ namespace {
 
 Track TrackAt(Movie movie, int index) { return GetMovieIndexedTrack(movie, index); }
 
-TEST_CASE_FIXTURE(
-    PlainMovies, "cut, pasted, scaled, saved and reopened, frames come in the new order with the other track in step") {
+/// The frame of a ramp that a sound track plays at a time of the movie, read from its media.
+int RampFrameAt(Track track, TimeValue time) {
+  const TimeValue mediaTime = TrackTimeToMediaTime(time, track);
+  REQUIRE(mediaTime != kNoTime);
+  const OwnedHandle data(AllocateHandle(0));
+  TimeValue sampleTime = 0;
+  REQUIRE(ReadMediaSample(GetTrackMedia(track), data.Get(), 0, nullptr, mediaTime, &sampleTime, nullptr, nullptr,
+                          nullptr, 0, nullptr, nullptr) == kOk);
+  const ByteView bytes = BytesOf(data.Get());
+  const size_t offset = 2 * static_cast<size_t>(mediaTime - sampleTime);
+  REQUIRE(offset + 2 <= bytes.size());
+  return LoadBig<int16_t>(bytes.data() + offset) - 1;
+}
+
+TEST_CASE_FIXTURE(PlainMovies,
+                  "cut, pasted, scaled, saved and reopened, frames come in the new order with the sound in step") {
   TestWorld world(PixelFormat::kArgb, 64, 16);
   const TempFile source = File("source.mov"), flat = File("flat.mov");
   WriteNumberedMovie(source.spec, {{.count = 30, .codec = "rle "_cc, .keyEvery = 10}});
   const Bytes sourceBytes = source.Read();
   const NumberedMovie movie(source.spec);
-  REQUIRE(AddMovieInParallel(movie, Open({.tracks = {Spelling("abcdefghij", 0, 1000)}})) == kOk);
+  const Movie sound = NewEmptyMovie(0);
+  Insert(AddRampMedia(sound, 30 * kFrameDuration), 0, 30 * kFrameDuration);
+  REQUIRE(AddMovieInParallel(movie, sound) == kOk);
 
   Select(movie, 1, 3);
   const Movie cut = CutMovieSelection(movie);
+  REQUIRE(cut);
   Select(movie, 7, 0);
   REQUIRE(PasteMovieSelection(movie, cut) == kOk);
   REQUIRE(ScaleMovieSegment(movie, 0, kBeat, 2 * kBeat) == kOk);
@@ -28,11 +46,16 @@ TEST_CASE_FIXTURE(
   CHECK(TopLevelTypes(flat.Read()) == "moov free mdat ");
 
   const NumberedMovie reopened(flat.spec);
-  CHECK(TextOf(reopened.TrackAt(2)) == "aaefghijbcd");
+  FourCc type = 0;
+  GetMediaHandlerDescription(reopened.MediaAt(2), &type, nullptr, nullptr);
+  REQUIRE(type == kSoundMediaType);
   reopened.DrawInto(world.port);
   for (int place = 0; place < 33; ++place) {
     reopened.ShowFrame(place);
-    CHECK(FrameNumberIn(world) == (place < 6 ? place / 2 : place < 24 ? place + 6 : place - 21));
+    const int frame = place < 6 ? place / 2 : place < 24 ? place + 6 : place - 21;
+    CHECK(FrameNumberIn(world) == frame);
+    const TimeValue middle = place * kFrameDuration + kFrameDuration / 2;
+    CHECK(RampFrameAt(reopened.TrackAt(2), middle) / (kFramesPerUnit * kFrameDuration) == frame);
   }
 }
 
