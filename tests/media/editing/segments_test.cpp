@@ -167,6 +167,24 @@ TEST_CASE_FIXTURE(PlainMovies, "undo and redo go through deleted and added track
   CHECK(DisposeMovieEditState(before) == Error::kStaleEditState);
 }
 
+TEST_CASE_FIXTURE(PlainMovies, "undo keeps every edit of a list too long to count in sixteen bits") {
+  constexpr size_t kEdits = 0x10002;
+  StoredTrack stored = Spelling("ab");
+  for (size_t i = 0; i < kEdits; ++i) stored.edits.push_back({kBeat, static_cast<TimeValue>(i % 2 * kBeat)});
+  const Movie movie = Open({.tracks = {stored}});
+  const Track track = TrackAt(movie, 1);
+  const std::string before = TextOf(track);
+  REQUIRE((before.size() == kEdits && before.ends_with("abab")));
+  for (const bool wholeMovie : {true, false}) {
+    const Handle state = wholeMovie ? SaveMovieEditState(movie) : NewTrackEditState(track);
+    REQUIRE(state);
+    REQUIRE(DeleteTrackSegment(track, 0, kBeat) == kOk);
+    CHECK((wholeMovie ? RestoreMovieEditState(movie, state) : RestoreTrackEditState(track, state)) == kOk);
+    CHECK(TextOf(track) == before);
+    CHECK((wholeMovie ? DisposeMovieEditState(state) : DisposeTrackEditState(state)) == kOk);
+  }
+}
+
 TEST_CASE_FIXTURE(PlainMovies, "alternate groups and references survive copying") {
   const Movie movie = Open({.tracks = {Spelling("ab", 1), Spelling("cd", 1), Spelling("ef", 2), Spelling("gh", 3)}});
   SetTrackAlternate(TrackAt(movie, 1), TrackAt(movie, 2));
