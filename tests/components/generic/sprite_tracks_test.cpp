@@ -118,5 +118,20 @@ TEST_CASE_FIXTURE(Studio, "damaged sprite samples answer an error or draw nothin
   CHECK(Glance(screen) == kAtKeyFrame);
 }
 
+TEST_CASE_FIXTURE(Studio, "damaged compressed sprite samples answer an error, and the track recovers") {
+  RegisterTestComponent<kReversingCodecRows>(kDataDecompressorType, ReversingCodec::kSubtype);
+  const Bytes tooBig = Joined({Words({0x7FFFFFF0}), Bytes(8)});
+  const Track track = AddSpriteTrack(
+      {{ReversingCodec::Reversed(KeyFrameBytes())}, {Bytes(3)}, {tooBig}, {ReversingCodec::Reversed(Bytes(31))}}, 2,
+      ReversingCodec::kSubtype);
+  Show(0);
+  CHECK(Glance(screen) == kAtKeyFrame);
+  CHECK(Serve(track, 100) == Error::kBadParameter);
+  CHECK(Serve(track, 200) == Error::kOutOfMemory);
+  CHECK(Serve(track, 300) == Error::kBadParameter);
+  Show(0);
+  CHECK(Glance(screen) == kAtKeyFrame);
+}
+
 }  // namespace
 }  // namespace hvml

@@ -51,5 +51,20 @@ TEST_CASE_FIXTURE(Studio, "damaged tween samples answer an error") {
   CHECK(Serve(tweens, 50) == Error::kNone);
 }
 
+TEST_CASE_FIXTURE(Studio, "damaged compressed tween samples answer an error") {
+  RegisterTestComponent<kReversingCodecRows>(kDataDecompressorType, ReversingCodec::kSubtype);
+  const Bytes sound = ContainerOf({Slide(1, 0)});
+  const Bytes tooBig = Joined({Words({0x7FFFFFF0}), Bytes(8)});
+  const Track tweens = AddTrack(
+      kTweenMediaType, {{ReversingCodec::Reversed(sound)}, {Bytes(3)}, {tooBig}, {ReversingCodec::Reversed(Bytes(31))}},
+      ReversingCodec::kSubtype);
+  Feed(tweens, AddSpriteTrack({{KeyFrameBytes()}}), {InputAtom(1, InputType::kSpriteMatrix, kInputSpriteAtom, 7)});
+  Show(0);
+  CHECK(Serve(tweens, 100) == Error::kBadParameter);
+  CHECK(Serve(tweens, 200) == Error::kOutOfMemory);
+  CHECK(Serve(tweens, 300) == Error::kBadParameter);
+  CHECK(Serve(tweens, 50) == Error::kNone);
+}
+
 }  // namespace
 }  // namespace hvml
