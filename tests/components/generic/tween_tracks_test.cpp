@@ -37,32 +37,30 @@ TEST_CASE_FIXTURE(Studio, "a tween track moves a sprite and a video track and fa
   }
 }
 
-TEST_CASE_FIXTURE(Studio, "damaged tween samples answer an error") {
+TEST_CASE_FIXTURE(Studio, "damaged tween samples answer an error, compressed or not") {
   const Bytes sound = ContainerOf({Slide(1, 0)});
-  const Track tweens = AddTrack(kTweenMediaType, {{sound},
-                                                  {Bytes(sound.begin(), sound.end() - 1)},
-                                                  {ContainerOf({TweenAtom(1, 7, Bytes(71))})},
-                                                  {ContainerOf({TweenAtom(1, 1, Bytes(4))})}});
+  std::vector<StoredSample> samples = {{sound},
+                                       {Bytes(sound.begin(), sound.end() - 1)},
+                                       {ContainerOf({TweenAtom(1, 7, Bytes(71))})},
+                                       {ContainerOf({TweenAtom(1, 1, Bytes(4))})}};
+  Error expected[] = {Error::kBadParameter, Error::kAtomNotFound, Error::kBadParameter};
+  FourCc decompressor = 0;
+  SUBCASE("stored as they are") {}
+  SUBCASE("cut short, too large to unpack, or unpacked to no container") {
+    RegisterTestComponent<kReversingCodecRows>(kDataDecompressorType, ReversingCodec::kSubtype);
+    decompressor = ReversingCodec::kSubtype;
+    samples = {{ReversingCodec::Reversed(sound)},
+               {Bytes(3)},
+               {Joined({Words({0x7FFFFFF0}), Bytes(8)})},
+               {ReversingCodec::Reversed(Bytes(31))}};
+    expected[1] = Error::kOutOfMemory;
+  }
+  const Track tweens = AddTrack(kTweenMediaType, samples, decompressor);
   Feed(tweens, AddSpriteTrack({{KeyFrameBytes()}}), {InputAtom(1, InputType::kSpriteMatrix, kInputSpriteAtom, 7)});
   Show(0);
-  CHECK(Serve(tweens, 100) == Error::kBadParameter);
-  CHECK(Serve(tweens, 200) == Error::kAtomNotFound);
-  CHECK(Serve(tweens, 300) == Error::kBadParameter);
-  CHECK(Serve(tweens, 50) == Error::kNone);
-}
-
-TEST_CASE_FIXTURE(Studio, "damaged compressed tween samples answer an error") {
-  RegisterTestComponent<kReversingCodecRows>(kDataDecompressorType, ReversingCodec::kSubtype);
-  const Bytes sound = ContainerOf({Slide(1, 0)});
-  const Bytes tooBig = Joined({Words({0x7FFFFFF0}), Bytes(8)});
-  const Track tweens = AddTrack(
-      kTweenMediaType, {{ReversingCodec::Reversed(sound)}, {Bytes(3)}, {tooBig}, {ReversingCodec::Reversed(Bytes(31))}},
-      ReversingCodec::kSubtype);
-  Feed(tweens, AddSpriteTrack({{KeyFrameBytes()}}), {InputAtom(1, InputType::kSpriteMatrix, kInputSpriteAtom, 7)});
-  Show(0);
-  CHECK(Serve(tweens, 100) == Error::kBadParameter);
-  CHECK(Serve(tweens, 200) == Error::kOutOfMemory);
-  CHECK(Serve(tweens, 300) == Error::kBadParameter);
+  CHECK(Serve(tweens, 100) == expected[0]);
+  CHECK(Serve(tweens, 200) == expected[1]);
+  CHECK(Serve(tweens, 300) == expected[2]);
   CHECK(Serve(tweens, 50) == Error::kNone);
 }
 
