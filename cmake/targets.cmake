@@ -71,12 +71,14 @@ function(hvml_library_tests name)
   endforeach()
 endfunction()
 
-# hvml_kernel_benchmarks(NAME SOURCE...): native, on Google Benchmark, with pixman at hand as a yardstick.
+# hvml_kernel_benchmarks(NAME SOURCE...): native, on Google Benchmark, with pixman at hand as a yardstick. The
+# sources define `ReportGoals`, which the harness calls after the benchmarks; the harness also counts allocations.
 function(hvml_kernel_benchmarks name)
   if(NOT WIN32)
-    hvml_program(bench_kernel_${name} ${ARGN})
+    set(harness ${PROJECT_SOURCE_DIR}/bench/harness)
+    hvml_program(bench_kernel_${name} ${ARGN} ${harness}/kernel_main.cpp ${harness}/allocations.cpp)
     target_include_directories(bench_kernel_${name} SYSTEM PRIVATE /usr/include/pixman-1)
-    target_link_libraries(bench_kernel_${name} PRIVATE hvml_code benchmark_main benchmark pixman-1)
+    target_link_libraries(bench_kernel_${name} PRIVATE hvml_code benchmark pixman-1)
   endif()
 endfunction()
 

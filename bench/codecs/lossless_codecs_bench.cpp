@@ -1,13 +1,17 @@
 // A 640 x 480 key frame in the run-length and colour-cache codecs. Decoding to 32 bits may take 20 times the copy.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <random>
+#include <string>
 
 #include "codecs/rle/decoder.h"
 #include "codecs/rle/encoder.h"
 #include "codecs/smc/decoder.h"
 #include "codecs/smc/encoder.h"
 #include "codecs/test_canvas.h"
+#include "harness/allocations.h"
+#include "harness/kernel_goals.h"
 
 namespace hvml::codecs {
 namespace {
@@ -52,8 +56,10 @@ void DecodeRle(benchmark::State& state) {
   WriteRle(frame, image, layout);
   const uint32_t entries[256] = {};
   const rle::Drawing drawing = {rle::ChoosePainter({layout.depth, shown.format}), 1, entries};
+  const bench::AllocationCounter allocations;
   for (auto _ : state)
     rle::Decoder(FrameStream(frame.Written()), layout, {.lineCount = kHeight}).Draw(drawing, shown.Whole(), 0, kHeight);
+  state.counters["allocations"] = allocations.PerRun(state.iterations());
 }
 
 void DecodeSmc(benchmark::State& state) {
@@ -62,10 +68,12 @@ void DecodeSmc(benchmark::State& state) {
   TestCanvas shown(PixelFormat::kBgra, kWidth, kHeight);
   const smc::Drawing drawing = *smc::Drawing::For(shown.format, nullptr, false);
   smc::Rings rings = {};
+  const bench::AllocationCounter allocations;
   for (auto _ : state) {
     FrameStream stream(frame.Written());
     smc::DecodeRows(stream, rings, kWidth, drawing, shown.Whole(), 0, kHeight / 4);
   }
+  state.counters["allocations"] = allocations.PerRun(state.iterations());
 }
 
 void TimeEncoding(benchmark::State& state, const TestCanvas& image, auto write) {
@@ -94,3 +102,20 @@ BENCHMARK(EncodeSmc);
 
 }  // namespace
 }  // namespace hvml::codecs
+
+void hvml::bench::ReportGoals(const Results& results) {
+  for (const char* depth : {"8", "16", "24", "32"}) {
+    const std::string what = std::string("'rle ' key frame from ") + depth + " bits to 32";
+    results.Ratio(what.c_str(), std::string("DecodeRle/") + depth, "memcpy of the output", "CopyOutput", 20);
+  }
+  results.Ratio("'smc ' key frame to 32 bits", "DecodeSmc", "memcpy of the output", "CopyOutput", 20);
+  results.CountLargest("Allocations per 'rle ' frame", "DecodeRle/", "allocations", "", "counted over the timed runs");
+  results.Count("Allocations per 'smc ' frame", "DecodeSmc", "allocations", "", "counted over the timed runs");
+  for (const char* encoder : {"EncodeRle/8", "EncodeRle/24", "EncodeSmc"}) {
+    if (const Results::Figures* run = results.Find(encoder)) {
+      char figure[80];
+      std::snprintf(figure, sizeof figure, "%.3g ms, %.3g of raw", run->seconds * 1e3, run->counters.at("size / raw"));
+      ReportFigure(encoder, figure, "lossless: no error");
+    }
+  }
+}

@@ -1,12 +1,17 @@
 // A 640 x 480 key frame. Decoding to 32 bits may take 10 times the copy when vector-quantised, 25 as component video.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <utility>
+
 #include "codecs/cvid/decoder.h"
 #include "codecs/cvid/encoder.h"
 #include "codecs/smooth_scene.h"
 #include "codecs/test_canvas.h"
 #include "codecs/yuv/converters.h"
 #include "codecs/yuv/rows.h"
+#include "harness/allocations.h"
+#include "harness/kernel_goals.h"
 
 namespace hvml::codecs {
 namespace {
@@ -44,7 +49,9 @@ std::vector<uint8_t> YuvFrame() {
 
 void TimeDecoding(benchmark::State& state, size_t frameBytes, auto draw) {
   TestCanvas shown(kBgra, kWidth, kHeight);
+  const bench::AllocationCounter allocations;
   for (auto _ : state) draw(shown);
+  state.counters["allocations"] = allocations.PerRun(state.iterations());
   state.counters["size / raw"] = frameBytes / (3.0 * kWidth * kHeight);
   state.counters["dB"] = Fidelity(
       kWidth, kHeight, [](int x, int y) { return Pixels<kArgb>::Load(kScene.bytes.data(), y * kWidth + x); },
@@ -89,3 +96,19 @@ BENCHMARK(EncodeYuv);
 
 }  // namespace
 }  // namespace hvml::codecs
+
+void hvml::bench::ReportGoals(const Results& results) {
+  results.Ratio("'cvid' key frame to 32 bits", "DecodeCvid", "memcpy of the output", "CopyOutput", 10);
+  results.Ratio("'yuv2' key frame to 32 bits", "DecodeYuv", "memcpy of the output", "CopyOutput", 25);
+  results.Count("Allocations per 'cvid' frame", "DecodeCvid", "allocations", "", "counted over the timed runs");
+  results.Count("Allocations per 'yuv2' frame", "DecodeYuv", "allocations", "", "counted over the timed runs");
+  for (const auto& [encoder, decoder] : {std::pair("EncodeCvid", "DecodeCvid"), std::pair("EncodeYuv", "DecodeYuv")}) {
+    const Results::Figures* encoding = results.Find(encoder);
+    const Results::Figures* decoding = results.Find(decoder);
+    if (!encoding || !decoding) continue;
+    char figure[80];
+    std::snprintf(figure, sizeof figure, "%.3g ms, %.3g of raw, %.3g dB", encoding->seconds * 1e3,
+                  decoding->counters.at("size / raw"), decoding->counters.at("dB"));
+    ReportFigure(encoder, figure, "a smooth 24-bit scene");
+  }
+}

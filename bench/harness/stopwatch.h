@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "harness/goals.h"
+
 namespace hvml {
 
 /// The time of one run of `work`, from the best of several batches.
@@ -24,10 +26,7 @@ double SecondsPerRun(int runsPerBatch, Work work) {
   return static_cast<double>(best) / frequency.QuadPart / runsPerBatch;
 }
 
-/// Prints one measurement beside its yardstick, and the greatest ratio that meets the goal.
-inline void ReportRatio(const char* what, double seconds, const char* yardstick, double yardstickSeconds, double goal) {
-  std::printf("%-46s %10.2f us  %6.2f x %s (goal %.2f)\n", what, seconds * 1e6, seconds / yardstickSeconds, yardstick,
-              goal);
-}
+using bench::ReportCount;
+using bench::ReportRatio;
 
 }  // namespace hvml

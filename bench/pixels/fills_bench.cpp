@@ -2,8 +2,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "harness/kernel_goals.h"
 #include "pixels/fills.h"
 #include "pixels/scratch_stack.h"
 #include "support/geometry.h"
@@ -50,3 +52,10 @@ BENCHMARK_CAPTURE(Fill, invert_32, kBgra, kBlackPattern, kModePatternXor);
 
 }  // namespace
 }  // namespace hvml::pixels
+
+void hvml::bench::ReportGoals(const Results& results) {
+  for (const char* depth : {"8", "16", "32"}) {
+    const std::string what = std::string("Solid fill, ") + depth + " bits";
+    results.Ratio(what.c_str(), std::string("Fill/solid_") + depth, "memset", std::string("Memset/") + depth, 1.5);
+  }
+}

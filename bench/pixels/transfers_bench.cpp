@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "harness/allocations.h"
+#include "harness/kernel_goals.h"
 #include "pixels/transfer.h"
 #include "support/geometry.h"
 
@@ -59,6 +61,7 @@ void Transfer(benchmark::State& state, PixelFormat from, PixelFormat to, int mod
   const Frame destination;
   const Rect bounds = RectOfSize(kWidth, kHeight);
   const Rect half = RectOfSize(kWidth / 2, kHeight / 2);
+  const bench::AllocationCounter allocations;
   for (auto _ : state) {
     BlitJob job = {
         .destination = DescribePixels(destination.data(), kWidth * DepthOf(to) / 8, bounds, to),
@@ -72,6 +75,7 @@ void Transfer(benchmark::State& state, PixelFormat from, PixelFormat to, int mod
     DrawTransfer(job);
     benchmark::ClobberMemory();
   }
+  state.counters["allocations"] = allocations.PerRun(state.iterations());
 }
 
 BENCHMARK(Memcpy);
@@ -89,3 +93,11 @@ BENCHMARK_CAPTURE(Transfer, halved, kBgra, kBgra, kModeCopy, 0.5);
 
 }  // namespace
 }  // namespace hvml::pixels
+
+void hvml::bench::ReportGoals(const Results& results) {
+  results.Ratio("Copy of the same format, 32 bits", "Transfer/same_format", "memcpy", "Memcpy", 1.5);
+  results.Ratio("32 bits to 16 bits, 555", "Transfer/32_to_555", "pixman, portable", "Pixman/32_to_555", 1);
+  results.Ratio("32 bits to 16 bits, 565", "Transfer/32_to_565", "pixman, portable", "Pixman/32_to_565", 1);
+  results.CountLargest("Heap allocations per transfer, any kind", "Transfer/", "allocations", "",
+                       "counted over the timed runs");
+}

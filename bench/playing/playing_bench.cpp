@@ -2,6 +2,7 @@
 #include <set>
 #include <string>
 
+#include "harness/imports.h"
 #include "harness/numbered_movie.h"
 #include "harness/stopwatch.h"
 #include "hvml/clocks.h"
@@ -61,12 +62,21 @@ double SecondsToReadAndBlit(const NumberedMovie& movie, OffscreenWorld world) {
   Must(OpenDecompressionSequence(&sequence, description.Get(), world, nullptr, nullptr, nullptr, kModeCopy, nullptr, 0,
                                  kQualityNormal, kFirstCodec));
   int frame = 0;
+  int32_t size = 0;
   const double seconds = SecondsPerRun(kFrameCount, [&] {
-    int32_t size = 0;
     Must(ReadMediaSample(movie.MediaAt(), data.Get(), 0, &size, frame++ % kFrameCount * kFrameDuration, nullptr,
                          nullptr, nullptr, nullptr, 1, nullptr, nullptr));
     Must(DecompressNextFrameSized(sequence, data.Get().Data(), size, 0, nullptr, nullptr));
   });
+
+  // Once the sequence has drawn a frame, the next one of the same description is neither prepared nor allocated.
+  const bench::Allocations allocations;
+  const long before = allocations.Made();
+  for (int run = 0; run < kFrameCount; ++run) {
+    Must(DecompressNextFrameSized(sequence, data.Get().Data(), size, 0, nullptr, nullptr));
+  }
+  ReportCount("Allocations per frame of an unchanged sequence",
+              static_cast<double>(allocations.Made() - before) / kFrameCount, "", "a 640 x 480 raw frame");
   CloseSequence(sequence);
   return seconds;
 }
@@ -108,7 +118,7 @@ void MeasureMemory(OffscreenWorld world) {
   for (int frame = 0; frame < 500; ++frame) SteppedClock::Step(movie);
   const int32_t before = GetFreeBytes();
   for (int frame = 0; frame < kFrames; ++frame) SteppedClock::Step(movie);
-  std::printf("%-46s %10d bytes (goal: flat)\n", "Memory gained over 10,000 frames", before - GetFreeBytes());
+  ReportCount("Memory gained over 10,000 frames played", before - GetFreeBytes(), " bytes", "after the first 500");
 }
 
 /// The row of a window's pixels that holds a frame's number.
@@ -156,7 +166,7 @@ void CountDroppedFrames(const FileSpec& file, bool direct, DWORD millisecondsBet
     }
   }
   seen.erase(kNoFrame);
-  std::printf("%-46s %10d of %d frames not seen (goal 0)\n", what, kFrameCount - std::ssize(seen), kFrameCount);
+  ReportCount(what, static_cast<double>(kFrameCount - std::ssize(seen)), " frames", "150 frames at 30 a second");
   ReleaseNativeWindowRecord(bound);
   DestroyWindow(window);
 }
@@ -186,13 +196,13 @@ int main() {
 
   for (const bool direct : {false, true}) {
     if (direct) Must(ReselectScreenAccess(nullptr, nullptr, 0));
-    std::printf("640 x 480 at 30 frames a second, through %s:\n", direct ? "DirectDraw" : "GDI");
-    CountDroppedFrames(raw, direct, 5, "  raw");
-    CountDroppedFrames(runLength, direct, 5, "  run-length");
+    const std::string through = direct ? ", DirectDraw" : ", GDI";
+    CountDroppedFrames(raw, direct, 5, ("Frames dropped: raw" + through).c_str());
+    CountDroppedFrames(runLength, direct, 5, ("Frames dropped: run-length" + through).c_str());
     // Only with direct access can a codec draw between the turns of the movie.
     if (!direct) continue;
-    CountDroppedFrames(raw, direct, 200, "  raw, served five times a second");
-    CountDroppedFrames(runLength, direct, 200, "  run-length, served five times a second");
+    CountDroppedFrames(raw, direct, 200, "Frames dropped: raw, served 5 times a second");
+    CountDroppedFrames(runLength, direct, 200, "Frames dropped: run-length, served 5 times a second");
   }
 
   DeleteMovieFile(&raw);

@@ -3,6 +3,8 @@
 
 #include <random>
 
+#include "harness/allocations.h"
+#include "harness/kernel_goals.h"
 #include "sound/codecs/ima.h"
 #include "sound/codecs/resampler.h"
 #include "sound/mixer/mixing.h"
@@ -37,6 +39,7 @@ void EightChannels(benchmark::State& state) {
     for (int16_t& sample : noise) sample = static_cast<int16_t>(random());
     ImaCodec().Encode(noise, kSourceFrames, 2, voice.packets);
   }
+  const bench::AllocationCounter allocations;
   for (auto _ : state) {
     StereoSum sum[kBlockFrames] = {};
     int16_t out[2 * kBlockFrames];
@@ -44,6 +47,7 @@ void EightChannels(benchmark::State& state) {
     ClipSum(sum, 2, out);
     benchmark::DoNotOptimize(out);
   }
+  state.counters["allocations"] = allocations.PerRun(state.iterations());
   state.counters["times_real_time"] = {double{kBlockFrames} / kOutputHertz,
                                        benchmark::Counter::kIsIterationInvariantRate};
 }
@@ -51,3 +55,14 @@ BENCHMARK(EightChannels);
 
 }  // namespace
 }  // namespace hvml::sound
+
+void hvml::bench::ReportGoals(const Results& results) {
+  if (const Results::Figures* run = results.Find("EightChannels")) {
+    ReportGoal("Eight stereo channels decoded, resampled, mixed", run->counters.at("times_real_time"), " x",
+               "real time", Bound::kAtLeast, 200);
+  } else {
+    Results::NotRun("Eight stereo channels decoded, resampled, mixed");
+  }
+  results.Count("Allocations per block of eight channels", "EightChannels", "allocations", "",
+                "counted over the timed runs");
+}

@@ -1,4 +1,5 @@
 // What drawing into a window costs on a screen that is reached through GDI.
+#include "harness/imports.h"
 #include "harness/stopwatch.h"
 #include "hvml/bit_transfer.h"
 #include "hvml/library.h"
@@ -33,13 +34,17 @@ int main() {
   });
   ReportRatio("Copy a 640 x 480 world to a window", copy, "BitBlt", blit, 1.5);
 
-  // What a fill would cost if it took a device context for each row, instead of once.
-  const double contexts = SecondsPerRun(kRuns, [&] {
-    for (int row = 0; row < kBounds.bottom; ++row) blitRows(row, 1);
+  // Each job on a screen that GDI draws takes the window's device context once, whatever its size.
+  const bench::DeviceContexts contexts;
+  const auto contextsPerJob = [&](const char* what, auto job) {
+    const long before = contexts.Taken();
+    for (int run = 0; run < kRuns; ++run) job();
+    ReportCount(what, static_cast<double>(contexts.Taken() - before) / kRuns, "", "a 640 x 480 window", 1);
+  };
+  contextsPerJob("Device contexts per copy of a world to a window", [&] {
+    TransferPixelsBetweenMaps(PortBits(world), PortBits(&window->port), &kBounds, &kBounds, kModeCopy, nullptr);
   });
-  const double solid = SecondsPerRun(kRuns, [&] { PaintRectShape(&kBounds); });
-  const double patterned = SecondsPerRun(kRuns, [&] { FillRectShape(&kBounds, &kGrayPattern); });
-  ReportRatio("Paint the window", solid, "a context and a blit per row", contexts, 1);
-  ReportRatio("Fill it with a pattern", patterned, "a context and a blit per row", contexts, 1);
+  contextsPerJob("Device contexts per paint of the window", [&] { PaintRectShape(&kBounds); });
+  contextsPerJob("Device contexts per pattern fill of the window", [&] { FillRectShape(&kBounds, &kGrayPattern); });
   TerminateMediaLayer();
 }

@@ -1,4 +1,5 @@
 // A whole copy call between two 32-bit worlds, beside GDI's copy between the same two bitmaps.
+#include "harness/imports.h"
 #include "harness/stopwatch.h"
 #include "hvml/bit_transfer.h"
 #include "hvml/library.h"
@@ -25,5 +26,12 @@ int main() {
     TransferPixelsBetweenMaps(PortBits(worlds[0]), PortBits(worlds[1]), &kBounds, &kBounds, kModeCopy, nullptr);
   });
   ReportRatio("Copy between 32-bit worlds", ours, "BitBlt", SecondsPerRun(kRuns, blit), 1.5);
+
+  const bench::Allocations allocations;
+  for (int run = 0; run < kRuns; ++run) {
+    TransferPixelsBetweenMaps(PortBits(worlds[0]), PortBits(worlds[1]), &kBounds, &kBounds, kModeCopy, nullptr);
+  }
+  ReportCount("Allocations per copy call", static_cast<double>(allocations.Made()) / kRuns, "",
+              "the library's heap and C library calls");
   TerminateMediaLayer();
 }

@@ -1,0 +1,36 @@
+// What a key typed into the middle of 30,000 bytes of text measures again, beside the length of a line.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "harness/kernel_goals.h"
+#include "toolbox/text_editing/model_text.h"
+
+namespace hvml::text_editing {
+namespace {
+
+constexpr int kLineWidth = 60;
+constexpr int kTextBytes = 30'000;
+
+void TypeAndErase(benchmark::State& state) {
+  std::string words;
+  while (words.size() < kTextBytes) words += "several words ";
+  ModelText text(kLineWidth);
+  text.Replace({0, 0}, words.substr(0, kTextBytes));
+  ModelText::bytesMeasured = 0;
+  for (auto _ : state) {
+    text.Replace({kTextBytes / 2, kTextBytes / 2}, "x");
+    text.Replace({kTextBytes / 2, kTextBytes / 2 + 1}, "");
+  }
+  state.counters["measured per key"] = ModelText::bytesMeasured / (2.0 * state.iterations());
+}
+BENCHMARK(TypeAndErase);
+
+}  // namespace
+}  // namespace hvml::text_editing
+
+void hvml::bench::ReportGoals(const Results& results) {
+  // The line of the change and its neighbours; a text broken again whole would measure all 30,000.
+  results.Count("Bytes measured again per key in 30,000 bytes", "TypeAndErase", "measured per key", " bytes",
+                "lines of 60 bytes", 3 * hvml::text_editing::kLineWidth);
+}
