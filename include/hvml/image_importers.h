@@ -46,6 +46,8 @@ inline constexpr ComponentCall<30, Error(Handle* reference, FourCc* type)> GetAl
 inline constexpr ComponentCall<31, Error(Flag* valid)> ValidateData;
 /// A new atom container of kMimeTypeAtom and kExtensionListAtom atoms, which the caller disposes of.
 inline constexpr ComponentCall<33, Error(AtomContainer* list)> GetMimeList;
+/// The image of the data the importer was given, as a new picture that the caller releases.
+inline constexpr ComponentCall<34, Error(PictureHandle* picture)> GetAsPicture;
 
 }  // namespace graphics_importer
 }  // namespace hvml

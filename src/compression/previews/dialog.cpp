@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "compression/pictures/files.h"
 #include "compression/previews/showing.h"
 #include "compression/previews/storing.h"
 #include "core/handles.h"
@@ -13,6 +14,7 @@
 #include "hvml/controls.h"
 #include "hvml/dialogs.h"
 #include "hvml/features.h"
+#include "hvml/image_importers.h"
 #include "hvml/low_memory.h"
 #include "hvml/media_layer.h"
 #include "hvml/movie_exchange.h"
@@ -141,15 +143,18 @@ bool IsOpenForWritingElsewhere(const FileSpec& file) {
 
 /// What a file that is not of the asked types would have to become, and the importer that would make it so.
 struct Conversion {
-  enum Kind { kNone, kToMovie } kind = kNone;
+  enum Kind { kNone, kToMovie, kToPicture } kind = kNone;
   Component importer = Component::kNone;
+  bool needed = false;   ///< The file is listed through its importer, and has to be converted when it is opened.
   bool inPlace = false;  ///< The importer takes the file as it is; no new file is made.
 };
 
 // In an importer's component flags.
 constexpr uint32_t kMovieImporterMakesNewFile = 0x800;
 constexpr uint32_t kMovieImporterImportsInPlace = 8;
+constexpr uint32_t kGraphicsImporterImportsInPlace = 0x80000000;
 constexpr FourCc kMovieCreator = "RQZN"_cc;
+constexpr FourCc kPictureFileType = "PICT"_cc;
 constexpr int16_t kSystemScript = -1;
 
 uint32_t FlagsOf(Component component) {
@@ -195,16 +200,27 @@ class PreviewDialog : Pinned {
   Conversion ConversionFor(const FileSpec& file) const {
     FileTypeInfo info = {};
     FileInfoBySpec(&file, &info);
-    if (AsksFor(info.type)) return {};
-    const bool anyType = types_.empty() && host_.fileFilter;
-    if (anyType || AsksFor(kMovieFileType)) {
-      if (const Component importer = FindFileImporter(kMovieImporterType, file); importer != Component::kNone) {
-        const uint32_t flags = FlagsOf(importer);
-        if (!(flags & kMovieImporterMakesNewFile)) return {};
-        return {Conversion::kToMovie, importer, (flags & kMovieImporterImportsInPlace) != 0};
-      }
+    if (!ConvertsFiles() || AsksFor(info.type)) return {};
+    if (const Component importer = FindFileImporter(kMovieImporterType, file); importer != Component::kNone) {
+      const uint32_t flags = FlagsOf(importer);
+      return {Conversion::kToMovie, importer, (flags & kMovieImporterMakesNewFile) != 0,
+              (flags & kMovieImporterImportsInPlace) != 0};
     }
+    if (const Component importer = FindFileImporter(kGraphicsImporterType, file); importer != Component::kNone)
+      return {Conversion::kToPicture, importer, true, (FlagsOf(importer) & kGraphicsImporterImportsInPlace) != 0};
     return {};
+  }
+
+  bool ConvertsFiles() const {
+    return (types_.empty() && host_.fileFilter) || AsksFor(kMovieFileType) || AsksFor(kPictureFileType);
+  }
+
+  /// The folders list the files of the asked types and those that can be converted.
+  static Flag Lists(const FileParamBlock* file, void*) {
+    const FileSpec spec = {file->volume, 0, *file->name};
+    FileTypeInfo info = {};
+    FileInfoBySpec(&spec, &info);
+    return gDialog->AsksFor(info.type) || gDialog->ConversionFor(spec).kind != Conversion::kNone;
   }
 
   static int16_t Hook(int16_t item, ToolboxWindow dialog, void*) { return gDialog->Hit(item, dialog); }
@@ -358,7 +374,7 @@ class PreviewDialog : Pinned {
     constexpr int16_t kConvert = 7;
     PString convert = {};
     GetIndexedString(&convert, kButtonTitles, IsNewStyle() ? kConvertEllipsis : kConvert);
-    const std::string title = conversion_.kind != Conversion::kNone ? std::string(convert.View()) : openTitle_;
+    const std::string title = conversion_.needed ? std::string(convert.View()) : openTitle_;
     SetWindowTextA(open, title.c_str());
   }
 
@@ -481,23 +497,23 @@ class PreviewDialog : Pinned {
 };
 
 /// Why a conversion failed, in the words of STR# -19131.
-int16_t ConversionFailureText(Error error) {
+int16_t ConversionFailureText(Error error, Conversion::Kind kind) {
   switch (error) {
     case Error::kNoMemoryForColorQueue:
     case Error::kOutOfMemory: return 3;
     case Error::kFileBusy: return 5;
     case Error::kDiskFull:
     case Error::kDirectoryFull: return 2;
-    default: return 1;
+    default: return kind == Conversion::kToPicture ? 4 : 1;
   }
 }
 
-void ShowConversionFailure(Error error) {
+void ShowConversionFailure(Error error, Conversion::Kind kind) {
   constexpr int16_t kFailureTexts = -19131;
   constexpr int16_t kConversionFailedAlert = -19129;
   if (error == Error::kCancelled || error == Error::kStoppedByProgress || error == Error::kCodecAborted) return;
   PString text = {};
-  GetIndexedString(&text, kFailureTexts, ConversionFailureText(error));
+  GetIndexedString(&text, kFailureTexts, ConversionFailureText(error, kind));
   StoreParamTexts(&text, nullptr, nullptr, nullptr);
   RunPlainAlert(kConversionFailedAlert, nullptr);
   StoreParamTexts(nullptr, nullptr, nullptr, nullptr);
@@ -516,9 +532,10 @@ bool SamePath(const FileSpec& a, const FileSpec& b) {
 }
 
 /// Asks where the converted file goes; nothing when the user cancels. It may not replace the file it comes from.
-std::optional<FileSpec> AskWhereConvertedFileGoes(const FileSpec& original, bool newStyle) {
+std::optional<FileSpec> AskWhereConvertedFileGoes(const FileSpec& original, Conversion::Kind kind, bool newStyle) {
   constexpr int16_t kSavePrompt = 4;
   constexpr int16_t kMovieSuffix = 5;
+  constexpr int16_t kPictureSuffix = 8;
   constexpr int16_t kSaveConvertedDialog = -19131;
   constexpr int16_t kLegacySaveConvertedDialog = -19130;
   constexpr int16_t kNewNameAlert = -19132;
@@ -526,7 +543,7 @@ std::optional<FileSpec> AskWhereConvertedFileGoes(const FileSpec& original, bool
   PString prompt = {};
   GetIndexedString(&prompt, kButtonTitles, kSavePrompt);
   PString suffix = {};
-  GetIndexedString(&suffix, kButtonTitles, kMovieSuffix);
+  GetIndexedString(&suffix, kButtonTitles, kind == Conversion::kToPicture ? kPictureSuffix : kMovieSuffix);
   const PString proposed = PString::From(std::string(LeafOf(original.name.View())) + std::string(suffix.View()));
   for (;;) {
     FileDialogReply where = {};
@@ -551,6 +568,23 @@ void NameConvertedFile(FileDialogReply* reply, LegacyFileDialogReply* legacy, co
 
 enum class AfterConversion { kDone, kAskAgain };
 
+/// The picture file that the importer of the original makes; whatever lay at the destination goes first.
+Error WriteConvertedPicture(const FileSpec& original, const FileSpec& destination) {
+  DeleteFileBySpec(&destination);
+  ComponentInstance importer = ComponentInstance::kNone;
+  TRY(FindImporterForFile(&original, &importer));
+  const ScopeExit close([&] { CloseInstance(importer); });
+  OwnedPicture picture;
+  TRY(graphics_importer::GetAsPicture(importer, picture.Out()));
+  if (!picture) return Error::kBadParameter;
+
+  TRY(CreateFileBySpec(&destination, kMovieCreator, kPictureFileType, kSystemScript));
+  FileRefNum file = 0;
+  TRY(OpenDataForkBySpec(&destination, kPermissionReadWrite, &file));
+  const ScopeExit closeFile([&] { CloseForkByRefNum(file); });
+  return WritePictureFile(file, picture.Get());
+}
+
 /// Turns an opened file that is not of the asked types into one that is.
 AfterConversion ConvertSelectedFile(const PreviewDialog& dialog, FileDialogReply* reply,
                                     LegacyFileDialogReply* legacy) {
@@ -559,23 +593,25 @@ AfterConversion ConvertSelectedFile(const PreviewDialog& dialog, FileDialogReply
   const FileSpec original = reply ? reply->file : FileSpec{legacy->volume, 0, legacy->name};
   // The file typed last may never have been selected.
   const Conversion conversion = dialog.ConversionFor(original);
-  if (conversion.kind != Conversion::kToMovie) return AfterConversion::kDone;
+  if (!conversion.needed) return AfterConversion::kDone;
   if (conversion.inPlace) {
     NameConvertedFile(reply, legacy, original, kMovieFileType);
     return AfterConversion::kDone;
   }
 
-  const std::optional<FileSpec> converted = AskWhereConvertedFileGoes(original, dialog.IsNewStyle());
+  const std::optional<FileSpec> converted = AskWhereConvertedFileGoes(original, conversion.kind, dialog.IsNewStyle());
   if (!converted) return AfterConversion::kAskAgain;
-  const Error result = ImportFileAsMovie(&original, &*converted, kMovieCreator, kSystemScript, nullptr,
-                                         kCreateDeletingExisting, conversion.importer, nullptr, 0);
+  const bool toPicture = conversion.kind == Conversion::kToPicture;
+  const Error result = toPicture ? WriteConvertedPicture(original, *converted)
+                                 : ImportFileAsMovie(&original, &*converted, kMovieCreator, kSystemScript, nullptr,
+                                                     kCreateDeletingExisting, conversion.importer, nullptr, 0);
   if (Failed(result)) {
     DeleteFileBySpec(&*converted);
-    ShowConversionFailure(result);
+    ShowConversionFailure(result, conversion.kind);
     good = false;
     return AfterConversion::kDone;
   }
-  NameConvertedFile(reply, legacy, *converted, kMovieFileType);
+  NameConvertedFile(reply, legacy, *converted, toPicture ? kPictureFileType : kMovieFileType);
   return AfterConversion::kDone;
 }
 
@@ -593,7 +629,9 @@ Error RunPreviewDialog(const PreviewDialog::Routines& host, int16_t typeCount, c
     PreviewDialog dialog(host, asked, reply, legacy);
     {
       const ScopedValue running(gDialog, &dialog);
+      if (dialog.ConvertsFiles()) ListNextOpenDialogThrough(PreviewDialog::Lists, nullptr);
       ask();
+      ListNextOpenDialogThrough(nullptr, nullptr);
     }
     after = ConvertSelectedFile(dialog, reply, legacy);
   }

@@ -1,26 +1,39 @@
 // Which importer, if any, can turn a file that is not of the asked types into a movie or a picture.
 #include "compression/previews/records.h"
 #include "compression/previews/showing.h"
+#include "core/handles.h"
+#include "hvml/aliases.h"
 #include "hvml/components.h"
+#include "hvml/data_handlers.h"
+#include "hvml/image_importers.h"
 #include "hvml/movie_importers.h"
 #include "support/scope.h"
 
 namespace hvml::compression {
 namespace {
 
-/// In an importer's component flags: it can look at data and say whether it takes it.
-constexpr uint32_t kImporterValidates = 0x200;
+/// Whether the importer, which looks at files of its kind, takes this one.
+bool Validates(FourCc kind, ComponentInstance importer, const FileSpec& file) {
+  if (kind != kGraphicsImporterType) {
+    Flag cancelled = false;
+    return !Failed(movie_importer::Validate(importer, &file, nullptr, &cancelled)) && !cancelled;
+  }
+  OwnedHandle alias;
+  Flag valid = false;
+  return !Failed(MakeMinimalFileAlias(&file, alias.Out())) &&
+         !Failed(graphics_importer::SetDataReference(importer, alias.Get(), kAliasDataReference)) &&
+         !Failed(graphics_importer::ValidateData(importer, &valid)) && valid;
+}
 
 /// Whether an importer that can check data takes this file; one that cannot is taken at its word.
-bool Accepts(Component importer, const FileSpec& file) {
+bool Accepts(FourCc kind, Component importer, const FileSpec& file) {
   ComponentKey described = {};
   DescribeComponent(importer, &described, nullptr, nullptr, nullptr);
-  if (!(described.flags & kImporterValidates)) return true;
+  if (!(described.flags & kImporterValidatesData)) return true;
   const ComponentInstance instance = OpenInstanceOrZero(importer);
   if (instance == ComponentInstance::kNone) return false;
   const ScopeExit close([&] { CloseInstance(instance); });
-  Flag cancelled = false;
-  return !Failed(movie_importer::Validate(instance, &file, nullptr, &cancelled)) && !cancelled;
+  return Validates(kind, instance, file);
 }
 
 Component FirstAccepting(FourCc kind, FourCc subtype, const FileSpec& file) {
@@ -28,7 +41,7 @@ Component FirstAccepting(FourCc kind, FourCc subtype, const FileSpec& file) {
   const ComponentKey key = {.type = kind, .subtype = subtype};
   for (Component found = NextMatchingComponent(Component::kNone, &key); found != Component::kNone;
        found = NextMatchingComponent(found, &key)) {
-    if (Accepts(found, file)) return found;
+    if (Accepts(kind, found, file)) return found;
   }
   return Component::kNone;
 }

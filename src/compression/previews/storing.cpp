@@ -5,6 +5,7 @@
 #include "hvml/components.h"
 #include "hvml/compressed_images.h"
 #include "hvml/dates.h"
+#include "hvml/image_importers.h"
 #include "hvml/media_layer.h"
 #include "hvml/progress_components.h"
 #include "hvml/resources.h"
@@ -16,7 +17,6 @@ namespace hvml::compression {
 namespace {
 
 constexpr FourCc kImageFileType = "hvif"_cc;
-constexpr FourCc kGraphicsImporterType = "grip"_cc;
 constexpr int16_t kLegacyNoteId = 0;
 constexpr int16_t kCreatingPreviewTitle = -19105;
 

@@ -191,7 +191,7 @@ constexpr const SelectorGroup* kGroups[] = {
 /// How many slots each manager has.
 constexpr int16_t kSlotCounts[] = {0,   55, 726, 242, 39, 0,   0,  0,  10, 15, 22, 38, 50, 40, 23,
                                    265, 19, 9,   36,  30, 367, 96, 53, 47, 34, 33, 8,  27, 27, 38,
-                                   227, 17, 56,  7,   29, 7,   23, 72, 10, 47, 31, 12, 57, 5};
+                                   227, 17, 56,  7,   29, 7,   23, 72, 11, 47, 31, 12, 57, 5};
 constexpr size_t kManagerCount = std::size(kSlotCounts);
 
 /// The image compression manager's private calls have negative numbers.

@@ -28,6 +28,7 @@
 #include "storage/resources/resource_layer.h"
 #include "toolbox/controls/controls.h"
 #include "toolbox/dialogs/dialogs.h"
+#include "toolbox/file_dialogs/session.h"
 #include "toolbox/icons/labels.h"
 #include "toolbox/lists/lists.h"
 #include "toolbox/menus/menu_list.h"
@@ -138,6 +139,9 @@ constexpr Step kTable[] = {
 
     // Dialogs
     {.start = Always<dialogs::StartDialogManager>},
+
+    // File dialogs
+    {.forget = file_dialogs::ForgetLister},
 
     // Menus
     {.start = Always<menus::StartMenuManager>, .stop = menus::StopMenuManager, .stopsAt = Teardown::kMenus},

@@ -39,6 +39,7 @@ void SaveHooked(Point where, const PString* prompt, const PString* name, FileDia
 
 void Open(file_dialogs::Request request, int16_t typeCount, const FourCc* types, file_dialogs::Reply reply) {
   static constexpr FourCc kAnyMovie[] = {"AHVW"_cc};
+  file_dialogs::TakeLister(request);
   if (types && typeCount > 0) request.types = std::span(types, typeCount);
   if (request.dialogId == kPreviewFileDialog) request.types = kAnyMovie;
   AskForFile(request, reply);
@@ -66,7 +67,7 @@ constexpr Row kRows[] = {
     Serve<AskFileToSaveCustom, SaveCustom>, Serve<AskFileToSaveHooked, SaveHooked>,
     Serve<AskFileToOpenCustom, OpenCustom>, Serve<AskFileToOpenHooked, OpenHooked>,
     Answer<AskFileToOpenBasicNoOp>,         Answer<AskFileToOpenSimpleNoOp>,
-    Answer<FileDialogSelector9Zero>,
+    Answer<FileDialogSelector9Zero>,        Serve<ListNextOpenDialogThrough, file_dialogs::ListNextOpenDialogThrough>,
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <commdlg.h>
+#include <shlobj.h>
 
 #include "core/text/strings.h"
 #include "core/windows/mirror.h"
@@ -50,6 +51,13 @@ class Session : Pinned {
 
   /// Windows gives the hook a window of its own, a child of the dialog's.
   static UINT_PTR CALLBACK Hook(HWND child, UINT message, WPARAM, LPARAM lParam) {
+    if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == CDN_INCLUDEITEM) {
+      // It may come before the dialog has opened.
+      const auto& notice = *reinterpret_cast<OFNOTIFYEXA*>(lParam);
+      const auto* session = reinterpret_cast<const Session*>(notice.lpOFN->lCustData);
+      SetWindowLongA(child, DWL_MSGRESULT, session->Lists(notice));
+      return true;
+    }
     if (message == WM_INITDIALOG) {
       reinterpret_cast<Session*>(reinterpret_cast<OPENFILENAMEA*>(lParam)->lCustData)->Open(GetParent(child));
     } else if (Session* session = Of(GetParent(child))) {
@@ -147,6 +155,38 @@ class Session : Pinned {
     if (request_.fileFilter) InDialogPort([&] { request_.fileFilter(&file, request_.reference); });
   }
 
+  /// Whether the program's lister takes the item of the folder that the dialog shows.
+  bool Lists(const OFNOTIFYEXA& notice) const {
+    std::string path = PathOfItem(static_cast<IShellFolder*>(notice.psf), static_cast<LPCITEMIDLIST>(notice.pidl));
+    if (path.empty() || path.size() > kLongestPath) return false;
+    PString name = PString::From(path);
+    FileParamBlock file = {.name = &name};
+    if (Failed(CatalogInfoByBlock(&file))) return false;
+    bool listed = false;
+    InDialogPort([&] { listed = request_.lister(&file, request_.listerReference); });
+    return listed;
+  }
+
+  static std::string PathOfItem(IShellFolder* folder, LPCITEMIDLIST item) {
+    STRRET name = {};
+    if (!folder || !item || FAILED(folder->GetDisplayNameOf(item, SHGDN_FORPARSING, &name))) return {};
+    switch (name.uType) {
+      case STRRET_CSTR: return std::string(UpToTerminator(name.cStr));
+      case STRRET_OFFSET: return std::string(reinterpret_cast<const char*>(item) + name.uOffset);
+      case STRRET_WSTR: {
+        char path[MAX_PATH] = {};
+        WideCharToMultiByte(CP_ACP, 0, name.pOleStr, -1, path, sizeof path, nullptr, nullptr);
+        IMalloc* allocator = nullptr;
+        if (SUCCEEDED(SHGetMalloc(&allocator))) {
+          allocator->Free(name.pOleStr);
+          allocator->Release();
+        }
+        return std::string(UpToTerminator(path));
+      }
+      default: return {};
+    }
+  }
+
   void NoteCommand(HWND control, UINT notification) const {
     if (notification != BN_CLICKED && notification != CBN_SELCHANGE && notification != EN_CHANGE) return;
     if (const int16_t item = ItemOf(control)) return Tell(item);
@@ -200,15 +240,16 @@ std::string RunHostDialog(const Request& request, std::string path, Session& ses
   const std::string filter = HostFilterFor(request.types);
   path.resize(MAX_PATH);
   const HWND owner = windows::OwnerWindowForDialogs();
-  OPENFILENAMEA record = {.lStructSize = kFirstRecordSize,
-                          .hwndOwner = owner,
-                          .lpstrFilter = filter.c_str(),
-                          .lpstrFile = path.data(),
-                          .nMaxFile = MAX_PATH,
-                          .lpstrTitle = title.c_str(),
-                          .Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_HIDEREADONLY,
-                          .lCustData = reinterpret_cast<LPARAM>(&session),
-                          .lpfnHook = Session::Hook};
+  OPENFILENAMEA record = {
+      .lStructSize = kFirstRecordSize,
+      .hwndOwner = owner,
+      .lpstrFilter = filter.c_str(),
+      .lpstrFile = path.data(),
+      .nMaxFile = MAX_PATH,
+      .lpstrTitle = title.c_str(),
+      .Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_HIDEREADONLY | (request.lister ? DWORD{OFN_ENABLEINCLUDENOTIFY} : 0),
+      .lCustData = reinterpret_cast<LPARAM>(&session),
+      .lpfnHook = Session::Hook};
 
   windows::BeginModalWindows(nullptr, owner);
   const bool confirmed = (request.saves ? GetSaveFileNameA : GetOpenFileNameA)(&record);
@@ -217,7 +258,23 @@ std::string RunHostDialog(const Request& request, std::string path, Session& ses
   return std::string(confirmed ? UpToTerminator(path) : "");
 }
 
+/// Waits for the next open dialog.
+struct Lister {
+  FileLister* routine = nullptr;
+  void* reference = nullptr;
+} gLister;
+
 }  // namespace
+
+void ListNextOpenDialogThrough(FileLister* lister, void* reference) { gLister = {lister, reference}; }
+
+void TakeLister(Request& request) {
+  const Lister lister = std::exchange(gLister, {});
+  request.lister = lister.routine;
+  request.listerReference = lister.reference;
+}
+
+void ForgetLister() { gLister = {}; }
 
 void AskForFile(const Request& request, Reply anyReply) {
   std::visit(

@@ -20,8 +20,15 @@ struct Request {
   FileDialogFilter* filter = nullptr;
   FileFilter* fileFilter = nullptr;
   void* reference = nullptr;
+  FileLister* lister = nullptr;
+  void* listerReference = nullptr;
 };
 
 void AskForFile(const Request& request, Reply reply);
+
+void ListNextOpenDialogThrough(FileLister* lister, void* reference);
+/// Gives the request the lister that waits for the next open dialog.
+void TakeLister(Request& request);
+void ForgetLister();
 
 }  // namespace hvml::file_dialogs

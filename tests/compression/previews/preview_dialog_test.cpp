@@ -12,13 +12,16 @@
 #include "hvml/controls.h"
 #include "hvml/dialogs.h"
 #include "hvml/file_previews.h"
+#include "hvml/image_importers.h"
 #include "hvml/media_layer.h"
 #include "hvml/memory.h"
 #include "hvml/movie_files.h"
 #include "hvml/movie_importers.h"
 #include "hvml/resources.h"
+#include "hvml/window_manager.h"
 #include "support/scope.h"
 
+#include <commctrl.h>
 #include <dlgs.h>
 
 namespace hvml {
@@ -94,8 +97,9 @@ struct PreviewDialogUser : TempFolder, Started {
   }
 
   static void CALLBACK Act(HWND, UINT, UINT_PTR, DWORD) {
-    const HWND dialog = FindWindowA("#32770", nullptr);
     PreviewDialogUser& user = *current;
+    if (DismissAlert()) return;
+    const HWND dialog = FindWindowA("#32770", nullptr);
     if (!IsWindowVisible(dialog)) return;
     // Give up after a while, so that a fault fails the test instead of hanging it. Whatever dialog comes up then
     // is cancelled too, until the call returns.
@@ -104,6 +108,24 @@ struct PreviewDialogUser : TempFolder, Started {
       return;
     }
     if (user.plan[user.step](dialog)) ++user.step;
+  }
+
+  /// An alert that comes up is noted and dismissed, so that one the test does not expect fails it at once.
+  static bool DismissAlert() {
+    const HWND native = FindWindowA("TovDialog", nullptr);
+    const ToolboxWindow alert = native && IsWindowVisible(native) ? WindowFromNativeHandle(native) : nullptr;
+    if (!alert) return false;
+    constexpr int16_t kText = 2;
+    int16_t type = 0;
+    Handle text = nullptr;
+    Rect box;
+    ReadDialogItem(alert, kText, &type, &text, &box);
+    PString words = {};
+    if (text) ReadDialogItemText(text, &words);
+    current->alerts.emplace_back(words.View());
+    const HWND ok = FindWindowExA(native, nullptr, nullptr, "OK");
+    if (ok) PostMessageA(ok, BM_CLICK, 0, 0);
+    return true;
   }
 
   static int16_t Hook(int16_t item, ToolboxWindow dialog, void*) {
@@ -151,6 +173,7 @@ struct PreviewDialogUser : TempFolder, Started {
   int ticks = 0;
   UINT_PTR timer = 0;
   WhatTheHookSaw saw;
+  std::vector<std::string> alerts;
 };
 
 /// A picture file whose resource fork names its preview.
@@ -313,6 +336,132 @@ TEST_CASE_FIXTURE(PreviewDialogUser, "an importable file is converted into a new
   CHECK(reply.type == kMovieFileType);
   CHECK(reply.file.name.View() == converted.path);
   CHECK(GetFileAttributesA(converted.path.c_str()) != INVALID_FILE_ATTRIBUTES);
+}
+
+/// A graphics importer for files named *.xyz, which makes a picture of them.
+struct StandInGraphicsImporter : StandIn<StandInGraphicsImporter> {
+  StandInGraphicsImporter() : StandIn(kGraphicsImporterType, "XYZ "_cc, kImporterSubtypeIsNameExtension) {}
+  Error Picture(PictureHandle* picture) {
+    if (Failed(fails)) return fails;
+    Handle made = nullptr;
+    const Error result = HandleFromBytes(kPicture.data(), &made, kPicture.size());
+    *picture = made.As<PictureRecord>();
+    return result;
+  }
+
+  static constexpr ComponentRow<StandInGraphicsImporter> kRows[] = {
+      Serves<ComponentOpen, &StandInGraphicsImporter::Open>,
+      Answers<ComponentClose, 0>,
+      Answers<graphics_importer::SetDataReference, 0>,
+      Serves<graphics_importer::GetAsPicture, &StandInGraphicsImporter::Picture>,
+  };
+
+  Error fails = Error::kNone;
+};
+
+/// The names in the folder that the dialog shows.
+std::vector<std::string> ListedNames(HWND dialog) {
+  const HWND view = FindWindowExA(dialog, nullptr, "SHELLDLL_DefView", nullptr);
+  const HWND list = view ? FindWindowExA(view, nullptr, "SysListView32", nullptr) : nullptr;
+  std::vector<std::string> names;
+  const int count = list ? static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)) : 0;
+  for (int index = 0; index < count; ++index) {
+    char name[MAX_PATH] = {};
+    LVITEMA item = {.mask = LVIF_TEXT, .iItem = index, .pszText = name, .cchTextMax = sizeof name};
+    SendMessageA(list, LVM_GETITEMTEXTA, index, reinterpret_cast<LPARAM>(&item));
+    names.emplace_back(name);
+  }
+  return names;
+}
+
+bool Lists(const std::vector<std::string>& names, std::string_view name) {
+  return std::ranges::any_of(names, [&](const std::string& listed) { return listed.starts_with(name); });
+}
+
+std::vector<uint8_t> ContentsOf(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return bytes;
+  bytes.resize(GetFileSize(file, nullptr));
+  DWORD read = 0;
+  ReadFile(file, bytes.data(), bytes.size(), &read, nullptr);
+  CloseHandle(file);
+  return bytes;
+}
+
+TEST_CASE_FIXTURE(PreviewDialogUser, "the older dialog lists an importable file, and converts it into a picture file") {
+  StandInGraphicsImporter importer;
+  const TempFile clip = File("clip.xyz", "not a picture");
+  const TempFile other = File("other.abc", "nothing anyone imports");
+  const TempFile converted = File("converted.pct");
+  const FourCc types[] = {"PICT"_cc};
+  std::vector<std::string> listed;
+  std::vector<std::string> proposed;
+  int filtered = 0;
+  static int* filteredEvents;
+  filteredEvents = &filtered;
+  const auto filter = [](ToolboxWindow, InputEvent*, int16_t*, void*) -> Flag {
+    ++*filteredEvents;
+    return false;
+  };
+
+  const auto typed = [](const std::string& text) {
+    return [=](HWND dialog) {
+      SetDlgItemTextA(dialog, edt1, text.c_str());
+      PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+      return true;
+    };
+  };
+  const auto proposes = [&](HWND dialog) {
+    const std::string name = TextOf(dialog, edt1);
+    if (TextOf(dialog, IDOK) == "Convert" || !name.ends_with(" Picture")) return false;
+    proposed.push_back(name);
+    return true;
+  };
+  // Saving the picture under the name of the file it comes from is refused, and the name asked for again.
+  Will({Select("clip.xyz"),
+        [&](HWND dialog) {
+          listed = ListedNames(dialog);
+          return Lists(listed, "clip.xyz");
+        },
+        [](HWND dialog) { return TextOf(dialog, IDOK) == "Convert"; }, typed(clip.path), proposes, typed(clip.path),
+        proposes, typed(converted.path)});
+  LegacyFileDialogReply reply;
+  CHECK(PreviewOpenFileDialog({-1, -1}, nullptr, nullptr, 1, types, Hook, &reply, 0, filter) == Error::kNone);
+  CHECK(step == plan.size());
+  CHECK_FALSE(Lists(listed, "other.abc"));
+  CHECK(filtered > 0);
+  CHECK(proposed == std::vector<std::string>{"clip.xyz Picture", "clip.xyz Picture"});
+  CHECK(alerts == std::vector<std::string>{"You must give the imported file a new name."});
+  CHECK(reply.good);
+  CHECK(reply.type == "PICT"_cc);
+  CHECK(reply.name.View() == converted.path);
+  Bytes expected(512, 0);
+  expected.insert(expected.end(), kPicture.begin(), kPicture.end());
+  CHECK(ContentsOf(converted.path) == expected);
+}
+
+TEST_CASE_FIXTURE(PreviewDialogUser, "a conversion that fails says so, and leaves no file and no choice") {
+  StandInGraphicsImporter importer;
+  importer.fails = Error::kOutOfMemory;
+  const TempFile clip = File("clip.xyz", "not a picture");
+  const TempFile converted = File("converted.pct");
+  const FourCc types[] = {"PICT"_cc};
+  const auto typed = [](const std::string& text) {
+    return [=](HWND dialog) {
+      SetDlgItemTextA(dialog, edt1, text.c_str());
+      PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+      return true;
+    };
+  };
+  Will({Select("clip.xyz"), [](HWND dialog) { return TextOf(dialog, IDOK) == "Convert"; }, typed(clip.path),
+        [](HWND dialog) { return TextOf(dialog, edt1).ends_with(" Picture"); }, typed(converted.path)});
+  LegacyFileDialogReply reply;
+  CHECK(PreviewOpenFileSimple({-1, -1}, nullptr, nullptr, 1, types, Hook, &reply) == Error::kNone);
+  CHECK(step == plan.size());
+  CHECK(alerts == std::vector<std::string>{"Out of Memory Error."});
+  CHECK_FALSE(reply.good);
+  CHECK(GetFileAttributesA(converted.path.c_str()) == INVALID_FILE_ATTRIBUTES);
 }
 
 }  // namespace
