@@ -48,6 +48,9 @@ inline constexpr ComponentCall<11, Error(const FileSpec* file, Handle data, Flag
 inline constexpr ComponentCall<12, Error(TimeValue duration)> SetDuration;
 /// The type that the new movie file ought to have.
 inline constexpr ComponentCall<15, Error(FourCc* type)> GetFileType;
+/// Lets the user choose how the importer works; the instance keeps the choice for its imports. `*cancelled` says
+/// whether the user called the choice off.
+inline constexpr ComponentCall<17, Error(Flag* cancelled)> ShowOptionsDialog;
 
 }  // namespace movie_importer
 }  // namespace hvml

@@ -25,8 +25,10 @@
 #include "hvml/resources.h"
 #include "hvml/shapes.h"
 #include "hvml/strings.h"
+#include "hvml/window_alignment.h"
 #include "hvml/window_manager.h"
 #include "imaging/scopes.h"
+#include "media/full_screen/dialog_layout.h"
 #include "storage/resources/scopes.h"
 #include "support/geometry.h"
 #include "support/result.h"
@@ -173,6 +175,33 @@ FileRefNum OpenForWriting(const FileSpec& file) {
   return OpenResourceFileBySpec(&file, kPermissionReadWrite);
 }
 
+// How PlaceDialogFromTemplate places a dialog.
+constexpr uint16_t kPlaceWhereAlertsGo = 2;
+constexpr uint16_t kPlaceWithPanel = 4;
+
+// The vertical coordinates of a position that a caller leaves to the dialog.
+constexpr int16_t kOnMainScreen = -1;
+constexpr int16_t kOnCurrentDevice = -2;
+
+/// Where a dialog whose template became `bounds` goes on `area`: where alerts go, that is centred and a third of the
+/// way down, and as wide as it is without the panel unless the panel is shown.
+Rect PlaceDialogFromTemplate(Rect bounds, int panelWidth, uint16_t flags, const Rect& area) {
+  if (!(flags & kPlaceWithPanel)) bounds.right = static_cast<int16_t>(bounds.right - panelWidth);
+  return media::PositionDialog(bounds, flags & kPlaceWhereAlertsGo ? media::kAlertPosition : 0, area);
+}
+
+/// The area that a position with this vertical coordinate stands for.
+std::optional<Rect> PlacementArea(int16_t v) {
+  if (v == kOnMainScreen) {
+    Rect screen = (*(*GetMainDisplayDevice())->pixelMap)->bounds;
+    screen.top = static_cast<int16_t>(screen.top + GetMenuBarHeight());
+    return screen;
+  }
+  Rect device = {};
+  if (v == kOnCurrentDevice && !Failed(GetDeviceAndBounds(nullptr, &device))) return device;
+  return std::nullopt;
+}
+
 class PreviewDialog;
 /// One runs at a time; the older dialog gives its hook no reference value.
 PreviewDialog* gDialog = nullptr;
@@ -186,9 +215,14 @@ class PreviewDialog : Pinned {
     void* reference;
   };
 
-  PreviewDialog(const Routines& host, std::span<const FourCc> types, FileDialogReply* reply,
+  PreviewDialog(const Routines& host, Point where, std::span<const FourCc> types, FileDialogReply* reply,
                 LegacyFileDialogReply* legacy)
-      : host_(host), types_(types), reply_(reply), legacy_(legacy), showPreview_(ShowPreviewPreference()) {}
+      : host_(host),
+        where_(where),
+        types_(types),
+        reply_(reply),
+        legacy_(legacy),
+        showPreview_(ShowPreviewPreference()) {}
 
   bool IsNewStyle() const { return reply_ != nullptr; }
   ~PreviewDialog() { ReleasePreviewSource(source_); }
@@ -315,10 +349,33 @@ class PreviewDialog : Pinned {
     }
   }
 
+  /// At the caller's point, or where the dialog is placed for a caller that gave none; the dialog's content goes
+  /// there, at the width it takes once the panel is folded or not.
+  void PlaceWindow() const {
+    const HWND native = static_cast<HWND>(NativeHandleFromWindow(dialog_));
+    RECT frame;
+    GetWindowRect(native, &frame);
+    POINT content = {0, 0};
+    ClientToScreen(native, &content);
+    Point place = where_;
+    if (where_.v < 0) {
+      const std::optional<Rect> area = PlacementArea(where_.v);
+      if (!area) return;
+      const Rect& port = dialog_->port.portRect;
+      const Rect bounds = Offset(port, content.x - port.left, content.y - port.top);
+      const uint16_t flags = kPlaceWhereAlertsGo | (showPreview_ ? kPlaceWithPanel : 0);
+      const Rect placed = PlaceDialogFromTemplate(bounds, panelWidth_, flags, *area);
+      place = PointAt(placed.left, placed.top);
+    }
+    MoveToolboxWindow(dialog_, static_cast<int16_t>(place.h - (content.x - frame.left)),
+                      static_cast<int16_t>(place.v - (content.y - frame.top)), false);
+  }
+
   void Bind(ToolboxWindow dialog) {
     dialog_ = dialog;
     FindPreviewItems();
     PlacePanel();
+    PlaceWindow();
     const Item area = ItemOf(dialog_, base_ + kPreviewAreaItem);
     ChangeDialogItem(dialog_, base_ + kPreviewAreaItem, kUserDialogItem | kDisabledDialogItem,
                      Handle(reinterpret_cast<uint8_t**>(&DrawPreviewUserItem)), &area.box);
@@ -475,6 +532,7 @@ class PreviewDialog : Pinned {
   }
 
   Routines host_;
+  Point where_;
   std::span<const FourCc> types_;
   FileDialogReply* reply_;
   LegacyFileDialogReply* legacy_;
@@ -531,8 +589,51 @@ bool SamePath(const FileSpec& a, const FileSpec& b) {
   return lstrcmpiA(first.c_str(), second.c_str()) == 0;
 }
 
+using OwnedInstance = Owned<ComponentInstance, CloseInstance>;
+
+/// The save dialog's "Options…" button runs the importer's own dialog, when the importer has one. The instance keeps
+/// what the user chose there for the import.
+class ImportOptions : Pinned {
+ public:
+  explicit ImportOptions(const Conversion& conversion) : conversion_(conversion) {}
+
+  /// The instance to import with: the one that holds the user's options, else the importer itself.
+  Component Importer() const { return instance_ ? instance_.Get() : conversion_.importer; }
+
+  static int16_t Hook(int16_t item, ToolboxWindow dialog, void* reference) {
+    static_cast<ImportOptions*>(reference)->Hit(item, dialog);
+    return item;
+  }
+
+ private:
+  static constexpr int16_t kOptionsItem = 13;
+
+  void Hit(int16_t item, ToolboxWindow dialog) {
+    if (!dialog || GetWindowReference(dialog) != static_cast<int32_t>(kFileDialogReference)) return;
+    if (item == kFileDialogOpening) {
+      if (const ControlHandle options = ControlOf(dialog, kOptionsItem))
+        ChangeControlHighlight(options, HasOptions() ? kControlActive : kControlInactive);
+    }
+    if (item != kOptionsItem || !HasOptions()) return;
+    if (!instance_) instance_.Reset(OpenInstanceOrZero(conversion_.importer));
+    Flag cancelled = false;
+    if (instance_) movie_importer::ShowOptionsDialog(instance_.Get(), &cancelled);
+  }
+
+  bool HasOptions() const {
+    if (conversion_.kind != Conversion::kToMovie) return false;
+    const OwnedInstance probe(instance_ ? ComponentInstance::kNone : OpenInstanceOrZero(conversion_.importer));
+    const ComponentInstance asked = instance_ ? instance_.Get() : probe.Get();
+    return asked != ComponentInstance::kNone && ComponentCanDo(asked, movie_importer::ShowOptionsDialog.kSelector) != 0;
+  }
+
+  const Conversion& conversion_;
+  OwnedInstance instance_;
+};
+
 /// Asks where the converted file goes; nothing when the user cancels. It may not replace the file it comes from.
-std::optional<FileSpec> AskWhereConvertedFileGoes(const FileSpec& original, Conversion::Kind kind, bool newStyle) {
+std::optional<FileSpec> AskWhereConvertedFileGoes(const FileSpec& original, ImportOptions& options,
+                                                  Conversion::Kind kind, bool newStyle) {
   constexpr int16_t kSavePrompt = 4;
   constexpr int16_t kMovieSuffix = 5;
   constexpr int16_t kPictureSuffix = 8;
@@ -548,7 +649,7 @@ std::optional<FileSpec> AskWhereConvertedFileGoes(const FileSpec& original, Conv
   for (;;) {
     FileDialogReply where = {};
     AskFileToSaveCustom(&prompt, &proposed, &where, newStyle ? kSaveConvertedDialog : kLegacySaveConvertedDialog,
-                        {-1, -1}, nullptr, nullptr, nullptr, nullptr, nullptr);
+                        {-1, -1}, ImportOptions::Hook, nullptr, nullptr, nullptr, &options);
     if (!where.good) return std::nullopt;
     if (!SamePath(where.file, original)) return where.file;
     RunPlainAlert(kNewNameAlert, nullptr);
@@ -599,12 +700,14 @@ AfterConversion ConvertSelectedFile(const PreviewDialog& dialog, FileDialogReply
     return AfterConversion::kDone;
   }
 
-  const std::optional<FileSpec> converted = AskWhereConvertedFileGoes(original, conversion.kind, dialog.IsNewStyle());
+  ImportOptions options(conversion);
+  const std::optional<FileSpec> converted =
+      AskWhereConvertedFileGoes(original, options, conversion.kind, dialog.IsNewStyle());
   if (!converted) return AfterConversion::kAskAgain;
   const bool toPicture = conversion.kind == Conversion::kToPicture;
   const Error result = toPicture ? WriteConvertedPicture(original, *converted)
                                  : ImportFileAsMovie(&original, &*converted, kMovieCreator, kSystemScript, nullptr,
-                                                     kCreateDeletingExisting, conversion.importer, nullptr, 0);
+                                                     kCreateDeletingExisting, options.Importer(), nullptr, 0);
   if (Failed(result)) {
     DeleteFileBySpec(&*converted);
     ShowConversionFailure(result, conversion.kind);
@@ -618,7 +721,7 @@ AfterConversion ConvertSelectedFile(const PreviewDialog& dialog, FileDialogReply
 /// Runs the dialog, again after the user cancelled saving a converted file. The library's resources are at hand
 /// meanwhile, and the caller's current resource file after it.
 template <typename Ask>
-Error RunPreviewDialog(const PreviewDialog::Routines& host, int16_t typeCount, const FourCc* types,
+Error RunPreviewDialog(const PreviewDialog::Routines& host, Point where, int16_t typeCount, const FourCc* types,
                        FileDialogReply* reply, LegacyFileDialogReply* legacy, Ask ask) {
   const CurrentResourceFileScope current;
   int16_t library = kNoResourceFile;
@@ -626,7 +729,7 @@ Error RunPreviewDialog(const PreviewDialog::Routines& host, int16_t typeCount, c
   const std::span<const FourCc> asked =
       types && typeCount > 0 ? std::span(types, typeCount) : std::span<const FourCc>();
   for (AfterConversion after = AfterConversion::kAskAgain; after == AfterConversion::kAskAgain;) {
-    PreviewDialog dialog(host, asked, reply, legacy);
+    PreviewDialog dialog(host, where, asked, reply, legacy);
     {
       const ScopedValue running(gDialog, &dialog);
       if (dialog.ConvertsFiles()) ListNextOpenDialogThrough(PreviewDialog::Lists, nullptr);
@@ -650,7 +753,7 @@ Error PreviewOpenFileCustom(FileFilter* fileFilter, int16_t typeCount, const Fou
     return Error::kNone;
   }
   if (gDialog) return Error::kBadParameter;
-  return RunPreviewDialog({hook, filter, fileFilter, reference}, typeCount, types, reply, nullptr, [&] {
+  return RunPreviewDialog({hook, filter, fileFilter, reference}, where, typeCount, types, reply, nullptr, [&] {
     AskFileToOpenCustom(fileFilter, typeCount, types, reply, dialogId ? dialogId : kPreviewFileDialog, where,
                         PreviewDialog::Hook, PreviewDialog::Filter, activeItems, activate, reference);
   });
@@ -661,7 +764,7 @@ Error PreviewOpenFileDialog(Point where, const PString* prompt, FileFilter* file
                             FileDialogFilter* filter) {
   if (!reply) return Error::kBadParameter;
   if (gDialog) return Error::kBadParameter;
-  return RunPreviewDialog({hook, filter, fileFilter, nullptr}, typeCount, types, nullptr, reply, [&] {
+  return RunPreviewDialog({hook, filter, fileFilter, nullptr}, where, typeCount, types, nullptr, reply, [&] {
     AskFileToOpenHooked(where, prompt, fileFilter, typeCount, types, PreviewDialog::Hook, reply,
                         dialogId ? dialogId : kLegacyPreviewFileDialog, PreviewDialog::Filter);
   });

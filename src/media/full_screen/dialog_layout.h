@@ -22,6 +22,9 @@ struct StoredDialog {
 /// Nothing when the layout is too short for its fixed fields; a title is cut to the bytes that are there.
 std::optional<StoredDialog> ReadStoredDialog(ByteView bytes);
 
+/// The position word of a dialog that goes where alerts go.
+inline constexpr uint16_t kAlertPosition = 0x300A;
+
 /// Where a position word puts a window of these bounds on a screen whose free area is `screen`. Bits 11-12 name the
 /// way (1 centred, 2 where alerts go, 3 staggered), and only with bit 13 set; any other word leaves the bounds.
 Rect PositionDialog(const Rect& bounds, uint16_t position, const Rect& screen);

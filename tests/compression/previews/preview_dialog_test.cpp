@@ -10,9 +10,11 @@
 #include "hvml/component_table.h"
 #include "hvml/components.h"
 #include "hvml/controls.h"
+#include "hvml/devices.h"
 #include "hvml/dialogs.h"
 #include "hvml/file_previews.h"
 #include "hvml/image_importers.h"
+#include "hvml/low_memory.h"
 #include "hvml/media_layer.h"
 #include "hvml/memory.h"
 #include "hvml/movie_files.h"
@@ -62,6 +64,8 @@ struct IdleMaker : StandIn<IdleMaker> {
 
 struct WhatTheHookSaw {
   int width = 0;
+  int height = 0;
+  POINT content = {};  ///< Where the dialog's content begins on the screen.
   uint8_t createHighlight = 0;
   std::string createTitle;
   int16_t showPreviewValue = -1;
@@ -132,6 +136,9 @@ struct PreviewDialogUser : TempFolder, Started {
     if (!dialog || item != kFileDialogIdle) return item;
     WhatTheHookSaw& saw = current->saw;
     saw.width = dialog->port.portRect.Width();
+    saw.height = dialog->port.portRect.Height();
+    saw.content = {};
+    ClientToScreen(static_cast<HWND>(NativeHandleFromWindow(dialog)), &saw.content);
     int16_t type = 0;
     Handle handle = nullptr;
     Rect box;
@@ -197,8 +204,10 @@ TEST_CASE_FIXTURE(PreviewDialogUser, "the panel shows the selected file's previe
   FileDialogReply reply;
   const FourCc types[] = {"PICT"_cc};
   int openWidth = 0;
+  WhatTheHookSaw opened;
   Will({Select("shot.pct"), Until([&] { return previewer.shown > 0 && saw.createTitle == "Update"; }), Until([&] {
           openWidth = saw.width;
+          opened = saw;
           return true;
         }),
         ClickShowPreview(), Until([&] { return saw.width < openWidth; })});
@@ -215,12 +224,25 @@ TEST_CASE_FIXTURE(PreviewDialogUser, "the panel shows the selected file's previe
 
   // The next dialog remembers, and folds the panel as it opens; showing the panel again puts back the width.
   saw = {};
-  Will({Until([&] { return saw.width == foldedWidth && saw.showPreviewValue == 0; }), ClickShowPreview(),
-        Until([&] { return saw.width == openWidth; })});
+  WhatTheHookSaw folded;
+  Will({Until([&] {
+          folded = saw;
+          return saw.width == foldedWidth && saw.showPreviewValue == 0;
+        }),
+        ClickShowPreview(), Until([&] { return saw.width == openWidth; })});
   CHECK(PreviewOpenFileCustom(nullptr, 1, types, &reply, 0, {-1, -1}, Hook, nullptr, nullptr, nullptr, nullptr) ==
         Error::kNone);
   CHECK(step == plan.size());
   CHECK(saw.showPreviewValue == 1);
+
+  // Either way the dialog stood centred on the main screen, a third of the way down below the menu bar.
+  Rect screen = (*(*GetMainDisplayDevice())->pixelMap)->bounds;
+  screen.top = static_cast<int16_t>(screen.top + GetMenuBarHeight());
+  for (const WhatTheHookSaw& placed : {opened, folded}) {
+    CAPTURE(placed.width);
+    CHECK(placed.content.x == screen.left + (screen.Width() - placed.width) / 2);
+    CHECK(placed.content.y == screen.top + (screen.Height() - placed.height) / 3);
+  }
 }
 
 /// A preview maker that makes a picture for any file it is given.
@@ -241,9 +263,19 @@ struct PictureMaker : StandIn<PictureMaker> {
   int made = 0;
 };
 
+/// The first child whose title begins so.
+HWND ChildTitled(HWND dialog, std::string_view title) {
+  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    char text[64] = {};
+    GetWindowTextA(child, text, sizeof text);
+    if (std::string_view(text).starts_with(title)) return child;
+  }
+  return nullptr;
+}
+
 std::function<bool(HWND)> Click(const char* title) {
   return [title](HWND dialog) {
-    const HWND button = FindWindowExA(dialog, nullptr, nullptr, title);
+    const HWND button = ChildTitled(dialog, title);
     REQUIRE(button);
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), reinterpret_cast<LPARAM>(button));
     return true;
@@ -258,9 +290,12 @@ TEST_CASE_FIXTURE(PreviewDialogUser, "a file without a preview can have one made
   Will({Select("plain.pct"),
         Until([&] { return saw.createTitle == "Create" && saw.createHighlight == kControlActive; }), Click("Create"),
         Until([&] { return saw.createTitle == "Update" && previewer.shown > 0; })});
-  CHECK(PreviewOpenFileCustom(nullptr, 0, nullptr, &reply, 0, {-1, -1}, Hook, nullptr, nullptr, nullptr, nullptr) ==
+  constexpr Point kPlace = {40, 30};
+  CHECK(PreviewOpenFileCustom(nullptr, 0, nullptr, &reply, 0, kPlace, Hook, nullptr, nullptr, nullptr, nullptr) ==
         Error::kNone);
   CHECK(step == plan.size());
+  CHECK(saw.content.x == kPlace.h);
+  CHECK(saw.content.y == kPlace.v);
   CHECK(maker.made == 1);
   CHECK(previewer.shownData == kPicture);
   // Made just now, it is up to date.
@@ -275,14 +310,21 @@ struct StandInImporter : StandIn<StandInImporter> {
     imported = file->name.View();
     return Error::kNone;
   }
+  Error Options(Flag* cancelled) {
+    ++optionsShown;
+    *cancelled = false;
+    return Error::kNone;
+  }
 
   static constexpr ComponentRow<StandInImporter> kRows[] = {
       Serves<ComponentOpen, &StandInImporter::Open>,
       Answers<ComponentClose, 0>,
       Serves<movie_importer::ImportFile, &StandInImporter::Import>,
+      Serves<movie_importer::ShowOptionsDialog, &StandInImporter::Options>,
   };
 
   std::string imported;
+  int optionsShown = 0;
 };
 
 std::string TextOf(HWND dialog, int item) {
@@ -302,8 +344,8 @@ TEST_CASE_FIXTURE(PreviewDialogUser, "an importable file is converted into a new
   std::vector<std::string> proposed;
   int opened = 0;
 
-  // The save dialog proposes the name with " Movie" on it; cancelling it leads back to the open dialog, and saving
-  // makes the movie.
+  // The save dialog proposes the name with " Movie" on it, and offers the importer's options; cancelling it leads
+  // back to the open dialog, and saving makes the movie.
   const auto proposes = [&](HWND dialog) {
     if (TextOf(dialog, IDOK).starts_with("Convert")) return false;
     const std::string name = TextOf(dialog, edt1);
@@ -324,7 +366,8 @@ TEST_CASE_FIXTURE(PreviewDialogUser, "an importable file is converted into a new
     return true;
   };
   Will({Select("clip.xyz"), convertOffered, typed(clip.path, IDOK), proposes, typed("", IDCANCEL), Select("clip.xyz"),
-        convertOffered, typed(clip.path, IDOK), proposes, typed(converted.path, IDOK)});
+        convertOffered, typed(clip.path, IDOK), proposes, Click("Options"),
+        Until([&] { return importer.optionsShown > 0; }), typed(converted.path, IDOK)});
   CHECK(PreviewOpenFileCustom(nullptr, 1, types, &reply, 0, {-1, -1}, nullptr, nullptr, nullptr, nullptr, nullptr) ==
         Error::kNone);
   CHECK(step == plan.size());
@@ -332,6 +375,7 @@ TEST_CASE_FIXTURE(PreviewDialogUser, "an importable file is converted into a new
   REQUIRE(proposed.size() == 2);
   CHECK(proposed[0] == "clip.xyz Movie");
   CHECK(importer.imported == clip.path);
+  CHECK(importer.optionsShown == 1);
   CHECK(reply.good);
   CHECK(reply.type == kMovieFileType);
   CHECK(reply.file.name.View() == converted.path);
@@ -412,10 +456,13 @@ TEST_CASE_FIXTURE(PreviewDialogUser, "the older dialog lists an importable file,
       return true;
     };
   };
+  std::vector<bool> optionsOffered;
   const auto proposes = [&](HWND dialog) {
     const std::string name = TextOf(dialog, edt1);
     if (TextOf(dialog, IDOK) == "Convert" || !name.ends_with(" Picture")) return false;
     proposed.push_back(name);
+    // A graphics importer has no options to offer.
+    if (const HWND options = ChildTitled(dialog, "Options")) optionsOffered.push_back(IsWindowEnabled(options));
     return true;
   };
   // Saving the picture under the name of the file it comes from is refused, and the name asked for again.
@@ -432,6 +479,7 @@ TEST_CASE_FIXTURE(PreviewDialogUser, "the older dialog lists an importable file,
   CHECK_FALSE(Lists(listed, "other.abc"));
   CHECK(filtered > 0);
   CHECK(proposed == std::vector<std::string>{"clip.xyz Picture", "clip.xyz Picture"});
+  CHECK(optionsOffered == std::vector<bool>{false, false});
   CHECK(alerts == std::vector<std::string>{"You must give the imported file a new name."});
   CHECK(reply.good);
   CHECK(reply.type == "PICT"_cc);
