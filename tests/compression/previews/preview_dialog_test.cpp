@@ -12,6 +12,7 @@
 #include "hvml/controls.h"
 #include "hvml/devices.h"
 #include "hvml/dialogs.h"
+#include "hvml/features.h"
 #include "hvml/file_previews.h"
 #include "hvml/image_importers.h"
 #include "hvml/low_memory.h"
@@ -250,6 +251,7 @@ struct PictureMaker : StandIn<PictureMaker> {
   PictureMaker() : StandIn(kPreviewMakerType, "PICT"_cc) {}
   Error Make(FourCc* type, Handle* data, const FileSpec*, const ProgressRecord*) {
     ++made;
+    if (Failed(fails)) return fails;
     *type = "PICT"_cc;
     return HandleFromBytes(kPicture.data(), data, kPicture.size());
   }
@@ -261,6 +263,7 @@ struct PictureMaker : StandIn<PictureMaker> {
   };
 
   int made = 0;
+  Error fails = Error::kNone;
 };
 
 /// The first child whose title begins so.
@@ -300,6 +303,37 @@ TEST_CASE_FIXTURE(PreviewDialogUser, "a file without a preview can have one made
   CHECK(previewer.shownData == kPicture);
   // Made just now, it is up to date.
   CHECK(saw.createHighlight == kControlInactive);
+}
+
+TEST_CASE_FIXTURE(PreviewDialogUser, "Create is offered only where a preview can be made, and a failure says so") {
+  StandInPreviewer previewer;
+  PictureMaker maker;
+  const TempFile file = File("plain.pct", "no fork");
+
+  SUBCASE("a locked file") {
+    REQUIRE(SetFileAttributesA(file.path.c_str(), FILE_ATTRIBUTE_READONLY));
+    const ScopeExit unlock([&] { SetFileAttributesA(file.path.c_str(), FILE_ATTRIBUTE_NORMAL); });
+    int waited = 0;
+    Will({Select("plain.pct"), Until([&] { return saw.createTitle == "Create" && ++waited > 20; })});
+    FileDialogReply reply;
+    CHECK(PreviewOpenFileCustom(nullptr, 0, nullptr, &reply, 0, {-1, -1}, Hook, nullptr, nullptr, nullptr, nullptr) ==
+          Error::kNone);
+    CHECK(step == plan.size());
+    CHECK(saw.createHighlight == kControlInactive);
+  }
+
+  SUBCASE("a maker that fails") {
+    maker.fails = Error::kOutOfMemory;
+    Will({Select("plain.pct"), Until([&] { return saw.createHighlight == kControlActive; }), Click("Create"),
+          Until([&] { return !alerts.empty() && saw.createHighlight == kControlInactive; })});
+    FileDialogReply reply;
+    CHECK(PreviewOpenFileCustom(nullptr, 0, nullptr, &reply, 0, {-1, -1}, Hook, nullptr, nullptr, nullptr, nullptr) ==
+          Error::kNone);
+    CHECK(step == plan.size());
+    CHECK(maker.made == 1);
+    CHECK(alerts == std::vector<std::string>{"An error occurred while creating the preview."});
+    CHECK(previewer.shown == 0);
+  }
 }
 
 /// A movie importer for files named *.xyz, which makes a new movie of them.
@@ -510,6 +544,47 @@ TEST_CASE_FIXTURE(PreviewDialogUser, "a conversion that fails says so, and leave
   CHECK(alerts == std::vector<std::string>{"Out of Memory Error."});
   CHECK_FALSE(reply.good);
   CHECK(GetFileAttributesA(converted.path.c_str()) == INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_CASE_FIXTURE(PreviewDialogUser, "without the newer file dialogs, the standard call runs the older dialog") {
+  int32_t styles = 0;
+  REQUIRE(GetSelectorValue("stdf"_cc, &styles) == Error::kNone);
+  REQUIRE(ReplaceSelectorValue("stdf"_cc, styles & ~1) == Error::kNone);
+  const ScopeExit restore([&] { ReplaceSelectorValue("stdf"_cc, styles); });
+  StandInGraphicsImporter importer;
+  const TempFile clip = File("clip.xyz", "not a picture");
+  const TempFile converted = File("converted.pct");
+  const FourCc types[] = {"PICT"_cc};
+
+  // The custom call shows nothing.
+  Will({[](HWND) { return true; }});
+  FileDialogReply reply;
+  reply.good = true;
+  CHECK(PreviewOpenFileCustom(nullptr, 1, types, &reply, 0, {-1, -1}, nullptr, nullptr, nullptr, nullptr, nullptr) ==
+        Error::kNone);
+  CHECK_FALSE(reply.good);
+  CHECK(step == 0);
+
+  // The standard one converts through the older dialog, whose Open button says "Convert", and answers in the newer
+  // reply.
+  const auto typed = [](const std::string& text) {
+    return [=](HWND dialog) {
+      SetDlgItemTextA(dialog, edt1, text.c_str());
+      PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+      return true;
+    };
+  };
+  Will({Select("clip.xyz"), [](HWND dialog) { return TextOf(dialog, IDOK) == "Convert"; }, typed(clip.path),
+        [](HWND dialog) { return TextOf(dialog, edt1) == "clip.xyz Picture"; }, typed(converted.path)});
+  CHECK(PreviewOpenFileStandard(nullptr, 1, types, &reply) == Error::kNone);
+  CHECK(step == plan.size());
+  CHECK(alerts.empty());
+  CHECK(reply.good);
+  CHECK(reply.type == "PICT"_cc);
+  CHECK(reply.file.name.View() == converted.path);
+  CHECK_FALSE(reply.replacing);
+  CHECK(reply.reserved268[0] == -1);
+  CHECK(GetFileAttributesA(converted.path.c_str()) != INVALID_FILE_ATTRIBUTES);
 }
 
 }  // namespace
