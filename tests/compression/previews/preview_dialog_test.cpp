@@ -1,6 +1,7 @@
 #include "hvml/preview_dialogs.h"
 
 #include <functional>
+#include <optional>
 
 #include "harness/host_window.h"
 #include "harness/resource_files.h"
@@ -342,7 +343,7 @@ struct StandInImporter : StandIn<StandInImporter> {
   StandInImporter() : StandIn(kMovieImporterType, "XYZ "_cc, kMakesNewFile) {}
   Error Import(const FileSpec* file, Movie, Track, Track*, TimeValue, TimeValue*, uint32_t, uint32_t*) {
     imported = file->name.View();
-    return Error::kNone;
+    return fails;
   }
   Error Options(Flag* cancelled) {
     ++optionsShown;
@@ -359,6 +360,7 @@ struct StandInImporter : StandIn<StandInImporter> {
 
   std::string imported;
   int optionsShown = 0;
+  Error fails = Error::kNone;
 };
 
 std::string TextOf(HWND dialog, int item) {
@@ -523,12 +525,27 @@ TEST_CASE_FIXTURE(PreviewDialogUser, "the older dialog lists an importable file,
   CHECK(ContentsOf(converted.path) == expected);
 }
 
-TEST_CASE_FIXTURE(PreviewDialogUser, "a conversion that fails says so, and leaves no file and no choice") {
-  StandInGraphicsImporter importer;
-  importer.fails = Error::kOutOfMemory;
+TEST_CASE_FIXTURE(PreviewDialogUser, "a conversion that fails says why, and leaves no file and no choice") {
+  REQUIRE(RegisterClientProcess() == Error::kNone);
+  const ScopeExit leave([] { UnregisterClientProcess(); });
   const TempFile clip = File("clip.xyz", "not a picture");
   const TempFile converted = File("converted.pct");
-  const FourCc types[] = {"PICT"_cc};
+  struct Case {
+    bool toMovie;
+    Error error;
+    const char* said;  ///< Nothing for a failure that the user chose.
+  };
+  const Case cases[] = {
+      {false, Error::kOutOfMemory, "Out of Memory Error."},
+      {false, Error::kNoMemoryForColorQueue, "Out of Memory Error."},
+      {false, Error::kFileBusy, "File already in use error."},
+      {false, Error::kDirectoryFull, "Disk Full Error."},
+      {false, Error::kBadParameter, "Halvorine was unable to convert the file to a picture."},
+      {false, Error::kCancelled, nullptr},
+      {true, Error::kDiskFull, "Disk Full Error."},
+      {true, Error::kBadParameter, "Unable to convert file to a Halvorine movie."},
+      {true, Error::kStoppedByProgress, nullptr},
+  };
   const auto typed = [](const std::string& text) {
     return [=](HWND dialog) {
       SetDlgItemTextA(dialog, edt1, text.c_str());
@@ -536,14 +553,25 @@ TEST_CASE_FIXTURE(PreviewDialogUser, "a conversion that fails says so, and leave
       return true;
     };
   };
-  Will({Select("clip.xyz"), [](HWND dialog) { return TextOf(dialog, IDOK) == "Convert"; }, typed(clip.path),
-        [](HWND dialog) { return TextOf(dialog, edt1).ends_with(" Picture"); }, typed(converted.path)});
-  LegacyFileDialogReply reply;
-  CHECK(PreviewOpenFileSimple({-1, -1}, nullptr, nullptr, 1, types, Hook, &reply) == Error::kNone);
-  CHECK(step == plan.size());
-  CHECK(alerts == std::vector<std::string>{"Out of Memory Error."});
-  CHECK_FALSE(reply.good);
-  CHECK(GetFileAttributesA(converted.path.c_str()) == INVALID_FILE_ATTRIBUTES);
+  for (const Case& test : cases) {
+    CAPTURE(test.toMovie);
+    CAPTURE(static_cast<int>(test.error));
+    std::optional<StandInImporter> movies;
+    std::optional<StandInGraphicsImporter> pictures;
+    if (test.toMovie) movies.emplace().fails = test.error;
+    if (!test.toMovie) pictures.emplace().fails = test.error;
+    const FourCc types[] = {test.toMovie ? kMovieFileType : "PICT"_cc};
+    const char* suffix = test.toMovie ? " Movie" : " Picture";
+    alerts.clear();
+    Will({Select("clip.xyz"), [](HWND dialog) { return TextOf(dialog, IDOK) == "Convert"; }, typed(clip.path),
+          [=](HWND dialog) { return TextOf(dialog, edt1).ends_with(suffix); }, typed(converted.path)});
+    LegacyFileDialogReply reply;
+    CHECK(PreviewOpenFileSimple({-1, -1}, nullptr, nullptr, 1, types, Hook, &reply) == Error::kNone);
+    CHECK(step == plan.size());
+    CHECK(alerts == (test.said ? std::vector<std::string>{test.said} : std::vector<std::string>{}));
+    CHECK_FALSE(reply.good);
+    CHECK(GetFileAttributesA(converted.path.c_str()) == INVALID_FILE_ATTRIBUTES);
+  }
 }
 
 TEST_CASE_FIXTURE(PreviewDialogUser, "without the newer file dialogs, the standard call runs the older dialog") {
