@@ -420,7 +420,8 @@ TEST_CASE_FIXTURE(PreviewDialogUser, "an importable file is converted into a new
 
 /// A graphics importer for files named *.xyz, which makes a picture of them.
 struct StandInGraphicsImporter : StandIn<StandInGraphicsImporter> {
-  StandInGraphicsImporter() : StandIn(kGraphicsImporterType, "XYZ "_cc, kImporterSubtypeIsNameExtension) {}
+  explicit StandInGraphicsImporter(uint32_t flags = 0)
+      : StandIn(kGraphicsImporterType, "XYZ "_cc, kImporterSubtypeIsNameExtension | flags) {}
   Error Picture(PictureHandle* picture) {
     if (Failed(fails)) return fails;
     Handle made = nullptr;
@@ -572,6 +573,27 @@ TEST_CASE_FIXTURE(PreviewDialogUser, "a conversion that fails says why, and leav
     CHECK_FALSE(reply.good);
     CHECK(GetFileAttributesA(converted.path.c_str()) == INVALID_FILE_ATTRIBUTES);
   }
+}
+
+TEST_CASE_FIXTURE(PreviewDialogUser, "a file that its importer takes where it lies opens as a movie, unconverted") {
+  constexpr uint32_t kTakesFileAsItLies = 0x80000000;
+  StandInGraphicsImporter importer(kTakesFileAsItLies);
+  const TempFile clip = File("clip.xyz", "not a picture");
+  const FourCc types[] = {"PICT"_cc};
+  // Were a save dialog to come up, it would be cancelled, and the open dialog after it.
+  Will({Select("clip.xyz"), [&](HWND dialog) {
+          if (TextOf(dialog, IDOK) != "Convert") return false;
+          SetDlgItemTextA(dialog, edt1, clip.path.c_str());
+          PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+          return true;
+        }});
+  LegacyFileDialogReply reply;
+  CHECK(PreviewOpenFileSimple({-1, -1}, nullptr, nullptr, 1, types, nullptr, &reply) == Error::kNone);
+  CHECK(step == plan.size());
+  CHECK(reply.good);
+  CHECK(reply.type == kMovieFileType);
+  CHECK(reply.name.View() == clip.path);
+  CHECK(alerts.empty());
 }
 
 TEST_CASE_FIXTURE(PreviewDialogUser, "without the newer file dialogs, the standard call runs the older dialog") {
