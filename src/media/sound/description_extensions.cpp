@@ -15,7 +15,7 @@ Result<ByteView> FindSoundExtension(ByteView description, FourCc type) {
 
   for (ByteReader extensions(description.first(size).subspan(kSoundDescriptionV1Bytes)); !extensions.AtEnd();) {
     ByteReader peek = extensions;
-    const SoundExtensionHeader header = {peek.Little<uint32_t>(), peek.Little<FourCc>()};
+    const SoundExtensionHeader header = {peek.U32(), peek.FourCc()};
     const ByteView extension = extensions.Bytes(header.size);
     if (extension.size() < sizeof header) return Error::kBadCodecData;
     if (header.type == type) return extension;

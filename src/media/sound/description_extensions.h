@@ -1,4 +1,4 @@
-// Finding the extensions of a sound description that is in host order.
+// Finding the extensions of a sound description whose fields are in host order.
 #pragma once
 
 #include "hvml/types.h"
@@ -19,6 +19,7 @@ struct SoundDescriptionStart {
 inline constexpr size_t kSoundDescriptionV0Bytes = 36;
 inline constexpr size_t kSoundDescriptionV1Bytes = 52;
 
+/// Extensions are atoms, big-endian in memory as in a file, like those of other descriptions.
 struct SoundExtensionHeader {
   uint32_t size;  ///< With this header.
   FourCc type;

@@ -5,6 +5,7 @@
 #include "hvml/movie_sound.h"
 #include "media/serve.h"
 #include "media/sound/description_extensions.h"
+#include "support/byte_order.h"
 
 namespace hvml {
 namespace {
@@ -61,15 +62,16 @@ Error AddExtension(Handle description, Handle data, FourCc type) {
   const size_t end = isVersion0 ? kSoundDescriptionV1Bytes : StartOf(description).size;
   if (end < kSoundDescriptionV1Bytes) return Error::kBadCodecData;
 
-  const SoundExtensionHeader header = {sizeof header + BytesOf(data).size(), type};
+  const SoundExtensionHeader header = {sizeof(SoundExtensionHeader) + BytesOf(data).size(), type};
   TRY(TryResizeHandle(description, int64_t{end} + header.size));
   uint8_t* bytes = description.Data();
   if (isVersion0) {
     std::fill(bytes + kSoundDescriptionV0Bytes, bytes + kSoundDescriptionV1Bytes, 0);
     StartOf(description).version = 1;
   }
-  std::memcpy(bytes + end, &header, sizeof header);
-  std::copy_n(data.Data(), header.size - sizeof header, bytes + end + sizeof header);
+  StoreBig<uint32_t>(bytes + end, header.size);
+  StoreBig<FourCc>(bytes + end + sizeof(uint32_t), header.type);
+  std::copy_n(data.Data(), header.size - sizeof(SoundExtensionHeader), bytes + end + sizeof(SoundExtensionHeader));
   StartOf(description).size = end + header.size;
   return Error::kNone;
 }

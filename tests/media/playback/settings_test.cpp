@@ -81,6 +81,9 @@ Words WordsOf(Handle handle) {
   return {handle.Data<uint32_t>(), handle.Data<uint32_t>() + BytesOf(handle).size() / sizeof(uint32_t)};
 }
 
+/// Extensions are atoms, so their headers are big-endian in memory as in a file.
+uint32_t Big(uint32_t word) { return ByteSwapped(word); }
+
 Words Version1(uint32_t size, const Words& extensions) {
   Words words = {size, "twos"_cc, 0, 0, 1, 5, 6, 7, 8, 0, 0, 0, 0};
   for (const uint32_t word : extensions) words.push_back(word);
@@ -94,19 +97,19 @@ TEST_CASE_FIXTURE(Started, "sound description extensions are added, replaced, re
   AddSoundDescriptionExtension(description, HandleOfWords({1}), "wave"_cc);
   AddSoundDescriptionExtension(description, AllocateHandle(0), "chan"_cc);
   AddSoundDescriptionExtension(description, HandleOfWords({2, 3}), "wave"_cc);
-  CHECK(WordsOf(description) == Version1(76, {8, "chan"_cc, 16, "wave"_cc, 2, 3}));
+  CHECK(WordsOf(description) == Version1(76, {Big(8), Big("chan"_cc), Big(16), Big("wave"_cc), 2, 3}));
 
   CHECK(GetSoundDescriptionExtension(description, &data, "wave"_cc) == Error::kNone);
   CHECK(WordsOf(data) == Words{2, 3});
   for (int i = 0; i < 2; ++i) CHECK(RemoveSoundDescriptionExtension(description, "wave"_cc) == Error::kNone);
-  CHECK(WordsOf(description) == Version1(60, {8, "chan"_cc}));
+  CHECK(WordsOf(description) == Version1(60, {Big(8), Big("chan"_cc)}));
   CHECK(GetSoundDescriptionExtension(description, &data, "wave"_cc) == Error::kNoSuchExtension);
   CHECK(!data);
 }
 
 TEST_CASE_FIXTURE(Started, "a sound description whose sizes do not add up is left alone") {
-  for (const Words& damaged : {Version1(64, {8, "wave"_cc}), Version1(60, {12, "wave"_cc, 0}),
-                               Version1(60, {4, "chan"_cc}), Version1(56, {8}), Words{8, 0}}) {
+  for (const Words& damaged : {Version1(64, {Big(8), Big("wave"_cc)}), Version1(60, {Big(12), Big("wave"_cc), 0}),
+                               Version1(60, {Big(4), Big("chan"_cc)}), Version1(56, {Big(8)}), Words{8, 0}}) {
     const Handle description = HandleOfWords(damaged);
     Handle data = nullptr;
     CHECK(GetSoundDescriptionExtension(description, &data, "wave"_cc) == Error::kBadCodecData);
