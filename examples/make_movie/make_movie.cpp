@@ -1,13 +1,17 @@
-// Draws an animation, compresses it, adds its sound, and writes both as a movie that is complete in one file.
+// Draws an animation, compresses it, adds its sound, and writes both, interleaved, as a movie that is complete in one
+// file.
 //
 //   make_movie [--codec TYPE] FILE
 //
 // TYPE is the code of a compressor, such as rle (the default), raw, smc, cvid or yuv2.
 #include <windows.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "animation.h"
 #include "bounces.h"
@@ -43,88 +47,128 @@ FourCc CodeOf(std::string_view text) {
   return code;
 }
 
-/// Draws each frame into an offscreen world, compresses it, and adds it to the media as a sample.
-void AddFrames(Media media, FourCc codecType) {
-  OffscreenWorld world = nullptr;
-  Check(MakeOffscreenWorld(&world, PixelFormat::kArgb, &kStage, nullptr, nullptr, 0), "make a world to draw in");
-  const PixelMapHandle pixels = GetWorldPixelMap(world);
+/// Draws frames into an offscreen world, compresses them, and adds them to the media as samples.
+class Pictures {
+ public:
+  Pictures(Media media, FourCc codecType) : media_(media) {
+    Check(MakeOffscreenWorld(&world_, PixelFormat::kArgb, &kStage, nullptr, nullptr, 0), "make a world to draw in");
+    pixels_ = GetWorldPixelMap(world_);
 
-  // The compressor tells what it can do of what is wanted. Not every one makes frames that build on the last.
-  int16_t depth = PickCodecDepth(kFirstCodec, codecType, 24, 0);
-  if (depth == 0) depth = 8;
-  CodecInfoRecord info;
-  Check(QueryCodecInfo(&info, codecType, kFirstCodec), "ask the compressor");
-  const CodecQuality spatial = kQualityHigh;
-  const CodecQuality temporal = info.compressCapabilities & kCodecDoesTemporal ? kQualityHigh : CodecQuality{};
+    // The compressor tells what it can do of what is wanted. Not every one makes frames that build on the last.
+    depth_ = PickCodecDepth(kFirstCodec, codecType, 24, 0);
+    if (depth_ == 0) depth_ = 8;
+    CodecInfoRecord info;
+    Check(QueryCodecInfo(&info, codecType, kFirstCodec), "ask the compressor");
+    const CodecQuality temporal = info.compressCapabilities & kCodecDoesTemporal ? kQualityHigh : CodecQuality{};
 
-  const Handle description = AllocateClearedHandle(sizeof(ImageDescription));
-  SequenceId sequence = nullptr;
-  Check(OpenCompressionSequence(&sequence, pixels, nullptr, nullptr, nullptr, depth, codecType, kFirstCodec, spatial,
-                                temporal, kFramesPerKeyFrame, nullptr, 0, description.As<ImageDescription>()),
-        "open the compressor");
+    description_ = AllocateClearedHandle(sizeof(ImageDescription));
+    Check(OpenCompressionSequence(&sequence_, pixels_, nullptr, nullptr, nullptr, depth_, codecType, kFirstCodec,
+                                  kQualityHigh, temporal, kFramesPerKeyFrame, nullptr, 0,
+                                  description_.As<ImageDescription>()),
+          "open the compressor");
 
-  int32_t mostBytes = 0;
-  Check(QueryMaxCompressedSize(pixels, nullptr, depth, spatial, codecType, kFirstCodec, &mostBytes), "measure a frame");
-  const Handle data = AllocateHandle(mostBytes);
-  Check(GetMemoryError(), "make room for a frame");
-  LockHandle(data);
+    int32_t mostBytes = 0;
+    Check(QueryMaxCompressedSize(pixels_, nullptr, depth_, kQualityHigh, codecType, kFirstCodec, &mostBytes),
+          "measure a frame");
+    data_ = AllocateHandle(mostBytes);
+    Check(GetMemoryError(), "make room for a frame");
+    LockHandle(data_);
+  }
 
-  ColorDrawingPort* previous = nullptr;
-  GetCurrentWorld(&previous, nullptr);
-  SetCurrentWorld(world, nullptr);
-  for (int frame = 0; frame < kFrameCount; ++frame) {
+  ~Pictures() {
+    CloseSequence(sequence_);
+    ReleaseHandle(data_);
+    ReleaseHandle(description_);
+    DestroyOffscreenWorld(world_);
+  }
+
+  void Add(int frame) {
+    ColorDrawingPort* previous = nullptr;
+    GetCurrentWorld(&previous, nullptr);
+    SetCurrentWorld(world_, nullptr);
     DrawFrame(frame);
+    SetCurrentWorld(previous, nullptr);
 
     int32_t size = 0;
     uint8_t similarity = 0;
-    Check(CompressNextFrame(sequence, pixels, nullptr, kCallerKeepsPreviousSource, data.Data(), &size, &similarity,
+    Check(CompressNextFrame(sequence_, pixels_, nullptr, kCallerKeepsPreviousSource, data_.Data(), &size, &similarity,
                             nullptr),
           "compress a frame");
     const uint16_t flags = similarity == 0 ? 0 : kSampleNotSync;
-    Check(AddMediaSample(media, data, 0, size, kTimeScale / kFramesPerSecond, description, 1, flags, nullptr),
+    Check(AddMediaSample(media_, data_, 0, size, kTimeScale / kFramesPerSecond, description_, 1, flags, nullptr),
           "store a frame");
   }
-  SetCurrentWorld(previous, nullptr);
 
-  CloseSequence(sequence);
-  ReleaseHandle(data);
-  ReleaseHandle(description);
-  DestroyOffscreenWorld(world);
-}
+ private:
+  Media media_;
+  OffscreenWorld world_ = nullptr;
+  PixelMapHandle pixels_ = nullptr;
+  int16_t depth_ = 0;
+  Handle description_ = nullptr;
+  SequenceId sequence_ = nullptr;
+  Handle data_ = nullptr;
+};
 
-/// Sound has a sample for each frame. Half a second at a time makes chunks that suit playing.
-void AddSound(Media media) {
-  constexpr int32_t kDescriptionBytes = offsetof(SoundSampleDescription, samplesPerPacket);
-  const SoundSampleDescription sound = {.header = {.size = kDescriptionBytes, .format = kSoundLittleEndian},
-                                        .channelCount = 1,
-                                        .sampleSize = 16,
-                                        .sampleRate = kSampleRate * kFixedOne};
-  const std::vector<int16_t> samples = MakeBounceSounds();
-  const auto frameCount = static_cast<int32_t>(samples.size());
-  Handle description = nullptr;
-  Handle data = nullptr;
-  Check(HandleFromBytes(&sound, &description, kDescriptionBytes), "describe the sound");
-  Check(HandleFromBytes(samples.data(), &data, frameCount * sizeof(int16_t)), "make room for the sound");
+/// Sound has a sample for each frame, all in one run of 16-bit mono samples.
+class Sounds {
+ public:
+  explicit Sounds(Media media) : media_(media), samples_(MakeBounceSounds()) {
+    const SoundSampleDescription sound = {.header = {.size = kDescriptionBytes, .format = kSoundLittleEndian},
+                                          .channelCount = 1,
+                                          .sampleSize = 16,
+                                          .sampleRate = kSampleRate * kFixedOne};
+    Check(HandleFromBytes(&sound, &description_, kDescriptionBytes), "describe the sound");
+    Check(HandleFromBytes(samples_.data(), &data_, samples_.size() * sizeof(int16_t)), "make room for the sound");
+  }
 
-  for (int32_t first = 0; first < frameCount; first += kSampleRate / 2) {
-    const int32_t count = std::min(kSampleRate / 2, frameCount - first);
-    Check(AddMediaSample(media, data, first * sizeof(int16_t), count * sizeof(int16_t), 1, description, count, 0,
+  ~Sounds() {
+    ReleaseHandle(data_);
+    ReleaseHandle(description_);
+  }
+
+  /// The frames from `first` up to `end`, as far as there are any, in one chunk.
+  void Add(int32_t first, int32_t end) {
+    const int32_t count = std::min<int32_t>(end, samples_.size()) - first;
+    if (count <= 0) return;
+    Check(AddMediaSample(media_, data_, first * sizeof(int16_t), count * sizeof(int16_t), 1, description_, count, 0,
                          nullptr),
           "store the sound");
   }
-  ReleaseHandle(data);
-  ReleaseHandle(description);
-}
 
-/// A track plays stretches of its media, which holds the samples. This one plays all that `addSamples` adds, once.
-void FillTrack(Track track, FourCc mediaType, TimeScale scale, auto addSamples) {
+ private:
+  static constexpr int32_t kDescriptionBytes = offsetof(SoundSampleDescription, samplesPerPacket);
+  Media media_;
+  std::vector<int16_t> samples_;
+  Handle description_ = nullptr;
+  Handle data_ = nullptr;
+};
+
+/// A track plays stretches of its media, which holds the samples.
+Media NewMedia(Track track, FourCc mediaType, TimeScale scale) {
   const Media media = NewTrackMediaChecked(track, mediaType, scale, nullptr, 0);
   Check(GetAndClearMediaError(), "add a track");
-
   Check(BeginMediaEditing(media), "write to the file");
-  addSamples(media);
+  return media;
+}
+
+/// Each track plays all of its media, once.
+void EndMedia(Track track, Media media) {
   Check(EndMediaEditing(media), "write to the file");
   Check(InsertMediaIntoTrack(track, 0, 0, GetMediaDuration(media), kFixedOne), "put the samples into the track");
+}
+
+/// Half a second of pictures, then the sound that goes with them, and so on: a player that reads the file in order
+/// finds what it plays together side by side. Such chunks of sound also suit playing.
+void AddInterleaved(Media picture, Media sound, FourCc codecType) {
+  constexpr int kFramesPerStep = kFramesPerSecond / 2;
+  Pictures pictures(picture, codecType);
+  Sounds sounds(sound);
+  for (int first = 0; first < kFrameCount; first += kFramesPerStep) {
+    const int end = std::min(first + kFramesPerStep, kFrameCount);
+    for (int frame = first; frame < end; ++frame) pictures.Add(frame);
+    const bool last = end == kFrameCount;
+    sounds.Add(first * kSampleRate / kFramesPerSecond, last ? INT32_MAX : end * kSampleRate / kFramesPerSecond);
+  }
 }
 
 /// The samples lie in an atom at the start of the file, which begins with its big-endian size. That is only known now.
@@ -145,8 +189,12 @@ void MakeMovie(const char* path, FourCc codecType) {
   Check(CreateMovieFile(&spec, 0, 0, kCreateDeletingExisting | kCreateWithoutResourceFork, &file, &movie),
         "create the file");
   const Track picture = NewMovieTrackSized(movie, kStage.Width() * kFixedOne, kStage.Height() * kFixedOne, 0);
-  FillTrack(picture, kVideoMediaType, kTimeScale, [=](Media media) { AddFrames(media, codecType); });
-  FillTrack(NewMovieTrackSized(movie, 0, 0, kFullVolume), kSoundMediaType, kSampleRate, AddSound);
+  const Track sound = NewMovieTrackSized(movie, 0, 0, kFullVolume);
+  const Media pictureMedia = NewMedia(picture, kVideoMediaType, kTimeScale);
+  const Media soundMedia = NewMedia(sound, kSoundMediaType, kSampleRate);
+  AddInterleaved(pictureMedia, soundMedia, codecType);
+  EndMedia(picture, pictureMedia);
+  EndMedia(sound, soundMedia);
   CloseDataAtom(file);
 
   int16_t place = kMovieInDataFork;
