@@ -220,6 +220,65 @@ TEST_CASE_FIXTURE(SoundStage, "the channel's clock drives the movie, and is repl
   CHECK(!capture.IsOpen());
 }
 
+/// Stands in for a component that places sound in space: it passes every other call on to its source, and keeps the
+/// last placement that it is told.
+struct Localizer {
+  static constexpr ComponentKey kKey = {"snfx"_cc, "snd3"_cc};
+  static constexpr FourCc kPlacement = "3dif"_cc;
+  static inline ComponentInstance source = ComponentId::kNone;
+  static inline std::vector<float> placement;
+
+  static int32_t Entry(const ComponentCallBlock* block, void*) {
+    const Word* words = block->Parameters();
+    switch (block->selector) {
+      case ComponentOpen.kSelector: source = ComponentId::kNone; return 0;
+      case ComponentClose.kSelector:
+        if (source != ComponentId::kNone) CloseInstance(source);
+        return 0;
+      case AttachSource.kSelector: source = FromWords<ComponentInstance>(words[1]); return 0;
+      case ChangeInfo.kSelector:
+        if (words[1] != kPlacement) break;
+        placement.assign(FromWords<const float*>(words[2]), FromWords<const float*>(words[2]) + 49);
+        return 0;
+      default: break;
+    }
+    if (block->selector < 0) return 0;
+    return source == ComponentId::kNone ? Widen(Error::kBadParameter) : _CallComponent(source, block);
+  }
+};
+
+TEST_CASE_FIXTURE(SoundStage, "a track's placement in space goes to the component that places it") {
+  RegisterComponentEntry(&Localizer::kKey, Localizer::Entry, 0, nullptr, nullptr, nullptr);
+  Localizer::placement.clear();
+  const Track track = AddRamp(240);
+  const ComponentInstance handler = GetMediaHandler(GetTrackMedia(track));
+  std::vector<float> placement(49);
+  std::iota(placement.begin(), placement.end(), 0.5f);
+  OwnedHandle stored;
+  Must(HandleFromBytes(placement.data(), stored.Out(), placement.size() * sizeof(float)));
+  Must(SetTrackSoundLocalization(track, stored.Get()));
+  Start();
+  MovieServiceTask(movie, 0);
+  CHECK(Localizer::placement == placement);
+
+  SUBCASE("a short one is what it holds, and zeros") {
+    Must(HandleFromBytes(placement.data(), stored.Out(), 2 * sizeof(float)));
+    Must(media_handler::SetSoundLocalization(handler, stored.Get()));
+    std::vector<float> heldTo2(49);
+    heldTo2[0] = placement[0];
+    heldTo2[1] = placement[1];
+    CHECK(Localizer::placement == heldTo2);
+  }
+  SUBCASE("none is the one that stands for no placement") {
+    Must(media_handler::SetSoundLocalization(handler, nullptr));
+    std::vector<float> standing(49);
+    standing[3] = 100;
+    standing[4] = standing[5] = -5;
+    standing[7] = standing[12] = 1;
+    CHECK(Localizer::placement == standing);
+  }
+}
+
 TEST_CASE_FIXTURE(MoviesStarted, "without a sound device a movie plays its picture") {
   const ComponentKey devices = {kSoundOutputDeviceType};
   for (Component device; (device = NextMatchingComponent(ComponentId::kNone, &devices)) != ComponentId::kNone;) {
