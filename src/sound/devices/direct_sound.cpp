@@ -169,14 +169,23 @@ class DirectSound {
     return written.has_value();
   }
 
+  DWORD AheadMilliseconds() const { return settings_.Milliseconds(std::max(Ahead(), 0)); }
+  /// Enough for a feeder that wakes late once.
+  DWORD LeastAheadMilliseconds() const { return 2 * PollMilliseconds(); }
+
+  /// The ring would otherwise replay what it held a round before.
+  void SilenceBeyond() {
+    const uint8_t silence = settings_.SilentByte();
+    FillRing(size_ - Ahead(), [=](ByteSpan region) { std::ranges::fill(region, silence); });
+  }
+
   void Play() {
     if (!looping_ && unplayed_ > 0) looping_ = SUCCEEDED(ring_.Get()->Play(0, 0, DSBPLAY_LOOPING));
   }
 
   /// Meanwhile the rest of the ring is kept silent, so that nothing is heard twice.
   bool HasPlayedAll() {
-    const uint8_t silence = settings_.SilentByte();
-    FillRing(size_ - Ahead(), [=](ByteSpan region) { std::ranges::fill(region, silence); });
+    SilenceBeyond();
     return unplayed_ <= 0 && (!looping_ || settings_.Milliseconds(-unplayed_) >= kTailMilliseconds);
   }
 

@@ -8,6 +8,9 @@
 //   void Close()
 //   bool HasRoom()                     Looks at how far the hardware has played.
 //   bool Write(block)                  Takes what frames fit. False ends the fill.
+//   DWORD AheadMilliseconds()          What has been written and is still to be heard.
+//   DWORD LeastAheadMilliseconds()     As little as the hardware can be kept ahead by without running dry.
+//   void SilenceBeyond()               Has nothing but silence follow what has been written.
 //   void Play()                        Ends every fill: what has been written is to be heard.
 //   bool HasPlayedAll()                Called while there is nothing to write; plays the silent tail.
 //   void Pause()                       Until the next Write.
@@ -23,6 +26,7 @@
 #include "hvml/component_storage.h"
 #include "sound/devices/device_settings.h"
 #include "sound/manager/preferences.h"
+#include "sound/mixer/output_clock.h"
 #include "sound/options/options_dialogs.h"
 #include "sound/sound_lock.h"
 #include "sound/sound_table.h"
@@ -242,7 +246,7 @@ class OutputDevice : Pinned {
     bool dry = false;
     while (hardware_.HasRoom()) {
       dry = !FindFrames();
-      if (dry || !hardware_.Write(*block_)) break;
+      if (dry || !Write()) break;
     }
     // The pull that came up dry may have run a routine that queued more.
     if (dry && hardware_.HasPlayedAll() && !dataMayFollow_) {
@@ -251,6 +255,24 @@ class OutputDevice : Pinned {
     } else {
       hardware_.Play();
     }
+  }
+
+  bool Write() {
+    if (!(block_->flags & kSoundClockPadding)) return hardware_.Write(*block_);
+    // Silence that only keeps a clock running goes just ahead of the hardware, so that a sound which starts meanwhile
+    // is heard at once and not behind a full buffer of it.
+    const DWORD lead = hardware_.LeastAheadMilliseconds();
+    const DWORD ahead = hardware_.AheadMilliseconds();
+    if (ahead >= lead) return false;
+    SoundDataDescriptor part = *block_;
+    const auto wanted = static_cast<int32_t>(uint64_t{lead - ahead} * HertzOf(part.sampleRate) / 1000);
+    part.frameCount = std::clamp(wanted, 1, block_->frameCount);
+    const int32_t offered = part.frameCount;
+    const bool written = hardware_.Write(part);
+    block_->buffer = part.buffer;
+    block_->frameCount -= offered - part.frameCount;
+    if (written) hardware_.SilenceBeyond();
+    return written;
   }
 
   /// Lets what has been mixed be heard, and stops the feeder.

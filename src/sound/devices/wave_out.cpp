@@ -28,6 +28,9 @@ DWORD WaveVolumeOf(uint32_t volume) {
   return MAKELONG(scale(HIWORD(volume)), scale(LOWORD(volume)));
 }
 
+/// So many buffers keep a wave device from running dry, which may make its driver replay what it has.
+constexpr int kSilentBuffers = 3;
+
 class WaveOut {
  public:
   using Formats = WaveOutFormats;
@@ -77,14 +80,18 @@ class WaveOut {
     return SendNextBuffer(MoveFrames(block, settings_, BufferOf(next_)));
   }
 
+  DWORD AheadMilliseconds() const { return BuffersInFlight() * PollMilliseconds(); }
+  DWORD LeastAheadMilliseconds() const { return kSilentBuffers * PollMilliseconds(); }
+  /// A wave device plays only what it has been sent.
+  void SilenceBeyond() {}
+
   void Play() {
     if (device_ && std::exchange(held_, false)) waveOutRestart(device_);
   }
 
   bool HasPlayedAll() {
     // Silence is sent at the last moment, so that sound which comes late can still follow without a gap. It outlasts
-    // the tail, since a driver that runs dry may replay what it has.
-    constexpr int kSilentBuffers = 3;
+    // the tail.
     const auto bufferTime = static_cast<int32_t>(PollMilliseconds());
     const auto isOver = [&] { return !device_ || tailLeft_ <= -kSilentBuffers * bufferTime; };
     while (!isOver() && HasRoom() && BuffersInFlight() < kSilentBuffers) {

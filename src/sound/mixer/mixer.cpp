@@ -124,6 +124,7 @@ Error Mixer::Queue(MixerSource& input, SoundParameterBlock& block, uint32_t flag
   TRY(hvml::QueueSourceBuffer(input.Head(), input.Id(), &block, flags));
 
   const bool starts = !(flags & kQueueWithoutStarting);
+  if (starts) TakeBackPadding();
   if (starts && block.data.flags & kSoundScheduledStart) TRY(ScheduleStart(input, block.data, target.sampleSize));
   input.queued = &block;
   input.SetPlaying(starts);
@@ -139,8 +140,17 @@ Error Mixer::ScheduleStart(MixerSource& input, const SoundDataDescriptor& data, 
   return Error::kNone;
 }
 
+/// A sound that starts now follows what the device has already taken, not the rest of a block that only kept the clock
+/// running.
+void Mixer::TakeBackPadding() {
+  if (pulling_ || !(output_.flags & kSoundClockPadding) || output_.frameCount <= 0) return;
+  clock_.TakeBack(output_.frameCount, format_.sampleRate);
+  output_.frameCount = 0;
+}
+
 Error Mixer::PlayNext(int16_t count, const SoundSourceId* ids, bool plays) {
   for (int i = 0; i < count; ++i) TRY(Find(ids[i]))->playsNext = plays;
+  if (plays) TakeBackPadding();
   return Error::kNone;
 }
 

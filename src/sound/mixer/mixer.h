@@ -35,6 +35,7 @@ class Mixer : Pinned {
   Error PlayNext(int16_t count, const SoundSourceId* ids, bool plays);
   Error Queue(MixerSource& input, SoundParameterBlock& block, uint32_t flags);
   Error ScheduleStart(MixerSource& input, const SoundDataDescriptor& data, int16_t sampleSize);
+  void TakeBackPadding();
   Error Stop(MixerSource& input);
   void Interrupt(MixerSource& input);
   Error ChangeRate(SoundRate rate);

@@ -15,6 +15,7 @@ Error Mixer::PullSourceData(SoundDataDescriptor** result) {
 
   // A clock is driven by the output, which therefore never ends.
   if (clock_) {
+    if (output_.frameCount == 0) output_.flags |= kSoundClockPadding;
     PadWithSilence();
     clock_.Advance(format_.frameCount, format_.sampleRate);
   }

@@ -22,6 +22,10 @@ void OutputClock::Advance(int frames, SoundRate rate) {
   position_ += math::MultiplyDivide64(frames * kFixedOne, rate_, rate);
 }
 
+void OutputClock::TakeBack(int frames, SoundRate rate) {
+  position_ -= math::MultiplyDivide64(frames * kFixedOne, rate_, rate);
+}
+
 int32_t OutputClock::FramesUntil(TimeRecord time) const {
   TimeRecord now = {};
   ClockReadTime(clock_, &now);

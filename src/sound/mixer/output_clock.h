@@ -4,6 +4,10 @@
 
 namespace hvml::sound {
 
+/// In a mixer's block: silence that stands only for the time that a clock needs to run on. The device plays it as late
+/// as it safely can, and what it has not yet taken when a sound starts is taken back.
+inline constexpr uint32_t kSoundClockPadding = 1u << 24;
+
 /// A mixer's count of the frames that it has given, which it reports to a sound clock.
 class OutputClock {
  public:
@@ -15,6 +19,8 @@ class OutputClock {
   void Report() const;
   /// Counts frames of the present rate as so many of the rate that the clock started with.
   void Advance(int frames, SoundRate rate);
+  /// Of frames that were counted but will never be played.
+  void TakeBack(int frames, SoundRate rate);
   /// Negative when the time has passed.
   int32_t FramesUntil(TimeRecord time) const;
 

@@ -1,10 +1,15 @@
 // The real devices, judged by a recording of what the desktop's sound server plays.
+#include <windows.h>
+
+#include <mmsystem.h>
+
 #include <cmath>
 #include <numbers>
 
-#include "harness/sound_capture.h"
+#include "components/sound_handler/fixture.h"
 #include "harness/temp_files.h"
 #include "hvml/memory.h"
+#include "hvml/movie_playback.h"
 #include "hvml/sound_input.h"
 
 namespace hvml {
@@ -25,16 +30,23 @@ class Recording : TempFolder {
     REQUIRE(Eventually([&] { return file_.Exists() && !file_.Read().empty(); }));
   }
 
-  /// From the first sound to the last, once another half second has been recorded.
-  Samples Finish() const {
+  /// All that has been recorded, once another half second has been.
+  Samples All() const {
     const size_t enough = file_.Read().size() + kHertz;
     REQUIRE(Eventually([&] { return file_.Read().size() >= enough; }));
     const Bytes bytes = file_.Read();
-    const std::span all(reinterpret_cast<const int16_t*>(bytes.data()), bytes.size() / 2);
-    const auto isLoud = [](int16_t sample) { return std::abs(sample) > 2000; };
-    const auto first = std::ranges::find_if(all, isLoud);
-    return first == all.end() ? Samples() : Samples(first, std::find_if(all.rbegin(), all.rend(), isLoud).base());
+    const auto* samples = reinterpret_cast<const int16_t*>(bytes.data());
+    return Samples(samples, samples + bytes.size() / 2);
   }
+
+  /// From the first sound to the last.
+  Samples Finish() const {
+    const Samples all = All();
+    const auto first = std::ranges::find_if(all, IsLoud);
+    return first == all.end() ? Samples() : Samples(first, std::find_if(all.rbegin(), all.rend(), IsLoud).base());
+  }
+
+  static bool IsLoud(int16_t sample) { return std::abs(sample) > 2000; }
 
  private:
   TempFile file_ = File("heard");
@@ -54,10 +66,14 @@ Component PrepareDevice(FourCc subtype) {
   return NextMatchingComponent(Component::kNone, &key);
 }
 
-bool IsHeardWhole(Component device, int frames) {
+Samples Tone(int frames) {
   Samples tone(frames);
   for (int i = 0; i < frames; ++i) tone[i] = 16000 * std::sin(2 * std::numbers::pi * kPitch * i / kHertz);
-  TestSound sound(tone);
+  return tone;
+}
+
+bool IsHeardWhole(Component device, int frames) {
+  TestSound sound(Tone(frames));
   const Recording recording;
   SoundChannel* channel = nullptr;
   REQUIRE(SoundChannelCreate(&channel, kSampledSoundOnDevice, ToWords(device), nullptr) == Error::kNone);
@@ -87,6 +103,70 @@ TEST_CASE_FIXTURE(Started, "each device plays a short sound once and whole, and 
       for (int attempt = 0; attempt < kAttempts && !whole; ++attempt) whole = IsHeardWhole(device, frames);
       CHECK(whole);
     }
+  }
+}
+
+/// Where each sound that follows a silence of at least a tenth of a second begins.
+std::vector<size_t> Onsets(const Samples& heard) {
+  std::vector<size_t> onsets;
+  size_t quiet = kHertz;
+  for (size_t i = 0; i < heard.size(); ++i) {
+    if (!Recording::IsLoud(heard[i])) {
+      ++quiet;
+      continue;
+    }
+    if (quiet >= kHertz / 10) onsets.push_back(i);
+    quiet = 0;
+  }
+  return onsets;
+}
+
+/// In milliseconds, from starting a movie to hearing it, less the time from playing a buffer to hearing that, on a
+/// device that the movie's clock keeps running.
+double MovieSoundLag(Component device) {
+  const Samples tone = Tone(kHertz / 5);
+  const Movie movie = NewEmptyMovie(kNewMovieActive);
+  const Track track =
+      AddSoundTrack(movie, {.format = kSoundLittleEndian, .rate = kHertz},
+                    ByteView(reinterpret_cast<const uint8_t*>(tone.data()), 2 * tone.size()), tone.size());
+  Must(InsertMediaIntoTrack(track, 0, 0, tone.size(), kFixedOne));
+  TestSound sound(tone);
+  const Recording recording;
+  SoundChannel* channel = nullptr;
+  REQUIRE(SoundChannelCreate(&channel, kSampledSoundOnDevice, ToWords(device), nullptr) == Error::kNone);
+  constexpr DWORD kPause = 700;
+  Sleep(kPause);
+  const DWORD buffered = timeGetTime();
+  QueueCommand(channel, kPlayBufferCommand, 0, &sound.header);
+  Sleep(kPause);
+  const DWORD started = timeGetTime();
+  StartMovie(movie);
+  while (!IsMovieDone(movie)) {
+    MovieServiceTask(movie, 0);
+    Sleep(5);
+  }
+  const Samples heard = recording.All();
+  SoundChannelDispose(channel, false);
+  DisposeMovie(movie);
+
+  const std::vector<size_t> onsets = Onsets(heard);
+  if (onsets.size() != 2) return INFINITY;
+  return (onsets[1] - onsets[0]) * 1000.0 / kHertz - (started - buffered);
+}
+
+TEST_CASE_FIXTURE(MoviesStarted,
+                  "a movie's sound is heard as soon as a buffer's, on a device that its clock keeps running") {
+  constexpr int kAttempts = 3;
+  constexpr double kMostMilliseconds = 15;
+  for (const FourCc subtype : {kDirectSoundDevice, kWaveOutDevice}) {
+    CAPTURE(subtype);
+    const Component device = PrepareDevice(subtype);
+    REQUIRE(SetDefaultOutputDevice(device) == Error::kNone);
+    double least = INFINITY;
+    for (int attempt = 0; attempt < kAttempts && least > kMostMilliseconds; ++attempt) {
+      least = std::min(least, std::abs(MovieSoundLag(device)));
+    }
+    CHECK(least <= kMostMilliseconds);
   }
 }
 
