@@ -110,6 +110,9 @@ enum class Error : int16_t {
   kBadSoundInputDevice = -229,
   kNoSoundOutputDevice = -1856,
 
+  // Drag and drop
+  kDragNotAccepted = -1857,
+
   // Movies
   kUnresolvedDataReference = -2000,
   kBadImageDescription = -2001,

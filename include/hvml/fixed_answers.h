@@ -1,7 +1,8 @@
 // What remains of the managers that have no work on this platform.
 //
 // The calls of descriptors (manager 9), help tips (10) and drag and drop (13), and of managers 26, 34, 35 and 41,
-// answer zero and do nothing, except those here and the script values of hvml/text_fitting.h.
+// answer zero and do nothing, except those here, the mouse test of hvml/drag_and_drop.h and the script values of
+// hvml/text_fitting.h.
 #pragma once
 
 #include "hvml/call.h"

@@ -1,6 +1,7 @@
 // What each action does.
 #include "components/controller/badge.h"
 #include "components/controller/bar.h"
+#include "components/controller/drag.h"
 #include "components/controller/events.h"
 #include "components/controller/formats.h"
 #include "components/controller/input.h"
@@ -39,7 +40,7 @@ std::optional<bool> AnswerQuestion(const Controller& c, Action action, Word addr
     case Action::kGetPlayEveryFrame: Answer<Flag>(address, c.playback.everyFrame); return false;
     case Action::kGetPlayRate: Answer(address, c.playback.rate); return false;
     case Action::kGetTimeSliderRect: Answer(address, Inset(c.bar[Part::kSlider], kThumbWidth / 2, 0)); return true;
-    case Action::kGetDragEnabled: Answer<Flag>(address, c.dragEnabled); return true;
+    case Action::kGetDragEnabled: Answer<Flag>(address, c.drag.enabled); return true;
     case Action::kGetSelectionBegin: Answer(address, c.TimeAt(SelectionOf(c).start)); return true;
     case Action::kGetSelectionDuration: Answer(address, c.TimeAt(SelectionOf(c).duration)); return true;
     default: return std::nullopt;
@@ -98,7 +99,7 @@ bool CarryOut(Controller& c, Action action, Word parameter) {
     case Action::kSetKeyMode: c.keysPassedOver = parameter == 0; break;
     case Action::kSetColorTable: SetColorTable(c, FromWords<ColorTableHandle>(parameter)); break;
     case Action::kCheckLoadedTime: CheckLoadedTime(c); break;
-    case Action::kSetDragEnabled: c.dragEnabled = parameter != 0 && HasDragService(); return true;
+    case Action::kSetDragEnabled: SetDragEnabled(c, parameter != 0); return true;
     case Action::kPrerollAndPlay:
       playback.wantsPreroll = true;
       PerformAction(c, Action::kPlay, parameter);

@@ -3,6 +3,7 @@
 #include "components/controller/badge.h"
 #include "components/controller/bar.h"
 #include "components/controller/chapters.h"
+#include "components/controller/drag.h"
 #include "components/controller/layout.h"
 #include "components/controller/palette.h"
 #include "components/controller/playback.h"
@@ -147,6 +148,7 @@ Error MovieChanged(Controller& c, Movie movie) {
   c.palette.track = nullptr;
   c.palette.trackSearched = false;
   ReadMoviePort(c);
+  InstallDragHandlers(c);
   ScanChapters(c);
 
   ReadTimeline(c);

@@ -12,6 +12,7 @@
 #include "hvml/movie_layout.h"
 #include "hvml/movie_playback.h"
 #include "hvml/tracks.h"
+#include "hvml/window_manager.h"
 #include "support/geometry.h"
 
 namespace hvml::controller {
@@ -131,6 +132,15 @@ struct Undo {
   Selection after;
 };
 
+struct DragHandlers;
+void DisposeDragHandlers(DragHandlers* handlers);
+
+struct DragState {
+  bool enabled = false;
+  ToolboxWindow window = nullptr;  ///< For which the handlers are registered.
+  Owned<DragHandlers*, DisposeDragHandlers> handlers;
+};
+
 struct MovieTraits {
   bool sound = false;
   bool sprites = false;
@@ -185,7 +195,7 @@ struct Controller : TargetedStorage {
   Point lastClick = {};
   uint32_t lastClickTicks = 0;
 
-  bool dragEnabled = false;  ///< Only for hosts to read: on this platform no drag ever starts or arrives.
+  DragState drag;
 
   ActionFilter* filter = nullptr;
   ActionFilterWithRefcon* filterWithRefcon = nullptr;

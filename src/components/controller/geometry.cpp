@@ -3,6 +3,7 @@
 #include "components/controller/attachment.h"
 #include "components/controller/badge.h"
 #include "components/controller/bar.h"
+#include "components/controller/drag.h"
 #include "components/controller/ports.h"
 #include "components/outputs.h"
 #include "hvml/movies.h"
@@ -48,6 +49,7 @@ Error SetPort(Controller& c, Port port) {
     GetForeRgb(&c.portForeColor);
     GetBackRgb(&c.portBackColor);
   }
+  InstallDragHandlers(c);
   return Error::kNone;
 }
 

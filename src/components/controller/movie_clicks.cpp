@@ -1,5 +1,6 @@
 // Clicks in the movie and on its badge.
 #include "components/controller/badge.h"
+#include "components/controller/drag.h"
 #include "components/controller/events.h"
 #include "components/controller/input.h"
 #include "components/controller/ports.h"
@@ -91,6 +92,7 @@ void StopOrPlay(Controller& c, const InputEvent& click) {
   if (!isSecond) {
     c.lastClickTicks = c.playback.rate == 0 ? click.time : 0;
     PerformAction(c, Action::kPlay);
+    StartDrag(c, click.position);
   } else if (AreClose(click.position, c.lastClick)) {
     c.lastClickTicks = 0;
     Send(c, Action::kPrerollAndPlay, c.playback.preferredRate * (click.modifiers & kShiftModifier ? -1 : 1));

@@ -1,6 +1,7 @@
 // The movie controller component.
 #include "components/controller/attachment.h"
 #include "components/controller/badge.h"
+#include "components/controller/drag.h"
 #include "components/controller/edit_menu.h"
 #include "components/controller/editing.h"
 #include "components/controller/events.h"
@@ -20,7 +21,7 @@ namespace calls = movie_controller;
 Error Open(ComponentInstance self) {
   Controller* c = NewStorage<Controller>(self);
   if (!c) return Error::kOutOfMemory;
-  c->dragEnabled = HasDragService();
+  c->drag.enabled = HasDragService();
   return c->art.Open(self);
 }
 
@@ -29,6 +30,7 @@ Error Close(Controller& c, ComponentInstance self) {
   calls::DetachAllMovies(c.target);
   // The target may have been closed before this instance.
   AttachMovie(c, nullptr, nullptr, {});
+  RemoveDragHandlers(c);
   return CloseStorage(c, self);
 }
 

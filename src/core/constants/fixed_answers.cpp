@@ -1,6 +1,7 @@
 // The calls whose answers are fixed, but not simply zero.
 #include "hvml/fixed_answers.h"
 #include "core/dispatch/serve.h"
+#include "hvml/drag_and_drop.h"
 #include "hvml/text_fitting.h"
 
 namespace hvml {
@@ -45,6 +46,7 @@ constexpr Row kRows[] = {
     Serve<LowHalfOfWord, LowHalf>,
     Serve<StoreZeroResult, StoreZero>,
     Answer<IsBindingModeZero, true>,
+    Answer<HasMouseMovedFrom, false>,
 };
 
 }  // namespace

@@ -15,7 +15,7 @@ struct IdleRange {
 constexpr IdleRange kIdleRanges[] = {
     {9, 1, 14},                                             // Descriptors
     {10, 1, 21},                                            // Help tips
-    {13, 1, 39},                                            // Drag and drop: no drag ever starts
+    {13, 1, 36}, {13, 38, 39},                              // Drag and drop: no drag ever starts or arrives
     {23, 30, 31}, {23, 34}, {23, 36}, {23, 39}, {23, 44},   // System utilities
     {26, 1, 7},
     {29, 13, 15}, {29, 37},                                 // The binding to Windows

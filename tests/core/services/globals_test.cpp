@@ -3,6 +3,7 @@
 
 #include "harness/host.h"
 #include "hvml/dates.h"
+#include "hvml/drag_and_drop.h"
 #include "hvml/features.h"
 #include "hvml/fixed_answers.h"
 #include "hvml/low_memory.h"
@@ -76,6 +77,15 @@ TEST_CASE("managers without work give their fixed answers") {
   StoreZeroResult(0, &result);
   CHECK(result == 0);
   CHECK(Call<13, 39, int32_t()>()() == 0);
+  CHECK(Call<13, 13, int32_t()>()() == 0);
+  CHECK_FALSE(HasMouseMovedFrom(PointAt(-5, 900)));
+  const DragHandlerRecord handler = {DragHandlerRecord::kJump, &result};
+  const ToolboxWindow window = reinterpret_cast<ToolboxWindow>(0x1234);
+  CHECK(InstallDragReceiveHandler(&handler, window, &result) == Error::kNone);
+  CHECK(InstallDragTrackingHandler(&handler, window, &result) == Error::kNone);
+  CHECK(RemoveDragReceiveHandler(&handler, window) == Error::kNone);
+  CHECK(RemoveDragTrackingHandler(&handler, window) == Error::kNone);
+  CHECK((handler.jump == DragHandlerRecord::kJump && handler.routine == &result && result == 0));
   CHECK(Call<41, 9, Error()>()() == Error::kUnimplemented);
 }
 
