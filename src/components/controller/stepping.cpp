@@ -95,7 +95,8 @@ void PlayNextFrame(Controller& c) {
 TimeValue NextEdge(const Controller& c, int direction) {
   const TimeValue now = c.Now();
   Selection selection = c.editing ? SelectionOf(c) : Selection{};
-  if (selection.duration == 0) selection = {};
+  // An insertion point is an edge too: the span then runs from the start of the movie to it.
+  if (selection.duration == 0) selection = {0, selection.start};
 
   if (direction < 0) {
     if (now > selection.End()) return selection.End();

@@ -95,6 +95,30 @@ TEST_CASE_FIXTURE(Controlled, "keys step, select, play and set the volume, once 
   CHECK(!mc::Key(controller, ' ', 0));
 }
 
+TEST_CASE_FIXTURE(Controlled, "option and an arrow go to the edges of the selection, of an insertion point too") {
+  Do(Action::kSetKeysEnabled, true);
+  const auto visits = [&](int from, uint8_t key) {
+    GoTo(from);
+    std::vector<int> frames;
+    for (int i = 0; i < 3; ++i) {
+      mc::Key(controller, key, kOptionModifier);
+      frames.push_back(Frame());
+    }
+    return frames;
+  };
+  CHECK(visits(12, kRightKey) == std::vector{30, 30, 30});
+  Select(10, 5);
+  CHECK(visits(12, kLeftKey) == std::vector{0, 0, 0});
+
+  mc::EnableEditing(controller, true);
+  Select(10, 5);
+  CHECK(visits(3, kRightKey) == std::vector{10, 15, 30});
+  CHECK(visits(20, kLeftKey) == std::vector{15, 10, 0});
+  Select(12, 0);
+  CHECK(visits(5, kRightKey) == std::vector{12, 30, 30});
+  CHECK(visits(25, kLeftKey) == std::vector{12, 0, 0});
+}
+
 TEST_CASE_FIXTURE(Controlled, "a filter sees nested actions, and may refuse or replace them") {
   seen.clear();
   Do(Action::kStep, 2);
