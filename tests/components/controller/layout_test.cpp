@@ -45,6 +45,22 @@ TEST_CASE_FIXTURE(Controlled, "a detached bar is centred in the height that it i
   CHECK(shown.IsAll({152, 20, 153, 220}, kOutline));
   CHECK(shown.IsAll({167, 20, 168, 220}, kOutline));
   CHECK(FrameShown() == 0);
+
+  // A rect too low for the bar is made tall enough from the same top.
+  const Rect low = {150, 20, 160, 220};
+  CHECK(mc::SetBoundsRect(controller, &low) == Error::kNone);
+  CHECK(BoundsOf(controller) == Rect{150, 20, 166, 220});
+}
+
+TEST_CASE_FIXTURE(Controlled, "the bar follows its own movie's box, not another's") {
+  const NumberedMovie other{{.count = 5}};
+  const Rect slider = Ask<Rect>(Action::kGetTimeSliderRect);
+  const Rect lower = Offset(kMovieBox, 0, 20);
+  SetMovieBox(movie, &lower);
+  CHECK(mc::MovieChanged(controller, other) == Error::kNone);
+  CHECK(Ask<Rect>(Action::kGetTimeSliderRect) == slider);
+  CHECK(mc::MovieChanged(controller, nullptr) == Error::kNone);
+  CHECK(Ask<Rect>(Action::kGetTimeSliderRect) == Offset(slider, 0, 20));
 }
 
 TEST_CASE_FIXTURE(Controlled, "an idle controller draws nothing, and a moving thumb only its old and new place") {

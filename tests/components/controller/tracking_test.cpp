@@ -76,6 +76,131 @@ void AddChapters(const NumberedMovie& movie) {
       {{"\0\7Opening"sv, kDuration / 3}, {"\0\6Middle"sv, kDuration / 3}, {"\1\54Finale"sv, kDuration / 3}});
 }
 
+TEST_CASE_FIXTURE(Controlled, "the buttons play, pause and step, and leaving one takes its action back") {
+  Drag({kPlayButton});
+  CHECK(GetMovieRate(movie) == kFixedOne);
+  Pass(4);
+  Drag({kPlayButton, kFarAway});
+  CHECK(GetMovieRate(movie) == kFixedOne);
+  Tap(kPlayButton);
+  CHECK(GetMovieRate(movie) == 0);
+
+  for (const Point button : {kStepButton, kStepButton, kStepBackButton}) Tap(button);
+  CHECK(FrameShown() == 5);
+  Tap(kStepButton, kOptionModifier);
+  CHECK(Frame() == kFrames);
+}
+
+TEST_CASE_FIXTURE(Controlled, "the host's events reach the parts") {
+  const auto click = InputEvent{kMouseDownEvent, 0, 1, OnScreen(window.native, kStepButton.h, kStepButton.v), 0};
+  CHECK(mc::HandleEvent(controller, &click));
+  CHECK(Frame() == 1);
+
+  const Rect top = {100, 10, 101, 330};
+  EraseRectShape(&kBar);
+  InvalidateWindowRect(&kBar);
+  const InputEvent update = {kUpdateEvent, ToWords(window.Port())};
+  mc::HandleEvent(controller, &update);
+  CHECK(Snapshot(window.native).IsAll(top, 0x333333));
+}
+
+TEST_CASE_FIXTURE(Controlled, "scrubbing shows the frame under the thumb, and straying goes back") {
+  Drag({OnSlider(8), OnSlider(20)});
+  CHECK(FrameShown() == 20);
+
+  Do(Action::kPlay, kFixedOne);
+  Drag({OnSlider(3), kFarAway});
+  CHECK(Frame() == 20);
+  CHECK(GetMovieRate(movie) == kFixedOne);
+
+  Do(Action::kPlay);
+  GoTo(20);
+  mc::EnableEditing(controller, true);
+  Tap(OnSlider(10), kShiftModifier);
+  CHECK(Selected().first == 10);
+  CHECK(Ask<TimeRecord>(Action::kGetSelectionBegin).value + Ask<TimeRecord>(Action::kGetSelectionDuration).value ==
+        20 * kFrameDuration);
+}
+
+TEST_CASE_FIXTURE(Controlled, "the shuttle sets the rate") {
+  GoTo(15);
+  Drag({kStepButton, PointAt(330, 108)}, kControlModifier);
+  CHECK(GetMovieRate(movie) == 5 * kFixedOne / 2);
+  Drag({kStepButton, PointAt(298, 108)}, kControlModifier);
+  CHECK(GetMovieRate(movie) == -5 * kFixedOne / 2);
+}
+
+TEST_CASE_FIXTURE(Controlled, "a double click in the movie plays it, if the clicks are close") {
+  Tap(PointAt(50, 50), 0, 1000);
+  Tap(PointAt(55, 50), 0, 1001);
+  CHECK(GetMovieRate(movie) == 0);
+  Tap(PointAt(50, 50), 0, 2000);
+  Tap(PointAt(54, 50), 0, 2001);
+  CHECK(GetMovieRate(movie) == kFixedOne);
+  Tap(PointAt(54, 50), 0, 3000);
+  Tap(PointAt(54, 50), 0, 3001);
+  CHECK(GetMovieRate(movie) == 0);
+}
+
+TEST_CASE_FIXTURE(Controlled, "the grow box keeps the movie within its limits") {
+  const Rect limits = {100, 64, 150, 300};
+  Do(Action::kSetGrowLimits, &limits);
+  MoveTo(PointAt(202, 108));
+  PressMouse();
+  REQUIRE(Eventually([] { return IsButtonDownNow(); }));
+
+  // The loop sends no actions, so it is a callback of the drawing that lets go.
+  DrawingPort* desktop = nullptr;
+  GetDesktopPort(&desktop);
+  ColorDrawingRoutineTable routines;
+  FillStandardColorDrawingRoutines(&routines);
+  routines.rect = [](DrawingVerb, const Rect* outline) {
+    if (outline->Width() == 200) ReleaseMouse();
+  };
+  const ScopedValue watched(desktop->routines, &routines);
+  Tap(kStepButton);
+  Rect box;
+  GetMovieBox(movie, &box);
+  CHECK(box == Rect{20, 10, 120, 210});
+}
+
+TEST_CASE_FIXTURE(Talking, "the volume pop-up follows the mouse, and option mutes") {
+  constexpr Point kSpeaker = kPlayButton;
+  Do(Action::kSetVolume, 128);
+  Drag({kSpeaker, kSpeaker + PointAt(0, 16)});
+  CHECK(std::abs(GetMovieVolume(movie) - 64) <= 4);
+  Drag({kSpeaker, kSpeaker - PointAt(0, 58)});
+  CHECK(GetMovieVolume(movie) == 256);
+  Drag({kSpeaker, kSpeaker + PointAt(0, 30), kFarAway});
+  CHECK(GetMovieVolume(movie) == 256);
+
+  Tap(kSpeaker, kOptionModifier);
+  CHECK(GetMovieVolume(movie) == -256);
+}
+
+TEST_CASE_FIXTURE(Talking, "the information word tells of sound, play and looping") {
+  Do(Action::kSetLooping, true);
+  Do(Action::kPlay, kFixedOne);
+  CHECK(Info() == 224);
+  CHECK(Info() == (kControllerHasSound | kControllerIsPlaying | kControllerIsLooping));
+  Do(Action::kSetPalindromeLooping, true);
+  CHECK(Info() == (kControllerHasSound | kControllerIsPlaying | kControllerIsLooping | kControllerIsPalindrome));
+}
+
+TEST_CASE_FIXTURE(Talking, "an option click follows the link of the track under it") {
+  constexpr std::string_view kLink = "A<x.html>T<main>";
+  SetUserDataItemBytes(GetTrackUserData(movie.TrackAt()), kLink.data(), kLink.size(), "href"_cc, 1);
+  std::string followed;
+  takes = [&](Action action, Word link) {
+    if (action == Action::kLinkToUrl) followed = AsText(BytesOf(FromWords<uint8_t**>(link)));
+    return action == Action::kLinkToUrl;
+  };
+  Tap(PointAt(50, 50));
+  CHECK(followed.empty());
+  Tap(PointAt(50, 50), kOptionModifier);
+  CHECK(followed == kLink);
+}
+
 TEST_CASE_FIXTURE(Controlled, "the chapter menu goes to a chapter, or back if it is dismissed") {
   const int sliderWidth = Ask<Rect>(Action::kGetTimeSliderRect).Width();
   AddChapters(movie);
