@@ -78,7 +78,7 @@ TEST_CASE("managers without work give their fixed answers") {
   CHECK(result == 0);
   CHECK(Call<13, 39, int32_t()>()() == 0);
   CHECK(Call<13, 13, int32_t()>()() == 0);
-  CHECK_FALSE(HasMouseMovedFrom(PointAt(-5, 900)));
+  CHECK_FALSE(HasMouseMovedFrom(Point{900, -5}));
   const DragHandlerRecord handler = {DragHandlerRecord::kJump, &result};
   const ToolboxWindow window = reinterpret_cast<ToolboxWindow>(0x1234);
   CHECK(InstallDragReceiveHandler(&handler, window, &result) == Error::kNone);
