@@ -1,6 +1,7 @@
 #include <string>
 
 #include "harness/host.h"
+#include "hvml/media_layer.h"
 
 namespace hvml {
 namespace {
@@ -8,12 +9,16 @@ namespace {
 TEST_CASE("start-up and shut-down are counted, and a shut-down too many does nothing") {
   CHECK(TerminateMediaLayer() == 0);
   for (int round = 0; round < 2; ++round) {
+    // The media layer's version is known only while it runs.
+    CHECK(GetLibraryVersion() == 0);
     CHECK(InitializeMediaLayer(0) == Error::kNone);
+    CHECK(GetLibraryVersion() != 0);
     CHECK(InitializeMediaLayer(0) == Error::kNone);
     CHECK(TerminateMediaLayer() == 1);
     CHECK(TerminateMediaLayer() == 0);
     CHECK(TerminateMediaLayer() == 0);
   }
+  CHECK(GetLibraryVersion() == 0);
 }
 
 std::string gCalls;

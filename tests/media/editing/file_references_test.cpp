@@ -35,18 +35,39 @@ TEST_CASE_FIXTURE(PlainMovies, "a reference between files is removed at both end
   add(first, {ReferenceTo(there, "fore", 128), ReferenceTo(there, "fore", 129), cut});
   add(second, {ReferenceTo(here, "back", 128), ReferenceTo(here, "back", 129), ReferenceTo(there, "back", 128)});
 
+  FileTypeInfo before = {}, after = {};
+  REQUIRE(FileInfoBySpec(&here.spec, &before) == kOk);
   CHECK(RemoveForwardMovieReferences(first, 128) == kOk);
   CHECK(AliasIdsIn(first) == std::vector<int16_t>{2, 3});
   CHECK(AliasIdsIn(second) == std::vector<int16_t>{2, 3});
   CHECK(RemoveBackMovieReferences(second) == kOk);
   CHECK(AliasIdsIn(first) == std::vector<int16_t>{3});
   CHECK(AliasIdsIn(second).empty());
+  // Windows keeps no mark of taking part in references, so the file's information stays as it was.
+  REQUIRE(FileInfoBySpec(&here.spec, &after) == kOk);
+  CHECK(after.flags == before.flags);
 
   CloseMovieFile(second);
   FileParamBlock inUse = {.refNum = first}, closed = {.refNum = second};
   GuardFileInUseByMovies(&inUse);
   GuardFileInUseByMovies(&closed);
   CHECK((inUse.result == Error::kPermissionDenied && inUse.refNum == -1 && closed.refNum == second));
+}
+
+TEST_CASE_FIXTURE(PlainMovies, "a reference to a file that is gone is removed, and the failure answered") {
+  const TempFile here = File("here.mov");
+  FileRefNum file = 0;
+  REQUIRE(CreateMovieFile(&here.spec, 0, 0, 0, &file, nullptr) == kOk);
+  const TempFile there = File("gone.mov", ToBytes("x"));
+  const Bytes gone = ReferenceTo(there, "fore", 128);
+  REQUIRE(DeleteFileA(there.path.c_str()));
+  MakeResourceFileCurrent(file);
+  AddHandleAsResource(HandleOf(gone), "alis"_cc, 1, nullptr);
+  AddHandleAsResource(HandleOf(ReferenceTo(here, "back", 128)), "alis"_cc, 2, nullptr);
+
+  CHECK(Failed(RemoveForwardMovieReferences(file, 0)));
+  CHECK(AliasIdsIn(file) == std::vector<int16_t>{2});
+  CloseMovieFile(file);
 }
 
 }  // namespace
