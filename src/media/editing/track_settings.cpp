@@ -39,8 +39,7 @@ Error CopyMatteOf(Track source, Track destination) {
   if (const PixelMapHandle matte = (*source)->matte.Get()) TRY(CopyMatte(matte, copy.Out()));
   // The handler draws through the old matte until it is told of the new one.
   const OwnedMatte old = std::exchange((*destination)->matte, std::move(copy));
-  TellHandler(destination, media_handler::SetMatte, (*destination)->matte.Get());
-  return Error::kNone;
+  return TellHandler(destination, media_handler::SetMatte, (*destination)->matte.Get());
 }
 
 Error CopyProperties(Media source, Media destination) {

@@ -246,6 +246,14 @@ TEST_CASE_FIXTURE(PlainMovies, "times out of range leave the movie as it was") {
   CHECK(AtomBytes(movie) == before);
 }
 
+/// A handler that cannot draw through a matte.
+constexpr ComponentRow<PlainMediaHandler> kMatteRefusingRows[] = {
+    Serves<ComponentOpen, PlainMediaHandler::Open>,
+    Serves<ComponentClose, CloseStorage<PlainMediaHandler>>,
+    Serves<ComponentSetTarget, &PlainMediaHandler::SetTarget>,
+    Refuses<media_handler::SetMatte>,
+};
+
 TEST_CASE_FIXTURE(PlainMovies, "a matte is copied, and tracks with different mattes do not match") {
   const Movie movie = Open({.tracks = {Spelling("a"), Spelling("b")}});
   for (const bool plain : {false, true}) {
@@ -268,6 +276,13 @@ TEST_CASE_FIXTURE(PlainMovies, "a matte is copied, and tracks with different mat
   CHECK(!TracksHaveSameSettings(TrackAt(movie, 1), TrackAt(movie, 2)));
   CHECK(CopyTrackSettings(TrackAt(movie, 1), TrackAt(movie, 2)) == kOk);
   CHECK(TracksHaveSameSettings(TrackAt(movie, 1), TrackAt(movie, 2)));
+
+  // The destination's handler is told of its new matte, and its refusal is the answer.
+  constexpr FourCc kMatteless = "nomt"_cc;
+  RegisterTestComponent<kMatteRefusingRows>(kMediaHandlerType, kMatteless);
+  StoredTrack stubborn = Spelling("c");
+  stubborn.mediaType = kMatteless;
+  CHECK(CopyTrackSettings(TrackAt(movie, 1), TrackAt(Open({.tracks = {stubborn}}), 1)) == Error::kBadSelector);
 }
 
 }  // namespace
