@@ -1,8 +1,14 @@
+#include <functional>
+
+#include "hvml/atom_containers.h"
 #include "hvml/codec_records.h"
+#include "hvml/controls.h"
 #include "hvml/data_handlers.h"
 #include "hvml/movie_exchange.h"
 #include "hvml/scrap.h"
 #include "media/editing/fixture.h"
+
+#include <dlgs.h>
 
 namespace hvml {
 namespace {
@@ -15,6 +21,8 @@ struct WordConverter {
   static inline Movie content;
   static inline Error outcome;
   static inline std::string written;
+  static inline const WordConverter* writer;
+  static inline const WordConverter* optionsShownBy;
 
   MovieProgressRoutine* progress = nullptr;
   Word refCon = 0;
@@ -39,9 +47,19 @@ struct WordConverter {
     const std::string text = TextOf(movie).substr(start / kBeat, duration / kBeat);
     return SetHandleBytes(text.data(), data, text.size());
   }
-  static Error ExportToFile(const FileSpec*, Movie movie, Track, TimeValue, TimeValue) {
+  Error ExportToFile(const FileSpec*, Movie movie, Track, TimeValue, TimeValue) {
     written = TextOf(movie);
+    writer = this;
     return outcome;
+  }
+  Error ShowOptions(Movie movie, Track, TimeValue start, TimeValue duration, Flag*) {
+    CHECK((start == 0 && duration == GetMovieDuration(movie)));
+    optionsShownBy = this;
+    return kOk;
+  }
+  static Error Refuse(Movie, Track, Flag* usable) {
+    *usable = false;
+    return kOk;
   }
 };
 
@@ -52,12 +70,22 @@ constexpr ComponentRow<WordConverter> kWordConverterRows[] = {
     Serves<movie_importer::ImportHandle, WordConverter::ImportHandle>,
     Serves<movie_importer::ImportFile, &WordConverter::ImportFile>,
     Serves<movie_exporter::ExportToHandle, WordConverter::ExportToHandle>,
-    Serves<movie_exporter::ExportToFile, WordConverter::ExportToFile>,
+    Serves<movie_exporter::ExportToFile, &WordConverter::ExportToFile>,
+    Serves<movie_exporter::ShowOptions, &WordConverter::ShowOptions>,
 };
 
-Component RegisterConverter(FourCc type, FourCc subtype, uint32_t flags) {
+/// Says that it cannot export any movie.
+constexpr ComponentRow<WordConverter> kRefusingRows[] = {
+    Serves<ComponentOpen, OpenStorage<WordConverter>>,
+    Serves<ComponentClose, CloseStorage<WordConverter>>,
+    Serves<movie_exporter::CanExport, WordConverter::Refuse>,
+};
+
+template <const auto& kRows = kWordConverterRows>
+Component RegisterConverter(FourCc type, FourCc subtype, uint32_t flags, std::string_view name = "") {
   const ComponentKey key = {type, subtype, 0, flags};
-  return RegisterComponentEntry(&key, ComponentTable<kWordConverterRows>::Dispatch, 0, nullptr, nullptr, nullptr);
+  const OwnedHandle stored(HandleOf(Joined({{static_cast<uint8_t>(name.size())}, ToBytes(name)})));
+  return RegisterComponentEntry(&key, ComponentTable<kRows>::Dispatch, 0, stored.Get(), nullptr, nullptr);
 }
 
 bool Exists(const TempFile& file) {
@@ -151,6 +179,158 @@ TEST_CASE_FIXTURE(Exchanging, "a movie or one track is converted to a file") {
   CHECK(TopLevelTypes(alone.Read()) == "moov free mdat ");
   CHECK(ConvertMovieToFile(movie, nullptr, nullptr, "none"_cc, 0, 0, nullptr, kConvertAskingUser, kAny) ==
         Error::kBadParameter);
+}
+
+/// Plays the user of the export dialog from a timer on the dialog's own thread. Each step runs once, when the one
+/// before has returned true.
+struct ExportDialogUser : Exchanging {
+  using Step = std::function<bool(HWND)>;
+
+  ExportDialogUser() {
+    current = this;
+    // A format that no dialog offers was chosen last.
+    AtomContainer record = nullptr;
+    REQUIRE(AtomContainerCreate(&record) == kOk);
+    const Bytes nothing(268);
+    InsertChildAtom(record, kRootAtom, "expc"_cc, 1, 0, nothing.size(), nothing.data(), nullptr);
+    REQUIRE(SetMediaPrefsOfType("expc"_cc, record) == kOk);
+    AtomContainerDispose(record);
+  }
+  ~ExportDialogUser() { KillTimer(nullptr, timer); }
+
+  void Will(std::vector<Step> steps) {
+    plan = std::move(steps);
+    step = ticks = 0;
+    KillTimer(nullptr, timer);
+    timer = SetTimer(nullptr, 0, 50, Act);
+  }
+
+  static void CALLBACK Act(HWND, UINT, UINT_PTR, DWORD) {
+    const HWND dialog = FindWindowA("#32770", nullptr);
+    ExportDialogUser& user = *current;
+    if (!IsWindowVisible(dialog)) return;
+    // A fault fails the test instead of hanging it.
+    if (++user.ticks > 400 || user.step >= user.plan.size()) {
+      PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+      return;
+    }
+    if (user.plan[user.step](dialog)) ++user.step;
+  }
+
+  /// The library's own control of that class in the dialog.
+  static HWND Item(HWND dialog, const char* className) {
+    for (HWND child = nullptr; (child = FindWindowExA(dialog, child, nullptr, nullptr));) {
+      char name[32] = {};
+      GetClassNameA(child, name, sizeof name);
+      if (lstrcmpiA(name, className) == 0 && FindControlForHostWindow(child)) return child;
+      if (const HWND inner = Item(child, className)) return inner;
+    }
+    return nullptr;
+  }
+  static HWND Formats(HWND dialog) { return Item(dialog, "ComboBox"); }
+  static HWND Options(HWND dialog) { return Item(dialog, "Button"); }
+
+  static std::vector<std::string> Offered(HWND dialog) {
+    const HWND box = Formats(dialog);
+    std::vector<std::string> texts(std::max<LRESULT>(SendMessageA(box, CB_GETCOUNT, 0, 0), 0));
+    for (size_t i = 0; i < texts.size(); ++i) {
+      char text[256] = {};
+      SendMessageA(box, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+      texts[i] = text;
+    }
+    return texts;
+  }
+  static std::string Shown(HWND dialog) {
+    const auto chosen = SendMessageA(Formats(dialog), CB_GETCURSEL, 0, 0);
+    return chosen < 0 ? "" : Offered(dialog).at(chosen);
+  }
+
+  Step Note() {
+    return [this](HWND dialog) {
+      offered = Offered(dialog);
+      shown = Shown(dialog);
+      return !offered.empty();
+    };
+  }
+  static Step Choose(std::string format) {
+    return [format](HWND dialog) {
+      const std::vector<std::string> formats = Offered(dialog);
+      const auto found = std::ranges::find(formats, format);
+      REQUIRE(found != formats.end());
+      const HWND box = Formats(dialog);
+      SendMessageA(box, CB_SETCURSEL, found - formats.begin(), 0);
+      SendMessageA(GetParent(box), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(box), CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(box));
+      return true;
+    };
+  }
+  static Step UntilOptions(bool enabled) {
+    return [enabled](HWND dialog) { return Options(dialog) && IsWindowEnabled(Options(dialog)) == enabled; };
+  }
+  static Step ClickOptions() {
+    return [](HWND dialog) {
+      const HWND button = Options(dialog);
+      PostMessageA(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                   reinterpret_cast<LPARAM>(button));
+      return true;
+    };
+  }
+  static Step Until(std::function<bool()> condition) {
+    return [condition](HWND) { return condition(); };
+  }
+  static Step Save(const TempFile& file) {
+    return [path = file.path](HWND dialog) {
+      SetDlgItemTextA(dialog, edt1, path.c_str());
+      PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+      return true;
+    };
+  }
+
+  static inline ExportDialogUser* current;
+  std::vector<Step> plan;
+  size_t step = 0;
+  int ticks = 0;
+  UINT_PTR timer = 0;
+  std::vector<std::string> offered;
+  std::string shown;
+};
+
+TEST_CASE_FIXTURE(ExportDialogUser, "the export dialog offers the formats, an exporter's options, and remembers") {
+  RegisterConverter(kMovieExporterType, kWords, kExportsFiles, "Words");
+  const Component letters =
+      RegisterConverter(kMovieExporterType, "letr"_cc, kExportsFiles | kExporterHasNoOptions, "Letters");
+  RegisterConverter<kRefusingRows>(kMovieExporterType, "nope"_cc, kExportsFiles | kExporterChecksMovies, "Refusing");
+  WordConverter::outcome = kOk;
+  const TempFile words = File("chosen.wrd");
+
+  Will({Note(), Choose("Movie to Letters"), UntilOptions(false), Choose("Movie to Words"), UntilOptions(true),
+        ClickOptions(), Until([] { return WordConverter::optionsShownBy != nullptr; }), Save(words)});
+  CHECK(ConvertMovieToFile(movie, nullptr, nullptr, 0, 0, 0, nullptr, kConvertAskingUser, kAny) == kOk);
+  CHECK(step == plan.size());
+  REQUIRE(offered.size() == 5);
+  CHECK((offered[0] == "Movie" && offered[1] == "Movie, self-contained"));
+  CHECK((offered[3] == "Movie to Letters" && offered[4] == "Movie to Words"));
+  CHECK(shown == "Movie");
+  // The exporter whose options were set writes the file.
+  CHECK((WordConverter::written == "abcdef" && WordConverter::writer == WordConverter::optionsShownBy));
+  CHECK(words.Exists());
+
+  // The next dialog starts at the format chosen last; cancelled, it answers so.
+  const ComponentKey anyExporter = {kMovieExporterType, 0, 0, kExportsFiles, kExportsFiles};
+  FileSpec file = {};
+  Component exporter = kAny;
+  Will({Note()});
+  CHECK(AskExportFile(movie, nullptr, &anyExporter, &file, &exporter, true) == Error::kCancelled);
+  CHECK(shown == "Movie to Words");
+
+  // A preselected exporter is the only choice, and comes back open.
+  exporter = letters;
+  Will({Note(), Save(words)});
+  CHECK(AskExportFile(movie, nullptr, &anyExporter, &file, &exporter, true) == kOk);
+  CHECK(offered == std::vector<std::string>{"Movie to Letters"});
+  CHECK(file.name.View() == words.path);
+  CHECK((exporter != letters && OpenInstanceCount(letters) == 1));
+  CloseInstance(exporter);
 }
 
 }  // namespace
