@@ -23,6 +23,7 @@ struct WordConverter {
   static inline std::string written;
   static inline const WordConverter* writer;
   static inline const WordConverter* optionsShownBy;
+  static inline bool refusing;  ///< Whether it finds the data to be imported wanting.
 
   MovieProgressRoutine* progress = nullptr;
   Word refCon = 0;
@@ -38,6 +39,10 @@ struct WordConverter {
     AddTrackLike(source, movie, nullptr, 0, &track);
     *added = GetMovieDuration(content);
     return InsertSegmentOfTrack(source, track, 0, *added, time);
+  }
+  static Error Validate(const FileSpec*, Handle, Flag* cancelled) {
+    *cancelled = refusing;
+    return kOk;
   }
   Error ImportFile(const FileSpec*, Movie movie, Track, Track*, TimeValue, TimeValue* added, uint32_t, uint32_t*) {
     const Error answer = progress(movie, ProgressMessage::kUpdate, 0, 0, refCon);
@@ -69,6 +74,7 @@ constexpr ComponentRow<WordConverter> kWordConverterRows[] = {
     Serves<movie_importer::SetProgressRoutine, &WordConverter::SetProgressRoutine>,
     Serves<movie_importer::ImportHandle, WordConverter::ImportHandle>,
     Serves<movie_importer::ImportFile, &WordConverter::ImportFile>,
+    Serves<movie_importer::Validate, WordConverter::Validate>,
     Serves<movie_exporter::ExportToHandle, WordConverter::ExportToHandle>,
     Serves<movie_exporter::ExportToFile, &WordConverter::ExportToFile>,
     Serves<movie_exporter::ShowOptions, &WordConverter::ShowOptions>,
@@ -96,7 +102,10 @@ bool Exists(const TempFile& file) {
 struct Exchanging : PlainMovies {
   const Movie movie = Open({.tracks = {Spelling("abcdef")}});
 
-  Exchanging() { WordConverter::content = Open({.tracks = {Spelling("XY")}}); }
+  Exchanging() {
+    WordConverter::content = Open({.tracks = {Spelling("XY")}});
+    WordConverter::refusing = false;
+  }
 };
 
 TEST_CASE_FIXTURE(Exchanging, "a movie comes back from the scrap") {
@@ -126,6 +135,12 @@ TEST_CASE_FIXTURE(Exchanging, "imported data replaces the selection, or is scale
   CHECK(PasteHandleIntoMovie(data, kWords, movie, kPasteInParallel, OpenInstanceOrZero(importer)) == kOk);
   CHECK(TextOf(movie) == "a..ef|.XY|.XXYY");
   CHECK(OpenInstanceCount(importer) == 1);
+
+  // Data that the importer finds wanting, or without a type, changes nothing.
+  WordConverter::refusing = true;
+  CHECK(PasteHandleIntoMovie(data, kWords, movie, kPasteValidating, kAny) == Error::kCancelled);
+  CHECK(PasteHandleIntoMovie(data, 0, movie, 0, kAny) == Error::kBadParameter);
+  CHECK(TextOf(movie) == "a..ef|.XY|.XXYY");
 }
 
 TEST_CASE_FIXTURE(Exchanging, "a file is imported by its type, and a stopped import leaves no file") {
@@ -144,6 +159,15 @@ TEST_CASE_FIXTURE(Exchanging, "a file is imported by its type, and a stopped imp
   CHECK(ImportFileAsMovie(&text.spec, &stopped.spec, 0, 0, nullptr, kCreateDeletingExisting, importer, stop, 0) ==
         Error::kStoppedByProgress);
   CHECK((!Exists(stopped) && OpenInstanceCount(importer) == 0));
+  WordConverter::refusing = true;
+  CHECK(ImportFileAsMovie(&text.spec, &stopped.spec, 0, 0, nullptr, kCreateDeletingExisting | kImportValidating, kAny,
+                          nullptr, 0) == Error::kCancelled);
+  CHECK(!Exists(stopped));
+
+  // A movie file is read as it is, whatever importers there are.
+  const TempFile original = File("movie1.mov"), copy = File("copy.mov");
+  CHECK(ImportFileAsMovie(&original.spec, &copy.spec, 0, 0, nullptr, 0, kAny, nullptr, 0) == kOk);
+  CHECK(TextOf(Open(copy)) == "abcdef");
 }
 
 TEST_CASE_FIXTURE(Exchanging, "a range is exported to a handle or the scrap") {
