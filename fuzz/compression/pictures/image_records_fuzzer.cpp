@@ -16,12 +16,14 @@ Error Get(void* context, ByteSpan wanted) {
   return input.Ok() ? Error::kNone : Error::kBadParameter;
 }
 
-void Check(const ImageBytes& image) {
-  Require(image.description.size() >= sizeof(ImageDescription));
-  const auto& header = *reinterpret_cast<const ImageDescription*>(image.description.data());
-  Require(static_cast<size_t>(header.descriptionSize) == image.description.size());
-  Require(header.dataSize >= 0 && static_cast<size_t>(header.dataSize) == image.data.size());
+void Check(const Buffer<uint8_t>& description, size_t dataSize) {
+  Require(description.size() >= sizeof(ImageDescription));
+  const auto& header = *reinterpret_cast<const ImageDescription*>(description.data());
+  Require(static_cast<size_t>(header.descriptionSize) == description.size());
+  Require(header.dataSize >= 0 && static_cast<size_t>(header.dataSize) == dataSize);
 }
+
+void Check(const ImageBytes& image) { Check(image.description, image.data.size()); }
 
 void Check(const ImagePlacement& placement) {
   if (placement.matte) Check(*placement.matte);
@@ -58,7 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else if (auto record = ReadCompressedImageRecord(stream)) {
     Check(*record);
     if (record->version <= kImageRecordVersion) {
-      Check(record->image);
+      Check(record->description, record->dataBytes);
+      stream.Skip(record->dataBytes);
+      stream.Skip(record->trailingBytes);
       Require(record->mask.empty() ||
               (record->mask.size() >= 5 && static_cast<uint16_t>(record->mask[0]) == record->mask.size() * 2));
     }

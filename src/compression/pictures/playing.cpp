@@ -1,9 +1,14 @@
 #include "compression/pictures/playing.h"
 
+#include <optional>
+
 #include "compression/manager/globals.h"
 #include "compression/pictures/format.h"
+#include "compression/pictures/image_stream.h"
 #include "compression/pictures/images.h"
 #include "compression/pictures/records.h"
+#include "core/memory/memory.h"
+#include "hvml/devices.h"
 #include "hvml/image_compression.h"
 #include "hvml/matrix.h"
 #include "hvml/transcoders.h"
@@ -12,7 +17,10 @@
 #include "imaging/pictures/opcode_hook.h"
 #include "imaging/pictures/played_images.h"
 #include "imaging/ports/current_port.h"
+#include "imaging/scopes.h"
+#include "support/checked.h"
 #include "support/matrix.h"
+#include "support/rect_mapping.h"
 #include "support/stored_records.h"
 
 namespace hvml::compression {
@@ -33,7 +41,7 @@ Result<OwnedRegion> RegionOf(imaging::ShapeWords words) {
   return region;
 }
 
-/// What an image is drawn through, in the picture's coordinates.
+/// What an image is drawn through, in the picture's coordinates until Place() carries it onto the port.
 struct Placement {
   TransformMatrix3x3 matrix;
   Rect matteRect;
@@ -41,40 +49,106 @@ struct Placement {
   int16_t mode;
   StoredImage matte = {};
   OwnedRegion mask = {};
+  std::optional<PixelMapRecord> matteMap = {};
 
   static Result<Placement> Of(ImagePlacement& record, const Rect& sourceRect, int16_t mode) {
     Placement placement = {record.matrix, record.matteRect, sourceRect, mode};
     if (record.matte) placement.matte = TRY(StoredImage::From(std::move(*record.matte)));
     return placement;
   }
+
+  Error Place(const Rect& frame, const Rect& destination) {
+    const TransformMatrix3x3 ontoPort = math::RectMapping(frame, destination);
+    ComposeMatrices(&ontoPort, &matrix);
+    if (mask) MapRegionBetweenRects(mask.Get(), &frame, &destination);
+    if (matte.description) matteMap = TRY(matte.AsMap());
+    return imaging::ImagingError();
+  }
+
+  /// Draws the part `from` of the source rect, with the matching part of the matte.
+  Error Draw(const PixelMapRecord& image, const Rect& from) const {
+    const Rect matteFrom = from == sourceRect ? matteRect : MappedRect(from, sourceRect, matteRect);
+    const ColorDrawingPort* port = AsColorPort(imaging::CurrentPort());
+    void* const own = port && port->routines ? port->routines->compressedImage : nullptr;
+    auto* const draw = own ? reinterpret_cast<CompressedPixelsRoutine*>(own) : gGlobals.compressedPixelsRoutine;
+    draw(&image, &from, &matrix, mode, mask.Get(), matteMap ? &*matteMap : nullptr, &matteFrom,
+         kDrawWithPortBitsRoutine);
+    return imaging::ImagingError();
+  }
 };
 
-Error Draw(const PixelMapRecord& image, Placement& placement, const Rect& frame, const Rect& destination) {
-  const TransformMatrix3x3 ontoPort = math::RectMapping(frame, destination);
-  ComposeMatrices(&ontoPort, &placement.matrix);
-  if (placement.mask) MapRegionBetweenRects(placement.mask.Get(), &frame, &destination);
+// Compressed images: their data arrive through a buffer, which the codec has refilled when they do not fit it.
 
-  std::optional<PixelMapRecord> matte;
-  if (placement.matte.description) matte = TRY(placement.matte.AsMap());
+constexpr int32_t kSmallestDataBuffer = 32768;
 
-  const ColorDrawingPort* port = AsColorPort(imaging::CurrentPort());
-  void* const own = port && port->routines ? port->routines->compressedImage : nullptr;
-  auto* const draw = own ? reinterpret_cast<CompressedPixelsRoutine*>(own) : gGlobals.compressedPixelsRoutine;
-  draw(&image, &placement.sourceRect, &placement.matrix, placement.mode, placement.mask.Get(),
-       matte ? &*matte : nullptr, &placement.matteRect, kDrawWithPortBitsRoutine);
-  return imaging::ImagingError();
+/// Handed with a count of 0 to a get-picture-data routine that is not the standard one. A routine that can move
+/// through the picture moves by `count` bytes, and acknowledges by turning the mark round.
+struct PictureSkipRequest {
+  char mark[4];
+  int32_t count;
+};
+constexpr char kSkipRequested[4] = {'k', 'e', 'e', 's'};
+constexpr char kSkipDone[4] = {'s', 'e', 'e', 'k'};
+
+Error ReadPictureData(void*, ByteSpan bytes) {
+  PictureStream stream = imaging::PlayedPictureStream();
+  stream.Read(bytes);
+  return stream.error();
 }
 
-bool CanBeDecoded(const StoredImage& image) {
+bool MovePicture(void*, int32_t count) {
+  if (Failed(imaging::ImagingError())) return false;
+  auto* const get = imaging::RoutineOfPort(*imaging::CurrentPort(), &DrawingRoutineTable::getPictureData);
+  if (get != imaging::StandardRoutines().getPictureData) {
+    PictureSkipRequest request = {{}, count};
+    std::ranges::copy(kSkipRequested, request.mark);
+    get(&request, 0);
+    if (!std::ranges::equal(request.mark, kSkipDone)) return false;
+  }
+  int32_t& position = imaging::PicturePlayPosition();
+  position = WrappingAdd(position, count);
+  return true;
+}
+
+/// Lives while one compressed image is drawn, for the codec to reach through its data-loading routine.
+struct ImageStreamState {
+  ImageDataStream stream;
+  // The picture is read through the port, which need not be current when the codec asks.
+  DrawingPort* port = imaging::CurrentPort();
+  DeviceHandle device = GetCurrentDisplayDevice();
+};
+
+Error StreamPictureImageData(const uint8_t** data, int32_t count, void* refCon) {
+  auto& state = *static_cast<ImageStreamState*>(refCon);
+  const PortScope port(state.port);
+  const DeviceScope device(state.device);
+  return state.stream.Load(data, count);
+}
+
+Error CancelOnImagingError(ProgressMessage, Fixed, void*) {
+  return Failed(imaging::ImagingError()) ? Error::kCodecAborted : Error::kNone;
+}
+
+/// As much of the data as memory allows at once.
+Result<OwnedHandle> AllocateDataBuffer(uint32_t dataBytes) {
+  const int32_t half = memory::GetReclaimableBytes() / 2;
+  const auto wanted = static_cast<int32_t>(std::min<int64_t>(std::max(half, kSmallestDataBuffer), dataBytes));
+  for (const int32_t size : {wanted, std::min(wanted, kSmallestDataBuffer)}) {
+    if (const Handle buffer = AllocateHandle(size)) return OwnedHandle(buffer);
+  }
+  return Error::kOutOfMemory;
+}
+
+/// `data` is empty when the data do not fit their buffer. A transcoder then cannot be tried.
+bool CanBeDecoded(ImageDescriptionHandle description, ByteView data) {
   Component decompressor = {};
-  const Error error =
-      hvml::FindCodecComponents((*image.description.Get())->codecType, kFirstCodec, nullptr, &decompressor);
+  const Error error = hvml::FindCodecComponents((*description)->codecType, kFirstCodec, nullptr, &decompressor);
   if (!Failed(error) && decompressor != Component{}) return true;
+  if (data.empty()) return false;
 
   Owned<Transcoder, hvml::CloseTranscoder> transcoder;
   OwnedHandleTo<ImageDescription> transcoded;
-  return !Failed(hvml::OpenTranscoder(transcoder.Out(), image.description.Get(), 0, transcoded.Out(), image.data.data(),
-                                      image.data.size()));
+  return !Failed(hvml::OpenTranscoder(transcoder.Out(), description, 0, transcoded.Out(), data.data(), data.size()));
 }
 
 Error PlayCompressedImage(const Rect& frame, const Rect& destination) {
@@ -85,14 +159,78 @@ Error PlayCompressedImage(const Rect& frame, const Rect& destination) {
   const int16_t mode = record.accuracy <= kQualityNormal ? record.mode | kModeNormalAccuracyFlag : record.mode;
   Placement placement = TRY(Placement::Of(record, record.sourceRect, mode));
   placement.mask = TRY(RegionOf(record.mask));
-  const StoredImage image = TRY(StoredImage::From(std::move(record.image)));
+  const StoredImage image = TRY(StoredImage::From({std::move(record.description), {}}));
 
-  if (!CanBeDecoded(image)) {
+  const OwnedHandle buffer = TRY(AllocateDataBuffer(record.dataBytes));
+  const HandleLock lock(buffer.Get());
+  const ByteSpan bytes = BytesOf(buffer.Get());
+  const bool isStreamed = record.dataBytes > bytes.size();
+  stream.Read(bytes);
+  TRY(stream.error());
+
+  if (!CanBeDecoded(image.description.Get(), isStreamed ? ByteView() : ByteView(bytes))) {
     imaging::DeferPictureError(Error::kNoCodec);
-    return Error::kNone;
+    stream.Skip(record.dataBytes - bytes.size() + record.trailingBytes);
+    return stream.error();
   }
-  TRY(Draw(TRY(image.AsMap()), placement, frame, destination));
+
+  ImageStreamState state = {ImageDataStream(bytes, record.dataBytes - bytes.size(), {ReadPictureData, MovePicture})};
+  const DataLoadingRecord loading = {StreamPictureImageData, &state};
+  const ProgressRecord progress = {CancelOnImagingError, nullptr};
+  PixelMapRecord map;
+  TRY(hvml::WriteCompressedPixMapInfo(&map, image.description.Get(), bytes.data(), bytes.size(),
+                                      isStreamed ? &loading : nullptr, isStreamed ? &progress : nullptr));
+  TRY(placement.Place(frame, destination));
+  TRY(placement.Draw(map, placement.sourceRect));
+
+  stream.Skip(state.stream.Left() + record.trailingBytes);
+  TRY(stream.error());
   return record.version < 0 ? Error::kNone : SkipFallback(stream);
+}
+
+// Placed images: plain pixels, drawn whole when memory allows, or else in bands of rows.
+
+/// Band heights from here up are halved, and lower ones lessened by one.
+constexpr int kSmallestHalvedBand = 9;
+
+struct Band {
+  OwnedHandle pixels;
+  int rows;
+};
+
+Result<Band> AllocateBand(int rows, int rowBytes) {
+  for (int band = rows; band > 0; band = band >= kSmallestHalvedBand ? band / 2 : band - 1) {
+    if (const Handle pixels = AllocateHandle(band * rowBytes)) return Band{OwnedHandle(pixels), band};
+  }
+  return Error::kOutOfMemory;
+}
+
+Error DrawPlacedImage(PictureParser& parser, const imaging::step::DrawImage& bits, ImagePlacement& record,
+                      const Rect& frame, const Rect& destination) {
+  PixelMapRecord map = bits.image.map;
+  const Rect bounds = map.bounds;
+  if (bounds.IsEmpty()) return Error::kNone;
+  const int rowBytes = bits.image.RowBytes();
+  const Band band = TRY(AllocateBand(bounds.Height(), rowBytes));
+  const HandleLock lock(band.pixels.Get());
+  const OwnedColorTable colors = TRY(imaging::MakeColorTable(bits.image));
+  Placement placement = TRY(Placement::Of(record, bits.sourceRect, bits.mode));
+  placement.mask = TRY(RegionOf(bits.mask));
+  TRY(placement.Place(frame, destination));
+
+  map.baseAddress = band.pixels.Get().Data();
+  map.colorTable = colors.Get();
+  map.packType = 0;  // As stored, it could make the pixels pass for a compressed image.
+  // A band keeps the image's coordinates, so that the matrix places every band as it would the whole image.
+  for (int top = bounds.top; top < bounds.bottom; top += band.rows) {
+    map.bounds.top = static_cast<int16_t>(top);
+    map.bounds.bottom = static_cast<int16_t>(std::min(top + band.rows, int{bounds.bottom}));
+    TRY(parser.ReadRows(BytesOf(band.pixels.Get()).first(map.bounds.Height() * rowBytes)));
+    const Rect from =
+        band.rows == bounds.Height() ? placement.sourceRect : Intersection(placement.sourceRect, map.bounds);
+    if (!from.IsEmpty()) TRY(placement.Draw(map, from));
+  }
+  return Error::kNone;
 }
 
 Error PlayPlacedImage(const Rect& frame, const Rect& destination) {
@@ -106,22 +244,11 @@ Error PlayPlacedImage(const Rect& frame, const Rect& destination) {
   if (!bits) return kImageOpcodeMissing;
   if (parser.WasImageCut()) return Error::kBadParameter;
 
-  PixelMapRecord map = bits->image.map;
-  Buffer<uint8_t> pixels;
-  for (int row = 0; row < map.bounds.Height(); ++row) {
-    if (!pixels.Resize(pixels.size() + bits->image.RowBytes())) return Error::kOutOfMemory;
-    TRY(parser.ReadRows(ByteSpan(pixels).last(bits->image.RowBytes())));
-  }
-  if (map.bounds.IsEmpty()) return Error::kNone;
-
-  const OwnedColorTable colors = TRY(imaging::MakeColorTable(bits->image));
-  map.baseAddress = pixels.data();
-  map.colorTable = colors.Get();
-  map.packType = 0;  // As stored, it could make the pixels pass for a compressed image.
-
-  Placement placement = TRY(Placement::Of(record, bits->sourceRect, bits->mode));
-  placement.mask = TRY(RegionOf(bits->mask));
-  return Draw(map, placement, frame, destination);
+  // Whatever fails, the rows are passed over, so that the picture stays in step.
+  const Error result = DrawPlacedImage(parser, *bits, record, frame, destination);
+  parser.SkipRows();
+  TRY(result);
+  return stream.error();
 }
 
 void ReportUnlessPreceded(Error error) {

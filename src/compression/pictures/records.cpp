@@ -23,23 +23,36 @@ Error ReadBytes(PictureStream& stream, uint32_t count, Buffer<uint8_t>& bytes) {
   return stream.error();
 }
 
-/// A description and its data, which together take all of `room`. A data size that passes the room is cut to it.
-Result<ImageBytes> ReadImage(PictureStream& stream, uint32_t room) {
+/// The description of an image whose data follow it, and take the rest of `room`: `dataSize` of them, which is cut
+/// to the room and is the room where it says nothing.
+Result<Buffer<uint8_t>> ReadDescription(PictureStream& stream, uint32_t room) {
   const uint32_t size = stream.U32();
   TRY(stream.error());
   if (size < kDescriptionBytes || size > room) return Error::kBadParameter;
 
-  ImageBytes image;
-  if (!image.description.Resize(sizeof size)) return Error::kOutOfMemory;
-  StoreBig<uint32_t>(image.description.data(), size);
-  TRY(ReadBytes(stream, size - sizeof size, image.description));
-  SwapImageDescriptionToHost(image.description);
+  Buffer<uint8_t> description;
+  if (!description.Resize(sizeof size)) return Error::kOutOfMemory;
+  StoreBig<uint32_t>(description.data(), size);
+  TRY(ReadBytes(stream, size - sizeof size, description));
+  SwapImageDescriptionToHost(description);
 
   room -= size;
-  auto& header = *reinterpret_cast<ImageDescription*>(image.description.data());
+  auto& header = *reinterpret_cast<ImageDescription*>(description.data());
   if (header.dataSize <= 0 || static_cast<uint32_t>(header.dataSize) > room) header.dataSize = room;
-  TRY(ReadBytes(stream, header.dataSize, image.data));
-  stream.Skip(room - header.dataSize);
+  return description;
+}
+
+uint32_t DataSizeOf(const Buffer<uint8_t>& description) {
+  return reinterpret_cast<const ImageDescription*>(description.data())->dataSize;
+}
+
+/// A description and its data, which together take all of `room`.
+Result<ImageBytes> ReadImage(PictureStream& stream, uint32_t room) {
+  ImageBytes image;
+  image.description = TRY(ReadDescription(stream, room));
+  const uint32_t dataSize = DataSizeOf(image.description);
+  TRY(ReadBytes(stream, dataSize, image.data));
+  stream.Skip(room - image.description.size() - dataSize);
   TRY(stream.error());
   return image;
 }
@@ -99,7 +112,10 @@ Result<CompressedImageRecord> ReadCompressedImageRecord(PictureStream& stream) {
 
   if (matteSize != 0) record.matte = TRY(ReadImage(stream, matteSize));
   if (maskSize != 0) record.mask = TRY(ReadMask(stream, maskSize));
-  record.image = TRY(ReadImage(stream, room - matteSize - maskSize));
+  const uint32_t imageRoom = room - matteSize - maskSize;
+  record.description = TRY(ReadDescription(stream, imageRoom));
+  record.dataBytes = DataSizeOf(record.description);
+  record.trailingBytes = imageRoom - record.description.size() - record.dataBytes;
   return record;
 }
 

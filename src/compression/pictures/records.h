@@ -30,10 +30,15 @@ struct CompressedImageRecord : ImagePlacement {
   uint32_t accuracy = 0;
   /// The region in host order; empty for none.
   Buffer<int16_t> mask;
-  ImageBytes image;
+  /// The image's description in host order. Its data, which may be far larger than memory allows, are left in the
+  /// stream: `dataBytes` of them, and after them `trailingBytes` more that the record holds.
+  Buffer<uint8_t> description;
+  uint32_t dataBytes = 0;
+  uint32_t trailingBytes = 0;
 };
 
-/// After the opcode. A record of a later version is skipped and holds no image. Leaves the opcode that follows.
+/// After the opcode. A record of a later version is skipped and holds no image. Otherwise leaves the stream at the
+/// image's data.
 Result<CompressedImageRecord> ReadCompressedImageRecord(imaging::PictureStream& stream);
 
 /// After the opcode. Leaves the stream at the image opcode that follows, unless the record is of a later version.

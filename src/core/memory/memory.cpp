@@ -42,6 +42,7 @@ Heap gHeap;
 BlockTable gBlocks;
 int64_t gBudget = 0;
 int64_t gChargedBytes = 0;
+int32_t gLargestBlock = INT32_MAX;
 Buffer<ShutdownEntry> gShutdownRoutines;  // By order.
 
 int64_t BudgetForThisMachine() {
@@ -103,7 +104,7 @@ class [[nodiscard]] Spared : Pinned {
 
 /// Gives a record a block of this size, keeping what its present block holds.
 Error SetSize(HandleEntry& entry, int64_t wanted, Heap::Moving moving) {
-  if (wanted < 0 || wanted > INT32_MAX) return gError.Set(Error::kOutOfMemory);
+  if (wanted < 0 || wanted > gLargestBlock) return gError.Set(Error::kOutOfMemory);
   const auto size = static_cast<int32_t>(wanted);
 
   if (const int64_t request = entry.block ? size : ChargeFor(size); request >= BudgetLeft()) {
@@ -374,6 +375,11 @@ int32_t SetPointerSize(void* block, int32_t size) {
   Guard guard(gGuard);
   HandleEntry* entry = EntryAt(block);
   return entry && !Failed(SetSize(*entry, size, Heap::Moving::kForbidden)) ? size : 0;
+}
+
+void LimitBlockSize(int32_t bytes) {
+  Guard guard(gGuard);
+  gLargestBlock = std::max(bytes, 0);
 }
 
 int32_t GetFreeBytes() {

@@ -33,4 +33,8 @@ bool IsLivePointer(const void* block);
 
 void SetMemoryError(Error error);
 
+/// Refuses every block larger than `bytes` as though memory had run out, until it is called again; INT32_MAX lifts
+/// the limit. It lets tests reach the paths that a short memory takes.
+void LimitBlockSize(int32_t bytes);
+
 }  // namespace hvml::memory
