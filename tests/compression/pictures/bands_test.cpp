@@ -8,6 +8,7 @@
 #include "hvml/image_compression.h"
 #include "hvml/matrix.h"
 #include "hvml/picture_compression.h"
+#include "hvml/shapes.h"
 
 namespace hvml {
 namespace {
@@ -72,6 +73,69 @@ TEST_CASE_FIXTURE(
   CHECK(error == Error::kOutOfMemory);
   CHECK(nothing == blank.Colors());
   CHECK(Played(picture, kDoubleImage) == whole);
+  ReleaseHandle(picture);
+}
+
+/// Serves a picture file from memory, as a host's routine would.
+struct ServedFile {
+  std::string bytes;
+  size_t position = 0;
+
+  static Error Serve(const uint8_t** data, int32_t count, void* self) {
+    auto& file = *static_cast<ServedFile*>(self);
+    if (file.position + count > file.bytes.size()) return Error::kEndOfFile;
+    if (data) *data = reinterpret_cast<const uint8_t*>(file.bytes.data()) + file.position;
+    file.position += count;
+    return Error::kNone;
+  }
+};
+
+TEST_CASE_FIXTURE(Started,
+                  "compressed data larger than the buffer that memory allows are read as the codec needs them") {
+  constexpr Rect kNoise = RectOfSize(256, 128);
+  constexpr Rect kDoubleNoise = RectOfSize(512, 256);
+  constexpr int32_t kSmallestBuffer = 32768;
+  TestWorld pixels(PixelFormat::kArgb, kNoise);
+  pixels.Paint(Noise);
+  int32_t largest = 0;
+  REQUIRE(QueryMaxCompressedSize(pixels.port->pixelMap, &kNoise, 0, kQualityLossless, "rle "_cc, kFirstCodec,
+                                 &largest) == Error::kNone);
+  std::vector<uint8_t> data(largest);
+  const ImageDescriptionHandle description = AllocateClearedHandle(sizeof(ImageDescription)).As<ImageDescription>();
+  REQUIRE(CompressImageDataFull(pixels.port->pixelMap, &kNoise, 0, kQualityLossless, "rle "_cc, kFirstCodec, nullptr, 0,
+                                0, nullptr, nullptr, description, data.data()) == Error::kNone);
+  REQUIRE((*description)->dataSize > 2 * kSmallestBuffer);
+
+  const TestRegion mask{RectOf(0, 0, 70, 100), RectOf(30, 60, 128, 256)};
+  const PictureHandle picture = Recorded(
+      [&] {
+        CHECK(DecompressImageDataFull(data.data(), description, pixels.port->pixelMap, &kNoise, nullptr, kModeCopy,
+                                      mask, nullptr, nullptr, kQualityNormal, kFirstCodec, 0, nullptr,
+                                      nullptr) == Error::kNone);
+      },
+      kNoise);
+  const std::vector<uint32_t> whole = Played(picture, kDoubleNoise);
+  Paper blank(kDoubleNoise);
+  CHECK(whole != blank.Colors());
+
+  const auto [streamed, error] = PlayedWithin(picture, kDoubleNoise, kSmallestBuffer + 100);
+  CHECK(error == Error::kNone);
+  CHECK(streamed == whole);
+
+  // A host's routine serves the picture, and the data come through it piece by piece.
+  ServedFile served = {std::string(512, 0) + std::string(TextOf(picture))};
+  const DataLoadingRecord client = {ServedFile::Serve, &served};
+  Paper fromFile(kDoubleNoise);
+  {
+    const LimitedBlocks limited(kSmallestBuffer + 100);
+    CHECK(DrawPictureFileCore(nullptr, 0, &kDoubleNoise, kDitherAsRecorded, nullptr, &client) == Error::kNone);
+  }
+  CHECK(fromFile.Colors() == whole);
+
+  const auto [nothing, shortError] = PlayedWithin(picture, kDoubleNoise, kSmallestBuffer - 1);
+  CHECK(shortError == Error::kOutOfMemory);
+  CHECK(nothing == blank.Colors());
+  ReleaseHandle(description);
   ReleaseHandle(picture);
 }
 
