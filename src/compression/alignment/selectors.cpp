@@ -7,8 +7,8 @@ namespace {
 constexpr Row kRows[] = {
     Serve<AlignRectToDevice, compression::AlignRectToDevice>,
     Serve<AlignWindowToDevice, compression::AlignWindowToDevice>,
-    Serve<DragWindowAligned, compression::DragWindowAligned, Wrapper::kLockedAfterYield>,
-    Serve<DragOutlineAligned, compression::DragOutlineAligned, Wrapper::kLockedAfterYield>,
+    Serve<DragWindowAligned, compression::DragWindowAligned>,
+    Serve<DragOutlineAligned, compression::DragOutlineAligned>,
 
     Serve<GetDeviceAndBounds, compression::GetDeviceAndBounds>,
     Serve<DeviceScaleSupported, compression::DeviceScaleSupported>,
