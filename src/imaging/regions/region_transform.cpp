@@ -5,6 +5,7 @@
 #include "imaging/error.h"
 #include "imaging/regions/regions.h"
 #include "imaging/regions/row_walker.h"
+#include "imaging/scopes.h"
 #include "support/buffer.h"
 #include "support/geometry.h"
 #include "support/matrix.h"
@@ -74,28 +75,6 @@ std::optional<Point> PixelUnder(const math::Matrix& matrix, Point corner) {
   return PointAt(static_cast<int>(h), static_cast<int>(v));
 }
 
-Error MapByPixels(RegionHandle region, const math::Matrix& matrix) {
-  const RegionView shape = ViewOf(region);
-  Rect box = shape.bounds;
-  math::MapIntRect(matrix, box);
-  math::Matrix inverse;
-  if (shape.IsEmpty() || box.IsEmpty() || !math::InverseOfMatrix(matrix, inverse)) {
-    MakeRegionEmpty(region);
-    return Error::kNone;
-  }
-
-  const BitImage source = TRY(Paint(shape));
-  BitImage mapped = TRY(BitImage::Cleared(box));
-  for (int16_t v = box.top; v < box.bottom; ++v) {
-    for (int16_t h = box.left; h < box.right; ++h) {
-      const std::optional<Point> origin = PixelUnder(inverse, {v, h});
-      if (origin && source.IsSet(*origin)) mapped.Set({v, h});
-    }
-  }
-  const BitMapRecord image = mapped.AsBitMap();
-  return RegionFromBitImage(region, &image);
-}
-
 Error MapByOutline(RegionHandle region, const math::Matrix& matrix) {
   math::Corners corners = math::CornersOf(math::ToFixed((*region)->bounds));
   TRY(math::MapFixedPoints(matrix, corners));
@@ -110,6 +89,75 @@ Error MapByOutline(RegionHandle region, const math::Matrix& matrix) {
   }
   hvml::FinishRegionCapture(region);
   return ImagingError();
+}
+
+/// The rectangles that make up a region, a band of equal rows at a time.
+Result<Buffer<Rect>> RectanglesOf(const RegionView& region) {
+  const Rect& bounds = region.bounds;
+  Buffer<uint8_t> mask;
+  if (!mask.Resize(RegionRowWalker::MaskBytes(bounds.right, bounds.left))) return Error::kOutOfMemory;
+  const auto isSet = [&](int h) { return mask[(h - bounds.left) / 8] & (0x80 >> (h - bounds.left) % 8); };
+
+  Buffer<Rect> rects;
+  RegionRowWalker walker(region, mask, bounds.left, bounds.right, bounds.left);
+  for (int v = bounds.top; v < bounds.bottom;) {
+    walker.Seek(v);
+    const int bandEnd = std::min<int>(walker.SameUntil(), bounds.bottom);
+    for (int h = bounds.left; h < bounds.right;) {
+      if (!isSet(h)) {
+        ++h;
+        continue;
+      }
+      const int runStart = h;
+      while (h < bounds.right && isSet(h)) ++h;
+      if (!rects.Push(RectOf(v, runStart, bandEnd, h))) return Error::kOutOfMemory;
+    }
+    v = bandEnd;
+  }
+  return rects;
+}
+
+/// The union of the outlines of the region's rectangles: the shape that resampling gives, but for the rounding of
+/// its edges, for work that grows with the region's rectangles instead of with its image.
+Error MapByRectangles(RegionHandle region, const math::Matrix& matrix) {
+  const Buffer<Rect> rects = TRY(RectanglesOf(ViewOf(region)));
+  const OwnedRegion mapped(AllocEmptyRegion());
+  const OwnedRegion part(AllocEmptyRegion());
+  if (!mapped || !part) return Error::kOutOfMemory;
+  for (const Rect& rect : rects) {
+    SetRegionToRect(part.Get(), &rect);
+    TRY(MapByOutline(part.Get(), matrix));
+    UnionRegions(mapped.Get(), part.Get(), mapped.Get());
+  }
+  CopyRegionData(mapped.Get(), region);
+  return ImagingError();
+}
+
+/// Past this many pixels of its image, a region is mapped by its rectangles. Resampling a box of the whole
+/// coordinate plane, as a matrix that all but divides by zero asks for, would take a billion steps.
+constexpr int64_t kMostPixelsResampled = int64_t{1} << 22;
+
+Error MapByPixels(RegionHandle region, const math::Matrix& matrix) {
+  const RegionView shape = ViewOf(region);
+  Rect box = shape.bounds;
+  math::MapIntRect(matrix, box);
+  math::Matrix inverse;
+  if (shape.IsEmpty() || box.IsEmpty() || !math::InverseOfMatrix(matrix, inverse)) {
+    MakeRegionEmpty(region);
+    return Error::kNone;
+  }
+  if (int64_t{box.Width()} * box.Height() > kMostPixelsResampled) return MapByRectangles(region, matrix);
+
+  const BitImage source = TRY(Paint(shape));
+  BitImage mapped = TRY(BitImage::Cleared(box));
+  for (int16_t v = box.top; v < box.bottom; ++v) {
+    for (int16_t h = box.left; h < box.right; ++h) {
+      const std::optional<Point> origin = PixelUnder(inverse, {v, h});
+      if (origin && source.IsSet(*origin)) mapped.Set({v, h});
+    }
+  }
+  const BitMapRecord image = mapped.AsBitMap();
+  return RegionFromBitImage(region, &image);
 }
 
 Error MapRegionThroughMatrix(RegionHandle region, const math::Matrix* matrix) {

@@ -28,6 +28,11 @@ TEST_CASE_FIXTURE(Started, "a shaped region is resampled through a matrix") {
     CHECK(MapRegionThroughMatrix(region, &matrix) == Error::kNone);
     CHECK(IsRegionEmpty(region));
   }
+  SUBCASE("scaled past what is resampled pixel by pixel") {
+    const TransformMatrix3x3 matrix = {{{500 * kFixedOne, 0, 0}, {0, 500 * kFixedOne, 0}, {0, 0, kFractOne}}};
+    CHECK(MapRegionThroughMatrix(region, &matrix) == Error::kNone);
+    CHECK(RegionsEqual(region, RegionOf({{0, -2000, 1000, 20000}, {1000, -2000, 5000, 0}})));
+  }
   SUBCASE("with the horizon, at h = 16, inside the result") {
     const TransformMatrix3x3 matrix = {{{-kFixedOne, 0, -kFractOne / 16}, {0, kFixedOne, 0}, {0, 0, kFractOne}}};
     CHECK(MapRegionThroughMatrix(region, &matrix) == Error::kNone);
