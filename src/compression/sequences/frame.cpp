@@ -61,6 +61,7 @@ Error CheckRequest(const Frame& frame) {
   if (sequence.sourceRect.IsEmpty() || !Contains(ImageRectOf(sequence), sequence.sourceRect)) {
     return Error::kBadParameter;
   }
+  if (!sequence.imageFits) return Error::kCodecCannotDo;
   if (frame.IsScheduled() && !frame.call.completion) return Error::kCodecCannotSchedule;
   return gGlobals.progressCancelled ? Error::kCodecAborted : Error::kNone;
 }

@@ -104,6 +104,11 @@ void PlaceImage(Sequence& sequence, const Rect& sourceRect, const TransformMatri
   sequence.matrixKind = math::MatrixKindOf(matrix);
   sequence.destinationRect = sequence.sourceRect;
   math::MapIntRect(matrix, sequence.destinationRect);
+
+  math::Corners corners = math::CornersOf(math::ToFixed(sourceRect));
+  const auto inPlane = [](Fixed x) { return x >= math::LongToFixed(INT16_MIN) && x <= math::LongToFixed(INT16_MAX); };
+  sequence.imageFits = !Failed(math::MapFixedPoints(matrix, corners)) &&
+                       std::ranges::all_of(corners, [&](FixedPoint p) { return inPlane(p.x) && inPlane(p.y); });
   sequence.last.destinationRect = {};
 }
 

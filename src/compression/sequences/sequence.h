@@ -193,9 +193,12 @@ struct DecompressionSequence : Pinned {
 
   // How they are drawn.
   Rect sourceRect{};
-  TransformMatrix3x3 matrix = kIdentityMatrix;  ///< Change these three with PlaceImage.
+  TransformMatrix3x3 matrix = kIdentityMatrix;  ///< Change these four with PlaceImage.
   Rect destinationRect{};
   MatrixKind matrixKind = MatrixKind::kIdentity;
+  /// Whether the matrix takes the whole source to the same side of the horizon and into the plane of coordinates.
+  /// An image that does not fit there is not drawn: its rectangle would span the plane.
+  bool imageFits = true;
   int16_t transferMode = kModeCopy;
   int16_t blitModeOverride = 0;  ///< Unless 0, the mode in which the image buffer reaches the destination.
   RgbColor operationColor{};

@@ -149,6 +149,27 @@ TEST_CASE_FIXTURE(Started, "a matte lets the frame through where it is black") {
   }
 }
 
+TEST_CASE_FIXTURE(Started, "a frame that the matrix throws off the plane of coordinates is refused") {
+  const RawImage image(32, 12, 9);
+  const TestRegion notched = {{0, 0, 4, 6}, {4, 0, 99, 99}};
+  constexpr TransformMatrix3x3 kOffThePlane[] = {
+      Affine(30000, 0, 0, 30000, 0, 0),
+      {{{kFixedOne, 0, 0}, {0, kFixedOne, 0}, {0, 0, 0x700}}},                   // All but a division by zero.
+      {{{kFixedOne, 0, -kFractOne / 4}, {0, kFixedOne, 0}, {0, 0, kFractOne}}},  // The horizon runs through it.
+  };
+  for (const TransformMatrix3x3& matrix : kOffThePlane) {
+    Scene scene(kBgra);
+    TestSequence sequence(image.Description(), scene.port, {matrix, kModeCopy, {}, notched});
+    CHECK(sequence.Draw(image.data) == Error::kCodecCannotDo);
+    CHECK(scene.IsUntouched());
+
+    const Way moved = {MovedBy(2, 1), kModeCopy, {}, notched};
+    SetSequenceMatrix(sequence, &moved.matrix);
+    REQUIRE(sequence.Draw(image.data) == Error::kNone);
+    CHECK(scene.Flaw(image, moved) == "");
+  }
+}
+
 TEST_CASE_FIXTURE(Started, "a classic port is followed from frame to frame") {
   const RawImage image(8, 12, 9, 1);
   Scene scene(kIndexed1);
