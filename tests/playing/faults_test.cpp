@@ -83,5 +83,69 @@ TEST_CASE_FIXTURE(Stage, "a file that is cut short in mid-play leaves a track in
   CHECK(IsMovieDone(movie));
 }
 
+/// A flat movie of two tracks, the first clipped by shapes and the second matted, as bytes to be damaged.
+Bytes ClippedAndMattedMovie(const Stage& stage, const TempFile& flat) {
+  const NumberedMovie movie(stage.Written({{}, {.color = kBlue}}));
+  SetMovieClipRegion(movie, TestRegion({{0, 0, 16, 40}, {8, 20, 30, 64}}));
+  SetTrackClipRegion(movie.TrackAt(1), TestRegion({{0, 0, 8, 30}, {4, 10, 16, 64}}));
+  TestWorld matte(PixelFormat::kIndexed8, 64, 16);
+  SetTrackMatte(movie.TrackAt(2), matte.port->pixelMap);
+  DisposeMovie(FlattenMovieData(movie, kFlattenIntoDataFork, &flat.spec, 0, 0, 0));
+  return flat.Read();
+}
+
+/// Where the words of a stored header start, after its size, type, version and flags.
+size_t HeaderWords(const Bytes& bytes, std::string_view type) {
+  const size_t at = AsText(bytes).find(type);
+  REQUIRE(at != std::string_view::npos);
+  return at + 8;
+}
+
+void StoreWord(Bytes& bytes, size_t at, uint32_t word) {
+  const uint32_t stored = ByteSwapped(word);
+  std::memcpy(&bytes[at], &stored, sizeof stored);
+}
+
+/// Draws the first frame, and one further on.
+void Play(const Stage& stage, Movie movie) {
+  SetMovieDestination(movie, stage.world.port, nullptr);
+  MovieServiceTask(movie, 0);
+  SetMovieTimeValue(movie, 3 * kFrameDuration);
+  MovieServiceTask(movie, 0);
+}
+
+TEST_CASE_FIXTURE(Stage, "a damaged word in a movie or track header neither stops nor stalls the host") {
+  const TempFile flat = File("flat.mov");
+  const Bytes whole = ClippedAndMattedMovie(*this, flat);
+  // The words that follow the version and flags of each header.
+  constexpr struct {
+    std::string_view type;
+    int words;
+  } kHeaders[] = {{"mvhd", 24}, {"tkhd", 20}};
+  constexpr uint32_t kValues[] = {0, 0x7FFFFFFF, 0x80000000, 0x700};
+
+  for (const auto& [type, words] : kHeaders) {
+    for (int word = 0; word < words; ++word) {
+      for (const uint32_t value : kValues) {
+        CAPTURE(type);
+        CAPTURE(word);
+        CAPTURE(value);
+        Bytes bytes = whole;
+        StoreWord(bytes, HeaderWords(bytes, type) + 4 * word, value);
+        flat.Write(bytes);
+
+        Movie movie = nullptr;
+        const Error opened = NewMovieFromDataFork(&movie, &flat.spec, kNewMovieActive, nullptr);
+        CHECK((movie != nullptr) == (opened == Error::kNone));
+        if (!movie) continue;
+        Play(*this, movie);
+        Rect box;
+        GetMovieBox(movie, &box);
+        DisposeMovie(movie);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace hvml
