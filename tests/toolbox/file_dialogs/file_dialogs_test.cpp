@@ -1,10 +1,15 @@
 #include "hvml/file_dialogs.h"
 
 #include "harness/host_window.h"
+#include "harness/resource_files.h"
 #include "harness/temp_files.h"
+#include "hvml/color.h"
+#include "hvml/resources.h"
+#include "toolbox/file_dialogs/host_dialog.h"
 
 #include <dlgs.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,9 +20,11 @@ namespace {
 struct User : TempFolder, Started {
   User() { current = this; }
 
-  void Will(int pressed, std::string typed = "") {
+  /// `before` runs in the dialog once it shows, before the path is typed.
+  void Will(int pressed, std::string typed = "", std::function<void(HWND)> before = {}) {
     button = pressed;
     path = std::move(typed);
+    first = std::move(before);
     filters.clear();
     SetTimer(nullptr, 0, 50, Act);
   }
@@ -31,12 +38,14 @@ struct User : TempFolder, Started {
     current->title.assign(text, GetWindowTextA(dialog, text, sizeof text));
     for (int i = 0; SendDlgItemMessageA(dialog, cmb1, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text)) != CB_ERR; ++i)
       current->filters.append(text).append("|");
+    if (current->first) current->first(dialog);
     if (!current->path.empty()) SetDlgItemTextA(dialog, edt1, current->path.c_str());
     PostMessageA(dialog, WM_COMMAND, current->button, 0);
   }
 
   static int16_t Hook(int16_t item, ToolboxWindow dialog, void*) {
     if (dialog) CHECK(GetCurrentPort(nullptr) == AsPort(&dialog->port));
+    current->shown = dialog;
     if (item != kFileNameEdited && item != kFileDialogIdle) current->notices += std::to_string(item) + ' ';
     return item;
   }
@@ -44,6 +53,8 @@ struct User : TempFolder, Started {
   static inline User* current;
   int button;
   std::string path;
+  std::function<void(HWND)> first;
+  ToolboxWindow shown = nullptr;
   std::string title;
   std::string filters;
   std::string notices;
@@ -112,6 +123,110 @@ TEST_CASE_FIXTURE(User, "a path too long for the reply's name answers no file") 
   AskFileToSaveCustom(nullptr, nullptr, &reply, 0, {}, Hook, nullptr, nullptr, nullptr, nullptr);
   const FileDialogReply cleared = {};
   CHECK(std::memcmp(&reply, &cleared, sizeof reply) == 0);
+}
+
+BigEndian Stored(const Rect& r) { return BigEndian().U16(r.top).U16(r.left).U16(r.bottom).U16(r.right); }
+
+/// A 'DLOG' whose first twelve items stand for the save dialog's own, followed by one button of the program's.
+struct WithItems : User {
+  static constexpr int16_t kId = 300;
+  static constexpr int16_t kMarkItem = 13;
+
+  WithItems() {
+    constexpr uint8_t kPlaceholder = kUserDialogItem | kDisabledDialogItem;
+    BigEndian items;
+    items.U16(kMarkItem - 1);
+    for (int i = 1; i < kMarkItem; ++i) items.U32(0).Raw(Stored({0, 0, 190, 410}).bytes).U8(kPlaceholder).U8(0);
+    items.U32(0).Raw(Stored({202, 316, 224, 400}).bytes).U8(kButtonDialogItem).U8(4).Text("Mark");
+    BigEndian layout = Stored({0, 0, 236, 410});
+    layout.U16(kDialogBoxWindow).U16(0x100).Zeros(6).U16(kId).U8(0);
+    resourceFile.Write(
+        BuildTrailerFile({}, BuildResourceFile({{"DLOG"_cc, kId, layout.bytes}, {"DITL"_cc, kId, items.bytes}})));
+    resources = OpenResourceFileBySpec(&resourceFile.spec, kPermissionRead);
+    REQUIRE(resources != kNoResourceFile);
+  }
+  ~WithItems() { CloseResourceFileByRefNum(resources); }
+
+  TempFile resourceFile = File("items");
+  FileRefNum resources;
+};
+
+POINT CornerIn(HWND window, HWND parent) {
+  RECT frame;
+  GetWindowRect(window, &frame);
+  POINT corner = {frame.left, frame.top};
+  if (parent) ScreenToClient(parent, &corner);
+  return corner;
+}
+
+TEST_CASE_FIXTURE(WithItems, "a program's items join the dialog, tell the hook of their hits, and move with it") {
+  FileDialogReply reply;
+  Will(IDCANCEL, "", [this](HWND dialog) {
+    const HWND mark = FindWindowExA(dialog, nullptr, "BUTTON", "Mark");
+    REQUIRE(mark);
+    CHECK(IsWindowVisible(mark));
+    RECT client;
+    GetClientRect(dialog, &client);
+    CHECK(client.bottom >= 224);
+    SendMessageA(mark, BM_CLICK, 0, 0);
+
+    // Moving the contents left moves the window right by as much, and a move of nothing takes that back.
+    REQUIRE(shown);
+    const POINT button = CornerIn(mark, dialog), window = CornerIn(dialog, nullptr);
+    file_dialogs::PlaceHostFileDialog(shown, 30, 4);
+    CHECK(CornerIn(mark, dialog).x == button.x - 30);
+    CHECK(CornerIn(mark, dialog).y == button.y - 4);
+    CHECK(CornerIn(dialog, nullptr).x == window.x + 30);
+    CHECK(CornerIn(dialog, nullptr).y == window.y);
+    CHECK(IsWindowVisible(dialog));
+    CHECK(GetPropA(dialog, file_dialogs::kOriginProperty) == reinterpret_cast<HANDLE>(MAKELONG(4, 30)));
+    file_dialogs::PlaceHostFileDialog(shown, 0, 0);
+    CHECK((CornerIn(mark, dialog).x == button.x && CornerIn(mark, dialog).y == button.y));
+    CHECK(CornerIn(dialog, nullptr).x == window.x);
+  });
+  AskFileToSaveCustom(nullptr, nullptr, &reply, kId, {}, Hook, nullptr, nullptr, nullptr, nullptr);
+  CHECK((notices.starts_with("-1 ") && notices.find(" 13 ") != notices.npos && notices.ends_with(" -2 ")));
+  CHECK(reply.good == 0);
+}
+
+TEST_CASE_FIXTURE(WithItems, "the program's filter sees its items' events, and one without routines still runs") {
+  static bool filtered;
+  filtered = false;
+  FileDialogReply reply;
+  const auto filter = [](ToolboxWindow, InputEvent*, int16_t*, void*) -> Flag {
+    filtered = true;
+    return false;
+  };
+  const TempFile file = File("kept.mov");
+  Will(IDOK, file.path, [](HWND dialog) {
+    const HWND mark = FindWindowExA(dialog, nullptr, "BUTTON", "Mark");
+    REQUIRE(mark);
+    RECT place;
+    GetWindowRect(mark, &place);
+    ClickExactly(PointAt((place.left + place.right) / 2, (place.top + place.bottom) / 2));
+    PumpUntil([] { return filtered; });
+  });
+  AskFileToSaveCustom(nullptr, nullptr, &reply, kId, {}, Hook, filter, nullptr, nullptr, nullptr);
+  CHECK(filtered);
+  CHECK((reply.good == 1 && reply.file.name.View() == file.path && reply.type == "MooV"_cc));
+
+  // Items, but neither hook nor filter.
+  Will(IDOK, file.path);
+  AskFileToSaveCustom(nullptr, nullptr, &reply, kId, {}, nullptr, nullptr, nullptr, nullptr, nullptr);
+  CHECK(reply.good == 1);
+}
+
+TEST_CASE_FIXTURE(User, "the menu's colour becomes the background, and the old one is handed back") {
+  TestWorld world(PixelFormat::kBgra, 4, 4);
+  world.MakeCurrent();
+  const RgbColor before = {0x1234, 0x5678, 0x9ABC};
+  SetBackRgb(&before);
+  CHECK(file_dialogs::UseMenuColorAsBackground() == before);
+  RgbColor now;
+  GetBackRgb(&now);
+  const COLORREF menu = GetSysColor(COLOR_MENU);
+  CHECK(now == RgbColor{static_cast<uint16_t>(GetRValue(menu) * 257), static_cast<uint16_t>(GetGValue(menu) * 257),
+                        static_cast<uint16_t>(GetBValue(menu) * 257)});
 }
 
 }  // namespace
