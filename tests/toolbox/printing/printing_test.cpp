@@ -5,6 +5,8 @@
 #include "hvml/shapes.h"
 #include "toolbox/printing/print_host.h"
 
+#include <colordlg.h>
+
 namespace hvml {
 namespace {
 
@@ -112,6 +114,88 @@ TEST_CASE_FIXTURE(Printer, "the colour picker") {
   CHECK(chosen == RgbColor{});
   CHECK(PickColorEntry({}, &kPrompt, &initial, &chosen));
   CHECK(chosen == RgbColor{0xFFFF, 0x8080, 0x0101});
+}
+
+/// Plays the user of Windows' own dialogs: notes each one that shows, and answers it.
+struct DialogUser {
+  using Answer = void (*)(HWND dialog);
+
+  explicit DialogUser(Answer answer) {
+    current = this;
+    answer_ = answer;
+    timer_ = SetTimer(nullptr, 0, 50, Act);
+  }
+  ~DialogUser() {
+    KillTimer(nullptr, timer_);
+    current = nullptr;
+  }
+
+  static void CALLBACK Act(HWND, UINT, UINT_PTR, DWORD) {
+    const HWND dialog = FindWindowA("#32770", nullptr);
+    if (!current || !IsWindowVisible(dialog) || dialog == current->last) return;
+    current->last = dialog;
+    char text[128];
+    current->titles.append(text, GetWindowTextA(dialog, text, sizeof text)).append("|");
+    GetWindowRect(dialog, &current->frame);
+    current->answer_(dialog);
+  }
+
+  static inline DialogUser* current;
+  Answer answer_;
+  UINT_PTR timer_;
+  HWND last = nullptr;
+  std::string titles;
+  RECT frame = {};
+};
+
+/// Where the colour and file dialogs put themselves: across the middle, a third of the way down.
+bool IsInUpperThird(const RECT& frame) {
+  RECT desktop;
+  GetWindowRect(GetDesktopWindow(), &desktop);
+  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  return frame.left == (desktop.left + desktop.right) / 2 - width / 2 &&
+         frame.top == (desktop.top + desktop.bottom) / 3 - height / 3;
+}
+
+TEST_CASE_FIXTURE(Printer, "the colour picker in Windows' own dialog") {
+  gHost.askForColor = ChooseColorA;
+  static constexpr PString kPrompt = PString::From("Tint");
+  const RgbColor initial = {0x12AB, 0x3400, 0x56FF};
+  RgbColor chosen = {};
+
+  const DialogUser typing([](HWND dialog) {
+    CHECK(GetDlgItemInt(dialog, COLOR_RED, nullptr, false) == 0x12);
+    CHECK(GetDlgItemInt(dialog, COLOR_BLUE, nullptr, false) == 0x56);
+    SetDlgItemInt(dialog, COLOR_RED, 0xFF, false);
+    SetDlgItemInt(dialog, COLOR_GREEN, 0x80, false);
+    SetDlgItemInt(dialog, COLOR_BLUE, 1, false);
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+  });
+  CHECK(PickColorEntry({}, &kPrompt, &initial, &chosen));
+  CHECK(typing.titles == "Tint|");
+  CHECK(IsInUpperThird(typing.frame));
+  CHECK(chosen == RgbColor{0xFFFF, 0x8080, 0x0101});
+
+  // Without a prompt the dialog keeps its own title, and cancelling changes nothing.
+  const DialogUser cancelling([](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); });
+  CHECK_FALSE(PickColorEntry({}, nullptr, &initial, &chosen));
+  CHECK((cancelling.titles != "Tint|" && cancelling.titles.size() > 1));
+  CHECK(chosen == RgbColor{0xFFFF, 0x8080, 0x0101});
+}
+
+TEST_CASE_FIXTURE(Printer, "Windows' own print dialogs, on a system without a printer") {
+  gHost.askForJob = PrintDlgA;
+  gHost.askForPageSetup = PageSetupDlgA;
+  const DialogUser user([](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); });
+  CHECK_FALSE(RunPrintJobDialog(settings));
+  CHECK(user.titles == "Print|");
+  // Windows tells the user that there is no printer to set up.
+  CHECK_FALSE(RunPageSetupDialog(settings));
+  CHECK(user.titles.starts_with("Print|"));
+  CHECK(user.titles.size() > std::string_view("Print|").size());
+  // Without a chosen printer a page cannot be printed.
+  CHECK(PrintOnePage() == Error::kBadParameter);
+  CHECK(calls == "");
 }
 
 }  // namespace
