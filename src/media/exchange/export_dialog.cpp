@@ -23,7 +23,7 @@ struct Layout {
   int16_t formatItem;
 };
 constexpr Layout kNativeLayout = {-19099, 13, 14};
-constexpr Layout kLegacyLayout = {-19098, 9, 10};
+constexpr Layout kLegacyLayout = {-19098, 13, 14};
 
 bool HasNativeFileDialog() {
   int32_t value = 0;

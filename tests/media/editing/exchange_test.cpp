@@ -4,9 +4,11 @@
 #include "hvml/codec_records.h"
 #include "hvml/controls.h"
 #include "hvml/data_handlers.h"
+#include "hvml/features.h"
 #include "hvml/movie_exchange.h"
 #include "hvml/scrap.h"
 #include "media/editing/fixture.h"
+#include "support/scope.h"
 
 #include <dlgs.h>
 
@@ -355,6 +357,20 @@ TEST_CASE_FIXTURE(ExportDialogUser, "the export dialog offers the formats, an ex
   CHECK(file.name.View() == words.path);
   CHECK((exporter != letters && OpenInstanceCount(letters) == 1));
   CloseInstance(exporter);
+}
+
+TEST_CASE_FIXTURE(ExportDialogUser, "a platform with only the older file dialog gets the same choices") {
+  RegisterConverter(kMovieExporterType, kWords, kExportsFiles, "Words");
+  WordConverter::outcome = kOk;
+  REQUIRE(SetSelectorValue("stdf"_cc, 0) == kOk);
+  const ScopeExit restore([] { SetSelectorValue("stdf"_cc, 1); });
+  const TempFile words = File("older.wrd");
+
+  Will({Note(), UntilOptions(false), Choose("Movie to Words"), UntilOptions(true), Save(words)});
+  CHECK(ConvertMovieToFile(movie, nullptr, nullptr, 0, 0, 0, nullptr, kConvertAskingUser, kAny) == kOk);
+  CHECK(step == plan.size());
+  CHECK(offered.size() == 4);
+  CHECK(WordConverter::written == "abcdef");
 }
 
 }  // namespace
