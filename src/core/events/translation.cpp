@@ -116,11 +116,7 @@ class Translation {
     Give(kind, 0, modifiers);
   }
 
-  /// The next click on the frame is then left to Windows: it is the one that the menu manager hands back.
-  void ClickOnFrame() {
-    Give(kMouseDownEvent, 0);
-    info_.acceptsFrameClick = false;
-  }
+  void ClickOnFrame() { Give(kMouseDownEvent, 0); }
 
   void ClickOnCloseBox(Point global) {
     FrameState().closePoint = event_.position = global;
@@ -130,6 +126,9 @@ class Translation {
   bool PressButtonOnFrame() {
     if (!std::exchange(info_.acceptsFrameClick, true) || message_.wParam != HTMENU) return false;
     ClickOnFrame();
+    // The next click on the bar is left to Windows: it is the one that the menu manager hands back. A click made up
+    // for a chosen command or the close box is handed back by no one.
+    info_.acceptsFrameClick = false;
     return true;
   }
 

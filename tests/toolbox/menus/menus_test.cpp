@@ -159,6 +159,14 @@ std::string Describe(HMENU menu) {
   return all;
 }
 
+/// Chooses the second item as soon as a menu is open.
+void CALLBACK ChooseSecondItem(HWND, UINT, UINT_PTR timer, DWORD) {
+  const HWND popup = FindWindowA("#32768", nullptr);
+  if (!popup) return;
+  KillTimer(nullptr, timer);
+  for (const WPARAM key : {VK_HOME, VK_DOWN, VK_RETURN}) PostMessageA(popup, WM_KEYDOWN, key, 0);
+}
+
 TEST_CASE_FIXTURE(Started, "the frame window shows the list, and its commands come back as choices") {
   const HWND frame = OpenFrameWindow();
 
@@ -180,16 +188,19 @@ TEST_CASE_FIXTURE(Started, "the frame window shows the list, and its commands co
   SendMessageA(frame, WM_CLOSE, 0, 0);
   CHECK(StartFrameDrag(AwaitEvent(kMouseDownMask).position) == ChoiceOf(129, 4));
 
+  // A real click on the bar answers no choice yet: Windows opens the menu, and the item chosen in it comes back.
+  DrainEvents();
+  RECT title;
+  REQUIRE(GetMenuItemRect(frame, bar, 0, &title));
+  SetTimer(nullptr, 0, 20, ChooseSecondItem);
+  ClickExactly(PointAt((title.left + title.right) / 2, (title.top + title.bottom) / 2));
+  const InputEvent click = AwaitEvent(kMouseDownMask);
+  REQUIRE(click.kind == kMouseDownEvent);
+  CHECK(StartFrameDrag(click.position) == 0);
+  CHECK(StartFrameDrag(AwaitEvent(kMouseDownMask).position) == ChoiceOf(129, 2));
+
   CloseFrameWindow(0);
   DestroyWindow(frame);
-}
-
-/// Chooses the second item as soon as a menu is open.
-void CALLBACK ChooseSecondItem(HWND, UINT, UINT_PTR timer, DWORD) {
-  const HWND popup = FindWindowA("#32768", nullptr);
-  if (!popup) return;
-  KillTimer(nullptr, timer);
-  for (const WPARAM key : {VK_HOME, VK_DOWN, VK_RETURN}) PostMessageA(popup, WM_KEYDOWN, key, 0);
 }
 
 TEST_CASE_FIXTURE(Started, "a pop-up answers the chosen item, unless it is the initial one") {
