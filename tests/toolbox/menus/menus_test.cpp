@@ -199,6 +199,17 @@ TEST_CASE_FIXTURE(Started, "the frame window shows the list, and its commands co
   CHECK(StartFrameDrag(click.position) == 0);
   CHECK(StartFrameDrag(AwaitEvent(kMouseDownMask).position) == ChoiceOf(129, 2));
 
+  // A window inside the frame shows a copy of the bar, whose items send the same commands.
+  const Rect bounds = {100, 100, 200, 300};
+  const ToolboxWindow child = NewToolboxWindowCString(nullptr, &bounds, "", true, kFrameChildWindow, nullptr, true, 0);
+  const HMENU copy = GetMenu(NativeHandleFromWindow(child));
+  REQUIRE(copy);
+  CHECK(Describe(copy) == Describe(bar));
+  CHECK(Describe(GetSubMenu(copy, 0)) == Describe(GetSubMenu(bar, 0)));
+  CHECK(GetMenuItemID(GetSubMenu(copy, 0), 3) == GetMenuItemID(GetSubMenu(bar, 0), 3));
+  DisposeToolboxWindow(child);
+  CHECK(GetMenuItemCount(GetMenu(frame)) == 3);
+
   CloseFrameWindow(0);
   DestroyWindow(frame);
 }
