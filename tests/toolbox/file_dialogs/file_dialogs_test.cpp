@@ -151,12 +151,12 @@ struct WithItems : User {
   FileRefNum resources;
 };
 
+/// In the parent's client area; for null, on the screen.
 POINT CornerIn(HWND window, HWND parent) {
   RECT frame;
   GetWindowRect(window, &frame);
-  POINT corner = {frame.left, frame.top};
-  if (parent) ScreenToClient(parent, &corner);
-  return corner;
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&frame), 1);
+  return {frame.left, frame.top};
 }
 
 TEST_CASE_FIXTURE(WithItems, "a program's items join the dialog, tell the hook of their hits, and move with it") {
