@@ -31,7 +31,7 @@ struct FormatAtoms {
 
 template <typename Storage, int32_t kVersion>
 constexpr ComponentRow<Storage> kRows[] = {
-    Serves<ComponentOpen, OpenStorage<Storage>>,
+    Serves<ComponentOpen, OpenSoundStorage<Storage>>,
     Serves<ComponentClose, CloseStorage<Storage>>,
     Answers<ComponentVersion, kVersion>,
     Serves<AttachSource, &Storage::AttachSource>,

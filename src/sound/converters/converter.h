@@ -1,7 +1,7 @@
 #pragma once
 
-#include "hvml/component_storage.h"
 #include "sound/codecs/pcm.h"
+#include "sound/sound_storage.h"
 #include "sound/sound_table.h"
 #include "support/result.h"
 #include "support/scope.h"

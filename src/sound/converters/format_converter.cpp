@@ -46,7 +46,7 @@ struct FormatConverter : Converter {
 };
 
 constexpr ComponentRow<FormatConverter> kRows[] = {
-    Serves<ComponentOpen, OpenStorage<FormatConverter>>,
+    Serves<ComponentOpen, OpenSoundStorage<FormatConverter>>,
     Serves<ComponentClose, CloseStorage<FormatConverter>>,
     Answers<ComponentVersion, 0x10002>,
     Serves<AttachSource, &FormatConverter::AttachSource>,

@@ -23,12 +23,12 @@
 #include <mmsystem.h>
 
 #include "core/tasks/service_thread.h"
-#include "hvml/component_storage.h"
 #include "sound/devices/device_settings.h"
 #include "sound/manager/preferences.h"
 #include "sound/mixer/output_clock.h"
 #include "sound/options/options_dialogs.h"
 #include "sound/sound_lock.h"
+#include "sound/sound_storage.h"
 #include "sound/sound_table.h"
 
 namespace hvml::sound {
@@ -62,7 +62,7 @@ class OutputDevice : Pinned {
   static Error Open(ComponentInstance self) {
     const Formats formats = TRY(Hardware::Probe());
     auto* shared = SharedRecordOf<std::optional<DeviceSettings>>(self);
-    OutputDevice* device = shared ? NewStorage<OutputDevice>(self) : nullptr;
+    OutputDevice* device = shared ? NewSoundStorage<OutputDevice>(self) : nullptr;
     if (!device) return Error::kOutOfMemory;
     device->formats_ = formats;
     device->shared_ = shared;

@@ -2,8 +2,8 @@
 #include "sound/mixer/mixer.h"
 
 #include "hvml/clocks.h"
-#include "hvml/component_storage.h"
 #include "hvml/features.h"
+#include "sound/sound_storage.h"
 #include "sound/sound_table.h"
 #include "support/checked.h"
 
@@ -23,7 +23,7 @@ bool ClocksAreAllowed() {
 }  // namespace
 
 Error Mixer::Open(ComponentInstance self) {
-  Mixer* mixer = NewStorage<Mixer>(self);
+  Mixer* mixer = NewSoundStorage<Mixer>(self);
   if (!mixer) return Error::kOutOfMemory;
   mixer->clocksAllowed_ = ClocksAreAllowed();
   return Error::kNone;

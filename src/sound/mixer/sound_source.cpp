@@ -1,7 +1,7 @@
 // The sound source: the far end of every chain, which holds the buffer that a channel has queued.
-#include "hvml/component_storage.h"
 #include "hvml/component_table.h"
 #include "hvml/sound_components.h"
+#include "sound/sound_storage.h"
 
 namespace hvml::sound {
 namespace {
@@ -32,7 +32,7 @@ struct SoundSource {
 };
 
 constexpr ComponentRow<SoundSource> kRows[] = {
-    Serves<ComponentOpen, OpenStorage<SoundSource>>,
+    Serves<ComponentOpen, OpenSoundStorage<SoundSource>>,
     Serves<ComponentClose, CloseStorage<SoundSource>>,
     Answers<ComponentVersion, 0x10001>,
     Refuses<ComponentCanDo>,
