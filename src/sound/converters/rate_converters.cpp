@@ -122,11 +122,10 @@ class RateConverter : public Converter {
 
 template <typename Storage>
 constexpr ComponentRow<Storage> kRows[] = {
-    Serves<ComponentOpen, OpenStorage<Storage>>,
+    Serves<ComponentOpen, OpenSoundStorage<Storage>>,
     Serves<ComponentClose, CloseStorage<Storage>>,
     Answers<ComponentVersion, 0x10004>,
     Serves<AttachSource, &Storage::AttachAndNegotiate>,
-    Serves<QuerySource, &Storage::QuerySource>,
     Serves<PullSourceData, &Storage::PullSourceData>,
     Serves<NegotiateOutputFormat, &Storage::NegotiateOutputFormat>,
     Serves<QueryInfo, &Storage::QueryInfo>,

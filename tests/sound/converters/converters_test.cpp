@@ -1,4 +1,5 @@
 #include <deque>
+#include <numeric>
 
 #include "core/handles.h"
 #include "harness/host.h"
@@ -115,23 +116,138 @@ TEST_CASE_FIXTURE(Chain, "a compressor joins packets across blocks, and widens 8
   CHECK(Pull().frameCount == 0);
 }
 
-TEST_CASE_FIXTURE(Chain, "format atoms choose the byte order of 32-bit samples") {
-  Add(kSoundCompressorType, kSoundInteger32, Sound(kSoundInteger32, 16, 1, 1024));
-  OwnedHandle atoms;
-  REQUIRE(QueryInfo(head, kId, kSoundInfoFormatAtoms, atoms.Out()) == Error::kNone);
-  const ByteSpan bytes = BytesOf(atoms.Get());
-  CHECK(AsText(bytes) == std::string_view("\x0C\0\0\0amrf23ni\x0A\0\0\0adne\0\0\x08\0\0\0\0\0\0\0", 30));
+TEST_CASE("a block in the output's format, or without samples, comes back as it was, and the next pull starts afresh") {
+  Bytes data(68);
+  const struct {
+    FourCc type, subtype;
+    SoundDataDescriptor wanted, block;
+  } cases[] = {
+      {kSoundCompressorType, kSoundIma4, Sound(kSoundIma4, 16, 1, 1024), Sound(kSoundIma4, 16, 1, 64, data.data())},
+      {kSoundCompressorType, kSoundALaw, Sound(kSoundALaw, 16, 1, 1024), Sound(kSoundLittleEndian, 16, 1, 64)},
+      {kSoundDecompressorType, kSoundIma4, Sound(kSoundLittleEndian, 16, 1, 1024),
+       Sound(kSoundLittleEndian, 16, 1, 64, data.data())},
+      {kSoundDecompressorType, kSoundMuLaw, Sound(kSoundRaw, 8, 1, 1024), Sound(kSoundMuLaw, 16, 1, 64)},
+      {kSoundFilterType, "conv"_cc, Sound(kSoundLittleEndian, 16, 1, 1024),
+       Sound(kSoundLittleEndian, 16, 1, 34, data.data())},
+      {kSoundFilterType, "conv"_cc, Sound(kSoundLittleEndian, 16, 1, 1024), Sound(kSoundRaw, 8, 1, 64, nullptr)},
+  };
+  for (const auto& [type, subtype, wanted, block] : cases) {
+    CAPTURE(subtype);
+    Chain chain;
+    chain.Add(type, subtype, wanted);
+    chain.Queue(block);
+    for (int pull = 1; pull <= 2; ++pull) {
+      CHECK(&chain.Pull() == &gFeed.present);
+      CHECK((gFeed.present.frameCount == block.frameCount && gFeed.present.buffer == block.buffer));
+      CHECK(std::ranges::count(gFeed.selectors, PullSourceData.kSelector) == pull);
+    }
+  }
+}
 
-  bytes[20] = 1;
-  CHECK(ChangeInfo(head, kId, kSoundInfoFormatAtoms, ToWords(bytes.data())) == Error::kNone);
-  int16_t sample = 0x1234;
-  Queue(Sound(kSoundLittleEndian, 16, 1, 1, &sample));
-  CHECK(LoadBig<uint32_t>(Pull().buffer) == 0x34123412);
+TEST_CASE_FIXTURE(Chain, "a decompressor decodes whole packets only") {
+  Add(kSoundDecompressorType, kSoundIma4, Sound(kSoundLittleEndian, 16, 1, 1024));
+  Bytes packets(68);
+  Queue(Sound(kSoundIma4, 16, 1, 100, packets.data()));
+  CHECK(Pull().frameCount == 64);
+  CHECK(gFeed.present.buffer == packets.data() + 34);
+  CHECK(Pull().frameCount == 0);
+  CHECK(ComponentCanDo(head, QueryInfo.kSelector) == 1);
+}
 
-  bytes[8] = '4';
-  CHECK(ChangeInfo(head, kId, kSoundInfoFormatAtoms, ToWords(bytes.data())) == Error::kBadSoundFormat);
-  bytes[0] = 7;
-  CHECK(ChangeInfo(head, kId, kSoundInfoFormatAtoms, ToWords(bytes.data())) == Error::kInvalidAtom);
+TEST_CASE_FIXTURE(Chain, "a decompressor takes a block that is played backwards from its end, and leaves it turned") {
+  Add(kSoundDecompressorType, kSoundALaw, Sound(kSoundLittleEndian, 16, 1, 2));
+  Bytes codes = {0xD5, 0x55, 0x2A};
+  Queue(Sound(kSoundALaw, 16, 1, 3, codes.data(), kSoundReversed));
+  const SoundDataDescriptor& last = Pull();
+  CHECK(last.flags == kSoundReversed);
+  CHECK(Samples(reinterpret_cast<int16_t*>(last.buffer), reinterpret_cast<int16_t*>(last.buffer) + 2) ==
+        Samples{-8, -32256});
+  CHECK(gFeed.present.buffer == codes.data());
+  CHECK(PullSamples() == Samples{8});
+}
+
+TEST_CASE("format atoms choose the byte order of 24- and 32-bit samples, until the sound is stopped") {
+  const struct {
+    FourCc format;
+    std::string_view name;
+    Bytes bigEndian, littleEndian;
+  } cases[] = {{kSoundInteger24, "42ni", {0x12, 0x34, 0x12}, {0x12, 0x34, 0x12}},
+               {kSoundInteger32, "23ni", {0x12, 0x34, 0x12, 0x34}, {0x34, 0x12, 0x34, 0x12}}};
+  for (const auto& [format, name, bigEndian, littleEndian] : cases) {
+    CAPTURE(format);
+    Chain chain;
+    chain.Add(kSoundCompressorType, format, Sound(format, 16, 1, 1024));
+    int16_t sample = 0x1234;
+    const auto encoded = [&] {
+      chain.Queue(Sound(kSoundLittleEndian, 16, 1, 1, &sample));
+      const SoundDataDescriptor& block = chain.Pull();
+      return Bytes(block.buffer, block.buffer + bigEndian.size());
+    };
+
+    OwnedHandle atoms;
+    REQUIRE(QueryInfo(chain.head, kId, kSoundInfoFormatAtoms, atoms.Out()) == Error::kNone);
+    const ByteSpan bytes = BytesOf(atoms.Get());
+    CHECK(AsText(bytes) ==
+          std::string("\x0C\0\0\0amrf", 8).append(name).append("\x0A\0\0\0adne\0\0\x08\0\0\0\0\0\0\0", 18));
+
+    // The list is read up to its terminator, which here comes first.
+    bytes[20] = 1;
+    CHECK(ChangeInfo(chain.head, kId, kSoundInfoFormatAtoms, ToWords(bytes.data() + 22)) == Error::kNone);
+    CHECK(encoded() == bigEndian);
+    CHECK(ChangeInfo(chain.head, kId, kSoundInfoFormatAtoms, ToWords(bytes.data())) == Error::kNone);
+    CHECK(encoded() == littleEndian);
+    CHECK(StopSources(chain.head, 0, nullptr) == Error::kNone);
+    CHECK(encoded() == bigEndian);
+
+    bytes[8] ^= 1;
+    CHECK(ChangeInfo(chain.head, kId, kSoundInfoFormatAtoms, ToWords(bytes.data())) == Error::kBadSoundFormat);
+    bytes[0] = 7;
+    CHECK(ChangeInfo(chain.head, kId, kSoundInfoFormatAtoms, ToWords(bytes.data())) == Error::kInvalidAtom);
+  }
+}
+
+TEST_CASE_FIXTURE(Chain, "the format converter turns a long block round in pulls from its end") {
+  Add(kSoundFilterType, "conv"_cc, Sound(kSoundLittleEndian, 16, 1, 1024));
+  Samples sound(3000);
+  std::iota(sound.begin(), sound.end(), 1);
+  Queue(Sound(kSoundLittleEndian, 16, 1, 3000, sound.data(), kSoundReversed | kSoundScheduledStart));
+  for (const int last : {3000, 1976, 952}) {
+    const Samples pulled = PullSamples();
+    CAPTURE(last);
+    CHECK((pulled.front() == last && pulled.back() == std::max(last - 1023, 1) &&
+           std::ranges::is_sorted(pulled, std::greater())));
+    CHECK(gFeed.present.buffer == reinterpret_cast<uint8_t*>(sound.data()));
+  }
+  CHECK(Pull().flags == kSoundScheduledStart);
+
+  const SoundDataDescriptor bigEndian = Sound(kSoundBigEndian, 16, 1, 1024);
+  SoundDataDescriptor* offered = nullptr;
+  CHECK(NegotiateOutputFormat(head, &bigEndian, &offered) == Error::kBadSoundFormat);
+  CHECK(offered == nullptr);
+}
+
+TEST_CASE("the format converter changes the sign of 8-bit samples only between unsigned and signed") {
+  Bytes eight = {0x00, 0x80, 0xFF};
+  const struct {
+    FourCc from, to;
+    int16_t toBits;
+    Bytes expected;
+  } cases[] = {
+      {kSoundRaw, kSoundLittleEndian, 16, {0x80, 0x80, 0x00, 0x00, 0x7F, 0x7F}},
+      {kSoundBigEndian, kSoundLittleEndian, 16, {0x00, 0x00, 0x80, 0x80, 0xFF, 0xFF}},
+      {kSoundRaw, kSoundBigEndian, 8, {0x80, 0x00, 0x7F}},
+      {kSoundBigEndian, kSoundLittleEndian, 8, {0x00, 0x80, 0xFF}},
+      {kSoundLittleEndian, kSoundRaw, 8, {0x80, 0x00, 0x7F}},
+  };
+  for (const auto& [from, to, toBits, expected] : cases) {
+    CAPTURE(from);
+    CAPTURE(to);
+    Chain chain;
+    chain.Add(kSoundFilterType, "conv"_cc, Sound(to, toBits, 1, 1024));
+    chain.Queue(Sound(from, 8, 1, 3, eight.data()));
+    const SoundDataDescriptor& block = chain.Pull();
+    CHECK(Bytes(block.buffer, block.buffer + expected.size()) == expected);
+  }
 }
 
 TEST_CASE_FIXTURE(Chain, "reversed sound is decoded from its end and turned round, and the next sound is not") {
@@ -166,6 +282,16 @@ TEST_CASE_FIXTURE(Chain, "the rate converter lends, resamples or scales a block 
   CHECK((silence.frameCount == 500 && !silence.buffer));
 }
 
+TEST_CASE_FIXTURE(Chain, "the 8-bit rate converter interpolates unsigned samples, also downwards") {
+  Add(kSoundFilterType, "ratb"_cc, Sound(kSoundRaw, 8, 1, 1024));
+  Bytes first = {0x40}, second = {0x00, 0xFE};
+  Queue(Sound(kSoundRaw, 8, 1, 1, first.data()));
+  CHECK(Pull().buffer == first.data());
+  Queue(Sound(kSoundRaw, 8, 1, 2, second.data()), kFixedOne / 2);
+  const SoundDataDescriptor& block = Pull();
+  CHECK(Bytes(block.buffer, block.buffer + block.frameCount) == Bytes{0x40, 0x20, 0x00, 0x7F});
+}
+
 TEST_CASE_FIXTURE(Chain, "high selectors without a routine reach the source, and low ones do not") {
   Add(kSoundFilterType, "conv"_cc, Sound(kSoundRaw, 8, 1, 1024));
   CHECK(StartSources(head, 0, nullptr) == Error::kNone);
@@ -173,6 +299,12 @@ TEST_CASE_FIXTURE(Chain, "high selectors without a routine reach the source, and
   CHECK(PrepareOutput(head, 0) == Error::kBadSelector);
   CHECK(ComponentCanDo(head, QueryInfo.kSelector) == 0);
   CHECK(ComponentCanDo(head, ComponentVersion.kSelector) == 0x10002);
+  CHECK(static_cast<uint32_t>(ComponentRegister(head)) == 0x80008002u);
+
+  // The rate converters do not tell their source.
+  Add(kSoundFilterType, "ratw"_cc, Sound(kSoundLittleEndian, 16, 1, 1024));
+  ComponentInstance source = ComponentId::kNone;
+  CHECK(QuerySource(head, kId, &source) == Error::kBadSelector);
 }
 
 }  // namespace
