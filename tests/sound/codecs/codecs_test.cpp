@@ -36,6 +36,51 @@ TEST_CASE("G.711 gives the standard's code words and values") {
   }
 }
 
+/// A quantisation interval of G.711, in 16-bit magnitudes: a code stands for [low, high) and decodes to its middle.
+struct Interval {
+  int low, high, middle;
+  bool positive;
+
+  int Value() const { return positive ? middle : -middle; }
+};
+
+/// A-law: the even bits are inverted on the line, and a set sign bit means positive. Segment 0 has the width of
+/// segment 1; each segment after it is twice as wide as the one before.
+Interval ALawInterval(uint8_t byte) {
+  const int character = byte ^ 0x55, segment = character >> 4 & 7, step = character & 0xF;
+  const int start = segment == 0 ? 0 : 128 << segment, width = segment == 0 ? 16 : 8 << segment;
+  return {start + step * width, start + (step + 1) * width, start + step * width + width / 2, (character & 0x80) != 0};
+}
+
+/// µ-law: the magnitude bits are inverted on the line. The segments end at 31, 95, 223 .. 8159 in 14-bit units, each
+/// of 16 steps of 2, 4, 8 .. 256, and the first step of all is half as wide, centred on 0.
+Interval MuLawInterval(uint8_t byte) {
+  const int character = byte ^ 0x7F, segment = character >> 4 & 7, step = character & 0xF;
+  const int start = (32 << segment) - 33, width = 2 << segment;
+  return {4 * std::max(start + step * width, 0), 4 * (start + (step + 1) * width),
+          4 * (start + step * width + width / 2), (character & 0x80) != 0};
+}
+
+TEST_CASE("G.711 codes every sample into the interval that holds it, and decodes to the interval's middle") {
+  for (int byte = 0; byte < 256; ++byte) {
+    CAPTURE(byte);
+    CHECK(kALawSamples[byte] == ALawInterval(byte).Value());
+    CHECK(kMuLawSamples[byte] == MuLawInterval(byte).Value());
+  }
+
+  for (int sample = INT16_MIN; sample <= INT16_MAX; ++sample) {
+    CAPTURE(sample);
+    const auto holds = [sample](Interval interval, int largest) {
+      const int magnitude = std::min(std::abs(sample), largest);
+      return interval.low <= magnitude && magnitude < interval.high && interval.positive == (sample >= 0);
+    };
+    CHECK(holds(ALawInterval(EncodeALaw(sample)), 32767));
+    // The code of the most negative samples is all zeros, which goes out as 0x02.
+    const uint8_t muLaw = EncodeMuLaw(sample);
+    CHECK(holds(MuLawInterval(muLaw), 32635) != (muLaw == 0x02 && holds(MuLawInterval(0), 32635)));
+  }
+}
+
 TEST_CASE("IMA decodes hand-built packets, left then right") {
   Bytes packets(68);
   // Predictor 256 at step 7, codes 7, 7, 8+2; and the greatest predictor with an impossible index, codes 7 and 8+0.
@@ -49,6 +94,28 @@ TEST_CASE("IMA decodes hand-built packets, left then right") {
   Bytes narrow(128);
   ImaCodec().Decode(packets.data(), 64, 2, narrow.data());
   CHECK(Bytes{narrow[0], narrow[1]} == Bytes{0x81, 0xFF});
+}
+
+TEST_CASE("IMA climbs its step table, and clamps the predictor at either end") {
+  // From the smallest predictor at step 7, code 7 raises the index by 8 each time; three codes 15 then fall.
+  Bytes packet(34);
+  std::ranges::copy(Bytes{0x80, 0x00, 0x77, 0x77, 0x77, 0x77, 0x77, 0x77, 0xFF, 0x0F}, packet.begin());
+  Samples samples(64);
+  ImaCodec().Decode(packet.data(), 64, 1, samples.data());
+  CHECK(Samples(samples.begin(), samples.begin() + 15) == Samples{-32757, -32727, -32664, -32528, -32235, -31604,
+                                                                  -30247, -27337, -21101, -7729, 20937, 32767, -28669,
+                                                                  -32768, -32768});
+
+  // An index that disagrees with the carried state resets it, even when the predictors agree.
+  ImaCodec codec;
+  Bytes quiet(34);
+  codec.Decode(quiet.data(), 64, 1, samples.data());
+  quiet[1] = 0x0A;
+  codec.Decode(quiet.data(), 64, 1, samples.data());
+  CHECK(samples[0] == 19 / 8);
+  Bytes narrow(64);
+  codec.Decode(packet.data(), 64, 1, narrow.data());
+  CHECK(Bytes{narrow[0], narrow[11], narrow[13]} == Bytes{0x00, 0xFF, 0x00});
 }
 
 TEST_CASE("IMA follows a tone, and decodes the same whole as packet by packet") {
@@ -121,6 +188,12 @@ TEST_CASE("resampling leaves no seam, however the stream is cut into blocks and 
       }
     }
   }
+  // A step of 0 holds the sample for as long as it is pulled.
+  Resampler<int16_t> held;
+  int16_t pulled[5];
+  CHECK(held.Resample(Samples{7, 9}.data(), 2, 1, 0, true, pulled, 5) == 5);
+  CHECK((Samples(pulled, pulled + 5) == Samples(5, 7) && held.Position() == 0));
+
   CHECK(Resampler<int16_t>::StepFor(44100u << 16, 0x10000, 0x56EE8BA3) == 0x1FB4B);
   CHECK(Resampler<int16_t>::StepFor(0x56220000, 100 << 16, 0x56220000) == 0x3FFFC0);
 }
