@@ -1,4 +1,5 @@
-// Every sound decoder over the same bytes, into buffers of exactly the promised size.
+// Every sound decoder, and the conversions between plain layouts, over the same bytes, into buffers of exactly the
+// promised size.
 #include <vector>
 
 #include "sound/codecs/g711.h"
@@ -29,6 +30,21 @@ void RunTove(ByteView data, int channels) {
   sound::Tove6Compress(data.data(), room(count / 6).data(), count, nullptr, nullptr, channels, channels);
 }
 
+/// The format converter's kernel, between every pair of plain layouts, both ways round.
+void ConvertPlain(ByteView data, int channels) {
+  constexpr PcmLayout kLayouts[] = {PcmLayout::kUnsigned8, PcmLayout::kSigned8, PcmLayout::kSigned16,
+                                    PcmLayout::kUnsigned16, PcmLayout::kSwapped16};
+  for (const PcmLayout from : kLayouts) {
+    const int frames = static_cast<int>(data.size()) / (BytesPerSample(from) * channels);
+    for (const PcmLayout to : kLayouts) {
+      std::vector<uint8_t> out(frames * channels * BytesPerSample(to));
+      for (const Direction direction : {Direction::kForward, Direction::kBackward}) {
+        ConvertPcm(data.data(), from, out.data(), to, frames, channels, direction);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -36,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DecodeWith<ImaCodec, ALawCodec, MuLawCodec, BigEndian16Codec, Integer24Codec, Integer32Codec>({data, size},
                                                                                                   channels);
     RunTove({data, size}, channels);
+    ConvertPlain({data, size}, channels);
   }
   return 0;
 }
