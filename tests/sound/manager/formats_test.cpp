@@ -184,6 +184,8 @@ TEST_CASE_FIXTURE(Started, "the converter round-trips integer formats, and chang
     const SoundDataDescriptor other = {0, format, 2, 16, kRate};
     CHECK(Convert(other, host, Convert(host, other, sound, 3000), 3000) == sound);
   }
+  const SoundDataDescriptor unsigned8 = {0, kSoundRaw, 2, 8, kRate}, signed8 = {0, kSoundBigEndian, 2, 8, kRate};
+  CHECK(Convert(signed8, unsigned8, Convert(unsigned8, signed8, sound, 6000), 6000) == sound);
   CHECK(Convert(host, {0, kSoundIma4, 2, 16, kRate}, sound, 3000).size() == 47 * 68);
   CHECK(Convert({0, kSoundRaw, 1, 8, kRate}, {0, kSoundBigEndian, 2, 8, kRate}, {1, 0x82}, 2) ==
         Bytes{0x81, 0x81, 2, 2});
