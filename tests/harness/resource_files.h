@@ -5,6 +5,7 @@
 #include <string>
 
 #include "harness/test.h"
+#include "hvml/components.h"
 #include "support/byte_order.h"
 #include "support/bytes.h"
 
@@ -35,6 +36,21 @@ struct TestResource {
   std::string name = {};
   uint8_t attributes = 0;
 };
+
+/// A 'thga' resource that registers `component` as an alias of the first component of type `target`. It names no name,
+/// information or icon.
+inline Bytes AliasRegistration(const ComponentKey& component, FourCc target) {
+  constexpr size_t kFlagsMaskAndResourceRefs = 4 + 6 + 3 * 6;
+  return BigEndian()
+      .U32(component.type)
+      .U32(component.subtype)
+      .U32(component.manufacturer)
+      .U32(component.flags)
+      .Zeros(kFlagsMaskAndResourceRefs)
+      .U32(target)
+      .Zeros(sizeof(ComponentKey) - sizeof target)
+      .bytes;
+}
 
 /// The data area starts at 256 with the blocks in order of type, then as given; the map follows it.
 inline Bytes BuildResourceFile(const std::vector<TestResource>& resources) {

@@ -3,6 +3,7 @@
 
 #include "compression/manager/stand_in_codec.h"
 #include "compression/pictures/paper.h"
+#include "harness/resource_files.h"
 #include "harness/temp_files.h"
 #include "hvml/bit_transfer.h"
 #include "hvml/color.h"
@@ -558,6 +559,40 @@ TEST_CASE_FIXTURE(WithFiles, "a picture file is compressed onto itself, and draw
   CloseForkByRefNum(fork);
   CHECK(file.ReadText().starts_with(std::string(512, 0)));
   CHECK(file.ReadText().find("rle ") != std::string::npos);
+}
+
+TEST_CASE_FIXTURE(WithFiles,
+                  "drawing a picture file registers none of the components that its resource fork describes") {
+  static constexpr ComponentKey kOwn = {"zown"_cc, "test"_cc, "hvml"_cc};
+  const Bytes alias = AliasRegistration(kOwn, kDecompressorType);
+  const PictureHandle picture = Recorded([] {
+    const Rect corner = RectOf(0, 0, 2, 2);
+    PaintRectShape(&corner);
+  });
+  const TempFile file = File("picture with components");
+  const std::string_view stored = TextOf(picture);
+  Bytes data(512);
+  data.insert(data.end(), stored.begin(), stored.end());
+  file.Write(BuildTrailerFile(data, BuildResourceFile({{"thga"_cc, 128, alias}})));
+  ReleaseHandle(picture);
+  FileRefNum fork;
+  REQUIRE(OpenDataForkByPath(file.path.c_str(), 0, &fork) == Error::kNone);
+
+  Paper paper;
+  ColorDrawingRoutineTable routines;
+  FillStandardColorDrawingRoutines(&routines);
+  static int whileDrawing = -1;
+  routines.rect = [](DrawingVerb verb, const Rect* rect) {
+    whileDrawing = CountMatchingComponents(&kOwn);
+    DefaultRectDrawing(verb, rect);
+  };
+  paper.port->routines = &routines;
+  CHECK(DrawPictureFromFile(fork, &kBox, nullptr) == Error::kNone);
+  paper.port->routines = nullptr;
+  CHECK(whileDrawing == 0);
+  CHECK(CountMatchingComponents(&kOwn) == 0);
+  CHECK(paper.Rgb(1, 1) == 0);
+  CloseForkByRefNum(fork);
 }
 
 int FilesIn(const TempFolder& folder) {

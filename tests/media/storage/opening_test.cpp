@@ -102,6 +102,27 @@ TEST_CASE_FIXTURE(PlainMovies, "every road leads to the same movie") {
   CheckSamples(movie, stored);
 }
 
+TEST_CASE_FIXTURE(PlainMovies,
+                  "opening a movie registers none of the components that its file's resource fork describes") {
+  const ComponentKey own = {"zown"_cc, "test"_cc, "hvml"_cc};
+  const Bytes alias = AliasRegistration(own, kDataHandlerType);
+  const StoredMovie stored = RichMovie();
+  const TempFile file =
+      File("own.mov", BuildTrailerFile(stored.DataAtom(),
+                                       BuildResourceFile({{"moov"_cc, 128, stored.Atom()}, {"thga"_cc, 128, alias}})));
+  FileRefNum opened = 0;
+  REQUIRE(OpenMovieFile(&file.spec, &opened, kPermissionRead) == kOk);
+  CHECK(CountMatchingComponents(&own) == 0);
+  for (int read = 0; read < 2; ++read) {
+    Movie movie = nullptr;
+    int16_t id = 0;
+    REQUIRE(NewMovieFromFile(&movie, opened, &id, nullptr, 0, nullptr) == kOk);
+    CHECK(CountMatchingComponents(&own) == 0);
+    DisposeMovie(movie);
+  }
+  CloseMovieFile(opened);
+}
+
 /// Runs out of memory the first time that it reads a media.
 struct HungryHandler : PlainMediaHandler {
   static inline std::vector<bool> windows;
