@@ -11,6 +11,7 @@ namespace {
 constexpr int kButtonWidth = kCellSize;
 constexpr int kLeastSliderWidth = 32;
 constexpr int kLeastSliderBesideChapters = 80;
+constexpr int kLeftOutRight = -5;
 
 /// Hands out the width of the bar from both ends. Neighbouring buttons share their border.
 class Row {
@@ -146,7 +147,8 @@ Error PositionController(Controller& c, const Rect* movieBox, const Rect* contro
 Rect LayOutParts(Controller& c) {
   Rect bar = WithBarHeight(c.bar.requested);
   if (c.attached && c.movie) bar = c.bar.bounds = BarBelowMovie(c);
-  c.bar.parts = {};
+  // A part that is left out keeps the bar's height and lies left of it, so hosts that ask for it get an empty rect.
+  c.bar.parts.fill(RectOf(bar.top, 0, bar.bottom, kLeftOutRight));
   PlaceBadge(c);
 
   const bool grows = c.attached && !c.bar.growLimits.IsEmpty();
