@@ -4,6 +4,7 @@
 #include "components/controller/layout.h"
 #include "components/controller/ports.h"
 #include "components/controller/selection.h"
+#include "hvml/low_memory.h"
 #include "hvml/text.h"
 
 namespace hvml::controller {
@@ -88,6 +89,7 @@ void DrawSlider(Controller& c) {
 
 void DrawChapterField(Controller& c) {
   constexpr int kBaselineHeight = 5;
+  constexpr int16_t kFirstGrayTextSystem = 0x0700;
   const Rect& field = c.bar[Part::kChapters];
   if (c.active) {
     DrawField(c, field, Cell::kChaptersLeft, Band::kChapters, Cell::kChaptersRight);
@@ -98,7 +100,7 @@ void DrawChapterField(Controller& c) {
   // Grey text brings its background with it.
   const PlainPenScope pen(kBlackRgb, c.art.RgbOf(Ink::kFace));
   const SmallTextScope font;
-  if (!c.active) SetPortTextMode(kModeGrayText);
+  if (!c.active && GetSystemVersionWord() >= kFirstGrayTextSystem) SetPortTextMode(kModeGrayText);
   DrawCentered(ChapterName(c, c.chapters.current), field.left + kChapterMargin, field.right - kChapterMargin,
                field.bottom - kBaselineHeight);
 }

@@ -49,6 +49,7 @@ void DrawIntoPort(Controller& c, Port port) {
 
 bool ServeUpdate(Controller& c, Port port) {
   if ((port != c.moviePort && port != c.port) || !IsListedWindow(port)) return false;
+  c.bar.nextThumbTick = 0;
   const ToolboxWindow window = WindowOfPort(port);
   const OwnedRegion rest = CopyOfClip(window->updateRegion);
   if (!rest) return false;
