@@ -198,6 +198,15 @@ struct Band {
   int rows;
 };
 
+/// A table whose handle was not stored, and whose first entry bears this value, only holds the place of one.
+constexpr uint16_t kPlaceholderColorsMark = 0x4F4B;
+
+Result<OwnedColorTable> ColorTableOf(const imaging::PictureImage& image) {
+  const bool isPlaceholder =
+      image.storedColorTable == 0 && !image.colors.empty() && image.colors.front().value == kPlaceholderColorsMark;
+  return isPlaceholder ? OwnedColorTable() : imaging::MakeColorTable(image);
+}
+
 Result<Band> AllocateBand(int rows, int rowBytes) {
   for (int band = rows; band > 0; band = band >= kSmallestHalvedBand ? band / 2 : band - 1) {
     if (const Handle pixels = AllocateHandle(band * rowBytes)) return Band{OwnedHandle(pixels), band};
@@ -213,7 +222,7 @@ Error DrawPlacedImage(PictureParser& parser, const imaging::step::DrawImage& bit
   const int rowBytes = bits.image.RowBytes();
   const Band band = TRY(AllocateBand(bounds.Height(), rowBytes));
   const HandleLock lock(band.pixels.Get());
-  const OwnedColorTable colors = TRY(imaging::MakeColorTable(bits.image));
+  const OwnedColorTable colors = TRY(ColorTableOf(bits.image));
   Placement placement = TRY(Placement::Of(record, bits.sourceRect, bits.mode));
   placement.mask = TRY(RegionOf(bits.mask));
   TRY(placement.Place(frame, destination));

@@ -45,7 +45,8 @@ Point ReadOffset(PictureStream& stream) {
   return PointAt(dh, fields.Big<Distance>());
 }
 
-void ReadPixelMapTail(ByteReader fields, PixelMapRecord& map) {
+void ReadPixelMapTail(ByteReader fields, PictureImage& image) {
+  PixelMapRecord& map = image.map;
   fields.Skip(sizeof map.version);  // It could make the pixels pass for a handle.
   map.packType = fields.I16();
   map.packSize = fields.I32();
@@ -57,6 +58,7 @@ void ReadPixelMapTail(ByteReader fields, PixelMapRecord& map) {
   map.componentSize = fields.I16();
   map.pixelFormat = PixelFormat{fields.U32()};
   if (DepthOf(map.pixelFormat) != map.pixelSize) map.pixelFormat = FormatOfDepth(map.pixelSize);
+  image.storedColorTable = fields.U32();
 }
 
 bool IsSoundHeader(const PixelMapRecord& map) {
@@ -273,7 +275,7 @@ PictureImage PictureParser::ReadImageHeader(bool alwaysHasColors) {
       {.rowBytes = stream_.U16(), .bounds = stream_.Rect(), .pixelSize = 1, .componentCount = 1, .componentSize = 1}};
   PixelMapRecord& map = image.map;
   const bool isPixelMap = map.rowBytes & kPixelMapMark;
-  if (isPixelMap) ReadPixelMapTail(stream_.Fields(kPixelMapTailBytes), map);
+  if (isPixelMap) ReadPixelMapTail(stream_.Fields(kPixelMapTailBytes), image);
   if (!IsSoundHeader(map)) {
     stream_.Fail();
     return {};

@@ -23,6 +23,8 @@ struct PictureImage {
   std::optional<ColorLookupTable> colorHeader;
   /// As many as the header says: at most 256.
   std::span<const ColorTableEntry> colors;
+  /// The word that stood for the table's handle where the picture was made.
+  uint32_t storedColorTable = 0;
 
   int RowBytes() const { return map.rowBytes & ~kPixelMapMark; }
 };

@@ -1,6 +1,8 @@
 // Compressed images drawn into ports, recorded in pictures and played from them.
 #include "hvml/pictures.h"
 
+#include <optional>
+
 #include "compression/manager/stand_in_codec.h"
 #include "compression/pictures/paper.h"
 #include "harness/resource_files.h"
@@ -216,6 +218,92 @@ TEST_CASE_FIXTURE(Started, "a compressed image whose sizes do not hold together 
     std::string damaged = original;
     damaged.replace(after, 2, each.opcode);
     CHECK(play(damaged) == each.answer);
+  }
+}
+
+/// The standard colours in reverse, which neither an image without a table nor one with a default table shows.
+ColorTableHandle ReversedColors(uint16_t firstValue = 0) {
+  const ColorTableHandle standard = GetColorTableById(8);
+  ColorTableHandle reversed = GetColorTableById(8);
+  for (int index = 0; index < 256; ++index) (*reversed)->Entries()[index].rgb = (*standard)->Entries()[255 - index].rgb;
+  (*reversed)->Entries()[0].value = firstValue;
+  FreeColorTableHandle(standard);
+  return reversed;
+}
+
+/// An indexed image of kBox in 8 bits, its rows stored as literal runs, with the reversed colours.
+Bytes IndexedImageOpcode(uint32_t storedTableWord, uint16_t firstValue, int (*paint)(int, int)) {
+  constexpr int kWidth = 16;
+  BigEndian image;
+  image.U16(0x0098).U16(0x8000 | kWidth).U16(0).U16(0).U16(12).U16(kWidth);
+  image.U16(0).U16(0).U32(0).U32(0x480000).U32(0x480000).U16(0).U16(8).U16(1).U16(8).U32(0);
+  image.U32(storedTableWord).U32(0);
+  // A seed from another machine, which the player replaces.
+  image.U32(300).U16(0).U16(255);
+  const ColorTableHandle colors = ReversedColors();
+  for (int index = 0; index < 256; ++index) {
+    const RgbColor color = (*colors)->Entries()[index].rgb;
+    image.U16(index == 0 ? firstValue : index).U16(color.red).U16(color.green).U16(color.blue);
+  }
+  FreeColorTableHandle(colors);
+  for (int side = 0; side < 2; ++side) image.U16(0).U16(0).U16(12).U16(kWidth);
+  image.U16(kModeCopy);
+  for (int v = 0; v < 12; ++v) {
+    image.U8(1 + kWidth).U8(kWidth - 1);
+    for (int h = 0; h < kWidth; ++h) image.U8(paint(h, v));
+  }
+  return image.U16(0x00FF).bytes;
+}
+
+TEST_CASE_FIXTURE(Started,
+                  "a placed image's colour table without a stored handle and marked in its first entry is none") {
+  const auto paint = [](int h, int v) { return (h * 13 + v * 29) & 0xFF; };
+  // The image drawn directly: with its table, whose first entry's value may change, or with no table at all.
+  const auto drawn = [&](std::optional<uint16_t> firstValue) {
+    const ColorTableHandle colors = ReversedColors(firstValue.value_or(0));
+    TestWorld pixels(PixelFormat::kIndexed8, kBox, colors);
+    FreeColorTableHandle(colors);
+    pixels.Paint(paint);
+    Paper paper;
+    PixelMapRecord image = pixels.Map();
+    if (!firstValue) image.colorTable = nullptr;
+    CHECK(DrawCompressedPixelsEntry(&image, &kBox, nullptr, kModeCopy, nullptr, nullptr, nullptr, 0) == Error::kNone);
+    return paper.Colors();
+  };
+  const std::vector<uint32_t> withoutTable = drawn(std::nullopt);
+  REQUIRE(withoutTable != drawn(0));
+
+  // A matte makes the recorder place its image; the placement is kept and the image after it replaced.
+  TestWorld matte(PixelFormat::kArgb, kBox);
+  TestWorld direct(PixelFormat::kArgb, kBox);
+  const PictureHandle recorded = Recorded([&] {
+    CHECK(DrawCompressedPixelsEntry(&direct.Map(), &kBox, nullptr, kModeCopy, nullptr, &matte.Map(), nullptr, 0) ==
+          Error::kNone);
+  });
+  const std::string original(TextOf(recorded));
+  ReleaseHandle(recorded);
+  const size_t record = original.find("\x82\x01");
+  REQUIRE(record != std::string::npos);
+  size_t image = record + 6 + LoadBig<uint32_t>(original.data() + record + 2);
+  image += image % 2;
+  REQUIRE(LoadBig<uint16_t>(original.data() + image) == 0x009A);
+
+  const struct {
+    uint32_t storedTableWord;
+    uint16_t firstValue;
+    bool keepsTable;
+  } cases[] = {{0, 0x4F4B, false}, {0x1234, 0x4F4B, true}, {0, 0, true}};
+  for (const auto& each : cases) {
+    CAPTURE(each.storedTableWord);
+    CAPTURE(each.firstValue);
+    std::string bytes = original.substr(0, image);
+    const Bytes opcode = IndexedImageOpcode(each.storedTableWord, each.firstValue, +paint);
+    bytes.append(reinterpret_cast<const char*>(opcode.data()), opcode.size());
+    StoreBig<uint16_t>(bytes.data(), static_cast<uint16_t>(bytes.size()));
+    const PictureHandle picture = AllocateHandle(bytes.size()).As<PictureRecord>();
+    std::memcpy(*picture, bytes.data(), bytes.size());
+    CHECK(Played(picture) == (each.keepsTable ? drawn(each.firstValue) : withoutTable));
+    ReleaseHandle(picture);
   }
 }
 
