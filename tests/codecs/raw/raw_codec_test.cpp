@@ -3,6 +3,7 @@
 
 #include "codecs/codec_driver.h"
 #include "harness/worlds.h"
+#include "hvml/codec_services.h"
 #include "hvml/color.h"
 
 namespace hvml {
@@ -482,6 +483,28 @@ TEST_CASE_FIXTURE(OntoIndices, "a frame like the last one takes no memory") {
     CHECK(GetFreeBytes() == free);
     CHECK(NextColorTableSeed() == seed + 1);
   }
+}
+
+TEST_CASE_FIXTURE(OntoIndices, "direct colour without dither takes the nearest index of its cell") {
+  ColorIndexTableHandle table = nullptr;
+  REQUIRE(AcquireColorIndexTable(nullptr, world.Device(), &table, 0, nullptr) == Error::kNone);
+  // A colour between the table's own, so that the places of its cell differ; the cell's first place is the nearest.
+  constexpr int kCells = 32 * 32 * 16;
+  int key = 0;
+  while (key < kCells && ((*table)->Entries()[key] & 0xFF) == (*table)->Entries()[key] >> 24) ++key;
+  REQUIRE(key < kCells);
+  const uint8_t nearest = (*table)->Entries()[key] & 0xFF;
+  ReleaseColorIndexTable(table);
+  const auto widen = [](int five) { return five * 8 + five / 4; };
+  const uint32_t color = Argb(0, widen(key >> 9), widen(key >> 4 & 31), (key & 15) * 17);
+
+  Describe(2, 1, 32);
+  Bytes frame(8);
+  for (int i = 0; i < 2; ++i) Pixels<kArgb>::Store(frame.data(), i, color);
+  REQUIRE(Prepare() == Error::kNone);
+  CHECK(Draw(frame) == Error::kNone);
+  CHECK(world.Pixel(0, 0) == nearest);
+  CHECK(world.Pixel(1, 0) == nearest);
 }
 
 TEST_CASE_FIXTURE(OntoIndices, "alpha blends with the colour that an index stands for") {

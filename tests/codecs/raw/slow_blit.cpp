@@ -174,9 +174,10 @@ class Model {
     if (r_.from == r_.to) std::memcpy(destination, source, DepthOf(r_.to) / 8);
   }
 
+  /// Cell bytes count from the last place of the cell, whose first place is the low byte of its entry.
   uint8_t Index(Color five, int cellByte) const {
     return static_cast<uint8_t>(p_.indexEntries[five[kRed] * 512 + five[kGreen] * 16 + five[kBlue] / 2] >>
-                                8 * cellByte);
+                                8 * (3 - cellByte));
   }
 
   int CellByte(int x, int y) const {

@@ -25,6 +25,8 @@ constexpr int RotatingCellByte(int pixelsAfter, int row) {
   return (pixelsAfter + kStarts[row & 3]) & 3;
 }
 
-constexpr uint8_t IndexInCell(uint32_t cell, int byte) { return static_cast<uint8_t>(cell >> 8 * byte); }
+/// The rules number a cell's bytes from its last place, but a colour index table keeps its first place, the nearest
+/// colour, in the low byte.
+constexpr uint8_t IndexInCell(uint32_t cell, int byte) { return static_cast<uint8_t>(cell >> 8 * (3 - byte)); }
 
 }  // namespace hvml::codecs
