@@ -1,10 +1,13 @@
 // An output device that plays only when a test pulls it, and hands over exactly what its mixer gave.
 #pragma once
 
+#include <atomic>
+
 #include "core/critical_section.h"
 #include "harness/host.h"
 #include "hvml/features.h"
 #include "hvml/sound.h"
+#include "sound/mixer/output_clock.h"
 
 namespace hvml {
 
@@ -31,6 +34,8 @@ class SoundCapture : Pinned {
   bool IsOpen() const { return mixer_ != ComponentId::kNone; }
   /// Before the first channel is made. Unlike SetDefaultOutputDevice, it leaves the preferences alone.
   void MakeDefault() const { SetSelectorValue(kSoundHardwareFeature, kSubtype); }
+  /// How long the device claims that what it has pulled will take to be heard.
+  void HoldUnheard(uint32_t milliseconds) { unheardMilliseconds_ = milliseconds; }
 
   SoundChannel* NewChannel(SoundCallback* callback = nullptr, SoundChannel* record = nullptr) const {
     REQUIRE(SoundChannelCreate(&record, kSampledSoundOnDevice, ToWords(component_), callback) == Error::kNone);
@@ -60,7 +65,12 @@ class SoundCapture : Pinned {
     switch (block->selector) {
       case ComponentOpen.kSelector: return 0;
       case ComponentClose.kSelector: CloseOutputMixer(std::exchange(mixer, ComponentId::kNone)); return 0;
-      case PrepareOutput.kSelector: return Widen(OpenOutputMixer(&current_->format_, 0, &mixer));
+      case PrepareOutput.kSelector: {
+        const Error opened = OpenOutputMixer(&current_->format_, 0, &mixer);
+        if (!Failed(opened))
+          ChangeInfo(mixer, SoundSourceId::kNone, sound::kSoundInfoUnheard, ToWords(&current_->unheard_));
+        return Widen(opened);
+      }
       case QueryInfo.kSelector:
         if (words[1] != kSoundInfoHardwareBusy) break;
         *FromWords<int16_t*>(words[2]) = 1;
@@ -70,11 +80,17 @@ class SoundCapture : Pinned {
     return ForwardCallBlockToInstance(block, mixer);
   }
 
+  static uint32_t UnheardMilliseconds(const void* device) {
+    return static_cast<const SoundCapture*>(device)->unheardMilliseconds_;
+  }
+
   static inline SoundCapture* current_ = nullptr;
   mutable CriticalSection lock_;  ///< The timer's thread may start a sound while the test pulls.
   SoundDataDescriptor format_;
   Component component_;
   ComponentInstance mixer_ = ComponentId::kNone;
+  std::atomic<uint32_t> unheardMilliseconds_ = 0;
+  const sound::UnheardSound unheard_ = {UnheardMilliseconds, this};
 };
 
 /// Mono 16-bit sound, with the header that plays it.

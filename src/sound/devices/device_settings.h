@@ -4,12 +4,12 @@
 #include <optional>
 
 #include "hvml/sound.h"
+#include "sound/ratio.h"
 #include "support/bytes.h"
 
 namespace hvml::sound {
 
 constexpr SoundRate RateOf(uint32_t hertz) { return hertz << 16; }
-constexpr uint32_t HertzOf(SoundRate rate) { return static_cast<uint32_t>((uint64_t{rate} + kFixedOne / 2) >> 16); }
 
 /// Largest first.
 inline constexpr SoundRate kCommonRates[] = {RateOf(44100), RateOf(22050), RateOf(11025)};

@@ -87,6 +87,7 @@ class OutputDevice : Pinned {
                                         .sampleRate = settings.sampleRate,
                                         .frameCount = TRY(hardware_.Open(settings, feeder_.WakeEvent()))};
     TRY(hvml::OpenOutputMixer(&format, 0, &source));
+    hvml::ChangeInfo(source, SoundSourceId::kNone, kSoundInfoUnheard, ToWords(&unheard_));
     if (settings.AudibleVolume() != kFullOutputVolume) hardware_.SetVolume(settings.AudibleVolume());
     undo.Dismiss();
     return Error::kNone;
@@ -293,8 +294,14 @@ class OutputDevice : Pinned {
     if (source != ComponentId::kNone) hvml::CloseOutputMixer(std::exchange(source, ComponentId::kNone));
   }
 
+  static uint32_t UnheardMilliseconds(const void* device) {
+    const auto& self = *static_cast<const OutputDevice*>(device);
+    return self.playing_ ? self.hardware_.AheadMilliseconds() : 0;
+  }
+
   Formats formats_;
   std::optional<DeviceSettings>* shared_;
+  const UnheardSound unheard_ = {UnheardMilliseconds, this};
   core::ServiceThread feeder_;
   Hardware hardware_;
 

@@ -3,6 +3,7 @@
 
 #include "hvml/clocks.h"
 #include "hvml/features.h"
+#include "sound/ratio.h"
 #include "sound/sound_storage.h"
 #include "sound/sound_table.h"
 #include "support/checked.h"
@@ -132,12 +133,20 @@ Error Mixer::Queue(MixerSource& input, SoundParameterBlock& block, uint32_t flag
   return Error::kNone;
 }
 
+/// The sound is heard at its time of the clock: it waits behind what the mixer and the device still hold, or, when it
+/// is late, leaves out the frames that it is late by.
 Error Mixer::ScheduleStart(MixerSource& input, const SoundDataDescriptor& data, int16_t sampleSize) {
   if (input.clock == ComponentId::kNone) return Error::kNoSuchHandler;
-  const int32_t framesBefore = pulling_ ? input.position : output_.frameCount;
-  const int64_t frames = clock_.FramesUntil(*static_cast<const TimeRecord*>(data.reserved));
-  input.Delay(Saturate<int32_t>(frames - framesBefore), sampleSize, data.channelCount);
+  const int64_t heardFirst = (pulling_ ? input.position : output_.frameCount) + UnheardFrames();
+  const int64_t until = FramesUntil(input.clock, *static_cast<const TimeRecord*>(data.reserved), format_.sampleRate);
+  input.Delay(Saturate<int32_t>(until - heardFirst), sampleSize, data.channelCount);
   return Error::kNone;
+}
+
+/// What the device has been given and has yet to play.
+int64_t Mixer::UnheardFrames() const {
+  if (!unheard_) return 0;
+  return int64_t{unheard_->milliseconds(unheard_->device)} * HertzOf(format_.sampleRate) / 1000;
 }
 
 /// A sound that starts now follows what the device has already taken, not the rest of a block that only kept the clock
@@ -185,6 +194,10 @@ Error Mixer::QueryInfo(SoundSourceId id, FourCc selector, void* value) {
 
 Error Mixer::ChangeInfo(SoundSourceId id, FourCc selector, Word value) {
   if (selector == kSoundInfoSampleRate) return ChangeRate(value);
+  if (selector == kSoundInfoUnheard) {
+    unheard_ = FromWords<const UnheardSound*>(value);
+    return Error::kNone;
+  }
   MixerSource& input = *TRY(Find(id));
   switch (selector) {
     case kSoundInfoClock:

@@ -36,6 +36,7 @@ class Mixer : Pinned {
   Error Queue(MixerSource& input, SoundParameterBlock& block, uint32_t flags);
   Error ScheduleStart(MixerSource& input, const SoundDataDescriptor& data, int16_t sampleSize);
   void TakeBackPadding();
+  int64_t UnheardFrames() const;
   Error Stop(MixerSource& input);
   void Interrupt(MixerSource& input);
   Error ChangeRate(SoundRate rate);
@@ -63,6 +64,7 @@ class Mixer : Pinned {
   SoundDataDescriptor output_ = {};
   const MixerSource* lender_ = nullptr;  ///< The source whose own buffer is the output.
   OutputClock clock_;
+  const UnheardSound* unheard_ = nullptr;  ///< From an output device that can tell.
   bool clocksAllowed_ = false;
 
   bool pulling_ = false;

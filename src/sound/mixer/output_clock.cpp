@@ -26,12 +26,12 @@ void OutputClock::TakeBack(int frames, SoundRate rate) {
   position_ -= math::MultiplyDivide64(frames * kFixedOne, rate_, rate);
 }
 
-int32_t OutputClock::FramesUntil(TimeRecord time) const {
+int64_t FramesUntil(ComponentInstance clock, TimeRecord time, SoundRate rate) {
   TimeRecord now = {};
-  ClockReadTime(clock_, &now);
+  ClockReadTime(clock, &now);
   SubtractTimeValues.KeepingError(&time, &now);
-  RescaleTimeValue.KeepingError(&time, static_cast<TimeScale>(rate_ / kFixedOne));
-  return Saturate<int32_t>(time.value);
+  RescaleTimeValue.KeepingError(&time, static_cast<TimeScale>(rate / kFixedOne));
+  return time.value;
 }
 
 }  // namespace hvml::sound

@@ -8,6 +8,17 @@ namespace hvml::sound {
 /// as it safely can, and what it has not yet taken when a sound starts is taken back.
 inline constexpr uint32_t kSoundClockPadding = 1u << 24;
 
+/// Given by the library's own output devices to their mixers: how long what the device holds will still take to play.
+inline constexpr FourCc kSoundInfoUnheard = "unhd"_cc;
+
+struct UnheardSound {
+  uint32_t (*milliseconds)(const void* device);
+  const void* device;
+};
+
+/// Frames at `rate` from now to `time` of `clock`; negative when the time has passed.
+int64_t FramesUntil(ComponentInstance clock, TimeRecord time, SoundRate rate);
+
 /// A mixer's count of the frames that it has given, which it reports to a sound clock.
 class OutputClock {
  public:
@@ -21,8 +32,6 @@ class OutputClock {
   void Advance(int frames, SoundRate rate);
   /// Of frames that were counted but will never be played.
   void TakeBack(int frames, SoundRate rate);
-  /// Negative when the time has passed.
-  int32_t FramesUntil(TimeRecord time) const;
 
  private:
   ComponentInstance clock_ = ComponentId::kNone;

@@ -248,12 +248,25 @@ int32_t StillClock(const ComponentCallBlock* block, void*) {
   return 0;
 }
 
-TEST_CASE_FIXTURE(Playing, "a scheduled sound starts on its frame, or as far into it as it is late") {
+TEST_CASE_FIXTURE(Playing, "a scheduled sound is heard on its frame, or as far into it as it is late") {
   const ComponentKey key = {"clok"_cc, "soun"_cc, "aaaa"_cc};
   RegisterComponentEntry(&key, StillClock, 0, nullptr, nullptr, nullptr);
   CHECK(RunCommandNow(channel, kClockComponentCommand, 1) == Error::kNone);
   TestSound sound({1, 2, 3, 4});
-  for (const auto& [start, heard] : {std::pair(1003, Samples{0, 0, 0, 1, 2, 3, 4}), {998, Samples{3, 4}}}) {
+  const struct {
+    int64_t start;
+    uint32_t unheardMilliseconds;
+    Samples heard;
+  } cases[] = {
+      {1003, 0, {0, 0, 0, 1, 2, 3, 4}},
+      {998, 0, {3, 4}},
+      // What the device still holds is heard first: 2 ms are 44 frames.
+      {1047, 2, {0, 0, 0, 1, 2, 3, 4}},
+      {1042, 2, {3, 4}},
+  };
+  for (const auto& [start, unheardMilliseconds, heard] : cases) {
+    CAPTURE(start);
+    output.HoldUnheard(unheardMilliseconds);
     ScheduledSoundHeader header = {.compressed = sound.header};
     header.flags = kScheduledSoundHasStart | kScheduledSoundCallsBack;
     header.startTime = {start, 22050};
