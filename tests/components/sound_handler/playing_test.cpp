@@ -220,6 +220,43 @@ TEST_CASE_FIXTURE(SoundStage, "the channel's clock drives the movie, and is repl
   CHECK(!capture.IsOpen());
 }
 
+TEST_CASE_FIXTURE(MoviesStarted, "on the channel's clock each frame is drawn within one frame of the sound heard") {
+  SoundCapture capture{kSampleRate << 16, kStepFrames};
+  capture.MakeDefault();
+  TestWorld world(PixelFormat::kArgb, kNumberedBox);
+  constexpr int kFrames = 75;
+  constexpr TimeValue kDuration = kFrames * kFrameDuration;
+  const NumberedMovie movie({.count = kFrames});
+  Insert(AddRampMedia(movie, kDuration), 0, kDuration);
+  movie.DrawInto(world.port);
+  ComponentInstance clock = ComponentId::kNone;
+  Must(media_handler::GetSoundClock(movie.HandlerAt(2), &clock));
+  REQUIRE(GetTimeBaseMasterClock(AttachMovieTimeCallbacks(movie)) == clock);
+
+  capture.Pull(kStepFrames);
+  StartMovie(movie);
+  // Like a device, the capture is pulled as its clock runs, and keeps at most a block ahead of it.
+  int64_t pulled = 0;
+  int16_t heard = 0;
+  int compared = 0;
+  int worst = 0;
+  for (const DWORD start = GetTickCount(); GetMovieTime(movie, nullptr) < kDuration; Sleep(2)) {
+    REQUIRE(GetTickCount() - start < 4 * kDuration * 1000 / kDefaultMovieTimeScale);
+    for (; pulled <= int64_t{GetMovieTime(movie, nullptr)} * kFramesPerUnit; pulled += kStepFrames) {
+      heard = capture.Pull(kStepFrames).back();
+    }
+    movie.Serve();
+    const int drawn = FrameNumberIn(world);
+    // The ramp tells which frame of the sound was given last, and so which picture goes with it.
+    if (heard == 0 || drawn == kNoFrame) continue;
+    const int sounding = (heard - 1) / (kFrameDuration * kFramesPerUnit);
+    worst = std::max(worst, std::abs(drawn - sounding));
+    ++compared;
+  }
+  CHECK(compared > kFrames);
+  CHECK(worst <= 1);
+}
+
 /// Stands in for a component that places sound in space: it passes every other call on to its source, and keeps the
 /// last placement that it is told.
 struct Localizer {
