@@ -151,6 +151,26 @@ inline constexpr Call<3, -34, CompressedPixelsRoutine> PixRoutineDitherOff;
 
 inline constexpr Call<3, -33, BitsRoutine> CompressOnePictureImage;
 inline constexpr Call<3, -72, CompressedPixelsRoutine> ProgressPixRoutine;
+/// Decompresses a compressed image to be compressed again, at its own depth or the nearest that the codec takes; -50
+/// when the codec takes none.
+inline constexpr Call<3, -32, CompressedPixelsRoutine> PictureFilePixRoutine;
+/// Draws part of the image that is being compressed, in copy mode; nothing outside that.
+inline constexpr Call<3, -49, void(const Rect* sourceRect, const Rect* destinationRect)> DrawPictureFilePixels;
+
+// Picture files read and written as they are drawn or recorded.
+
+/// The get-picture-data routine of a picture file that is drawn piece by piece: it reports progress, moves through
+/// the file for a skip request, and on a failed read gives the words that end a picture.
+inline constexpr Call<3, -52, void(void* destination, int16_t count)> ReadPictureFileWithProgress;
+/// The get-picture-data routine of a picture in memory drawn with progress.
+inline constexpr Call<3, -53, void(void* destination, int16_t count)> PaceProgressProc;
+/// The put-picture-data routine of a picture compressed into a file: writes through, and keeps the size word.
+inline constexpr Call<3, -54, void(const void* source, int16_t count)> ReadPictureFileChunk;
+/// A flushing routine over a picture file's stream: writes the data, or with none sets the file's mark to `count`.
+inline constexpr Call<3, -50, Error(const uint8_t* data, int32_t count, void* stream)> PictureFileDataRoutine;
+/// A data-loading routine over a picture file's stream: brings `count` bytes from `*data` on into its buffer, or with
+/// no data pointer sets the file's mark to `count`.
+inline constexpr Call<3, -51, Error(const uint8_t** data, int32_t count, void* stream)> WritePictureFileData;
 
 // Compressed images in pictures.
 

@@ -9,6 +9,7 @@
 #include "hvml/codec_search.h"
 #include "hvml/files.h"
 #include "hvml/image_compression.h"
+#include "hvml/image_description.h"
 #include "imaging/blocks.h"
 #include "imaging/error.h"
 #include "imaging/globals.h"
@@ -23,6 +24,7 @@ namespace hvml::compression {
 namespace {
 
 constexpr int16_t kDeepestDepth = 40;
+constexpr int16_t kGrayDepthOffset = 32;
 constexpr int16_t kFirstVersionWithHeader = 0x0201;
 constexpr Fixed kFractionAtStart = 0x10;
 constexpr Fixed kFractionAfterImages = 0xE000;
@@ -36,6 +38,11 @@ struct Job {
   uint16_t formatCapabilities = 0;
   int64_t imageCount = 0;
   Error error = Error::kNone;
+  /// A compressed image of the picture keeps its depth when it is compressed again; 0 leaves it to the pixels.
+  int16_t imageDepth = 0;
+  /// The image that is being compressed, or already counted by the routine that decompressed it.
+  const BitMapRecord* image = nullptr;
+  bool isCounted = false;
 
   bool OnlyDecompresses() const {
     return encoding.codecType == 0 || (encoding.codecType == kRawCodecType && !recompress);
@@ -49,9 +56,11 @@ template <typename Work>
 void WorkOnImage(const Rect& rect, Work work) {
   if (!gJob) return;
   Job& job = *gJob;
-  const int64_t fraction = ++job.imageCount * rect.Height() * kFixedOne / job.frameHeight;
-  if (!Failed(job.error))
-    job.error = job.pacer.Report(ProgressMessage::kUpdate, std::clamp<int64_t>(fraction, 0, kFractionAfterImages));
+  if (!std::exchange(job.isCounted, false)) {
+    const int64_t fraction = ++job.imageCount * rect.Height() * kFixedOne / job.frameHeight;
+    if (!Failed(job.error))
+      job.error = job.pacer.Report(ProgressMessage::kUpdate, std::clamp<int64_t>(fraction, 0, kFractionAfterImages));
+  }
   if (!Failed(job.error)) job.error = work();
   imaging::Report(job.error);
 }
@@ -64,6 +73,7 @@ Encoding EncodingFor(const MapHandle& source, const Job& job) {
     const bool isIndexed = map.pixelSize <= 8 && map.colorTable;
     encoding.depth = isIndexed ? source.Depth() : int16_t{32};
     if (isIndexed) encoding.colors = map.colorTable;
+    if (job.imageDepth != 0) encoding.depth = job.imageDepth;
   }
   if (const int16_t nearest = NearestSupportedDepth(job.formatCapabilities, encoding.depth); nearest != 0)
     encoding.depth = nearest;
@@ -82,12 +92,24 @@ Error CompressAndRecord(const BitMapRecord* bits, const Rect& from, const Rect& 
                                          kRecordWithoutFallback);
 }
 
-/// What a bits routine cannot express is recorded as it is, and so is a compressed image unless it is to be redone.
-void KeepOrRecompress(const PixelMapRecord* image, const Rect* from, const TransformMatrix3x3* matrix, int16_t mode,
-                      RegionHandle mask, const PixelMapRecord* matte, const Rect* matteRect, uint32_t) {
-  const bool isRedone = gJob->recompress && CompressedImage::In(image);
-  DrawCompressedPixels(image, from, matrix, mode, mask, matte, matteRect,
-                       isRedone ? kDrawWithPortBitsRoutine : kRecordWithoutFallback);
+/// What a bits routine cannot express is recorded as it is, and so is a compressed image that is not to be redone.
+void KeepAsRecorded(const PixelMapRecord* image, const Rect* from, const TransformMatrix3x3* matrix, int16_t mode,
+                    RegionHandle mask, const PixelMapRecord* matte, const Rect* matteRect, uint32_t) {
+  DrawCompressedPixels(image, from, matrix, mode, mask, matte, matteRect, kRecordWithoutFallback);
+}
+
+/// The image's own depth, grey when its colours are the grey table of that depth, as near as the codec takes.
+Result<int16_t> DepthToRecompress(const CompressedImage& image, uint16_t formatCapabilities) {
+  int16_t depth = (*image.description)->depth;
+  if (depth <= 8) {
+    OwnedColorTable colors;
+    hvml::GetDescriptionColorTable(image.description, colors.Out());
+    if (colors && (*colors.Get())->seed == depth + kGrayDepthOffset) depth += kGrayDepthOffset;
+  }
+  if (formatCapabilities == 0) return depth;
+  const int16_t nearest = NearestSupportedDepth(formatCapabilities, depth);
+  if (nearest == 0) return Error::kBadParameter;
+  return nearest;
 }
 
 /// The coordinates in which a picture draws.
@@ -124,7 +146,8 @@ ColorDrawingRoutineTable RoutinesFor(const Job& job) {
     routines.compressedImage = reinterpret_cast<void*>(RoutineOf(hvml::ProgressPixRoutine));
   } else {
     routines.bits = RoutineOf(hvml::CompressOnePictureImage);
-    routines.compressedImage = reinterpret_cast<void*>(KeepOrRecompress);
+    routines.compressedImage = job.recompress ? reinterpret_cast<void*>(RoutineOf(hvml::PictureFilePixRoutine))
+                                              : reinterpret_cast<void*>(KeepAsRecorded);
   }
   return routines;
 }
@@ -205,7 +228,32 @@ Error CompressPictureCore(PictureHandle source, int16_t sourceFile, PictureHandl
 
 void CompressOnePictureImage(const BitMapRecord* source, const Rect* from, const Rect* to, int16_t mode,
                              RegionHandle mask) {
-  WorkOnImage(*from, [&] { return CompressAndRecord(source, *from, *to, mode, mask); });
+  WorkOnImage(*from, [&] {
+    const ScopedValue current(gJob->image, source);
+    return CompressAndRecord(source, *from, *to, mode, mask);
+  });
+}
+
+void PictureFilePixRoutine(const PixelMapRecord* image, const Rect* from, const TransformMatrix3x3* matrix,
+                           int16_t mode, RegionHandle mask, const PixelMapRecord* matte, const Rect* matteRect,
+                           uint32_t flags) {
+  if (!gJob || !from) return;
+  const auto compressed = CompressedImage::In(image);
+  if (!compressed) return KeepAsRecorded(image, from, matrix, mode, mask, matte, matteRect, flags);
+  WorkOnImage(*from, [&] {
+    const int16_t depth = TRY(DepthToRecompress(*compressed, gJob->formatCapabilities));
+    const ScopedValue settled(gJob->imageDepth, depth);
+    const ScopedValue counted(gJob->isCounted, true);
+    const Error drawn =
+        hvml::DrawCompressedPixelsEntry(image, from, matrix, mode, mask, matte, matteRect, kDrawWithPortBitsRoutine);
+    // What went wrong in compressing the decompressed pixels counts first.
+    return Failed(gJob->error) ? gJob->error : drawn;
+  });
+}
+
+void DrawPictureFilePixels(const Rect* sourceRect, const Rect* destinationRect) {
+  if (!gJob || !gJob->image || !sourceRect || !destinationRect) return;
+  imaging::StandardRoutines().bits(gJob->image, sourceRect, destinationRect, kModeCopy, nullptr);
 }
 
 void ProgressPixRoutine(const PixelMapRecord* image, const Rect* from, const TransformMatrix3x3* matrix, int16_t mode,

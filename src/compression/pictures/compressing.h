@@ -13,5 +13,7 @@ Error CompressPictureCore(PictureHandle source, int16_t sourceFile, PictureHandl
 
 BitsRoutine CompressOnePictureImage;
 CompressedPixelsRoutine ProgressPixRoutine;
+CompressedPixelsRoutine PictureFilePixRoutine;
+void DrawPictureFilePixels(const Rect* sourceRect, const Rect* destinationRect);
 
 }  // namespace hvml::compression

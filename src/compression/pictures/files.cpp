@@ -3,7 +3,9 @@
 #include "hvml/files.h"
 #include "hvml/media_layer.h"
 #include "hvml/pixel_maps.h"
+#include "imaging/error.h"
 #include "imaging/pictures/format.h"
+#include "support/byte_order.h"
 #include "support/text.h"
 
 namespace hvml::compression {
@@ -62,10 +64,90 @@ Result<OwnedPicture> PictureFeed::Start() {
   return picture;
 }
 
+PictureSkipRequest* SkipRequestIn(void* destination, int16_t count) {
+  auto* const request = static_cast<PictureSkipRequest*>(destination);
+  return count == 0 && request && std::ranges::equal(request->mark, kSkipRequested) ? request : nullptr;
+}
+
 void PictureFeed::Read(ByteSpan bytes) {
   if (!Failed(error_)) error_ = Fetch(bytes);
-  if (!Failed(error_)) return;
+  if (!Failed(error_)) {
+    position_ += bytes.size();
+    return;
+  }
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = i % 2 ? imaging::kOpEnd : 0;
+}
+
+Error PictureFeed::Skip(int32_t count) {
+  if (Failed(error_)) return error_;
+  // The file stands after the buffered bytes; a failed move leaves them where they are.
+  if (client_.routine) {
+    TRY(client_.routine(nullptr, count, client_.refCon));
+  } else {
+    TRY(SetForkMarkByRefNum(file_, kPositionFromMark, count - static_cast<int32_t>(Buffered())));
+  }
+  buffer_.Truncate(0);
+  next_ = 0;
+  position_ += count;
+  return Error::kNone;
+}
+
+Error PictureFeed::Load(const uint8_t** data, int32_t count) {
+  if (client_.routine) return client_.routine(data, count, client_.refCon);
+  if (!data) {
+    buffer_.Truncate(0);
+    next_ = 0;
+    return SetForkMarkByRefNum(file_, kPositionFromStart, count);
+  }
+  if (count < 0 || static_cast<size_t>(count) > bufferBytes_) return Error::kBadParameter;
+
+  // Addresses of other blocks compare only as numbers.
+  const auto at = reinterpret_cast<uintptr_t>(*data);
+  const auto start = reinterpret_cast<uintptr_t>(buffer_.data());
+  size_t offset = *data && at >= start && at - start <= buffer_.size() ? at - start : next_;
+  if (buffer_.size() - offset < static_cast<size_t>(count)) {
+    const size_t tail = buffer_.size() - offset;
+    std::memmove(buffer_.data(), buffer_.data() + offset, tail);
+    int32_t length = 0, mark = 0;
+    TRY(ForkLengthByRefNum(file_, &length));
+    TRY(ForkMarkByRefNum(file_, &mark));
+    int32_t piece = static_cast<int32_t>(std::min<int64_t>(bufferBytes_ - tail, std::max(length - mark, 0)));
+    if (!buffer_.Resize(bufferBytes_)) return Error::kOutOfMemory;
+    const Error read = piece > 0 ? ReadForkByRefNum(file_, &piece, buffer_.data() + tail) : Error::kNone;
+    buffer_.Truncate(tail + std::max(piece, 0));
+    if (Failed(read) && read != Error::kEndOfFile) return read;
+    // Where the file ends first, the rest are zeros.
+    if (buffer_.size() < static_cast<size_t>(count) && !buffer_.Resize(count)) return Error::kOutOfMemory;
+    offset = 0;
+  }
+  next_ = offset;
+  *data = buffer_.data() + offset;
+  return Error::kNone;
+}
+
+Error PictureFeed::Store(const uint8_t* data, int32_t count) {
+  if (!data) return SetForkMarkByRefNum(file_, kPositionFromStart, count);
+  if (count < 0) return Error::kBadParameter;
+  return Write(file_, {data, static_cast<size_t>(count)});
+}
+
+PictureFileWriter* PictureFileWriter::current = nullptr;
+
+void ReadPictureFileChunk(const void* source, int16_t count) {
+  PictureFileWriter* const writer = PictureFileWriter::current;
+  if (!writer || Failed(writer->error) || count <= 0 || !source) return;
+  writer->error = Write(writer->file, {static_cast<const uint8_t*>(source), static_cast<size_t>(count)});
+  if (Failed(imaging::Report(writer->error))) return;
+  writer->position += count;
+  if (writer->picture) StoreBig<uint16_t>((*writer->picture)->storedSize, static_cast<uint16_t>(writer->position));
+}
+
+Error PictureFileDataRoutine(const uint8_t* data, int32_t count, void* feed) {
+  return feed ? static_cast<PictureFeed*>(feed)->Store(data, count) : Error::kBadParameter;
+}
+
+Error WritePictureFileData(const uint8_t** data, int32_t count, void* feed) {
+  return feed ? static_cast<PictureFeed*>(feed)->Load(data, count) : Error::kBadParameter;
 }
 
 Error PictureFeed::Fetch(ByteSpan bytes) {

@@ -16,6 +16,18 @@ Result<OwnedPicture> ReadPictureFile(int16_t file);
 /// The bytes of the picture, which are fewer than 10 for a file too short to hold one.
 Result<int32_t> PictureFileSize(int16_t file);
 
+/// Handed with a count of 0 to a get-picture-data routine that is not the standard one. A routine that can move
+/// through the picture moves by `count` bytes, and acknowledges by turning the mark round.
+struct PictureSkipRequest {
+  char mark[4];
+  int32_t count;
+};
+inline constexpr char kSkipRequested[4] = {'k', 'e', 'e', 's'};
+inline constexpr char kSkipDone[4] = {'s', 'e', 'e', 'k'};
+
+/// The request that a get-picture-data routine was handed, if it was one.
+PictureSkipRequest* SkipRequestIn(void* destination, int16_t count);
+
 /// The picture of a file, or of a client's routine that stands for one, read as the player asks for it.
 class PictureFeed : Pinned {
  public:
@@ -28,11 +40,23 @@ class PictureFeed : Pinned {
 
   /// A failure fills `bytes` with the words that end a picture, so that the player stops, and sticks.
   void Read(ByteSpan bytes);
+  /// Moves by `count` bytes, either way, past those buffered.
+  Error Skip(int32_t count);
   /// kEndOfFile when the picture ended early.
   Error error() const { return error_; }
+  /// The bytes of the picture that the player has taken or passed.
+  int64_t Position() const { return position_; }
+
+  /// For a codec that reads a file's image data in place: points `*data` at `count` bytes from `*data` on, in the
+  /// feed's buffer, refilling it from the file when fewer are there. Without `data`, sets the file's mark to `count`.
+  Error Load(const uint8_t** data, int32_t count);
+  /// With `data`, writes them to the file; without, sets the file's mark to `count`.
+  Error Store(const uint8_t* data, int32_t count);
 
  private:
   Error Fetch(ByteSpan bytes);
+  /// The bytes in the buffer that are not yet taken.
+  size_t Buffered() const { return buffer_.size() - next_; }
 
   int16_t file_;
   DataLoadingRecord client_;
@@ -40,8 +64,26 @@ class PictureFeed : Pinned {
   size_t bufferBytes_;
   Buffer<uint8_t> buffer_;
   size_t next_ = 0;
+  int64_t position_ = 0;
   Error error_ = Error::kNone;
 };
+
+/// A new picture that is written to a file as it is recorded, after the file's header.
+struct PictureFileWriter {
+  int16_t file;
+  /// Of the next byte, from the start of the picture.
+  int32_t position = 0;
+  Error error = Error::kNone;
+  /// Takes the picture's size word.
+  PictureHandle picture = nullptr;
+
+  /// The innermost one, for ReadPictureFileChunk.
+  static PictureFileWriter* current;
+};
+/// A put-picture-data routine: writes to the current writer's file, and keeps the picture's size word.
+void ReadPictureFileChunk(const void* source, int16_t count);
+Error PictureFileDataRoutine(const uint8_t* data, int32_t count, void* feed);
+Error WritePictureFileData(const uint8_t** data, int32_t count, void* feed);
 /// A file that cannot grow to the picture's size is left as it was.
 Error WritePictureFile(int16_t file, PictureHandle picture);
 

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "compression/manager/globals.h"
+#include "compression/pictures/files.h"
 #include "compression/pictures/format.h"
 #include "compression/pictures/image_stream.h"
 #include "compression/pictures/images.h"
@@ -80,15 +81,6 @@ struct Placement {
 // Compressed images: their data arrive through a buffer, which the codec has refilled when they do not fit it.
 
 constexpr int32_t kSmallestDataBuffer = 32768;
-
-/// Handed with a count of 0 to a get-picture-data routine that is not the standard one. A routine that can move
-/// through the picture moves by `count` bytes, and acknowledges by turning the mark round.
-struct PictureSkipRequest {
-  char mark[4];
-  int32_t count;
-};
-constexpr char kSkipRequested[4] = {'k', 'e', 'e', 's'};
-constexpr char kSkipDone[4] = {'s', 'e', 'e', 'k'};
 
 Error ReadPictureData(void*, ByteSpan bytes) {
   PictureStream stream = imaging::PlayedPictureStream();

@@ -37,6 +37,8 @@ struct Replay {
 };
 /// The innermost one.
 const Replay* gReplay = nullptr;
+/// Reads a streamed picture.
+PictureFeed* gFeed = nullptr;
 
 // The routines below are calls of their own too. Outside a replay they pass the drawing on to the standard routines.
 
@@ -187,14 +189,17 @@ void DrawRegionInTrim(DrawingVerb verb, RegionHandle region) {
   if (!IsRegionEmpty(region)) Saved().region(verb, region);
 }
 
-void GetDataWithProgress(void* destination, int16_t count) {
-  const int64_t position = std::min(imaging::PicturePlayPosition(), gReplay->pictureSize);
-  const auto fraction = static_cast<Fixed>(position * kFixedOne / std::max(gReplay->pictureSize, 1));
-  gGlobals.progressCancelled = Failed(gReplay->pacer.Report(ProgressMessage::kUpdate, fraction));
-
-  gReplay->original.getPictureData(destination, count);
-  if (gGlobals.progressCancelled) imaging::SetImagingError(Error::kDrawingAborted);
+/// The client hears how far into the picture the player is; an answer other than 0 stops the drawing.
+void PaceProgress(int64_t position) {
+  if (!gReplay) return;
+  const int64_t size = std::max(gReplay->pictureSize, 1);
+  const auto fraction = static_cast<Fixed>(std::clamp<int64_t>(position, 0, size) * kFixedOne / size);
+  if (!Failed(gReplay->pacer.Report(ProgressMessage::kUpdate, fraction))) return;
+  gGlobals.progressCancelled = true;
+  imaging::SetImagingError(Error::kDrawingAborted);
 }
+
+void Acknowledge(PictureSkipRequest& request) { std::ranges::copy(kSkipDone, request.mark); }
 
 /// With the standard ones in the slots that matter here and are empty.
 ColorDrawingRoutineTable RoutinesOf(const DrawingPort& port) {
@@ -214,9 +219,13 @@ ColorDrawingRoutineTable RoutinesOf(const DrawingPort& port) {
   return routines;
 }
 
-ColorDrawingRoutineTable StandInsFor(const Replay& replay, bool reportsProgress) {
+ColorDrawingRoutineTable StandInsFor(const Replay& replay, bool isStreamed, bool reportsProgress) {
   ColorDrawingRoutineTable routines = replay.original;
-  if (reportsProgress) routines.getPictureData = GetDataWithProgress;
+  if (isStreamed) {
+    routines.getPictureData = RoutineOf(hvml::ReadPictureFileWithProgress);
+  } else if (reportsProgress) {
+    routines.getPictureData = RoutineOf(hvml::PaceProgressProc);
+  }
   if (replay.dithering == kDitherAlways) {
     routines.bits = RoutineOf(hvml::BitsRoutineDitherOn);
     routines.compressedImage = reinterpret_cast<void*>(RoutineOf(hvml::PixRoutineDitherOn));
@@ -295,13 +304,6 @@ Error HoldPicture(const PictureSource& source, HeldPicture& held) {
   return Error::kNone;
 }
 
-/// Reads a streamed picture.
-PictureFeed* gFeed = nullptr;
-
-void GetFedData(void* destination, int16_t count) {
-  if (count > 0 && gFeed) gFeed->Read({static_cast<uint8_t*>(destination), static_cast<size_t>(count)});
-}
-
 Error Draw(const PictureSource& source, const Rect* frame, RegionHandle trim, uint8_t dithering,
            const ProgressRecord* progress) {
   DrawingPort* const port = imaging::CurrentPort();
@@ -315,8 +317,7 @@ Error Draw(const PictureSource& source, const Rect* frame, RegionHandle trim, ui
   gGlobals.progressCancelled = false;
   ProgressPacer pacer(progress, false);
   Replay replay = {RoutinesOf(*port), static_cast<uint8_t>(dithering & kDitheringBits), area.Get(), pacer, held.size};
-  if (held.feed) replay.original.getPictureData = GetFedData;
-  ColorDrawingRoutineTable routines = StandInsFor(replay, progress && *progress);
+  ColorDrawingRoutineTable routines = StandInsFor(replay, held.feed.has_value(), progress && *progress);
 
   const ScopedValue current(gReplay, &replay);
   const ScopedValue feed(gFeed, held.feed ? &*held.feed : gFeed);
@@ -367,6 +368,27 @@ void PixRoutineDitherOn(const PixelMapRecord* image, const Rect* from, const Tra
 void PixRoutineDitherOff(const PixelMapRecord* image, const Rect* from, const TransformMatrix3x3* matrix, int16_t mode,
                          RegionHandle mask, const PixelMapRecord* matte, const Rect* matteRect, uint32_t flags) {
   DrawCompressedDithered<kDitherNever>(image, from, matrix, mode, mask, matte, matteRect, flags);
+}
+
+void ReadPictureFileWithProgress(void* destination, int16_t count) {
+  if (!gFeed) return;
+  PaceProgress(gFeed->Position());
+  if (PictureSkipRequest* const request = SkipRequestIn(destination, count)) {
+    if (!Failed(gFeed->Skip(request->count))) Acknowledge(*request);
+  } else if (count > 0) {
+    gFeed->Read({static_cast<uint8_t*>(destination), static_cast<size_t>(count)});
+  }
+}
+
+void PaceProgressProc(void* destination, int16_t count) {
+  PaceProgress(imaging::PicturePlayPosition());
+  auto* const standard = imaging::StandardRoutines().getPictureData;
+  auto* const get = gReplay ? gReplay->original.getPictureData : standard;
+  // The player moves through a picture in memory by itself.
+  if (PictureSkipRequest* const request = SkipRequestIn(destination, count); request && get == standard) {
+    return Acknowledge(*request);
+  }
+  get(destination, count);
 }
 
 Error DrawPictureFileCore(PictureHandle picture, int16_t file, const Rect* frame, uint8_t dithering,

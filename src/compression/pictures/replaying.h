@@ -24,5 +24,8 @@ BitsRoutine BitsRoutineDitherOn;
 CompressedPixelsRoutine PixRoutineDitherOn;
 BitsRoutine BitsRoutineDitherOff;
 CompressedPixelsRoutine PixRoutineDitherOff;
+/// The get-picture-data routines of a drawing: the one of a streamed picture, and the one that reports progress.
+void ReadPictureFileWithProgress(void* destination, int16_t count);
+void PaceProgressProc(void* destination, int16_t count);
 
 }  // namespace hvml::compression

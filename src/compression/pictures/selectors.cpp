@@ -43,6 +43,13 @@ constexpr Row kRows[] = {
     Serve<ReadPictureFileHeader, compression::ReadPictureFileHeader>,
     Serve<OpenPictureFileForReading, compression::OpenPictureFileForReading>,
     Serve<AppendToMemoryBuffer, compression::AppendToMemoryBuffer>,
+    Serve<PictureFilePixRoutine, compression::PictureFilePixRoutine>,
+    Serve<DrawPictureFilePixels, compression::DrawPictureFilePixels>,
+    Serve<ReadPictureFileWithProgress, compression::ReadPictureFileWithProgress>,
+    Serve<PaceProgressProc, compression::PaceProgressProc>,
+    Serve<ReadPictureFileChunk, compression::ReadPictureFileChunk>,
+    Serve<PictureFileDataRoutine, compression::PictureFileDataRoutine>,
+    Serve<WritePictureFileData, compression::WritePictureFileData>,
 
     Serve<PictureToThumbnail, compression::PictureToThumbnail>,
     Serve<PictureFileToThumbnail, compression::PictureFileToThumbnail>,

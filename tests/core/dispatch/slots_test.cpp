@@ -75,9 +75,6 @@ const ManagerSlots kManagers[] = {
 constexpr int kFirstImageCompressionCall = -107;
 constexpr int kLastImageCompressionCall = 134;
 const std::set<int> kImageCompressionEmpty = {2, 34, 64, -2};
-/// Private routines of picture files, which the manager does not serve: its own picture-file reading and writing do
-/// not go through selectors.
-const std::set<int> kImageCompressionNotServed = {-32, -49, -50, -51, -52, -53, -54};
 
 int32_t Dispatch(uint32_t selector) { return static_cast<int32_t>(theHVMLDispatcher(selector)); }
 
@@ -99,8 +96,7 @@ TEST_CASE("the image compression manager serves every call of its range but the 
   for (int number = kFirstImageCompressionCall - 1; number <= kLastImageCompressionCall + 1; ++number) {
     CAPTURE(number);
     const bool inRange = number >= kFirstImageCompressionCall && number <= kLastImageCompressionCall;
-    const bool served =
-        inRange && !kImageCompressionEmpty.contains(number) && !kImageCompressionNotServed.contains(number);
+    const bool served = inRange && !kImageCompressionEmpty.contains(number);
     CHECK(Served(kImageCompressionManager, number) == served);
     // Hosts see the same table through the manager's own query.
     CHECK((GetImageCompressionTrapAddress(static_cast<int16_t>(number)) != nullptr) == served);
