@@ -107,7 +107,7 @@ Error PictureFeed::Load(const uint8_t** data, int32_t count) {
   size_t offset = *data && at >= start && at - start <= buffer_.size() ? at - start : next_;
   if (buffer_.size() - offset < static_cast<size_t>(count)) {
     const size_t tail = buffer_.size() - offset;
-    std::memmove(buffer_.data(), buffer_.data() + offset, tail);
+    if (tail > 0) std::memmove(buffer_.data(), buffer_.data() + offset, tail);
     int32_t length = 0, mark = 0;
     TRY(ForkLengthByRefNum(file_, &length));
     TRY(ForkMarkByRefNum(file_, &mark));

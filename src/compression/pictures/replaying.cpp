@@ -293,9 +293,14 @@ Error HoldPicture(const PictureSource& source, HeldPicture& held) {
     if (held.size < static_cast<int32_t>(sizeof(PictureRecord))) return Error::kBadParameter;
     bufferBytes = FileBufferBytes(held.size);
     if (static_cast<size_t>(held.size) <= bufferBytes) {
-      held.owned = TRY(ReadPictureFile(source.file));
-      held.picture = held.owned.Get();
-      return Error::kNone;
+      Result<OwnedPicture> whole = ReadPictureFile(source.file);
+      if (whole.error() != Error::kOutOfMemory) {
+        held.owned = TRY(std::move(whole));
+        held.picture = held.owned.Get();
+        return Error::kNone;
+      }
+      // Free memory is scattered: the picture streams through the smallest buffer.
+      bufferBytes = std::min<size_t>(kSmallFileBuffer, bufferBytes);
     }
   }
   held.feed.emplace(source.file, source.client, bufferBytes);

@@ -2,8 +2,11 @@
 // data brought to their codec through a buffer smaller than they are.
 #include <random>
 
+#include "compression/pictures/files.h"
 #include "compression/pictures/paper.h"
 #include "core/memory/memory.h"
+#include "harness/temp_files.h"
+#include "hvml/files.h"
 #include "hvml/geometry.h"
 #include "hvml/image_compression.h"
 #include "hvml/matrix.h"
@@ -90,7 +93,9 @@ struct ServedFile {
   }
 };
 
-TEST_CASE_FIXTURE(Started,
+struct WithFiles : TempFolder, Started {};
+
+TEST_CASE_FIXTURE(WithFiles,
                   "compressed data larger than the buffer that memory allows are read as the codec needs them") {
   constexpr Rect kNoise = RectOfSize(256, 128);
   constexpr Rect kDoubleNoise = RectOfSize(512, 256);
@@ -132,11 +137,104 @@ TEST_CASE_FIXTURE(Started,
   }
   CHECK(fromFile.Colors() == whole);
 
+  // From a file, the reader moves through it when the codec passes over data.
+  const TempFile file = File("picture");
+  file.Write(served.bytes);
+  FileRefNum fork = 0;
+  REQUIRE(OpenDataForkByPath(file.path.c_str(), 0, &fork) == Error::kNone);
+  Paper fromDisk(kDoubleNoise);
+  {
+    const LimitedBlocks limited(kSmallestBuffer + 100);
+    CHECK(DrawPictureFileCore(nullptr, fork, &kDoubleNoise, kDitherAsRecorded, nullptr, nullptr) == Error::kNone);
+  }
+  CHECK(fromDisk.Colors() == whole);
+  CloseForkByRefNum(fork);
+
   const auto [nothing, shortError] = PlayedWithin(picture, kDoubleNoise, kSmallestBuffer - 1);
   CHECK(shortError == Error::kOutOfMemory);
   CHECK(nothing == blank.Colors());
   ReleaseHandle(description);
   ReleaseHandle(picture);
+}
+
+template <typename Routine>
+Routine* RoutineOfCall(int16_t number) {
+  void* const routine = GetImageCompressionTrapAddress(number);
+  REQUIRE(routine);
+  return reinterpret_cast<Routine*>(routine);
+}
+
+std::string BytesAt(int16_t fork, int32_t at, int32_t count) {
+  std::string bytes(count, '\0');
+  REQUIRE(SetForkMarkByRefNum(fork, kPositionFromStart, at) == Error::kNone);
+  CHECK(ReadForkByRefNum(fork, &count, bytes.data()) == Error::kNone);
+  return bytes.substr(0, count);
+}
+
+TEST_CASE_FIXTURE(WithFiles, "a picture file's stream brings data into its buffer, writes through, and records") {
+  std::string contents;
+  for (int i = 0; i < 100; ++i) contents += static_cast<char>('!' + i);
+  const TempFile file = File("stream", contents);
+  FileRefNum fork = 0;
+  REQUIRE(OpenDataForkByPath(file.path.c_str(), 0, &fork) == Error::kNone);
+  compression::PictureFeed feed(fork, nullptr, 16);
+  const auto view = [](const uint8_t* data, size_t count) {
+    return std::string(reinterpret_cast<const char*>(data), count);
+  };
+
+  SUBCASE("loading") {
+    auto* const load = RoutineOfCall<std::remove_pointer_t<DataLoadingRoutine>>(-51);
+    const uint8_t* data = nullptr;
+    REQUIRE(load(nullptr, 10, &feed) == Error::kNone);
+    REQUIRE(load(&data, 8, &feed) == Error::kNone);
+    CHECK(view(data, 8) == contents.substr(10, 8));
+    // Bytes that the buffer holds stay where they are; those that it lacks come after the rest, at its start.
+    const uint8_t* const start = data;
+    data += 6;
+    REQUIRE(load(&data, 8, &feed) == Error::kNone);
+    CHECK(data == start + 6);
+    data += 8;
+    REQUIRE(load(&data, 8, &feed) == Error::kNone);
+    CHECK(data == start);
+    CHECK(view(data, 16) == contents.substr(24, 16));
+    // Past the end of the file the data are zeros.
+    REQUIRE(load(nullptr, 96, &feed) == Error::kNone);
+    data = nullptr;
+    REQUIRE(load(&data, 8, &feed) == Error::kNone);
+    CHECK(view(data, 8) == contents.substr(96) + std::string(4, '\0'));
+    CHECK(load(&data, 17, &feed) == Error::kBadParameter);
+  }
+
+  SUBCASE("writing") {
+    auto* const write = RoutineOfCall<std::remove_pointer_t<FlushRoutine>>(-50);
+    REQUIRE(write(nullptr, 4, &feed) == Error::kNone);
+    REQUIRE(write(reinterpret_cast<const uint8_t*>("WXYZ"), 4, &feed) == Error::kNone);
+    CHECK(BytesAt(fork, 0, 10) == contents.substr(0, 4) + "WXYZ" + contents.substr(8, 2));
+  }
+
+  SUBCASE("recording") {
+    auto* const put = RoutineOfCall<void(const void*, int16_t)>(-54);
+    const std::string chunk(300, 'p');
+    OwnedHandleTo<PictureRecord> picture(AllocateClearedHandle(sizeof(PictureRecord)).As<PictureRecord>());
+    put(chunk.data(), 10);  // Nothing is recorded into a file outside a compression.
+    compression::PictureFileWriter writer = {.file = fork, .picture = picture.Get()};
+    {
+      const ScopedValue current(compression::PictureFileWriter::current, &writer);
+      REQUIRE(SetForkLengthByRefNum(fork, 512) == Error::kNone);
+      REQUIRE(SetForkMarkByRefNum(fork, kPositionFromStart, 512) == Error::kNone);
+      put(chunk.data(), 200);
+      put(chunk.data(), 100);
+    }
+    CHECK(writer.position == 300);
+    CHECK(writer.error == Error::kNone);
+    CHECK(LoadBig<uint16_t>((*picture.Get())->storedSize) == 300);
+    CHECK(BytesAt(fork, 0, 100) == contents);
+    CHECK(BytesAt(fork, 512, 300) == chunk);
+    int32_t length = 0;
+    CHECK(ForkLengthByRefNum(fork, &length) == Error::kNone);
+    CHECK(length == 812);
+  }
+  CloseForkByRefNum(fork);
 }
 
 }  // namespace
