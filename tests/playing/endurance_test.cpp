@@ -1,0 +1,284 @@
+// The library started, used and stopped over and over in one process, and several movies playing at once on threads
+// of their own. Nothing that the library takes from the system may stay behind, and nothing may wait for ever.
+//
+// HVML_CYCLES and HVML_ROUNDS lengthen the runs; `./dev soak` runs them long.
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <string>
+
+#include "components/sound_handler/fixture.h"
+#include "harness/host_window.h"
+#include "harness/process_use.h"
+#include "harness/temp_files.h"
+#include "hvml/movie_controller.h"
+#include "hvml/sound_components.h"
+#include "hvml/window_manager.h"
+
+namespace hvml {
+namespace {
+
+namespace mc = movie_controller;
+
+int Setting(const char* name, int otherwise) {
+  const char* text = std::getenv(name);
+  return text && std::atoi(text) > 0 ? std::atoi(text) : otherwise;
+}
+
+/// What may stay behind after the first few lives, which fill the caches of the library and of the system. Each
+/// opening of the sound device leaves Wine's record of an audio session (68 bytes in Wine 8); a lock that is contended
+/// for the first time gets a semaphore, which it keeps.
+UseAllowance AllowanceFor(int lives) {
+  constexpr int64_t kNoise = 8 * 1024, kAudioSessionBytes = 128;
+  return {.runtimeHeapBytes = kNoise,
+          .systemHeapBytes = kNoise + lives * kAudioSessionBytes,
+          .committedBytes = 256 * 1024,
+          .kernelHandles = 2};
+}
+
+/// Frames in rle, with a key every ten, and a tone beside them for the whole of the movie.
+void WriteMovieWithSound(const FileSpec& spec) {
+  constexpr NumberedFrames kFrames = {.count = 90, .codec = "rle "_cc, .keyEvery = 10};
+  FileRefNum file = 0;
+  Movie movie = nullptr;
+  Must(CreateMovieFile(&spec, 0, 0, kCreateDeletingExisting | kCreateWithoutResourceFork, &file, &movie));
+  AddNumberedTrack(movie, kFrames);
+
+  const TimeValue duration = kFrames.count * kFrameDuration;
+  Samples tone(duration * kFramesPerUnit);
+  for (size_t i = 0; i < tone.size(); ++i) tone[i] = ByteSwapped(static_cast<int16_t>(i % 48 < 24 ? 3000 : -3000));
+  const Track sound =
+      AddSoundTrack(movie, {}, ByteView(reinterpret_cast<const uint8_t*>(tone.data()), 2 * tone.size()), tone.size());
+  Insert(sound, 0, duration);
+
+  // The media went into the file's data atom, whose size goes at its head.
+  int32_t dataAtomSize = 0;
+  Must(GetOpenMovieFileSize(file, &dataAtomSize));
+  dataAtomSize = ByteSwapped(dataAtomSize);
+  Must(WriteOpenMovieFile(file, sizeof dataAtomSize, &dataAtomSize, 0, nullptr));
+  int16_t place = kMovieInDataFork;
+  Must(AddMovieResource(movie, file, &place, nullptr));
+  DisposeMovie(movie);
+  Must(CloseMovieFile(file));
+}
+
+LRESULT CALLBACK PlainWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+const char* WindowClass() {
+  static const char* const name = [] {
+    const WNDCLASSA windowClass = {.lpfnWndProc = PlainWindowProcedure,
+                                   .hInstance = GetModuleHandleA(nullptr),
+                                   .hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)),
+                                   .lpszClassName = "Endurance"};
+    REQUIRE(RegisterClassA(&windowClass));
+    return windowClass.lpszClassName;
+  }();
+  return name;
+}
+
+/// Where a player has got to, for the watchdog. Written by the player's thread, read by the test's.
+struct Progress {
+  void Reach(const char* where) {
+    stage.store(where);
+    lastTick.store(GetTickCount());
+  }
+
+  std::atomic<const char*> stage = "not started";
+  std::atomic<DWORD> lastTick = GetTickCount();
+  std::atomic<int> round = 0;
+};
+
+/// Why a player could not play, or null. Only the test's own thread may CHECK, so players answer instead.
+using Trouble = const char*;
+
+/// Opens the movie in a window of its own, plays it with a controller until it has played for a while with its sound
+/// heard, stops it, and takes everything down again, as a host does.
+Trouble PlayOnce(const FileSpec& spec, Progress& progress) {
+  constexpr TimeValue kPlayFor = 12 * kFrameDuration;
+  constexpr Rect kArea = {0, 0, 16 + kControllerBarHeight, 64};
+
+  progress.Reach("opening the movie");
+  Movie movie = nullptr;
+  if (Failed(NewMovieFromDataFork(&movie, &spec, kNewMovieActive, nullptr))) return "the movie did not open";
+
+  progress.Reach("making the window");
+  const HWND native = CreateWindowA(WindowClass(), "Endurance", WS_POPUP | WS_VISIBLE, 0, 0, kArea.right, kArea.bottom,
+                                    nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  const ToolboxWindow window = AdoptNativeWindow(native, nullptr);
+  SetMovieDestination(movie, &window->port, nullptr);
+  const ComponentInstance controller = NewMovieController(movie, &kArea, kNewControllerTopLeft);
+
+  Trouble trouble = controller == ComponentId::kNone ? "no controller" : nullptr;
+  if (!trouble) {
+    progress.Reach("playing");
+    mc::PerformAction(controller, ControllerAction::kPrerollAndPlay, kAtPreferredRate);
+    Component device = ComponentId::kNone;
+    GetDefaultOutputDevice(&device);
+    bool heard = false;
+    const bool played = Eventually([&] {
+      PumpMessages();
+      mc::Idle(controller);
+      int16_t busy = 0;
+      heard = heard || (!Failed(GetOutputDeviceInfo(device, kSoundInfoHardwareBusy, &busy)) && busy);
+      progress.Reach("playing");
+      return heard && GetMovieTime(movie, nullptr) >= kPlayFor;
+    });
+    if (!played) trouble = heard ? "the movie's time stood still" : "the sound was never heard";
+    if (const int32_t status = GetMovieStatus(movie, nullptr); !trouble && status) trouble = "a track failed";
+
+    progress.Reach("stopping");
+    mc::PerformAction(controller, ControllerAction::kPlay, 0);
+    mc::Idle(controller);
+  }
+
+  progress.Reach("disposing");
+  DisposeMovieController(controller);
+  DisposeMovie(movie);
+  ReleaseNativeWindowRecord(window);
+  DestroyWindow(native);
+  PumpMessages();
+  progress.Reach("done");
+  return trouble;
+}
+
+/// A life of the library, from its start to its end, with one movie played in it.
+Trouble OneLife(const FileSpec& spec) {
+  if (Failed(InitializeMediaLayer(0))) return "the library did not start";
+  Trouble trouble = Failed(RegisterClientProcess()) ? "the process could not register" : nullptr;
+  if (!trouble) {
+    Progress progress;
+    trouble = PlayOnce(spec, progress);
+    UnregisterClientProcess();
+  }
+  TerminateMediaLayer();
+  return trouble;
+}
+
+struct MovieOnDisk : TempFolder {
+  MovieOnDisk() {
+    REQUIRE(InitializeMediaLayer(kStartWithGdiOnly) == Error::kNone);
+    REQUIRE(RegisterClientProcess() == Error::kNone);
+    WriteMovieWithSound(file.spec);
+    UnregisterClientProcess();
+    TerminateMediaLayer();
+  }
+
+  const TempFile file = File("endurance.mov");
+};
+
+TEST_CASE_FIXTURE(MovieOnDisk, "A life of the library, lived over and over, leaves nothing behind") {
+  constexpr int kWarmUps = 3;
+  const int cycles = Setting("HVML_CYCLES", 10);
+  for (int i = 0; i < kWarmUps; ++i) REQUIRE(OneLife(file.spec) == nullptr);
+
+  const ProcessUse before = ProcessUse::Now();
+  for (int cycle = 1; cycle <= cycles; ++cycle) {
+    const Trouble trouble = OneLife(file.spec);
+    INFO("in life ", cycle);
+    REQUIRE(trouble == nullptr);
+  }
+  const ProcessUse after = ProcessUse::Now();
+
+  PrintUse("after warming up", before);
+  PrintUse(("after " + std::to_string(cycles) + " more lives").c_str(), after);
+  const std::string growth = GrowthBeyond(before, after, AllowanceFor(cycles));
+  CHECK_MESSAGE(growth.empty(), growth);
+}
+
+// Several players at once, each on a thread of its own, round after round; a watchdog names the threads that stop
+// moving instead of letting the test hang.
+
+constexpr int kPlayers = 4;
+constexpr DWORD kStallMilliseconds = 60'000;
+
+struct Player {
+  static DWORD WINAPI Run(void* self) {
+    auto& player = *static_cast<Player*>(self);
+    player.trouble = PlayOnce(*player.spec, player.progress);
+    return 0;
+  }
+
+  const FileSpec* spec = nullptr;
+  Progress progress;
+  Trouble trouble = nullptr;
+  HANDLE thread = nullptr;
+  DWORD id = 0;
+};
+
+/// What each player was doing, and where its thread is, for `addr2line`.
+std::string DescribeStall(std::array<Player, kPlayers>& players) {
+  std::string report = "the players stopped moving:\n";
+  for (Player& player : players) {
+    CONTEXT context = {.ContextFlags = CONTEXT_CONTROL};
+    const bool stopped = SuspendThread(player.thread) != static_cast<DWORD>(-1);
+    const bool read = stopped && GetThreadContext(player.thread, &context);
+    if (stopped) ResumeThread(player.thread);
+    HMODULE module = nullptr;
+    char moduleName[MAX_PATH] = "?";
+    if (read &&
+        GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           reinterpret_cast<const char*>(context.Eip), &module)) {
+      GetModuleFileNameA(module, moduleName, sizeof moduleName);
+    }
+    char line[MAX_PATH + 160];
+    std::snprintf(line, sizeof line, "  thread %lu: %s, %lu ms ago; at %#lx (+%#lx in %s)\n", player.id,
+                  player.progress.stage.load(), GetTickCount() - player.progress.lastTick.load(),
+                  read ? context.Eip : 0ul, read ? context.Eip - reinterpret_cast<DWORD>(module) : 0ul, moduleName);
+    report += line;
+  }
+  return report;
+}
+
+/// Plays a movie on each thread at once; false, with a report of every thread's state, if one of them stalls.
+bool PlayTogether(const FileSpec& spec, std::array<Player, kPlayers>& players) {
+  for (Player& player : players) {
+    player.spec = &spec;
+    player.thread = CreateThread(nullptr, 0, Player::Run, &player, 0, &player.id);
+    REQUIRE(player.thread);
+  }
+  HANDLE threads[kPlayers];
+  for (int i = 0; i < kPlayers; ++i) threads[i] = players[i].thread;
+  constexpr DWORD kWatchEvery = 500;
+  while (WaitForMultipleObjects(kPlayers, threads, true, kWatchEvery) == WAIT_TIMEOUT) {
+    for (Player& player : players) {
+      if (GetTickCount() - player.progress.lastTick.load() > kStallMilliseconds) {
+        FAIL_CHECK(DescribeStall(players));
+        return false;
+      }
+    }
+  }
+  for (Player& player : players) CloseHandle(player.thread);
+  return true;
+}
+
+TEST_CASE_FIXTURE(MovieOnDisk, "Four movies play at once on threads of their own, without a deadlock or a leak") {
+  const int rounds = Setting("HVML_ROUNDS", 3);
+  REQUIRE(InitializeMediaLayer(0) == Error::kNone);
+  REQUIRE(RegisterClientProcess() == Error::kNone);
+
+  ProcessUse before;
+  for (int round = 0; round <= rounds; ++round) {
+    std::array<Player, kPlayers> players;
+    // A deadlock leaves threads that cannot be ended safely, so the program ends here with what it found.
+    if (!PlayTogether(file.spec, players)) std::_Exit(1);
+    for (const Player& player : players) {
+      INFO("in round ", round, " on thread ", player.id);
+      CHECK(player.trouble == nullptr);
+    }
+    // The first round is the warm-up.
+    if (round == 0) before = ProcessUse::Now();
+  }
+  const ProcessUse after = ProcessUse::Now();
+
+  UnregisterClientProcess();
+  TerminateMediaLayer();
+  PrintUse("after the first round", before);
+  PrintUse(("after " + std::to_string(rounds) + " more").c_str(), after);
+  const std::string growth = GrowthBeyond(before, after, AllowanceFor(rounds));
+  CHECK_MESSAGE(growth.empty(), growth);
+}
+
+}  // namespace
+}  // namespace hvml
