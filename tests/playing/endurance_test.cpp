@@ -26,12 +26,12 @@ int Setting(const char* name, int otherwise) {
 }
 
 /// What may stay behind after the first few lives, which fill the caches of the library and of the system. Each
-/// opening of the sound device leaves Wine's record of an audio session (68 bytes in Wine 8); a lock that is contended
-/// for the first time gets a semaphore, which it keeps.
+/// opening of DirectSound leaves Wine's record of an audio session (68 bytes in Wine 8); a lock that is contended for
+/// the first time gets a semaphore, which it keeps.
 UseAllowance AllowanceFor(int lives) {
-  constexpr int64_t kNoise = 8 * 1024, kAudioSessionBytes = 128;
-  return {.runtimeHeapBytes = kNoise,
-          .systemHeapBytes = kNoise + lives * kAudioSessionBytes,
+  constexpr int64_t kAudioSessionBytes = 96;
+  return {.runtimeHeapBytes = 512,
+          .systemHeapBytes = 1024 + lives * kAudioSessionBytes,
           .committedBytes = 256 * 1024,
           .kernelHandles = 2};
 }
@@ -143,10 +143,23 @@ Trouble PlayOnce(const FileSpec& spec, Progress& progress) {
   return trouble;
 }
 
+/// The output devices take turns, so that both are opened and closed again and again.
+constexpr FourCc kDevices[] = {kDirectSoundDevice, kWaveOutDevice};
+
+/// Makes the device the one that movies play on, as long as no sound is playing.
+Trouble ChooseDevice(FourCc subtype) {
+  SetSelectorValue(kSoundHardwareFeature, subtype);
+  Component device = ComponentId::kNone;
+  ComponentKey key = {};
+  if (Failed(GetDefaultOutputDevice(&device)) || Failed(DescribeComponent(device, &key, {}, {}, {})))
+    return "there is no output device";
+  return key.subtype == subtype ? nullptr : "the device was not the one chosen";
+}
+
 /// A life of the library, from its start to its end, with one movie played in it.
-Trouble OneLife(const FileSpec& spec) {
+Trouble OneLife(const FileSpec& spec, FourCc device) {
   if (Failed(InitializeMediaLayer(0))) return "the library did not start";
-  Trouble trouble = Failed(RegisterClientProcess()) ? "the process could not register" : nullptr;
+  Trouble trouble = Failed(RegisterClientProcess()) ? "the process could not register" : ChooseDevice(device);
   if (!trouble) {
     Progress progress;
     trouble = PlayOnce(spec, progress);
@@ -171,11 +184,11 @@ struct MovieOnDisk : TempFolder {
 TEST_CASE_FIXTURE(MovieOnDisk, "A life of the library, lived over and over, leaves nothing behind") {
   constexpr int kWarmUps = 3;
   const int cycles = Setting("HVML_CYCLES", 10);
-  for (int i = 0; i < kWarmUps; ++i) REQUIRE(OneLife(file.spec) == nullptr);
+  for (int i = 0; i < kWarmUps; ++i) REQUIRE(OneLife(file.spec, kDevices[i % 2]) == nullptr);
 
   const ProcessUse before = ProcessUse::Now();
   for (int cycle = 1; cycle <= cycles; ++cycle) {
-    const Trouble trouble = OneLife(file.spec);
+    const Trouble trouble = OneLife(file.spec, kDevices[cycle % 2]);
     INFO("in life ", cycle);
     REQUIRE(trouble == nullptr);
   }
@@ -207,26 +220,42 @@ struct Player {
   DWORD id = 0;
 };
 
-/// What each player was doing, and where its thread is, for `addr2line`.
+/// An address, with its module and its offset there, for `addr2line`.
+std::string Place(DWORD address) {
+  HMODULE module = nullptr;
+  char name[MAX_PATH] = "?";
+  constexpr DWORD kByAddress = GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT;
+  if (GetModuleHandleExA(kByAddress, reinterpret_cast<const char*>(address), &module))
+    GetModuleFileNameA(module, name, sizeof name);
+  char place[MAX_PATH + 32];
+  std::snprintf(place, sizeof place, " %#lx (+%#lx in %s)", address, address - reinterpret_cast<DWORD>(module), name);
+  return place;
+}
+
+bool IsRunning(HANDLE thread) { return WaitForSingleObject(thread, 0) == WAIT_TIMEOUT; }
+
+/// What each player was doing, and the calls that its thread is in, found by following the frame pointers, which
+/// the test build keeps.
 std::string DescribeStall(std::array<Player, kPlayers>& players) {
+  constexpr int kDeepest = 12;
   std::string report = "the players stopped moving:\n";
   for (Player& player : players) {
-    CONTEXT context = {.ContextFlags = CONTEXT_CONTROL};
-    const bool stopped = SuspendThread(player.thread) != static_cast<DWORD>(-1);
-    const bool read = stopped && GetThreadContext(player.thread, &context);
-    if (stopped) ResumeThread(player.thread);
-    HMODULE module = nullptr;
-    char moduleName[MAX_PATH] = "?";
-    if (read &&
-        GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                           reinterpret_cast<const char*>(context.Eip), &module)) {
-      GetModuleFileNameA(module, moduleName, sizeof moduleName);
-    }
-    char line[MAX_PATH + 160];
-    std::snprintf(line, sizeof line, "  thread %lu: %s, %lu ms ago; at %#lx (+%#lx in %s)\n", player.id,
-                  player.progress.stage.load(), GetTickCount() - player.progress.lastTick.load(),
-                  read ? context.Eip : 0ul, read ? context.Eip - reinterpret_cast<DWORD>(module) : 0ul, moduleName);
+    char line[160];
+    std::snprintf(line, sizeof line, "  thread %lu: %s, %lu ms ago%s\n", player.id, player.progress.stage.load(),
+                  GetTickCount() - player.progress.lastTick.load(), IsRunning(player.thread) ? "" : ", and ended");
     report += line;
+    if (!IsRunning(player.thread) || SuspendThread(player.thread) == static_cast<DWORD>(-1)) continue;
+    CONTEXT context = {.ContextFlags = CONTEXT_CONTROL};
+    if (GetThreadContext(player.thread, &context)) {
+      report += "    at" + Place(context.Eip) + "\n";
+      auto frame = reinterpret_cast<const DWORD*>(context.Ebp);
+      for (int depth = 0; depth < kDeepest && !IsBadReadPtr(frame, 2 * sizeof(DWORD)) && frame[1]; ++depth) {
+        report += "    from" + Place(frame[1]) + "\n";
+        if (frame[0] <= reinterpret_cast<DWORD>(frame)) break;
+        frame = reinterpret_cast<const DWORD*>(frame[0]);
+      }
+    }
+    ResumeThread(player.thread);
   }
   return report;
 }
@@ -243,7 +272,7 @@ bool PlayTogether(const FileSpec& spec, std::array<Player, kPlayers>& players) {
   constexpr DWORD kWatchEvery = 500;
   while (WaitForMultipleObjects(kPlayers, threads, true, kWatchEvery) == WAIT_TIMEOUT) {
     for (Player& player : players) {
-      if (GetTickCount() - player.progress.lastTick.load() > kStallMilliseconds) {
+      if (IsRunning(player.thread) && GetTickCount() - player.progress.lastTick.load() > kStallMilliseconds) {
         FAIL_CHECK(DescribeStall(players));
         return false;
       }
@@ -255,29 +284,35 @@ bool PlayTogether(const FileSpec& spec, std::array<Player, kPlayers>& players) {
 
 TEST_CASE_FIXTURE(MovieOnDisk, "Four movies play at once on threads of their own, without a deadlock or a leak") {
   const int rounds = Setting("HVML_ROUNDS", 3);
-  REQUIRE(InitializeMediaLayer(0) == Error::kNone);
-  REQUIRE(RegisterClientProcess() == Error::kNone);
+  // The default device is chosen once in each life of the library.
+  for (const FourCc device : kDevices) {
+    const std::string deviceName = device == kWaveOutDevice ? "waveOut" : "DirectSound";
+    INFO("on ", deviceName);
+    REQUIRE(InitializeMediaLayer(0) == Error::kNone);
+    REQUIRE(RegisterClientProcess() == Error::kNone);
+    REQUIRE(ChooseDevice(device) == nullptr);
 
-  ProcessUse before;
-  for (int round = 0; round <= rounds; ++round) {
-    std::array<Player, kPlayers> players;
-    // A deadlock leaves threads that cannot be ended safely, so the program ends here with what it found.
-    if (!PlayTogether(file.spec, players)) std::_Exit(1);
-    for (const Player& player : players) {
-      INFO("in round ", round, " on thread ", player.id);
-      CHECK(player.trouble == nullptr);
+    ProcessUse before;
+    for (int round = 0; round <= rounds; ++round) {
+      std::array<Player, kPlayers> players;
+      // A deadlock leaves threads that cannot be ended safely, so the program ends here with what it found.
+      if (!PlayTogether(file.spec, players)) std::_Exit(1);
+      for (const Player& player : players) {
+        INFO("in round ", round, " on thread ", player.id);
+        CHECK(player.trouble == nullptr);
+      }
+      // The first round is the warm-up.
+      if (round == 0) before = ProcessUse::Now();
     }
-    // The first round is the warm-up.
-    if (round == 0) before = ProcessUse::Now();
-  }
-  const ProcessUse after = ProcessUse::Now();
+    const ProcessUse after = ProcessUse::Now();
 
-  UnregisterClientProcess();
-  TerminateMediaLayer();
-  PrintUse("after the first round", before);
-  PrintUse(("after " + std::to_string(rounds) + " more").c_str(), after);
-  const std::string growth = GrowthBeyond(before, after, AllowanceFor(rounds));
-  CHECK_MESSAGE(growth.empty(), growth);
+    UnregisterClientProcess();
+    TerminateMediaLayer();
+    PrintUse("after the first round", before);
+    PrintUse(("after " + std::to_string(rounds) + " more").c_str(), after);
+    const std::string growth = GrowthBeyond(before, after, AllowanceFor(rounds));
+    CHECK_MESSAGE(growth.empty(), growth);
+  }
 }
 
 }  // namespace
