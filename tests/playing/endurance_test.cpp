@@ -1,7 +1,7 @@
 // The library started, used and stopped over and over in one process, and several movies playing at once on threads
 // of their own. Nothing that the library takes from the system may stay behind, and nothing may wait for ever.
 //
-// HVML_CYCLES and HVML_ROUNDS lengthen the runs; `./dev soak` runs them long.
+// HVML_LIVES and HVML_ROUNDS lengthen the runs; `./dev soak` runs them long.
 #include <array>
 #include <atomic>
 #include <cstdlib>
@@ -87,7 +87,6 @@ struct Progress {
 
   std::atomic<const char*> stage = "not started";
   std::atomic<DWORD> lastTick = GetTickCount();
-  std::atomic<int> round = 0;
 };
 
 /// Why a player could not play, or null. Only the test's own thread may CHECK, so players answer instead.
@@ -107,10 +106,15 @@ Trouble PlayOnce(const FileSpec& spec, Progress& progress) {
   const HWND native = CreateWindowA(WindowClass(), "Endurance", WS_POPUP | WS_VISIBLE, 0, 0, kArea.right, kArea.bottom,
                                     nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   const ToolboxWindow window = AdoptNativeWindow(native, nullptr);
-  SetMovieDestination(movie, &window->port, nullptr);
-  const ComponentInstance controller = NewMovieController(movie, &kArea, kNewControllerTopLeft);
+  ComponentInstance controller = ComponentId::kNone;
+  if (window) {
+    SetMovieDestination(movie, &window->port, nullptr);
+    controller = NewMovieController(movie, &kArea, kNewControllerTopLeft);
+  }
 
-  Trouble trouble = controller == ComponentId::kNone ? "no controller" : nullptr;
+  Trouble trouble = !window                            ? "the window was not adopted"
+                    : controller == ComponentId::kNone ? "no controller"
+                                                       : nullptr;
   if (!trouble) {
     progress.Reach("playing");
     mc::PerformAction(controller, ControllerAction::kPrerollAndPlay, kAtPreferredRate);
@@ -146,7 +150,8 @@ Trouble PlayOnce(const FileSpec& spec, Progress& progress) {
 /// The output devices take turns, so that both are opened and closed again and again.
 constexpr FourCc kDevices[] = {kDirectSoundDevice, kWaveOutDevice};
 
-/// Makes the device the one that movies play on, as long as no sound is playing.
+/// Makes the device the one that movies play on. The library settles on one the first time it is asked, so this
+/// comes first in each of its lives.
 Trouble ChooseDevice(FourCc subtype) {
   SetSelectorValue(kSoundHardwareFeature, subtype);
   Component device = ComponentId::kNone;
@@ -183,20 +188,20 @@ struct MovieOnDisk : TempFolder {
 
 TEST_CASE_FIXTURE(MovieOnDisk, "A life of the library, lived over and over, leaves nothing behind") {
   constexpr int kWarmUps = 3;
-  const int cycles = Setting("HVML_CYCLES", 10);
+  const int lives = Setting("HVML_LIVES", 10);
   for (int i = 0; i < kWarmUps; ++i) REQUIRE(OneLife(file.spec, kDevices[i % 2]) == nullptr);
 
   const ProcessUse before = ProcessUse::Now();
-  for (int cycle = 1; cycle <= cycles; ++cycle) {
-    const Trouble trouble = OneLife(file.spec, kDevices[cycle % 2]);
-    INFO("in life ", cycle);
+  for (int life = 1; life <= lives; ++life) {
+    const Trouble trouble = OneLife(file.spec, kDevices[life % 2]);
+    INFO("in life ", life);
     REQUIRE(trouble == nullptr);
   }
   const ProcessUse after = ProcessUse::Now();
 
   PrintUse("after warming up", before);
-  PrintUse(("after " + std::to_string(cycles) + " more lives").c_str(), after);
-  const std::string growth = GrowthBeyond(before, after, AllowanceFor(cycles));
+  PrintUse(("after " + std::to_string(lives) + " more lives").c_str(), after);
+  const std::string growth = GrowthBeyond(before, after, AllowanceFor(lives));
   CHECK_MESSAGE(growth.empty(), growth);
 }
 
@@ -284,7 +289,6 @@ bool PlayTogether(const FileSpec& spec, std::array<Player, kPlayers>& players) {
 
 TEST_CASE_FIXTURE(MovieOnDisk, "Four movies play at once on threads of their own, without a deadlock or a leak") {
   const int rounds = Setting("HVML_ROUNDS", 3);
-  // The default device is chosen once in each life of the library.
   for (const FourCc device : kDevices) {
     const std::string deviceName = device == kWaveOutDevice ? "waveOut" : "DirectSound";
     INFO("on ", deviceName);
