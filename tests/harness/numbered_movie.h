@@ -135,13 +135,8 @@ inline Track AddNumberedTrack(Movie movie, const NumberedFrames& frames) {
   return track;
 }
 
-/// Writes a movie with a track for each of `tracks`, complete in one file.
-inline void WriteNumberedMovie(const FileSpec& spec, std::initializer_list<NumberedFrames> tracks) {
-  FileRefNum file = 0;
-  Movie movie = nullptr;
-  Must(CreateMovieFile(&spec, 0, 0, kCreateDeletingExisting | kCreateWithoutResourceFork, &file, &movie));
-  for (const NumberedFrames& frames : tracks) AddNumberedTrack(movie, frames);
-
+/// Completes a movie made by CreateMovieFile, whose media went into the file's data atom, and closes both.
+inline void FinishMovieFile(FileRefNum file, Movie movie) {
   int32_t dataAtomSize = 0;
   Must(GetOpenMovieFileSize(file, &dataAtomSize));
   dataAtomSize = ByteSwapped(dataAtomSize);
@@ -150,6 +145,15 @@ inline void WriteNumberedMovie(const FileSpec& spec, std::initializer_list<Numbe
   Must(AddMovieResource(movie, file, &place, nullptr));
   DisposeMovie(movie);
   Must(CloseMovieFile(file));
+}
+
+/// Writes a movie with a track for each of `tracks`, complete in one file.
+inline void WriteNumberedMovie(const FileSpec& spec, std::initializer_list<NumberedFrames> tracks) {
+  FileRefNum file = 0;
+  Movie movie = nullptr;
+  Must(CreateMovieFile(&spec, 0, 0, kCreateDeletingExisting | kCreateWithoutResourceFork, &file, &movie));
+  for (const NumberedFrames& frames : tracks) AddNumberedTrack(movie, frames);
+  FinishMovieFile(file, movie);
 }
 
 /// An active movie for the length of a scope, which passes for a Movie. Declare it after what it draws into.

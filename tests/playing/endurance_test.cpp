@@ -51,24 +51,12 @@ void WriteMovieWithSound(const FileSpec& spec) {
       AddSoundTrack(movie, {}, ByteView(reinterpret_cast<const uint8_t*>(tone.data()), 2 * tone.size()), tone.size());
   Insert(sound, 0, duration);
 
-  // The media went into the file's data atom, whose size goes at its head.
-  int32_t dataAtomSize = 0;
-  Must(GetOpenMovieFileSize(file, &dataAtomSize));
-  dataAtomSize = ByteSwapped(dataAtomSize);
-  Must(WriteOpenMovieFile(file, sizeof dataAtomSize, &dataAtomSize, 0, nullptr));
-  int16_t place = kMovieInDataFork;
-  Must(AddMovieResource(movie, file, &place, nullptr));
-  DisposeMovie(movie);
-  Must(CloseMovieFile(file));
-}
-
-LRESULT CALLBACK PlainWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcA(window, message, wParam, lParam);
+  FinishMovieFile(file, movie);
 }
 
 const char* WindowClass() {
   static const char* const name = [] {
-    const WNDCLASSA windowClass = {.lpfnWndProc = PlainWindowProcedure,
+    const WNDCLASSA windowClass = {.lpfnWndProc = DefWindowProcA,
                                    .hInstance = GetModuleHandleA(nullptr),
                                    .hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)),
                                    .lpszClassName = "Endurance"};
