@@ -59,6 +59,16 @@ void OnTimeJump(TimeCallback, Word refCon) {
   FollowJump(movie);
 }
 
+/// The handlers are about to be told the time afresh. A jump that still waits for the movie task, such as the one that
+/// a sound track's clock announces when the movie takes it, would only stop again what they start.
+void SpendWaitingJump(Movie movie) {
+  const TimeCallback jump = (*movie)->jumpCallback;
+  if (!jump || !TimeCallbackIsWaiting(jump)) return;
+  Disarm(jump);
+  Arm(jump, OnTimeJump, movie);
+  (*movie)->needsRedraw = true;
+}
+
 /// Hosts that carry these resources start movies without ever activating them.
 bool HostExpectsActivation() { return CountResourcesOfTypeInChain("XCOD"_cc) > 0; }
 
@@ -110,6 +120,7 @@ void SetMovieActive(Movie movie, bool active) {
 Error PrepareMovieForTime(Movie movie, TimeValue time, Fixed rate) {
   MovieRecord& record = **movie;
   if (rate == 0) rate = record.header.preferredRate;
+  SpendWaitingJump(movie);
   UpdateMovieLayout(movie, time);
   const Error outcome = VisitTracks(movie, [=](Track track) { return PrepareTrack(track, time, rate); });
   TellEnabledTracks(movie, media_handler::FlushPlayback);

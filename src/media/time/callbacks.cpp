@@ -206,6 +206,12 @@ void CancelTimeCallback(TimeCallback either) {
   if (Callback* callback = OwnerOf(either)) Disarm(*callback);
 }
 
+bool TimeCallbackIsWaiting(TimeCallback either) {
+  TimeLock lock;
+  const Callback* callback = OwnerOf(either);
+  return callback && HasFired(*callback);
+}
+
 void FireTimeCallback(TimeCallback either) {
   TimeLock lock;
   Callback* callback = OwnerOf(either);

@@ -12,6 +12,8 @@ TimeBase GetTimeCallbackTimeBase(TimeCallback callback);
 Error ScheduleTimeCallback(TimeCallback callback, TimeCallbackRoutine* routine, Word refCon, int32_t param1,
                            int32_t param2, int32_t param3);
 void CancelTimeCallback(TimeCallback callback);
+/// It has fired and waits in the queue for its class to run.
+bool TimeCallbackIsWaiting(TimeCallback callback);
 
 void FireTimeCallback(TimeCallback callback);
 Error MarkTimeCallback(TimeCallback callback);

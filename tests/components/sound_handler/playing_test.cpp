@@ -257,6 +257,46 @@ TEST_CASE_FIXTURE(MoviesStarted, "on the channel's clock each frame is drawn wit
   CHECK(worst <= 1);
 }
 
+TEST_CASE_FIXTURE(MoviesStarted, "on the channel's clock a movie whose first turn comes late is heard from its start") {
+  SoundCapture capture{kSampleRate << 16, kStepFrames};
+  capture.MakeDefault();
+  const Movie movie = NewEmptyMovie(kNewMovieActive);
+  const Track track = AddRampMedia(movie, 1200);
+  Insert(track, 0, 1200);
+  ComponentInstance clock = ComponentId::kNone;
+  Must(media_handler::GetSoundClock(GetMediaHandler(GetTrackMedia(track)), &clock));
+  REQUIRE(GetTimeBaseMasterClock(AttachMovieTimeCallbacks(movie)) == clock);
+
+  capture.Pull(kStepFrames);
+  StartMovie(movie);
+  // Pulled as a device would be, in step with the clock: the start is the timer's to make.
+  Samples heard;
+  int64_t pulled = 0;
+  const auto hearFor = [&](DWORD milliseconds, bool served) {
+    for (const DWORD start = GetTickCount(); GetTickCount() - start < milliseconds; Sleep(2)) {
+      if (served) MovieServiceTask(movie, 0);
+      for (; pulled <= int64_t{GetMovieTime(movie, nullptr)} * kFramesPerUnit; pulled += kStepFrames) {
+        const Samples block = capture.Pull(kStepFrames);
+        heard.insert(heard.end(), block.begin(), block.end());
+      }
+    }
+  };
+  hearFor(150, false);
+  hearFor(300, true);
+  DisposeMovie(movie);
+
+  const Samples left = SideOf(heard, 0);
+  const auto first = std::ranges::find_if(left, [](int16_t sample) { return sample != 0; });
+  // The timer may start it a little late, but then it goes on unbroken past the first turn, some 90 units in.
+  REQUIRE(first != left.end());
+  CHECK(*first <= RampAt(kStepFrames));
+  constexpr int32_t kHeard = 240 * kFramesPerUnit;
+  REQUIRE(left.end() - first >= kHeard);
+  Samples wanted(kHeard);
+  std::iota(wanted.begin(), wanted.end(), *first);
+  CheckSound(Samples(first, first + kHeard), wanted);
+}
+
 /// Stands in for a component that places sound in space: it passes every other call on to its source, and keeps the
 /// last placement that it is told.
 struct Localizer {

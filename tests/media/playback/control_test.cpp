@@ -70,6 +70,29 @@ TEST_CASE_FIXTURE(Stage, "handlers hear once of each jump and change of rate, wh
   CHECK(GetMovieEffectiveRate(movie) == -12);
 }
 
+TEST_CASE_FIXTURE(Stage, "a start is no jump, and a jump that waits for the movie's turn is spent by it") {
+  Painter& a = PainterOf(AddTrack('a', 0, 4));
+  const TimeBase base = AttachMovieTimeCallbacks(movie);
+  // A new clock is announced as a jump, which the handlers would hear of at the movie's next turn.
+  REQUIRE(SetMovieMasterClock(movie, clock, nullptr) == Error::kNone);
+
+  int jumps = 0;
+  const TimeCallback probe = MakeTimeCallback(base, kCallbackAtTimeJump);
+  const auto count = [](TimeCallback, Word counter) { ++*FromWords<int*>(counter); };
+  REQUIRE(ScheduleTimeCallback(probe, count, ToWords(&jumps), 0, 0, 0) == Error::kNone);
+  a.log.clear();
+  StartMovie(movie);
+  After(30);
+  CHECK(a.TakeLog() == "P 0 65536;F;R 65536;");
+  CHECK(jumps == 0);
+
+  SetMovieTimeValue(movie, 300);
+  After();
+  CHECK(a.TakeLog() == "J;");
+  CHECK(jumps == 1);
+  DisposeTimeCallback(probe);
+}
+
 TEST_CASE_FIXTURE(Stage, "a looping movie is laid out again as it comes round") {
   AddTrack('a', 0, 4);
   AddTrack('b', 4, 8, {{500, 0, k1}});
