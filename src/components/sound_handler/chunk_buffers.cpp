@@ -202,7 +202,7 @@ Error PreloadRange(Handler& sound, int32_t time, int32_t duration, uint32_t flag
   constexpr int64_t kSecondsOfRange = 2;
   if (flags & kPreloadWithoutProgress) {
     const int32_t index = TRY(DescriptionIndexAt(sound, time));
-    if (TRY(DescriptionNumbered(sound, index)).sampleSize > 8) return Error::kNone;
+    if (TRY(DescriptionFieldsNumbered(sound, index)).sampleSize > 8) return Error::kNone;
   }
   sound.preload = flags & kPreloadWithoutProgress ? Preload::kWithoutProgress : Preload::kWithProgress;
   if (flags & (kPreloadThisRange | kPreloadNextRange)) duration = Saturate<int32_t>(kSecondsOfRange * sound.mediaScale);

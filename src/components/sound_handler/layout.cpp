@@ -40,13 +40,23 @@ Result<Layout> MakeLayout(const SoundSampleDescription& sound, int16_t compressi
 
 }  // namespace
 
-Result<SoundSampleDescription> ReadDescription(ByteView bytes) {
+SoundSampleDescription ReadFields(ByteView bytes) {
   bytes = WithinStatedSize(bytes);
-  if (bytes.size() < kVersion0Bytes) return Error::kBadSoundCompression;
+  // Where each field ends, so that one cut short counts as missing.
+  constexpr size_t kFieldEnds[] = {4, 8, 14, 16, 18, 20, 24, 26, 28, 30, 32, 36, 40, 44, 48, 52};
+  static_assert(std::end(kFieldEnds)[-1] == sizeof(SoundSampleDescription));
+  size_t whole = 0;
+  for (const size_t end : kFieldEnds) whole = end <= bytes.size() ? end : whole;
+
   SoundSampleDescription sound = {};
-  std::memcpy(&sound, bytes.data(), std::min(bytes.size() & ~size_t{3}, sizeof sound));
+  std::memcpy(&sound, bytes.data(), whole);
   if (sound.header.format == 0) sound.header.format = kSoundRaw;
   return sound;
+}
+
+Result<SoundSampleDescription> ReadDescription(ByteView bytes) {
+  if (WithinStatedSize(bytes).size() < kVersion0Bytes) return Error::kBadSoundCompression;
+  return ReadFields(bytes);
 }
 
 std::optional<ByteView> ExtensionsOf(ByteView description) {

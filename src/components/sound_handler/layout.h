@@ -26,8 +26,9 @@ struct Layout {
 constexpr bool IsSigned(FourCc format) { return format == kSoundBigEndian || format == kSoundLittleEndian; }
 constexpr bool IsPlain(FourCc format) { return format == kSoundRaw || IsSigned(format); }
 
-/// A description in host order, with zeros for what it lacks and kSoundRaw for a format of 0.
-/// kBadSoundCompression when it is shorter than one of version 0.
+/// A description in host order, with zeros for the fields that it lacks and kSoundRaw for a format of 0.
+SoundSampleDescription ReadFields(ByteView bytes);
+/// The same, for a description that is to be laid out: kBadSoundCompression when it is shorter than one of version 0.
 Result<SoundSampleDescription> ReadDescription(ByteView bytes);
 
 /// What follows the fields of version 1; nothing for a description that is too short to have them.

@@ -51,8 +51,7 @@ Result<Buffer<uint32_t>> SampleRatesOf(ComponentInstance handler) {
   Buffer<uint32_t> rates;
   for (int32_t index = 1; index <= count; ++index) {
     TRY(media_handler::GetSampleDescription(handler, index, description.Get()));
-    if (!rates.Push(TRY(ReadDescription(BytesOf(description.Get()))).sampleRate / kFixedOne))
-      return Error::kOutOfMemory;
+    if (!rates.Push(ReadFields(BytesOf(description.Get())).sampleRate / kFixedOne)) return Error::kOutOfMemory;
   }
   return rates;
 }
@@ -108,7 +107,7 @@ Error CopySettingsFrom(Handler& sound, Media /*other*/, ComponentInstance otherH
 Error GetRateEstimate(const Handler& sound, Fixed* rate) {
   Deliver(rate, 0);
   TRY(ask::Target<int32_t>(sound, media_handler::CountSamples));
-  const SoundRate sampleRate = TRY(DescriptionNumbered(sound, 1)).sampleRate;
+  const SoundRate sampleRate = TRY(DescriptionFieldsNumbered(sound, 1)).sampleRate;
   // Halved, both rates are positive as a Fixed.
   Deliver(rate,
           sampleRate > kSoundReferenceRate ? math::DivideFixed(kSoundReferenceRate / 2, sampleRate / 2) : kFixedOne);

@@ -36,6 +36,10 @@ Result<SoundSampleDescription> DescriptionNumbered(const Handler& sound, int32_t
   return ReadDescription(BytesOf(TRY(DescriptionHandle(sound, index))));
 }
 
+Result<SoundSampleDescription> DescriptionFieldsNumbered(const Handler& sound, int32_t index) {
+  return ReadFields(BytesOf(TRY(DescriptionHandle(sound, index))));
+}
+
 Result<int32_t> DescriptionIndexAt(const Handler& sound, int32_t mediaTime) {
   SampleTimeRecord found;
   TRY(media_handler::LookupTime(sound.delegate, mediaTime, &found));

@@ -8,6 +8,8 @@ namespace hvml::sound_handler {
 /// The table's own handle.
 Result<Handle> DescriptionHandle(const Handler& sound, int32_t index);
 Result<SoundSampleDescription> DescriptionNumbered(const Handler& sound, int32_t index);
+/// Even of a description too short to be laid out.
+Result<SoundSampleDescription> DescriptionFieldsNumbered(const Handler& sound, int32_t index);
 Result<int32_t> DescriptionIndexAt(const Handler& sound, int32_t mediaTime);
 Result<Layout> FindLayout(const Handler& sound, const SoundSampleDescription& description);
 

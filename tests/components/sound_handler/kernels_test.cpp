@@ -60,6 +60,7 @@ TEST_CASE("a description with senseless counts has no layout") {
                                        .version = 1,
                                        .channelCount = 1,
                                        .sampleSize = 16,
+                                       .sampleRate = 22050u << 16,
                                        .samplesPerPacket = 64,
                                        .bytesPerFrame = 34};
   CHECK(LayoutOf(good)->BytesOf(130) == 68);
@@ -71,7 +72,13 @@ TEST_CASE("a description with senseless counts has no layout") {
     spoil(bad);
     CHECK(LayoutOf(bad).error() == Error::kBadSoundCompression);
   }
-  CHECK(ReadDescription(ByteView(reinterpret_cast<const uint8_t*>(&good), 35)).error() == Error::kBadSoundCompression);
+  const ByteView cut(reinterpret_cast<const uint8_t*>(&good), 35);
+  CHECK(ReadDescription(cut).error() == Error::kBadSoundCompression);
+  // What needs no layout takes the fields that are whole.
+  const SoundSampleDescription fields = ReadFields(cut);
+  CHECK(fields.channelCount == 1);
+  CHECK(fields.sampleSize == 16);
+  CHECK(fields.sampleRate == 0);
 }
 
 TEST_CASE("sound time keeps within a frame of an output that runs fast or slow") {

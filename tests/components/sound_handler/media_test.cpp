@@ -89,6 +89,15 @@ TEST_CASE_FIXTURE(SoundStage, "a sound media tells its chunk size, its cost and 
   CHECK(!alike());
   Must(media_handler::CopySettingsFrom(handler, GetTrackMedia(second), HandlerOf(second)));
   CHECK(alike());
+
+  // Cut short, the description has no layout, and no rate.
+  Handle description = nullptr;
+  Must(media_handler::GetDescriptionHandle(handler, 1, &description));
+  description.Data<SoundSampleDescription>()->header.size = offsetof(SoundSampleDescription, sampleRate) + 2;
+  CHECK(media_handler::SizeOfSamples(handler, 1, 6, &most) == Error::kBadSoundCompression);
+  Must(media_handler::GetRateEstimate(handler, &estimate));
+  CHECK(estimate == kFixedOne);
+  CHECK(!alike());
 }
 
 }  // namespace
