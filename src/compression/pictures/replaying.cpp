@@ -295,7 +295,8 @@ Error HoldPicture(const PictureSource& source, HeldPicture& held) {
     if (static_cast<size_t>(held.size) <= bufferBytes) {
       Result<OwnedPicture> whole = ReadPictureFile(source.file);
       if (whole.error() != Error::kOutOfMemory) {
-        held.owned = TRY(std::move(whole));
+        if (!whole) return whole.error();
+        held.owned = *std::move(whole);
         held.picture = held.owned.Get();
         return Error::kNone;
       }
