@@ -20,6 +20,7 @@ inline constexpr int16_t kAliasInfoPath = 0;
 inline constexpr Call<8, 1, Error(const FileSpec* from, const FileSpec* target, Handle* alias)> MakeFileAlias;
 /// A new record without a from-file.
 inline constexpr Call<8, 2, Error(const FileSpec* target, Handle* alias)> MakeMinimalFileAlias;
+/// A new minimal record of the host path's first `pathLength` bytes; an empty or null path gives a record of "".
 inline constexpr Call<8, 3, Error(int16_t pathLength, const char* path, Word unused, Word unused2, Handle* alias)>
     MakeFileAliasFromPath;
 
@@ -42,7 +43,9 @@ inline constexpr Call<8, 5, Error(Handle alias, int16_t index, BoundedPString<63
 
 // Calls that have no meaning on this platform.
 
+/// Does nothing and answers kNone.
 inline constexpr Call<8, 6, Error(Word, Word, Word, Word)> AliasStub6ReturnsNoError;
+/// Does nothing and answers kNone.
 inline constexpr Call<8, 7, Error(Word, Word, Word, Word, Word)> AliasStub7ReturnsNoError;
 
 }  // namespace hvml

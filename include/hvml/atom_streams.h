@@ -71,16 +71,22 @@ static_assert(OnTarget(sizeof(AtomDispatchEntry) == 14));
 
 /// The caller has filled `buffer` and `targetReference`, and for a file the fields from `fileRefNum` to `dataHandler`.
 inline constexpr Call<2, 468, Error(AtomWriteStream* stream, bool toResource, bool toFile)> OpenAtomWriteStream;
+/// Writes out what the buffer holds, if the stream has a file or resource; for a resource it then releases the buffer.
 inline constexpr Call<2, 469, Error(AtomWriteStream* stream)> FlushAtomWriteStream;
 
+/// Writes a header of size 0 and sets `*start` to its stream offset, for EndAtom.
 inline constexpr Call<2, 310, Error(AtomWriteStream* stream, int32_t* start, FourCc type)> BeginAtom;
+/// Patches the header that BeginAtom wrote at `start` with the size written since, even if it was flushed already.
 inline constexpr Call<2, 462, Error(AtomWriteStream* stream, int32_t start)> EndAtom;
 /// The caller fills the room and then advances the position.
 inline constexpr Call<2, 311, Error(AtomWriteStream* stream, int32_t count, uint8_t** room)> ReserveAtomStreamBytes;
+/// Writes the handle's first `count` bytes. kBadParameter if it holds fewer.
 inline constexpr Call<2, 403, Error(AtomWriteStream* stream, Handle bytes, int32_t count)> WriteAtomStreamBytes;
 /// Writes a record that starts with its own big-endian size, or a size of 0 for null.
 inline constexpr Call<2, 385, Error(AtomWriteStream* stream, Handle record)> WriteSizePrefixedData;
+/// Writes an atom of that type whose body is the whole handle.
 inline constexpr Call<2, 438, Error(AtomWriteStream* stream, Handle body, FourCc type)> WriteAtomFromHandle;
+/// Writes the list's items, without an atom header of its own. A null list writes nothing.
 inline constexpr Call<2, 315, Error(AtomWriteStream* stream, UserData list)> WriteUserDataBody;
 /// `name` holds a length-prefixed string, or is null.
 inline constexpr Call<2, 376, Error(AtomWriteStream* stream, const HandlerHeader* header, Handle name)>
@@ -88,10 +94,13 @@ inline constexpr Call<2, 376, Error(AtomWriteStream* stream, const HandlerHeader
 
 // Reading. Calls that read an atom start at its header and, unless they say otherwise, leave the position at its end.
 
+/// The type of the atom at the position, without moving; 0 when there is no whole header.
 inline constexpr Call<2, 319, FourCc(AtomReadStream* stream)> PeekAtomType;
 /// Brings the whole atom into the buffer, tells the position at which it ends, and steps over its header.
 inline constexpr Call<2, 433, Error(AtomReadStream* stream, int32_t* end)> EnterAtom;
+/// The same as EnterAtom.
 inline constexpr Call<2, 320, Error(AtomReadStream* stream, int32_t* end)> EnterAtomAlias;
+/// Moves past the atom, which must lie wholly in the stream.
 inline constexpr Call<2, 321, Error(AtomReadStream* stream)> SkipAtom;
 /// Calls the routine of each child that has an entry, and skips the others.
 inline constexpr Call<2, 434, Error(AtomReadStream* stream, int32_t count, AtomDispatchEntry* entries)>
@@ -99,6 +108,7 @@ inline constexpr Call<2, 434, Error(AtomReadStream* stream, int32_t count, AtomD
 
 /// These two copy the first `count` bytes of the body.
 inline constexpr Call<2, 432, Error(AtomReadStream* stream, void* destination, int32_t count)> ReadAtomBodyBytes;
+/// kBadParameter unless the handle has room for them at `offset`.
 inline constexpr Call<2, 322, Error(AtomReadStream* stream, Handle destination, int32_t offset, int32_t count)>
     ReadAtomBodyIntoHandle;
 /// A new handle, or null for an empty body.
@@ -107,6 +117,7 @@ inline constexpr Call<2, 425, Error(AtomReadStream* stream, Handle* body)> ReadA
 inline constexpr Call<2, 404, Error(AtomReadStream* stream, Handle* bytes, int32_t count)> ReadBytesToHandle;
 /// The reverse of WriteSizePrefixedData.
 inline constexpr Call<2, 386, Error(AtomReadStream* stream, Handle* record)> ReadSizePrefixedData;
+/// A new list of the atom's items, which the caller disposes; null on failure.
 inline constexpr Call<2, 317, Error(AtomReadStream* stream, UserData* list)> ReadUserDataAtom;
 /// Makes or refills `*name` if the atom has a name. Leaves the position where it was.
 inline constexpr Call<2, 318, Error(AtomReadStream* stream, HandlerHeader* header, Handle* name)> ReadHandlerAtom;

@@ -82,6 +82,7 @@ inline constexpr ComponentCall<0x204, Error(BaseClientFrame* frame, Error result
 
 /// These two enclose the time during which frames are queued.
 inline constexpr ComponentCall<0x205, Error()> HoldResources;
+/// Sent when the queue empties: what HoldResources kept may be let go.
 inline constexpr ComponentCall<0x206, Error()> ReleaseResources;
 
 }  // namespace hvml

@@ -34,15 +34,20 @@ static_assert(OnTarget(sizeof(TimeCallbackHeader) == 16 && offsetof(TimeCallback
 inline constexpr ComponentCall<1, Error(TimeRecord* time)> ClockReadTime;
 /// A new record of the clock's, or null for a type that it does not know.
 inline constexpr ComponentCall<2, TimeCallback(TimeBase base, uint16_t type)> ClockNewCallback;
+/// Withdraws and frees the clock's record. The media layer's record is its own.
 inline constexpr ComponentCall<3, Error(TimeCallback callback)> ClockDisposeCallback;
 /// The parameters are those of ScheduleTimeCallback.
 inline constexpr ComponentCall<4, Error(TimeCallback callback, int32_t param1, int32_t param2, int32_t param3)>
     ClockArmCallback;
+/// Disarms the callback, which stays the clock's until it is disposed.
 inline constexpr ComponentCall<5, Error(TimeCallback callback)> ClockCancelCallback;
+/// The base's rate changed: fires a callback whose condition now holds, and replans one that waits for a time.
 inline constexpr ComponentCall<6, Error(TimeCallback callback)> ClockRateChanged;
+/// The base's time jumped: fires a callback of kCallbackAtTimeJump, and replans one that waits for a time.
 inline constexpr ComponentCall<7, Error(TimeCallback callback)> ClockTimeChanged;
 /// Names the base that the clock drives from now on; null for none.
 inline constexpr ComponentCall<8, Error(TimeBase base)> ClockSetTimeBase;
+/// The base's start or stop time changed: replans a callback that waits for a time, or for the stop.
 inline constexpr ComponentCall<9, Error(TimeCallback callback, bool startChanged, bool stopChanged)>
     ClockStartStopChanged;
 /// A clock that refuses this runs at rate 1.
@@ -57,9 +62,11 @@ inline constexpr ComponentCall<0x101, Error(const TimeRecord* time)> CodecClockS
 inline constexpr Call<2, 301, void(TimeCallback callback)> FireTimeCallback;
 /// Only a marked callback is told of changes.
 inline constexpr Call<2, 297, Error(TimeCallback callback)> MarkTimeCallback;
+/// The callback hears of no more changes.
 inline constexpr Call<2, 298, Error(TimeCallback callback)> UnmarkTimeCallback;
 /// These answer the clock's records, and null at the end.
 inline constexpr Call<2, 299, TimeCallback(TimeBase base)> FirstMarkedTimeCallback;
+/// The marked callback of the same base that follows this one.
 inline constexpr Call<2, 300, TimeCallback(TimeCallback callback)> NextMarkedTimeCallback;
 
 }  // namespace hvml

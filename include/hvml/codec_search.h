@@ -45,10 +45,12 @@ struct CodecNameList {
 
 /// Lists the compressors in order of type: all of them, or one of each type.
 inline constexpr Call<3, 1, Error(CodecNameList** list, uint16_t everyComponent)> MakeCodecNameList;
+/// Frees the list and the names in it. kBadParameter for null.
 inline constexpr Call<3, 15, Error(CodecNameList* list)> DisposeCodecNameList;
 
 // The search itself. Only the component flags in the mask count.
 
+/// The compressor or decompressor of the type that is registered after `after` (null for the first); null after the last.
 inline constexpr Call<3, -15,
                       Component(Component after, FourCc codecType, bool compressor, uint32_t flags, uint32_t mask)>
     NextCodecComponent;
@@ -66,6 +68,7 @@ inline constexpr Call<3, -13,
 /// Leaves open the last instance that OpenCodecCached was given.
 inline constexpr Call<3, -14, Error(ComponentInstance instance)> CloseCodecCached;
 
+/// Describes the codec, asking it only when it is not the one last described since the registry changed.
 inline constexpr Call<3, -12, Error(CodecChoice codec, FourCc codecType, bool compressor, CodecInfoRecord* info)>
     CodecInfoFromCache;
 
@@ -81,6 +84,7 @@ inline constexpr Call<3, 5,
                             CodecQuality* spatialQuality, CodecQuality* temporalQuality, uint32_t* time)>
     QueryCompressionCost;
 
+/// The most bytes that the compressor may produce for the area at that depth and quality.
 inline constexpr Call<3, 4,
                       Error(PixelMapHandle source, const Rect* rect, int16_t depth, CodecQuality quality,
                             FourCc codecType, CodecChoice codec, int32_t* size)>
@@ -91,6 +95,7 @@ inline constexpr Call<3, 116, Error(SequenceId sequence, PixelMapHandle source, 
 
 // Questions to the first decompressor of the description's type.
 
+/// The bytes that one compressed image in `data` takes, as the decompressor finds them.
 inline constexpr Call<3, 28,
                       Error(ImageDescriptionHandle description, const uint8_t* data, int32_t bufferSize,
                             const DataLoadingRecord* dataLoading, int32_t* size)>

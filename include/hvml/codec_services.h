@@ -10,6 +10,7 @@ namespace hvml {
 inline constexpr Call<
     3, 130, Error(SequenceId sequence, Error result, uint16_t completionFlags, const CompletionRecord* completion)>
     SignalBandComplete;
+/// The same as SignalBandComplete.
 inline constexpr Call<
     3, 99, Error(SequenceId sequence, Error result, uint16_t completionFlags, const CompletionRecord* completion)>
     SignalBandCompleteAlias;
@@ -17,6 +18,7 @@ inline constexpr Call<
 /// Drops the frames that are queued in the sequence's codec and in those chained behind it.
 inline constexpr Call<3, 95, Error(SequenceId sequence)> FlushSequence;
 
+/// Checks the sequence, kBadParameter if it is not open, and otherwise does nothing: no area is named.
 inline constexpr Call<3, 98, Error(SequenceId sequence)> HideCursorForSequence;
 
 enum DestinationLockFlags : uint32_t {
@@ -29,6 +31,7 @@ enum DestinationLockFlags : uint32_t {
 /// still be drawn into. Undone by UnlockSequenceDestination, or by a report with kCompletionUnlocks.
 inline constexpr Call<3, 124, Error(SequenceId sequence, PixelMapRecord* pixels, uint32_t lockFlags)>
     LockSequenceDestination;
+/// Undoes LockSequenceDestination, with the same flags. kBadParameter for a sequence that is not open.
 inline constexpr Call<3, 125, Error(SequenceId sequence, uint32_t lockFlags)> UnlockSequenceDestination;
 
 enum class ChainLink : int32_t { kFirst = 0, kParent = 1, kChained = 2, kLast = 3 };
@@ -39,6 +42,7 @@ inline constexpr Call<3, 126, Error(SequenceId sequence, SequenceId* found, Chai
 /// The bits per pixel of a registered format; 0 for any other code.
 inline constexpr Call<3, 134, int16_t(PixelFormat format)> PixelFormatDepth;
 
+/// An offscreen world as MakeOffscreenWorld makes it, ignoring the flags that only the manager may give.
 inline constexpr Call<3, 128,
                       Error(ColorDrawingPort** world, PixelFormat format, const Rect* bounds, ColorTableHandle table,
                             DeviceHandle device, uint32_t worldFlags)>
@@ -81,6 +85,7 @@ inline constexpr Call<3, 73,
                             uint16_t* outcome)>
     AcquireColorIndexTable;
 
+/// Ends one use of a table from BuildColorIndexTable or AcquireColorIndexTable; after the last it may be purged.
 inline constexpr Call<3, 74, Error(ColorIndexTableHandle table)> ReleaseColorIndexTable;
 
 /// Locks are counted.

@@ -13,6 +13,7 @@ namespace hvml {
 inline constexpr FourCc kCompressorType = "imco"_cc;
 inline constexpr FourCc kDecompressorType = "imdc"_cc;
 
+/// Fills in the codec's name, version, capabilities and speeds.
 inline constexpr ComponentCall<0, Error(CodecInfoRecord* info)> DescribeCodec;
 
 // Compression.
@@ -22,16 +23,19 @@ inline constexpr ComponentCall<1, Error(PixelMapHandle source, const Rect* rect,
                                         CodecQuality* spatialQuality, CodecQuality* temporalQuality, uint32_t* time)>
     EstimateCompression;
 
+/// The most bytes that one frame of the area may take at that depth and quality.
 inline constexpr ComponentCall<2, Error(PixelMapHandle source, const Rect* rect, int16_t depth, CodecQuality quality,
                                         int32_t* size)>
     MaxCompressedSize;
 
+/// The same, for a frame whose sequence has data sources.
 inline constexpr ComponentCall<22, Error(PixelMapHandle source, const Rect* rect, int16_t depth, CodecQuality quality,
                                          const SequenceDataSource* sources, int32_t* size)>
     MaxCompressedSizeWithSources;
 
 /// Fills in the capabilities. After an error the manager tries the next compressor.
 inline constexpr ComponentCall<3, Error(CompressParams* params)> PrepareCompress;
+/// Compresses the band into `params->data`, and sets the size that it took.
 inline constexpr ComponentCall<4, Error(CompressParams* params)> CompressBand;
 
 /// Which fields CombineFields copies, and where to. Shifted left by kSecondSourceShift, they name the second source's.
@@ -67,23 +71,28 @@ inline constexpr ComponentCall<14, Error()> FlushQueuedBands;
 /// The same for the band that was queued last.
 inline constexpr ComponentCall<25, Error()> CompleteQueuedBand;
 
+/// The time code of the frame about to be drawn, sent once before it.
 inline constexpr ComponentCall<15, Error(Word format, Word timeCode)> SetFrameTimeCode;
+/// The time base of the sequence, to which scheduled frames are timed; null for none.
 inline constexpr ComponentCall<23, Error(TimeBaseRecord* timeBase)> AttachTimeBase;
 
 /// Whether the codec can go on with a new description as it is.
 inline constexpr ComponentCall<16, Error(ImageDescriptionHandle description, Flag* equivalent)>
     CompareImageDescriptions;
 
+/// The sequence's data sources, or one of them, changed; the seeds tell which: the major one counts changes to the list.
 inline constexpr ComponentCall<24, Error(uint16_t majorSeed, uint16_t minorSeed, SequenceDataSource* sources,
                                          uint32_t* answerFlags)>
     SourcesChanged;
 
 // Questions about compressed data.
 
+/// The bytes that the image at `data` takes.
 inline constexpr ComponentCall<8, Error(ImageDescriptionHandle description, const uint8_t* data, int32_t bufferSize,
                                         const DataLoadingRecord* dataLoading, int32_t* size)>
     MeasureCompressedImage;
 
+/// How closely the compressed image matches the pixels. No built-in codec serves it.
 inline constexpr ComponentCall<9, Error(PixelMapHandle pixels, const Rect* rect, ImageDescriptionHandle description,
                                         const uint8_t* data, Fixed* similarity)>
     MeasureSimilarity;
@@ -104,9 +113,11 @@ inline constexpr ComponentCall<19, Error(ImageDescriptionHandle description, con
 /// Tells the holder of a block that the codec is taking it back.
 using MemoryNoticeRoutine = void (*)(void* block, void* refCon);
 
+/// A block of the codec's memory, for a sequence to use. The codec calls `notice` before it takes the block back.
 inline constexpr ComponentCall<17, Error(void** block, int32_t size, int32_t kind, MemoryNoticeRoutine notice,
                                          void* refCon)>
     AllocateCodecMemory;
+/// Frees a block from AllocateCodecMemory or AllocateImageBuffer.
 inline constexpr ComponentCall<18, Error(void* block)> FreeCodecMemory;
 
 /// Leaves the buffer's address and row bytes in the destination map of `params`. FreeCodecMemory frees it.
@@ -117,6 +128,7 @@ inline constexpr ComponentCall<20, Error(DecompressParams* params, uint32_t flag
 /// An offscreen world that holds the frame as the codec would have it.
 inline constexpr ComponentCall<33, Error(DecompressParams* params, ColorDrawingPort** world, uint32_t flags)>
     MakeImageWorld;
+/// Disposes of a world from MakeImageWorld.
 inline constexpr ComponentCall<34, Error(ColorDrawingPort* world)> DisposeImageWorld;
 
 }  // namespace hvml

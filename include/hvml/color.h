@@ -57,13 +57,21 @@ using InverseTableHandle = InverseTable**;
 
 /// These two answer the value stored in the port: a pixel value, or an EightColor.
 inline constexpr Call<30, 155, uint32_t(const RgbColor* color)> SetForeRgb;
+/// The same for the background colour.
 inline constexpr Call<30, 156, uint32_t(const RgbColor* color)> SetBackRgb;
+/// The port's foreground colour.
 inline constexpr Call<30, 160, void(RgbColor* color)> GetForeRgb;
+/// The port's background colour.
 inline constexpr Call<30, 161, void(RgbColor* color)> GetBackRgb;
+/// Sets the foreground from an EightColor; a colour port stores the RGB colour that it stands for.
 inline constexpr Call<30, 34, void(uint32_t eightColor)> SetForeColorValue;
+/// The same for the background.
 inline constexpr Call<30, 35, void(uint32_t eightColor)> SetBackColorValue;
+/// In a plain port that draws into a 1-bit map, the bit of the EightColor values that gives each pixel.
 inline constexpr Call<30, 36, void(int16_t bit)> SetColorPlaneBit;
+/// The colour that the blend and arithmetic modes use. Only a colour port has one.
 inline constexpr Call<30, 165, void(const RgbColor* color)> SetPortOpColor;
+/// The port's own highlight colour. Only a colour port has one.
 inline constexpr Call<30, 166, void(const RgbColor* color)> SetPortHiliteColor;
 
 // Colour tables.
@@ -71,13 +79,16 @@ inline constexpr Call<30, 166, void(const RgbColor* color)> SetPortHiliteColor;
 /// A table for the caller to keep: the 'clut' resource of this id, or else the built-in one; null when there is
 /// neither.
 inline constexpr Call<30, 168, ColorTableHandle(int16_t id)> GetColorTableById;
+/// Releases a table and any handles that it holds.
 inline constexpr Call<30, 167, void(ColorTableHandle table)> FreeColorTableHandle;
+/// A seed no table has had yet; it skips those of the built-in tables.
 inline constexpr Call<30, 178, int32_t()> NextColorTableSeed;
 
 // Mapping on the current device.
 
 /// The pixel value that comes nearest. The device's search routines are asked first.
 inline constexpr Call<30, 189, uint32_t(const RgbColor* color)> RgbToColorIndex;
+/// The colour of a pixel value on the current device.
 inline constexpr Call<30, 190, void(uint32_t value, RgbColor* color)> ColorIndexToRgb;
 /// The device's complement routines are asked first.
 inline constexpr Call<30, 191, void(RgbColor* color)> ComplementRgb;
@@ -92,8 +103,11 @@ inline constexpr Call<30, 194, void(ColorTableHandle table, InverseTableHandle i
 
 // The entries of the current device, which must be an indexed one.
 
+/// The owner that the entries reserved next are marked with.
 inline constexpr Call<30, 199, void(int16_t id)> SetDeviceClientId;
+/// Protects an entry against changes by others, or lifts that. An index outside the table is ignored.
 inline constexpr Call<30, 200, void(int16_t index, bool protect)> ProtectDeviceColor;
+/// Reserves an entry for the caller, or frees it, and gives the table a new seed.
 inline constexpr Call<30, 201, void(int16_t index, bool reserve)> ReserveDeviceColor;
 /// Sets `last` + 1 entries from `start` on; with a negative start, each to the index in its own value.
 inline constexpr Call<30, 202, void(int16_t start, int16_t last, ColorTableEntry* entries)> SetDeviceColorEntries;

@@ -67,6 +67,7 @@ inline constexpr ComponentCall<-1, Error(ComponentInstance self)> ComponentOpen;
 inline constexpr ComponentCall<-2, Error(ComponentInstance self)> ComponentClose;
 /// 1 when the component serves `selector`, 0 when it does not.
 inline constexpr ComponentCall<-3, int32_t(int16_t selector)> ComponentCanDo;
+/// The version of the component's interface in the high word, and of its code in the low word.
 inline constexpr ComponentCall<-4, int32_t()> ComponentVersion;
 /// Sent after registration to components that ask for it; anything but 0 undoes the registration.
 inline constexpr ComponentCall<-5, int32_t()> ComponentRegister;
