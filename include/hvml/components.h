@@ -40,6 +40,7 @@ static_assert(sizeof(ComponentResourceRef) == 6);
 
 /// The first match behind `after`, or from the start when `after` is none or stale; none at the end.
 inline constexpr Call<1, 0x04, Component(Component after, const ComponentKey* key)> NextMatchingComponent;
+/// How many registered components match the key, hidden ones included; 0 for a null key.
 inline constexpr Call<1, 0x03, int32_t(const ComponentKey* key)> CountMatchingComponents;
 
 /// Fills whichever of the key and the three handles are given. The key's mask receives the component's identifier.
@@ -73,31 +74,39 @@ inline constexpr Call<1, 0x1E, Error(Component component, uint16_t flags)> MoveC
 
 /// `*instance` is none on failure. A component that refuses ComponentOpen still receives ComponentClose.
 inline constexpr Call<1, 0x2D, Error(Component component, ComponentInstance* instance)> OpenInstanceOfComponent;
+/// The same, answering the new instance, or none on failure.
 inline constexpr Call<1, 0x07, ComponentInstance(Component component)> OpenInstanceOrZero;
 /// Tries each match in search order. Answers the last one's error, or kNoSuchHandler when nothing matches.
 inline constexpr Call<1, 0x2E, Error(FourCc type, FourCc subtype, ComponentInstance* instance)>
     OpenFirstWorkingComponentOfType;
+/// The same, answering the instance, or none when nothing opens.
 inline constexpr Call<1, 0x21, ComponentInstance(FourCc type, FourCc subtype)> OpenFirstWorkingComponentOrZero;
 /// Answers what the component answers to ComponentClose.
 inline constexpr Call<1, 0x08, Error(ComponentInstance instance)> CloseInstance;
+/// How many instances of the component are open; 0 for a stale identifier.
 inline constexpr Call<1, 0x13, int32_t(Component component)> OpenInstanceCount;
 
 // Words that the manager keeps for components.
 
 /// The word that the instance's entry routine receives with every call.
 inline constexpr Call<1, 0x0C, void*(ComponentInstance instance)> InstanceStorageGet;
+/// Ignored for a stale instance, as are the other puts.
 inline constexpr Call<1, 0x0D, void(ComponentInstance instance, void* storage)> InstanceStoragePut;
 /// Answers the error that the instance last left, and clears it.
 inline constexpr Call<1, 0x0A, Error(ComponentInstance instance)> InstanceErrorTake;
+/// Leaves an error for the next InstanceErrorTake.
 inline constexpr Call<1, 0x0B, void(ComponentInstance instance, Error error)> InstanceErrorPut;
 /// Starts as 0 for an instance of a component registered with kRegisterGlobally, and as another value otherwise.
 inline constexpr Call<1, 0x0E, Word(ComponentInstance instance)> InstanceSecondWordGet;
+/// Sets the word that InstanceSecondWordGet answers.
 inline constexpr Call<1, 0x0F, void(ComponentInstance instance, Word value)> InstanceSecondWordPut;
 /// One word for all instances of a component, null at registration.
 inline constexpr Call<1, 0x10, void*(Component component)> ComponentRefconGet;
+/// Sets the word that ComponentRefconGet answers.
 inline constexpr Call<1, 0x11, void(Component component, void* value)> ComponentRefconPut;
 /// One word for the whole registry, which gives it no meaning.
 inline constexpr Call<1, 0x32, Word()> ComponentHookWord;
+/// Sets the word that ComponentHookWord answers.
 inline constexpr Call<1, 0x31, void(Word value)> SetComponentHookWord;
 
 // A component's resources.
@@ -152,6 +161,7 @@ inline constexpr Call<1, 0x2B, int32_t(Handle thng, ComponentKey* key, Component
 
 /// kComponentInUse while an instance is open.
 inline constexpr Call<1, 0x02, Error(Component component)> UnregisterComponentEntry;
+/// Closes every open instance of the component, and then unregisters it. kInvalidComponent for a stale identifier.
 inline constexpr Call<1, 0x09, Error(Component component)> CloseInstancesThenUnregister;
 
 // The registry's own workings, which hosts seldom need. The records are private.
@@ -161,26 +171,35 @@ struct InstanceSlot;
 
 /// Start-up does this. Answers a token for the registry that is never null.
 inline constexpr Call<1, 0x17, void*(Word* unused)> InitComponentRegistry;
+/// The version of the registry, 7.
 inline constexpr Call<1, 0x19, int32_t()> ComponentRegistryVersion;
 /// Null for a stale identifier.
 inline constexpr Call<1, 0x23, ComponentEntry*(Component component)> ComponentEntryFromID;
+/// Null for a stale identifier.
 inline constexpr Call<1, 0x25, InstanceSlot*(ComponentInstance instance)> InstanceSlotFromID;
 /// Makes room for `count` more components, or instances.
 inline constexpr Call<1, 0x27, Error(int16_t count)> GrowComponentEntryArray;
+/// kOutOfMemory when the table would pass its largest size.
 inline constexpr Call<1, 0x26, Error(int16_t count)> GrowInstanceTable;
 
 /// Takes one use of a component's code, loading it if need be. `*reserved` becomes 0. Each output may be null.
 inline constexpr Call<
     1, 0x33, Error(Component component, ComponentEntry** record, ComponentEntryRoutine** entry, Word* reserved)>
     LoadComponentCode;
+/// Gives back a use that LoadComponentCode took; the last one frees code that was loaded from a file.
 inline constexpr Call<1, 0x34, Error(Component component)> ReleaseComponentCode;
 
 /// Stores 0 and answers kOutOfMemory.
 inline constexpr Call<1, 0x29, Error(Word unused, Word* output)> ComponentStub29OutOfMemory;
+/// Does nothing; nor do the four that follow.
 inline constexpr Call<1, 0x16, void()> ComponentNoOp_Sel16;
+/// Does nothing.
 inline constexpr Call<1, 0x1A, void()> ComponentNoOp_Sel1A;
+/// Does nothing.
 inline constexpr Call<1, 0x1B, void()> ComponentNoOp_Sel1B;
+/// Does nothing.
 inline constexpr Call<1, 0x2A, void()> ComponentNoOp_Sel2A;
+/// Does nothing.
 inline constexpr Call<1, 0x30, void()> ComponentNoOp_Sel30;
 
 }  // namespace hvml

@@ -19,6 +19,7 @@ inline constexpr Call<3, -77, Error(ProgressMessage message, Fixed fraction, voi
 
 // Compressing. `data` has room for what QueryMaxCompressedSize answers, and `description` is filled.
 
+/// CompressImageDataFull at the source's depth, with the first codec of the type and no flush or progress.
 inline constexpr Call<3, 6,
                       Error(PixelMapHandle source, const Rect* sourceRect, CodecQuality quality, FourCc codecType,
                             ImageDescriptionHandle description, uint8_t* data)>
@@ -44,6 +45,7 @@ inline constexpr Call<3, -24, Error(const Rect* sourceRect, const Rect* destinat
 
 // Decompressing. These two draw into the current port, or record in its picture, whatever map they are given.
 
+/// Draws the image with the first decompressor of its type, mapping `sourceRect` (null: the whole image) onto `destinationRect`, which must be given.
 inline constexpr Call<3, 8,
                       Error(const uint8_t* data, ImageDescriptionHandle description, PixelMapHandle destination,
                             const Rect* sourceRect, const Rect* destinationRect, int16_t mode, RegionHandle mask)>

@@ -25,16 +25,23 @@ inline constexpr Call<3, 11,
                             uint8_t* output, int32_t* size, uint8_t* similarity, const CompletionRecord* completion)>
     CompressNextFrame;
 
+/// The qualities that the following frames are compressed at. These setters answer kBadParameter for a sequence that is not open.
 inline constexpr Call<3, 23, Error(SequenceId sequence, CodecQuality spatial, CodecQuality temporal)>
     SetCompressionQuality;
 
+/// A key frame at least every so many frames; 0 forces none.
 inline constexpr Call<3, 54, Error(SequenceId sequence, int32_t frames)> SetKeyFrameInterval;
+/// kBadParameter for a sequence that is not open, or a null output, as for the getters that follow.
 inline constexpr Call<3, 75, Error(SequenceId sequence, int32_t* frames)> GetKeyFrameInterval;
 
+/// The number of the next frame, which CompressNextFrame counts on from.
 inline constexpr Call<3, 81, Error(SequenceId sequence, int32_t number)> SetCompressionFrameNumber;
+/// The number of the next frame. `number` may be null.
 inline constexpr Call<3, 84, Error(SequenceId sequence, int32_t* number)> GetCompressionFrameNumber;
 
+/// The data rate that the codec aims at, in `rate`, which is copied.
 inline constexpr Call<3, 80, Error(SequenceId sequence, const DataRateRecord* rate)> SetCompressionDataRate;
+/// The data rate last set.
 inline constexpr Call<3, 83, Error(SequenceId sequence, DataRateRecord* rate)> GetCompressionDataRate;
 
 /// A null rectangle stands for the map's bounds.
