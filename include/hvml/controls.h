@@ -88,7 +88,9 @@ inline constexpr Call<11, 1,
                       ControlHandle(ToolboxWindow window, const Rect* rect, const PString* title, Flag visible,
                                     int16_t value, int16_t minimum, int16_t maximum, int16_t procId, int32_t reference)>
     MakeControl;
+/// Tells the component, invalidates the control's area, and frees the record. Null is ignored, as by the calls that follow.
 inline constexpr Call<11, 3, void(ControlHandle control)> DestroyControl;
+/// Destroys every control of the window.
 inline constexpr Call<11, 4, void(ToolboxWindow window)> DestroyWindowControls;
 /// Makes controls of this definition number run `definition`; null withdraws it.
 inline constexpr Call<11, 35, ControlDefinition*(uint16_t number, ControlDefinition* definition)>
@@ -96,12 +98,19 @@ inline constexpr Call<11, 35, ControlDefinition*(uint16_t number, ControlDefinit
 
 // Showing and placing.
 inline constexpr Call<11, 5, void(ControlHandle control)> RevealControl;
+/// Hides a shown control and invalidates its area.
 inline constexpr Call<11, 6, void(ControlHandle control)> ConcealControl;
+/// Draws every control of the window.
 inline constexpr Call<11, 7, void(ToolboxWindow window)> PaintWindowControls;
+/// Has the control's component draw it.
 inline constexpr Call<11, 8, void(ControlHandle control)> PaintOneControl;
+/// Draws the controls whose rectangles meet the region's bounds.
 inline constexpr Call<11, 9, void(ToolboxWindow window, RegionHandle region)> PaintControlsInRegion;
+/// Sets the part shown highlighted, telling the component only of a change.
 inline constexpr Call<11, 10, void(ControlHandle control, uint8_t highlight)> ChangeControlHighlight;
+/// Moves the control's top-left corner to the point, keeping its size.
 inline constexpr Call<11, 15, void(ControlHandle control, int16_t left, int16_t top)> RelocateControl;
+/// Keeps the top-left corner; the component hears of it only when the rectangle changes.
 inline constexpr Call<11, 16, void(ControlHandle control, int16_t width, int16_t height)> ResizeControl;
 
 // Clicks, in the owner's coordinates.
@@ -113,18 +122,29 @@ inline constexpr Call<11, 14, int16_t(Point point, ToolboxWindow window, Control
 
 // Fields. Titles are stored and read as they stand.
 inline constexpr Call<11, 17, void(ControlHandle control, const PString* title)> ChangeControlTitle;
+/// The title as stored; empty for a null control.
 inline constexpr Call<11, 18, void(ControlHandle control, PString* title)> ReadControlTitle;
+/// This and the other readers answer 0 for a null control.
 inline constexpr Call<11, 19, int16_t(ControlHandle control)> ReadControlValue;
 /// The only call that holds the value within its bounds.
 inline constexpr Call<11, 20, void(ControlHandle control, int16_t value)> ChangeControlValue;
+/// The lowest value.
 inline constexpr Call<11, 21, int16_t(ControlHandle control)> ReadControlMinimum;
+/// Stores the bound as given, leaving the value alone, and tells the component.
 inline constexpr Call<11, 22, void(ControlHandle control, int16_t minimum)> ChangeControlMinimum;
+/// The highest value.
 inline constexpr Call<11, 23, int16_t(ControlHandle control)> ReadControlMaximum;
+/// Stores the bound as given, leaving the value alone, and tells the component.
 inline constexpr Call<11, 24, void(ControlHandle control, int16_t maximum)> ChangeControlMaximum;
+/// Stores the routine that a click on the control runs while it is held, and answers it.
 inline constexpr Call<11, 26, void*(ControlHandle control, void* action)> StoreControlAction;
+/// The routine last stored.
 inline constexpr Call<11, 27, void*(ControlHandle control)> ReadControlAction;
+/// The instance of the component that draws the control.
 inline constexpr Call<11, 32, ComponentInstance(ControlHandle control)> ReadControlComponent;
+/// Stores the host's word, and answers it.
 inline constexpr Call<11, 36, int32_t(ControlHandle control, int32_t reference)> StoreControlRefValue;
+/// The host's word.
 inline constexpr Call<11, 37, int32_t(ControlHandle control)> ReadControlRefValue;
 
 /// `kind` is kMouseDownEvent for a click, kKeyDownEvent for an edit, or kUpdateEvent, which comes without a control.
@@ -140,31 +160,54 @@ inline constexpr FourCc kControlComponentType = "ctrl"_cc;
 /// What a control component serves. The manager changes the record first and then tells the component.
 namespace control_component {
 
+/// The Win32 window of the control, or null when it has none.
 inline constexpr ComponentCall<1, Error(NativeWindow* native)> GetNativeWindow;
 /// How a derived component hands the window that it has made to the base, which then owns it.
 inline constexpr ComponentCall<2, Error(NativeWindow native)> SetNativeWindow;
+/// The base answers kControlHasNativeWindow.
 inline constexpr ComponentCall<3, Error(uint32_t* flags)> GetFlags;
+/// The control's record is complete; the component makes what shows it.
 inline constexpr ComponentCall<4, Error(ControlHandle control)> Create;
+/// The record's title has changed; the base sets it as the window's text.
 inline constexpr ComponentCall<5, Error(ControlHandle control)> TitleChanged;
+/// The control is going: let go of its window and all that shows it.
 inline constexpr ComponentCall<6, Error(ControlHandle control)> Dispose;
+/// The control is now hidden.
 inline constexpr ComponentCall<7, Error(ControlHandle control)> Hide;
+/// The control is now shown.
 inline constexpr ComponentCall<8, Error(ControlHandle control)> Show;
+/// Brings what shows the control up to date with its record.
 inline constexpr ComponentCall<9, Error(ControlHandle control)> Draw;
+/// The part shown highlighted has changed.
 inline constexpr ComponentCall<10, Error(ControlHandle control)> HighlightChanged;
+/// The control's rectangle moved.
 inline constexpr ComponentCall<11, Error(ControlHandle control)> Moved;
+/// The control's rectangle changed size.
 inline constexpr ComponentCall<12, Error(ControlHandle control)> Resized;
+/// The value has changed.
 inline constexpr ComponentCall<13, Error(ControlHandle control)> ValueChanged;
+/// The lowest value has changed.
 inline constexpr ComponentCall<14, Error(ControlHandle control)> MinimumChanged;
+/// The highest value has changed.
 inline constexpr ComponentCall<15, Error(ControlHandle control)> MaximumChanged;
+/// Whether the control's window has the keyboard focus.
 inline constexpr ComponentCall<16, Error(int16_t* hasFocus)> HasFocus;
+/// Names the routine that sees the control's clicks and characters first; null for none.
 inline constexpr ComponentCall<17, Error(ControlFilter* filter)> SetFilter;
+/// The routine last set.
 inline constexpr ComponentCall<18, Error(ControlFilter** filter)> GetFilter;
+/// Replaces the text that a text control shows.
 inline constexpr ComponentCall<19, Error(const PString* text)> SetText;
+/// The text that a text control shows.
 inline constexpr ComponentCall<20, Error(PString* text)> GetText;
 /// Also takes the focus.
 inline constexpr ComponentCall<21, Error(int16_t start, int16_t end)> SelectRange;
+/// Gives a push button the look of the default button.
 inline constexpr ComponentCall<22, Error()> MakeDefault;
+/// The routine that draws a user item, and the item number that it is given.
 inline constexpr ComponentCall<23, Error(int16_t item, UserItemRoutine* routine)> SetUserRoutine;
+/// A click at the local point, in a control that the host's definition draws: asks the definition for its regions,
+/// and has it track the click if the point lies in one.
 inline constexpr ComponentCall<24, Error(ControlHandle control, Point point, void* action)> TrackClick;
 
 }  // namespace control_component

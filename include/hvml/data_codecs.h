@@ -12,9 +12,11 @@ inline constexpr FourCc kMovieAtomCodec = "adec"_cc;
 
 namespace data_codec {
 
+/// Expands `sourceSize` bytes into exactly `size` bytes at `destination`.
 inline constexpr ComponentCall<1, Error(const void* source, int32_t sourceSize, void* destination, int32_t size)>
     Decompress;
 
+/// The most bytes that compressing `sourceSize` bytes can take.
 inline constexpr ComponentCall<2, Error(int32_t sourceSize, int32_t* size)> GetWorstCaseSize;
 /// `*size` becomes that of the compressed data. What goes to `*extra` is ignored.
 inline constexpr ComponentCall<3, Error(const void* source, int32_t sourceSize, void* destination, int32_t room,
