@@ -48,6 +48,7 @@ namespace data_handler {
 
 // The reference.
 
+/// Sent before SetReference by a caller that has a reference to hand; the file handler takes a copy of an alias. `value` is unused.
 inline constexpr ComponentCall<0x01, Error(uint32_t value, Handle reference, FourCc type)> InitializeReference;
 /// Names the data to serve. The handler keeps a copy of what it needs.
 inline constexpr ComponentCall<0x0A, Error(Handle reference)> SetReference;
@@ -55,14 +56,18 @@ inline constexpr ComponentCall<0x0A, Error(Handle reference)> SetReference;
 inline constexpr ComponentCall<0x0B, Error(Handle* reference)> GetReference;
 /// Whether `reference` names the same data as the handler's own.
 inline constexpr ComponentCall<0x0C, Error(Handle reference, Flag* equal)> CompareReference;
+/// An up-to-date reference in `*resolved` for a reference whose data has moved, or the reference itself; none of the built-in handlers serve it.
 inline constexpr ComponentCall<0x11, Error(Handle reference, Handle* resolved, bool mayAskUser)> ResolveReference;
 /// The DataHandlerCapabilities that the handler has for `reference`. May be sent to the component itself.
 inline constexpr ComponentCall<0x13, Error(Handle reference, uint32_t* capabilities)> RateReference;
+/// A handle of the volumes that the handler can reach. The file handler answers kBadSelector.
 inline constexpr ComponentCall<0x14, Error(Handle* volumes)> ListVolumes;
 
 // Reading.
 
+/// Opening again is harmless. The file handler answers kNoDataReference before SetReference.
 inline constexpr ComponentCall<0x08, Error()> OpenForReading;
+/// Ends the reads of this instance, and closes its file.
 inline constexpr ComponentCall<0x09, Error()> CloseForReading;
 /// Reads at once, into a handle that already has the room.
 inline constexpr ComponentCall<0x02, Error(Handle into, int32_t offsetInHandle, int32_t offset, int32_t size)> ReadAt;
@@ -74,10 +79,13 @@ inline constexpr ComponentCall<0x0E, Error(void* buffer, int32_t offset, int32_t
 inline constexpr ComponentCall<0x0F, Error(void* buffer, bool cancel)> FinishRead;
 /// Gives the handler time for its queued reads.
 inline constexpr ComponentCall<0x0D, Error()> ServiceRequests;
+/// Drops what the handler has read ahead, after the reads in flight have ended.
 inline constexpr ComponentCall<0x10, Error()> FlushCache;
 /// How long before their deadline the handler wants to hear of reads.
 inline constexpr ComponentCall<0x1E, Error(int32_t* milliseconds)> GetScheduleAheadTime;
+/// The bytes that all instances together may have in flight for reading ahead; a negative count is 0.
 inline constexpr ComponentCall<0x1F, Error(int32_t bytes)> SetReadBudget;
+/// The budget last set.
 inline constexpr ComponentCall<0x20, Error(int32_t* bytes)> GetReadBudget;
 /// Tells which part of the data is going to be played, and how fast.
 inline constexpr ComponentCall<0x103, Error(uint32_t flags, int32_t start, int32_t end, int32_t bytesPerSecond)>
@@ -85,27 +93,39 @@ inline constexpr ComponentCall<0x103, Error(uint32_t flags, int32_t start, int32
 
 // Writing.
 
+/// kDataAlreadyOpenForWriting if it is open already; the file handler answers kNoDataReference before SetReference.
 inline constexpr ComponentCall<0x05, Error()> OpenForWriting;
+/// Flushes and closes. kDataAlreadyClosed when it is not open for writing.
 inline constexpr ComponentCall<0x06, Error()> CloseForWriting;
 /// Adds bytes at the end of the data and tells the offset that they got.
 inline constexpr ComponentCall<0x03, Error(Handle from, int32_t offsetInHandle, int32_t* offset, int32_t size)>
     AppendData;
+/// Writes at once at `offset`, and then calls `completion`, if given, with the outcome. kFileNotOpen when not open for writing.
 inline constexpr ComponentCall<0x15, Error(const void* data, int32_t offset, int32_t size,
                                            DataCompletionRoutine* completion, void* refCon)>
     WriteAt;
+/// Puts what has been written into the file. kDataNotOpenForWriting when it is not open.
 inline constexpr ComponentCall<0x04, Error()> FlushWrites;
 
 // The target: the file or block that holds the data.
 
+/// The size of the data; the file handler knows it only while the file is open, and answers kBadParameter otherwise.
 inline constexpr ComponentCall<0x12, Error(int32_t* size)> GetDataSize;
+/// Cuts or extends the data. The file handler answers kNotOpenForWriting when it is not open for writing.
 inline constexpr ComponentCall<0x17, Error(int32_t size)> SetDataSize;
 /// How much has arrived, of data that is still arriving.
 inline constexpr ComponentCall<0x26, Error(int32_t* size)> GetAvailableSize;
+/// Makes the file, keeping an existing file's creator when `creator` is 0 and the file is kept.
 inline constexpr ComponentCall<0x19, Error(FourCc creator, bool deleteExisting)> CreateTarget;
+/// A movie that the target holds as it stands, or kBadSelector, when the caller imports it instead. None of the built-in handlers serve it.
 inline constexpr ComponentCall<0x21, Error(Movie* movie, int16_t* resourceId)> GetMovieFromTarget;
+/// Stores the movie in the target: in the data fork if it can, and `*resourceId` becomes kMovieInDataFork; otherwise as a resource.
 inline constexpr ComponentCall<0x22, Error(Movie movie, int16_t* resourceId)> AddMovieToTarget;
+/// The name of the target file, or the path recorded in the alias when it cannot be found. kBadParameter without a reference.
 inline constexpr ComponentCall<0x25, Error(PString* name)> GetTargetName;
+/// The file type of the target, 0 on failure.
 inline constexpr ComponentCall<0x27, Error(FourCc* type)> GetTargetFileType;
+/// The file handler answers kBadSelector: it has no table from file types to MIME types.
 inline constexpr ComponentCall<0x28, Error(PString* type)> GetMimeType;
 
 }  // namespace data_handler
