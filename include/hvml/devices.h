@@ -88,22 +88,33 @@ inline constexpr Call<30, 184, void(int16_t referenceNumber, int32_t mode, Devic
 /// Frees the device with its pixel map, colour table and inverse table.
 inline constexpr Call<30, 186, void(DeviceHandle device)> DestroyDisplayDevice;
 
+/// Makes the device the one that colour mapping and new offscreen worlds use.
 inline constexpr Call<30, 187, void(DeviceHandle device)> SetCurrentDisplayDevice;
+/// The device that colour mapping uses.
 inline constexpr Call<30, 188, DeviceHandle()> GetCurrentDisplayDevice;
+/// The device of the main screen.
 inline constexpr Call<30, 180, DeviceHandle()> GetMainDisplayDevice;
+/// The first in the list of screen devices.
 inline constexpr Call<30, 179, DeviceHandle()> GetFirstDisplayDevice;
+/// The device after this one in the list; null after the last.
 inline constexpr Call<30, 181, DeviceHandle(DeviceHandle device)> GetNextDisplayDevice;
 /// The first of the deepest active devices that meet the rectangle; null when none does.
 inline constexpr Call<30, 177, DeviceHandle(const Rect* global)> DeepestDeviceForRect;
 
+/// Whether the flag bit is set; false for a bit outside 0 to 15.
 inline constexpr Call<30, 182, bool(DeviceHandle device, int16_t bit)> TestDeviceAttribute;
+/// Sets or clears the flag bit; a bit outside 0 to 15 is ignored.
 inline constexpr Call<30, 183, void(DeviceHandle device, int16_t bit, bool value)> SetDeviceAttribute;
 
 // The current device's routines. The newest is asked first, and is the first to be removed.
 
+/// Adds a routine that RgbToColorIndex asks first. Null is ignored; kOutOfMemory goes to the imaging error.
 inline constexpr Call<30, 195, void(ColorSearchRoutine* routine)> AddColorSearchRoutine;
+/// Adds a routine that ComplementRgb asks first. Null is ignored.
 inline constexpr Call<30, 196, void(ColorComplementRoutine* routine)> AddColorComplementRoutine;
+/// Removes a routine that AddColorSearchRoutine added.
 inline constexpr Call<30, 197, void(ColorSearchRoutine* routine)> RemoveColorSearchRoutine;
+/// Removes a routine that AddColorComplementRoutine added.
 inline constexpr Call<30, 198, void(ColorComplementRoutine* routine)> RemoveColorComplementRoutine;
 
 enum DeviceLoopFlags : uint32_t {
@@ -118,6 +129,7 @@ using DeviceLoopRoutine = void(int16_t depth, uint16_t deviceFlags, DeviceHandle
 /// narrowed to that group. With only one device it is called just once, and nothing is narrowed.
 inline constexpr Call<30, 207, void(RegionHandle region, DeviceLoopRoutine* routine, void* context, uint32_t flags)>
     ForEachScreenDevice;
+/// The same as ForEachScreenDevice.
 inline constexpr Call<30, 208, void(RegionHandle region, DeviceLoopRoutine* routine, void* context, uint32_t flags)>
     ForEachScreenDeviceAlt;
 

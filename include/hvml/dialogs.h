@@ -77,7 +77,9 @@ inline DialogWindowRecord* AsDialog(ToolboxWindow window) { return reinterpret_c
 using DialogMaker = ToolboxWindow(void* storage, const Rect* bounds, const PString* title, bool visible,
                                   int16_t definition, ToolboxWindow behind, bool closeBox, int32_t reference,
                                   Handle items);
+/// Null without `bounds`. The title may be a literal.
 inline constexpr Call<12, 3, DialogMaker> MakeDialogWindow;
+/// The same as MakeDialogWindow.
 inline constexpr Call<12, 45, DialogMaker> MakeDialogWindowVariant;
 /// From the 'DLOG' resource of this id.
 inline constexpr Call<12, 4, ToolboxWindow(int16_t id, void* storage, ToolboxWindow behind)> MakeDialogFromTemplate;
@@ -88,8 +90,12 @@ inline constexpr Call<12, 7, void(ToolboxWindow dialog)> DestroyDialogWindow;
 
 // Items.
 
+/// Adds the items of a 'DITL' in the host's byte order, offset to the dialog's right, below it, or, for
+/// `method` -N, to item N's corner. Ignored for a window that is no dialog.
 inline constexpr Call<12, 33, void(ToolboxWindow dialog, Handle items, int16_t method)> AppendDialogItems;
+/// How many items the dialog has.
 inline constexpr Call<12, 34, int16_t(ToolboxWindow dialog)> CountDialogItems;
+/// Destroys the last `count` items.
 inline constexpr Call<12, 35, void(ToolboxWindow dialog, int16_t count)> RemoveTrailingDialogItems;
 /// The handle is the item's control. Any output may be null.
 inline constexpr Call<12, 24, void(ToolboxWindow dialog, int16_t item, int16_t* type, Handle* handle, Rect* rect)>
@@ -97,11 +103,15 @@ inline constexpr Call<12, 24, void(ToolboxWindow dialog, int16_t item, int16_t* 
 /// A handle other than the item's control replaces it or, for a user item, is its UserItemRoutine.
 inline constexpr Call<12, 25, void(ToolboxWindow dialog, int16_t item, int16_t type, Handle handle, const Rect* rect)>
     ChangeDialogItem;
+/// Hides the item's control, as ConcealControl does.
 inline constexpr Call<12, 13, void(ToolboxWindow dialog, int16_t item)> ConcealDialogItem;
+/// Shows the item's control, as RevealControl does.
 inline constexpr Call<12, 14, void(ToolboxWindow dialog, int16_t item)> RevealDialogItem;
 /// From 0; -1 for none.
 inline constexpr Call<12, 15, int16_t(ToolboxWindow dialog, Point point)> FindItemIndexAtPoint;
+/// Draws every item.
 inline constexpr Call<12, 11, void(ToolboxWindow dialog)> PaintDialog;
+/// Draws the items whose rectangles meet the region's bounds.
 inline constexpr Call<12, 12, void(ToolboxWindow dialog, RegionHandle region)> PaintDialogItemsInRegion;
 
 inline Handle DialogItemHandle(ToolboxWindow dialog, int16_t item) {
@@ -119,9 +129,13 @@ inline ControlHandle DialogItemControl(ToolboxWindow dialog, int16_t item) {
 inline constexpr Call<12, 26,
                       void(const PString* text0, const PString* text1, const PString* text2, const PString* text3)>
     StoreParamTexts;
+/// Selects the characters from `start` to `end` of an edit item, and gives it the focus; ignored for another kind of item.
 inline constexpr Call<12, 27, void(ToolboxWindow dialog, int16_t item, int16_t start, int16_t end)> SelectEditItemRange;
+/// The text of the item's control; empty for a null item.
 inline constexpr Call<12, 28, void(Handle item, PString* text)> ReadDialogItemText;
+/// Replaces the item's text. Null text is ignored.
 inline constexpr Call<12, 29, void(Handle item, const PString* text)> ChangeDialogItemText;
+/// The same with a C string.
 inline constexpr Call<12, 46, void(Handle item, const char* text)> ChangeDialogItemTextC;
 
 // Running dialogs.
@@ -130,21 +144,29 @@ inline constexpr Call<12, 46, void(Handle item, const char* text)> ChangeDialogI
 inline constexpr Call<12, 8, void(DialogFilter* filter, int16_t* item)> RunFrontDialogModally;
 /// The items that Return and the cancel keys press.
 inline constexpr Call<12, 38, Error(ToolboxWindow dialog, int16_t item)> MarkDefaultDialogItem;
+/// Ignored for an item that the dialog does not have.
 inline constexpr Call<12, 39, Error(ToolboxWindow dialog, int16_t item)> MarkCancelDialogItem;
+/// Does nothing and answers kNone.
 inline constexpr Call<12, 40, Error(ToolboxWindow dialog, bool)> IgnoreDialogOptionFlag;
 /// Answers updates, and always false.
 inline constexpr Call<12, 36, DialogFilter> StandardDialogFilter;
+/// Stores a routine that runs StandardDialogFilter, for a host that wants to call it itself.
 inline constexpr Call<12, 37, Error(DialogFilter** filter)> FetchStandardDialogFilter;
 
+/// The routine that sees the dialog's events; ignored for a dialog that the library did not make.
 inline constexpr Call<12, 47, void(ToolboxWindow dialog, DialogEventRoutine* routine)> StoreDialogEventRoutine;
+/// Whether the front window is a dialog and the event is its: any but a click, or a click in its content.
 inline constexpr Call<12, 9, bool(const InputEvent* event)> IsEventForFrontDialog;
 /// Answers updates. True, with item 0, only for a click in some window.
 inline constexpr Call<12, 10, bool(const InputEvent* event, ToolboxWindow* dialog, int16_t* item)> HandleDialogEvent;
 
 // Alerts, from 'ALRT' resources. They answer the item that was hit, or 0 if a resource is missing.
 inline constexpr Call<12, 20, int16_t(int16_t id, DialogFilter* filter)> RunPlainAlert;
+/// The same with the stop icon.
 inline constexpr Call<12, 21, int16_t(int16_t id, DialogFilter* filter)> RunErrorAlert;
+/// The same with the note icon.
 inline constexpr Call<12, 22, int16_t(int16_t id, DialogFilter* filter)> RunInfoAlert;
+/// The same with the caution icon.
 inline constexpr Call<12, 23, int16_t(int16_t id, DialogFilter* filter)> RunWarningAlert;
 /// How many times in a row the last alert has been repeated.
 inline constexpr Call<12, 30, int16_t()> ReadAlertStage;
@@ -156,6 +178,7 @@ inline constexpr Call<12, 49, bool(InputEvent* event)> FindQueuedCancelKey;
 
 /// The same two calls, among the system utilities.
 inline constexpr Call<23, 40, bool(const InputEvent* event)> CancelKeyEventEntry;
+/// The same as FindQueuedCancelKey.
 inline constexpr Call<23, 41, bool(InputEvent* event)> FindQueuedCancelKeyEntry;
 
 }  // namespace hvml

@@ -36,7 +36,9 @@ inline constexpr Call<13, 1, Error(const DragHandlerRecord* handler, ToolboxWind
 /// Asks for `handler` to be given what is dropped in `window`.
 inline constexpr Call<13, 2, Error(const DragHandlerRecord* handler, ToolboxWindow window, void* refCon)>
     InstallDragReceiveHandler;
+/// Does nothing.
 inline constexpr Call<13, 3, Error(const DragHandlerRecord* handler, ToolboxWindow window)> RemoveDragTrackingHandler;
+/// Does nothing.
 inline constexpr Call<13, 4, Error(const DragHandlerRecord* handler, ToolboxWindow window)> RemoveDragReceiveHandler;
 /// Whether the mouse, held down at `start` (global), has moved far enough to begin a drag. Always false here.
 inline constexpr Call<13, 37, bool(Point start)> HasMouseMovedFrom;

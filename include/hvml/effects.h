@@ -39,7 +39,9 @@ inline constexpr ComponentCall<29, Error(AtomContainer description, AtomContaine
     OpenParameterDialog;
 /// Error::kUnsupportedFeature for an event that is not the component's.
 inline constexpr ComponentCall<30, Error(const InputEvent* event, ParameterDialog reference)> IsParameterDialogEvent;
+/// Ends what OpenParameterDialog began.
 inline constexpr ComponentCall<31, Error(ParameterDialog reference)> CloseParameterDialog;
+/// Passes an action of the effect dialog on to the component, with its value.
 inline constexpr ComponentCall<32, Error(ParameterDialog reference, int32_t action, void* value)> ParameterDialogAction;
 /// What this means, and what it answers, is the effect's own.
 inline constexpr ComponentCall<261, Error(AtomContainer parameters, Word* value)> AskEffect;
@@ -65,6 +67,7 @@ inline constexpr Call<2, 714,
 inline constexpr Call<2, 715, Error(const InputEvent* event, EffectDialog* dialog)> EffectDialogEvent;
 /// Closes the dialog. The parameters are the effect's if OK was the last item clicked.
 inline constexpr Call<2, 716, Error(EffectDialog* dialog)> DisposeEffectDialog;
+/// Passes an action on to the effect's parameter dialog; the menu IDs of kSetOtherMenu and kSetEditMenu are kept as well. kBadParameter without a dialog.
 inline constexpr Call<2, 717, Error(EffectDialog* dialog, int32_t action, void* value)> EffectDialogAction;
 /// Does nothing.
 inline constexpr Call<2, 723, void(Word)> EffectsNoOp;
