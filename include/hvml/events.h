@@ -85,6 +85,7 @@ static_assert(OnTarget(sizeof(EventQueueEntry) == 22));
 inline constexpr Call<14, 1, void(Point* position)> GetMousePosition;
 /// Lets Windows bring its input state up to date first.
 inline constexpr Call<14, 2, bool()> IsMouseButtonDown;
+/// Whether the left button is down at this moment, without looking at the message queue.
 inline constexpr Call<14, 3, bool()> IsButtonDownNow;
 /// Always false.
 inline constexpr Call<14, 4, bool()> IsButtonStillDown;
@@ -93,19 +94,24 @@ inline constexpr Call<14, 22, void(uint32_t* map)> ReadKeyboardMap;
 
 /// Sixtieths of a second. The count falls back to 0 after 42,949,672.
 inline constexpr Call<14, 5, uint32_t()> CurrentTicks;
+/// Ticks between blinks of a text caret.
 inline constexpr Call<14, 7, uint32_t()> GetCaretBlinkInterval;
+/// The most ticks between the clicks of a double click.
 inline constexpr Call<14, 9, uint32_t()> GetDoubleClickInterval;
+/// The same, among the system utilities.
 inline constexpr Call<23, 19, uint32_t()> DoubleClickTicksEntry;
 
 // The queues. Activate events wait in one and all others in another; each holds twenty and then drops its oldest.
 
 /// Answers 0, or 1 for a kind that is never queued. `entry`, if given, receives the queued record.
 inline constexpr Call<14, 11, int16_t(EventKind kind, uint32_t message, EventQueueEntry** entry)> PostInputEvent;
+/// PostInputEvent without the entry.
 inline constexpr Call<14, 15, int16_t(EventKind kind, uint32_t message)> PostInputEventNoResult;
 
 /// Takes the first event that `mask` selects: an activation, else other input, else an update for the frontmost window
 /// that needs one. With none, gives a null event and answers false. Then pumps one Windows message.
 inline constexpr Call<14, 12, bool(uint16_t mask, InputEvent* event)> GetNextInputEvent;
+/// The same as GetNextInputEvent.
 inline constexpr Call<14, 17, bool(uint16_t mask, InputEvent* event)> GetNextInputEvent_Sel17;
 /// The same, leaving the event in its queue.
 inline constexpr Call<14, 16, bool(uint16_t mask, InputEvent* event)> PeekNextInputEvent;
@@ -115,20 +121,26 @@ inline constexpr Call<14, 13, bool(uint16_t mask, InputEvent* event, int32_t tic
 inline constexpr Call<14, 14, bool(uint16_t mask, InputEvent* event)> IsInputEventAvailable;
 /// Drops the queued input that `mask` selects and `stopMask` does not, with the Windows messages of the same kinds.
 inline constexpr Call<14, 18, void(uint16_t mask, uint16_t stopMask)> FlushInputEvents;
+/// Lets other threads into the library once.
 inline constexpr Call<14, 20, void()> YieldFromEventManager;
 
 /// The input queue's header as it was at start-up.
 inline constexpr Call<14, 8, SynchronizedQueue*()> GetEventQueueHeaderCopy;
 
+/// Does nothing and answers 0.
 inline constexpr Call<14, 6, int32_t(Word, Word, Word)> EventNoOpZero_Sel06;
+/// Does nothing.
 inline constexpr Call<14, 10, void(int16_t)> SetEventManagerWord;
+/// Does nothing.
 inline constexpr Call<14, 19, void(Word, Word)> EventNoOp_Sel19;
+/// Does nothing and answers false.
 inline constexpr Call<14, 21, bool(Word)> EventNoOpFalse_Sel21;
 
 // Windows messages. A host passes those of a window that it has bound through one of the first two.
 
 /// Fills `event` from a MSG, and queues it. Answers 1 if the message is consumed and needs no default processing.
 inline constexpr Call<29, 17, int32_t(tagMSG* message, InputEvent* event)> NativeMessageToEvent;
+/// The same for a message given in its parts.
 inline constexpr Call<29, 34,
                       int32_t(NativeWindow window, uint32_t message, Word wParam, int32_t lParam, InputEvent* event)>
     NativeMessagePartsToEvent;

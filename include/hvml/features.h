@@ -13,6 +13,7 @@ inline constexpr Call<17, 4, Error(FourCc selector, int32_t value)> NewSelectorV
 inline constexpr Call<17, 5, Error(FourCc selector, int32_t value)> ReplaceSelectorValue;
 /// Registers or replaces.
 inline constexpr Call<17, 6, Error(FourCc selector, int32_t value)> SetSelectorValue;
+/// Forgets the selector's value. kUnknownFeature for one that is not set.
 inline constexpr Call<17, 7, Error(FourCc selector)> DeleteSelectorValue;
 
 }  // namespace hvml

@@ -56,11 +56,14 @@ static_assert(sizeof(LegacyFileDialogReply) == 266);
 
 #pragma pack(pop)
 
+/// Asks for a name to save under, offering `name`; `prompt` may be null.
 inline constexpr Call<38, 1,
                       void(Point where, const PString* prompt, const PString* name, Word, LegacyFileDialogReply* reply)>
     AskFileToSaveBasic;
+/// The same, with the full reply.
 inline constexpr Call<38, 6, void(const PString* prompt, const PString* name, FileDialogReply* reply)>
     AskFileToSaveSimple;
+/// The same, with a program's 'DLOG', hook and filter; `reference` goes to them.
 inline constexpr Call<38, 2,
                       void(const PString* prompt, const PString* name, FileDialogReply* reply, int16_t dialogId,
                            Point where, FileDialogHook* hook, FileDialogFilter* filter, const void* unused,
@@ -72,11 +75,13 @@ inline constexpr Call<38, 4,
                            LegacyFileDialogReply* reply, int16_t dialogId, FileDialogFilter* filter)>
     AskFileToSaveHooked;
 
+/// Asks for a file to open, of one of the types if any are given. Dialog id 0 is kPreviewFileDialog, which offers only movies.
 inline constexpr Call<38, 8,
                       void(FileFilter* fileFilter, int16_t typeCount, const FourCc* types, FileDialogReply* reply,
                            int16_t dialogId, Point where, FileDialogHook* hook, FileDialogFilter* filter,
                            const void* unused, const void* unused2, void* reference)>
     AskFileToOpenCustom;
+/// The same with the short reply; dialog id 0 is kLostFileDialog.
 inline constexpr Call<38, 5,
                       void(Point where, const PString* unused, FileFilter* fileFilter, int16_t typeCount,
                            const FourCc* types, FileDialogHook* hook, LegacyFileDialogReply* reply, int16_t dialogId,
@@ -87,8 +92,11 @@ inline constexpr Call<38, 5,
 /// that no dialog has taken yet.
 inline constexpr Call<38, 10, void(FileLister* lister, void* reference)> ListNextOpenDialogThrough;
 
+/// Does nothing.
 inline constexpr Call<38, 3, void()> AskFileToOpenBasicNoOp;
+/// Does nothing.
 inline constexpr Call<38, 7, void()> AskFileToOpenSimpleNoOp;
+/// Does nothing and answers 0.
 inline constexpr Call<38, 9, int32_t()> FileDialogSelector9Zero;
 
 }  // namespace hvml

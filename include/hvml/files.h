@@ -161,9 +161,11 @@ inline constexpr Call<15, 226, Error(int16_t volume, int32_t directory, const PS
 /// Makes an empty file; kFileExists if there is one. Creator, type and script are not stored.
 inline constexpr Call<15, 229, Error(const FileSpec* spec, FourCc creator, FourCc type, int16_t script)>
     CreateFileBySpec;
+/// The same for the block's `name`; kBadParameter without one.
 inline constexpr Call<15, 125, Error(FileParamBlock* block)> CreateFileByBlock;
 /// Deletes both forks; kFileBusy while either is open.
 inline constexpr Call<15, 231, Error(const FileSpec* spec)> DeleteFileBySpec;
+/// Deletes both forks of the named file; kBadParameter without a name.
 inline constexpr Call<15, 77, Error(const PString* name, int16_t volume)> DeleteFileByName;
 /// Moves both forks; kFileExists if the new name has either.
 inline constexpr Call<15, 79, Error(const PString* oldName, int16_t volume, const PString* newName)>
@@ -171,16 +173,21 @@ inline constexpr Call<15, 79, Error(const PString* oldName, int16_t volume, cons
 
 // Opening and closing. The block forms take `name` and `io.permission`, and fill `refNum`.
 
+/// Opens the file's data fork with `permission`. The spec's name is the full host path.
 inline constexpr Call<15, 227, Error(const FileSpec* spec, FilePermission permission, FileRefNum* refNum)>
     OpenDataForkBySpec;
+/// The same with a block.
 inline constexpr Call<15, 119, Error(FileParamBlock* block)> OpenDataForkByBlock;
+/// The same as OpenDataForkByBlock.
 inline constexpr Call<15, 123, Error(FileParamBlock* block)> OpenDataForkByBlockTwin;
 /// These two open with kPermissionAny.
 inline constexpr Call<15, 68, Error(const PString* name, int16_t volume, FileRefNum* refNum)> OpenDataForkByName;
+/// The same for a C path.
 inline constexpr Call<15, 249, Error(const char* path, int16_t volume, FileRefNum* refNum)> OpenDataForkByPath;
 /// A missing resource fork is created, except with kPermissionRead, which answers kEndOfFile.
 inline constexpr Call<15, 228, Error(const FileSpec* spec, FilePermission permission, FileRefNum* refNum)>
     OpenResourceForkBySpec;
+/// The same with a block.
 inline constexpr Call<15, 121, Error(FileParamBlock* block)> OpenResourceForkByBlock;
 /// Takes over a Win32 handle of the file as a data fork open for reading. Closing the fork closes the handle.
 inline constexpr Call<15, 264, Error(const FileSpec* spec, void* hostHandle, FileRefNum* refNum)>
@@ -188,6 +195,7 @@ inline constexpr Call<15, 264, Error(const FileSpec* spec, void* hostHandle, Fil
 
 /// Waits for a queued transfer of the fork. An empty resource fork leaves no file behind.
 inline constexpr Call<15, 70, Error(FileRefNum refNum)> CloseForkByRefNum;
+/// Closes the block's `refNum`.
 inline constexpr Call<15, 4, Error(FileParamBlock* block)> CloseForkByBlock;
 
 // Transfers. Reading past the end delivers what there is and answers kEndOfFile; writing past it grows the fork.
@@ -195,39 +203,53 @@ inline constexpr Call<15, 4, Error(FileParamBlock* block)> CloseForkByBlock;
 
 /// These two work at the mark, and leave the number of bytes moved in `*count`.
 inline constexpr Call<15, 71, Error(FileRefNum refNum, int32_t* count, void* buffer)> ReadForkByRefNum;
+/// Writes `*count` bytes; grows the fork past its end.
 inline constexpr Call<15, 72, Error(FileRefNum refNum, int32_t* count, const void* buffer)> WriteForkByRefNum;
+/// These two move `io.requestedCount` bytes as `io.mode` and `io.offset` place them, and set `io.actualCount`.
 inline constexpr Call<15, 7, Error(FileParamBlock* block)> ReadForkByBlock;
+/// The same for writing.
 inline constexpr Call<15, 10, Error(FileParamBlock* block)> WriteForkByBlock;
 /// These two answer at once. The block belongs to the file manager until its completion routine runs.
 /// A queued read has its requested count cut to what the fork holds; it fails only if that leaves nothing.
 inline constexpr Call<15, 8, Error(FileParamBlock* block)> ReadForkByBlockQueued;
+/// The same for writing.
 inline constexpr Call<15, 11, Error(FileParamBlock* block)> WriteForkByBlockQueued;
 
 // The mark and the length.
 
+/// The offset of the next transfer. kBadParameter without `mark`.
 inline constexpr Call<15, 86, Error(FileRefNum refNum, int32_t* mark)> ForkMarkByRefNum;
 /// A position outside the fork moves the mark to an end, and answers kEndOfFile or kBeforeStartOfFile.
 inline constexpr Call<15, 87, Error(FileRefNum refNum, uint16_t mode, int32_t offset)> SetForkMarkByRefNum;
+/// The fork's length in bytes; 0 on failure.
 inline constexpr Call<15, 84, Error(FileRefNum refNum, int32_t* length)> ForkLengthByRefNum;
+/// Cuts or extends the fork. kForkLocked, like a write, where the fork cannot be written.
 inline constexpr Call<15, 85, Error(FileRefNum refNum, int32_t length)> SetForkLengthByRefNum;
 /// The length is in `io.length`.
 inline constexpr Call<15, 45, Error(FileParamBlock* block)> ForkLengthByBlock;
+/// The same for `io.length`.
 inline constexpr Call<15, 47, Error(FileParamBlock* block)> SetForkLengthByBlock;
 /// Adds `io.requestedCount` bytes, and leaves the number granted in `io.actualCount`.
 inline constexpr Call<15, 109, Error(FileParamBlock* block)> ExtendForkByBlock;
 
 // Committing to disk. The last two ignore their arguments.
 
+/// Commits what was written to the block's fork.
 inline constexpr Call<15, 53, Error(FileParamBlock* block)> FlushForkByBlock;
+/// Commits every fork open for writing.
 inline constexpr Call<15, 65, Error(const PString* volumeName, int16_t volume)> FlushAllOpenForks;
+/// The same.
 inline constexpr Call<15, 256, Error(const char* path, int16_t volume)> FlushAllOpenForksForPath;
 
 // Information.
 
 /// Fills `info`, and `refNum` with an open fork of the file or 0. The first of these also calls the completion routine.
 inline constexpr Call<15, 34, Error(FileParamBlock* block)> FileInfoByBlock;
+/// Ignores the completion routine, which it clears.
 inline constexpr Call<15, 33, Error(FileParamBlock* block)> FileInfoByBlockNoCompletion;
+/// FileInfoByBlock, without the completion routine. kBadParameter for an index other than 0.
 inline constexpr Call<15, 105, Error(FileParamBlock* block)> CatalogInfoByBlock;
+/// The type that the name's extension gives, and the host's creator. kBadParameter if either pointer is null.
 inline constexpr Call<15, 232, Error(const FileSpec* spec, FileTypeInfo* info)> FileInfoBySpec;
 /// Fills `fork`, and `*name` with the file's path.
 inline constexpr Call<15, 103, Error(FileParamBlock* block)> OpenForkInfoByBlock;
@@ -238,12 +260,19 @@ inline constexpr Call<15, 74, Error(const PString* name, Word unused, FourCc* ty
 
 // Calls that have no meaning on this platform.
 
+/// These four do nothing and answer kNone.
 inline constexpr Call<15, 13, Error(FileParamBlock* block)> FileStub13ReturnsNoError;
+/// Does nothing.
 inline constexpr Call<15, 35, Error(FileParamBlock* block)> FileStub35ReturnsNoError;
+/// Does nothing.
 inline constexpr Call<15, 36, Error(FileParamBlock* block)> FileStub36ReturnsNoError;
+/// Does nothing.
 inline constexpr Call<15, 62, Error(Word, Word)> FileStub62ReturnsNoError;
+/// Stores 0, if `zero` is given, and answers kNone.
 inline constexpr Call<15, 75, Error(Word value, int16_t* zero)> FileStub75ZeroOutput;
+/// Answers kBadParameter.
 inline constexpr Call<15, 162, Error()> FileStub162BadParameter;
+/// Stores 0, if `zero` is given, and answers kNone.
 inline constexpr Call<15, 252, Error(const char* path, int16_t* zero)> FileStub252ZeroOutput;
 
 }  // namespace hvml
