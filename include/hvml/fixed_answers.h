@@ -9,8 +9,11 @@
 
 namespace hvml {
 
+/// The high 16 bits.
 inline constexpr Call<41, 10, int16_t(int32_t word)> HighHalfOfWord;
+/// The low 16 bits.
 inline constexpr Call<41, 11, int16_t(int32_t word)> LowHalfOfWord;
+/// Stores 0 in `*result`, which must be given.
 inline constexpr Call<35, 1, void(Word, int16_t* result)> StoreZeroResult;
 /// Always true: the binding to Windows has one mode.
 inline constexpr Call<29, 16, bool()> IsBindingModeZero;

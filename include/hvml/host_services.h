@@ -15,6 +15,7 @@ inline constexpr Call<24, 17, uint32_t(int32_t ticks, uint32_t* finalTicks)> Wai
 
 /// Answers non-zero on success.
 inline constexpr Call<23, 32, int32_t(bool shown)> SetTaskbarShown;
+/// Whether the Windows taskbar is visible.
 inline constexpr Call<23, 33, bool()> TaskbarShownQuery;
 
 }  // namespace hvml

@@ -72,9 +72,13 @@ using ColorIconHandle = ColorIconRecord**;
 
 /// The caller's own copy; null on failure, for which GetImagingError has the reason.
 inline constexpr Call<18, 1, ColorIconHandle(int16_t id)> LoadColorIconResource;
+/// Draws the icon into the rectangle of the current port, through its mask if it has one.
 inline constexpr Call<18, 2, void(const Rect* rect, ColorIconHandle icon)> DrawColorIcon;
+/// Frees the icon and its pixels and colours. A null or empty handle is ignored.
 inline constexpr Call<18, 3, void(ColorIconHandle icon)> DestroyColorIcon;
+/// The 'ICON' resource of this id in the resource chain, or null.
 inline constexpr Call<18, 4, Handle(int16_t id)> LoadMonoIconResource;
+/// Draws a 32 x 32 one-bit icon into the rectangle. Ignored without a rectangle, a whole icon or a current port.
 inline constexpr Call<18, 5, void(const Rect* rect, Handle icon)> DrawMonoIcon;
 
 // Families.
@@ -86,18 +90,26 @@ inline constexpr Call<18, 14, Error(IconFamily* family, IconMemberRoutine* routi
 inline constexpr Call<18, 11, Error(IconFamily* family, int16_t id, uint32_t selector)> LoadIconFamily;
 /// Members that are resources are never freed.
 inline constexpr Call<18, 12, Error(IconFamily family, bool freeMembers)> DestroyIconFamily;
+/// Puts the member in its place in the family, which does not copy it. kBadParameter for a type that families do not hold.
 inline constexpr Call<18, 8, Error(Handle member, IconFamily family, FourCc type)> StoreIconFamilyMember;
+/// The member of the type, or null; kBadParameter for a type that families do not hold.
 inline constexpr Call<18, 9, Error(Handle* member, IconFamily family, FourCc type)> ReadIconFamilyMember;
 /// Stops at the first failure of the action, and answers it.
 inline constexpr Call<18, 10, Error(IconFamily family, uint32_t selector, IconAction* action, void* reference)>
     ForEachIconInFamily;
+/// Gives the family one of the eight labels, 0 for none. kBadParameter outside 0 to 7.
 inline constexpr Call<18, 27, Error(IconFamily family, int16_t label)> ChangeIconFamilyLabel;
+/// The family's label; 0 for a null family.
 inline constexpr Call<18, 28, int16_t(IconFamily family)> ReadIconFamilyLabel;
+/// The label's colour and its name from the 'lstr' resources. kBadParameter outside 0 to 7.
 inline constexpr Call<18, 17, Error(int16_t label, RgbColor* color, PString* name)> GetIconLabelInfo;
 // These four fail with kBadParameter for a family without a routine.
 inline constexpr Call<18, 29, Error(IconFamily family, void** reference)> ReadIconFamilyRefValue;
+/// Sets the value that is given to the family's routine.
 inline constexpr Call<18, 30, Error(IconFamily family, void* reference)> StoreIconFamilyRefValue;
+/// The routine that the family asks for missing members.
 inline constexpr Call<18, 31, Error(IconFamily family, IconMemberRoutine** routine)> ReadIconFamilyRoutine;
+/// Sets that routine.
 inline constexpr Call<18, 32, Error(IconFamily family, IconMemberRoutine* routine)> StoreIconFamilyRoutine;
 
 // Drawing and testing. The last arguments name the icon: a resource id, a family, a routine and its reference value,
