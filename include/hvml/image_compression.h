@@ -12,6 +12,7 @@ namespace hvml {
 
 inline constexpr int32_t kImageCompressionVersion = 18;
 
+/// Stores kImageCompressionVersion. kBadParameter without `version`.
 inline constexpr Call<3, 0, Error(int32_t* version)> ImageCompressionVersion;
 
 /// Where the routine of one of the manager's calls is; null for a number that has none.
@@ -28,13 +29,18 @@ inline constexpr Call<3, -66, void(const void* start, const void* end)> ReleaseI
 
 /// Answers the zone that was current.
 inline constexpr Call<3, -67, uint32_t()> SelectLargestFreeZone;
+/// AllocateHandle.
 inline constexpr Call<3, -68, Handle(int32_t size)> AllocateTemporaryHandle;
+/// ReleaseHandle.
 inline constexpr Call<3, -69, void(Handle handle)> FreeTemporaryHandle;
+/// AllocatePointerBlock.
 inline constexpr Call<3, -70, void*(int32_t size)> AllocatePointerInLargestZone;
+/// Releases the block, if any, and sets `*block` to null.
 inline constexpr Call<3, -71, void(void** block)> FreePointerAndClear;
 
 // Geometry.
 
+/// Maps the region through the matrix; nothing for a null or identity matrix. kBadParameter without a region.
 inline constexpr Call<3, 57, Error(const TransformMatrix3x3* matrix, RegionHandle region)> TransformRegion;
 
 /// Stores a ScaleClass. Half of an odd size is rounded down.
@@ -138,6 +144,7 @@ static_assert(OnTarget(sizeof(ColorIndexCacheEntry) == 12));
 
 /// Builds the table for direct sources. Error::kFailed when the cache has no room for it.
 inline constexpr Call<3, 49, Error(DeviceHandle device, ColorIndexCacheEntry** entry)> MakeColorIndexTable;
+/// Releases the entry's table, as ReleaseColorIndexTable does. kBadParameter for null.
 inline constexpr Call<3, 50, Error(ColorIndexCacheEntry* entry)> DisposeColorIndexTable;
 
 /// From indexed colours to dither patterns of one-bit pixels.
@@ -152,16 +159,24 @@ inline constexpr Call<3, -65,
 
 // These change each of the first 256 entries.
 
+/// Repeats each entry's low byte in all four bytes.
 inline constexpr Call<3, -75, void(ColorIndexTableHandle table)> WidenTableEntries8;
+/// Repeats each entry's low 16 bits in both halves.
 inline constexpr Call<3, -76, void(ColorIndexTableHandle table)> WidenTableEntries16;
+/// Reverses the byte order of each entry.
 inline constexpr Call<3, -106, void(ColorIndexTableHandle table)> ReverseTableEntryBytes;
 
 // Calls that need no work on this platform.
 
+/// These four do nothing and answer 0.
 inline constexpr Call<3, 88, int32_t(Word, Word)> ZeroResultSelector88;
+/// Does nothing and answers 0.
 inline constexpr Call<3, 89, int32_t(Word, Word)> ZeroResultSelector89;
+/// Does nothing and answers 0.
 inline constexpr Call<3, -5, int32_t()> ImageCompressionStubZero;
+/// Does nothing and answers 0.
 inline constexpr Call<3, -90, int32_t()> ZeroResultSelectorMinus90;
+/// Does nothing and answers -1.
 inline constexpr Call<3, -107, int32_t()> ImageCompressionStubMinusOne;
 
 }  // namespace hvml

@@ -65,12 +65,15 @@ inline constexpr Call<3, 31, Error(ImageDescriptionHandle description, ColorTabl
 inline constexpr Call<3, 32, Error(ImageDescriptionHandle description, Handle* data, FourCc type, int32_t index)>
     GetDescriptionExtension;
 
+/// Adds the handle's bytes as an extension of the type, after the others. kBadParameter for an empty handle or a cut-short description.
 inline constexpr Call<3, 33, Error(ImageDescriptionHandle description, Handle data, FourCc type)>
     AddDescriptionExtension;
 
+/// Removes the extension of the type and index; Error::kNoSuchExtension when there is none.
 inline constexpr Call<3, 58, Error(ImageDescriptionHandle description, FourCc type, int32_t index)>
     RemoveDescriptionExtension;
 
+/// How many extensions of the type, or of all types for 0, the description has.
 inline constexpr Call<3, 59, Error(ImageDescriptionHandle description, FourCc type, int32_t* count)>
     CountDescriptionExtensions;
 

@@ -25,13 +25,16 @@ inline constexpr FourCc kExtensionListAtom = "ext "_cc;
 
 /// The instances found are open, and the caller closes them.
 inline constexpr Call<3, 110, Error(const FileSpec* file, ComponentInstance* importer)> FindImporterForFile;
+/// The same, with the flags of FindImporterForDataRef.
 inline constexpr Call<3, 132, Error(const FileSpec* file, ComponentInstance* importer, uint32_t flags)>
     FindImporterForFileWithFlags;
 
 /// In the flags of FindImporterForDataRef: go by the type and the name, without reading the data.
 inline constexpr uint32_t kFindImporterWithoutProbing = 1;
+/// The first importer that takes the data, by its type, its name and, unless the flags forbid it, its bytes. Aliases to other data are followed a few times.
 inline constexpr Call<3, 133, Error(Handle reference, FourCc type, ComponentInstance* importer, uint32_t flags)>
     FindImporterForDataRef;
+/// The same without flags.
 inline constexpr Call<3, 119, Error(Handle reference, FourCc type, ComponentInstance* importer)>
     FindImporterForDataRefAlias;
 
@@ -40,9 +43,11 @@ inline constexpr Call<3, 97, Error(const PString* name, FourCc unused, FourCc* e
 
 namespace graphics_importer {
 
+/// Names the data to import.
 inline constexpr ComponentCall<1, Error(Handle reference, FourCc type)> SetDataReference;
 /// Answers an error unless the data stand for other data, which the new reference names. The caller frees it.
 inline constexpr ComponentCall<30, Error(Handle* reference, FourCc* type)> GetAliasedDataReference;
+/// Whether the importer can read the data that it was given.
 inline constexpr ComponentCall<31, Error(Flag* valid)> ValidateData;
 /// A new atom container of kMimeTypeAtom and kExtensionListAtom atoms, which the caller disposes of.
 inline constexpr ComponentCall<33, Error(AtomContainer* list)> GetMimeList;
