@@ -87,8 +87,11 @@ inline constexpr Call<19, 1,
                       ListHandle(const Rect* view, const Rect* dataBounds, Point cellSize, int16_t definitionId,
                                  ToolboxWindow owner, bool draw, bool growBox, bool scrollsAcross, bool scrollsDown)>
     CreateList;
+/// Destroys the list box and frees the record and its cells. kNullHandle for null.
 inline constexpr Call<19, 2, Error(ListHandle list)> DisposeList;
+/// The routine that the list box asks about its cells; ignored for a list that the library did not make.
 inline constexpr Call<19, 28, void(ListClientRoutine* routine, ListHandle list)> StoreListPrivateValue;
+/// Draws the list's cells with `routine` from now on, and sends it the initialising message; null for the list box's own drawing.
 inline constexpr Call<19, 29, void(ListDefinition* routine, ListHandle list)> ReplaceListDefinition;
 
 // Rows and cells.
@@ -97,14 +100,17 @@ inline constexpr Call<19, 29, void(ListDefinition* routine, ListHandle list)> Re
 inline constexpr Call<19, 4, int16_t(int16_t count, int16_t row, ListHandle list)> InsertListRows;
 /// A count of 0 removes them all.
 inline constexpr Call<19, 6, void(int16_t count, int16_t row, ListHandle list)> RemoveListRows;
+/// Replaces the cell's bytes and redraws it; ignored for a negative length or a cell that is not there.
 inline constexpr Call<19, 23, void(const void* data, int16_t length, Cell cell, ListHandle list)> ReplaceCellData;
 /// Does not redraw the cell.
 inline constexpr Call<19, 19, void(const void* data, int16_t length, Cell cell, ListHandle list)> AppendCellData;
+/// Empties the cell.
 inline constexpr Call<19, 20, void(Cell cell, ListHandle list)> ClearCellData;
 /// `length` gives the buffer's size and receives the number of bytes copied.
 inline constexpr Call<19, 21, void(void* buffer, int16_t* length, Cell cell, ListHandle list)> CopyCellData;
 /// Both -1 for a cell that is not there.
 inline constexpr Call<19, 26, void(int16_t* offset, int16_t* length, Cell cell, ListHandle list)> LocateCellData;
+/// Moves to the next cell across or down, wrapping to the next row when both are asked for; false when that leaves the list.
 inline constexpr Call<19, 9, bool(bool across, bool down, Cell* cell, ListHandle list)> StepToNextCell;
 
 // The selection.
@@ -113,19 +119,25 @@ inline constexpr Call<19, 9, bool(bool across, bool down, Cell* cell, ListHandle
 inline constexpr Call<19, 7, bool(bool next, Cell* cell, ListHandle list)> FindSelectedCell;
 /// Changes only the record; the list box keeps its own selection, and writes it back at the next click.
 inline constexpr Call<19, 24, void(bool select, Cell cell, ListHandle list)> ChangeCellSelection;
+/// The cell that was last clicked; (-1, -1) for a null list.
 inline constexpr Call<19, 8, Cell(ListHandle list)> ReadLastClickedCell;
 
 // The view.
 inline constexpr Call<19, 12, void(bool draw, ListHandle list)> ChangeListDrawing;
+/// Ignored while drawing is off.
 inline constexpr Call<19, 16, void(bool active, ListHandle list)> ChangeListActive;
 /// Changes only the record's visible cells.
 inline constexpr Call<19, 13, void(int16_t columns, int16_t rows, ListHandle list)> ScrollListBy;
+/// Scrolls until the first selected cell is visible.
 inline constexpr Call<19, 14, void(ListHandle list)> ScrollSelectionIntoView;
 
 // Calls that have no work, since the list box draws and tracks by itself.
 inline constexpr Call<19, 15, void(RegionHandle region, ListHandle list)> RedrawListInRegion;
+/// Does nothing and answers false.
 inline constexpr Call<19, 18, bool(Point point, uint16_t modifiers, ListHandle list)> HandleListClick;
+/// Does nothing.
 inline constexpr Call<19, 25, void(Cell cell, ListHandle list)> RedrawOneCell;
+/// Does nothing.
 inline constexpr Call<19, 27, void(Word, Word)> ListSelector27NoOp;
 
 /// Both the type and the subtype.
@@ -134,19 +146,32 @@ inline constexpr FourCc kListComponentType = "list"_cc;
 /// What the list component serves. Rows and cells are the list's own, counted as its data bounds are.
 namespace list_component {
 
+/// Makes the Win32 list box for the record's view.
 inline constexpr ComponentCall<1, Error(ListHandle list)> CreateListBox;
+/// Destroys the list box's windows.
 inline constexpr ComponentCall<2, Error(ListHandle list)> DisposeListBox;
+/// Inserts rows in front of `row`, or at the end when it does not exist.
 inline constexpr ComponentCall<3, Error(int16_t count, int16_t row, ListHandle list)> InsertRows;
+/// Deletes rows from `row` on.
 inline constexpr ComponentCall<4, Error(int16_t count, int16_t row, ListHandle list)> DeleteRows;
+/// Turns the list box's drawing on or off.
 inline constexpr ComponentCall<5, Error(bool draw, ListHandle list)> SetDrawing;
+/// Scrolls so that the record's first visible row is at the top.
 inline constexpr ComponentCall<6, Error(ListHandle list)> ScrollToTop;
+/// Enables or disables the list box.
 inline constexpr ComponentCall<7, Error(bool enable, ListHandle list)> Enable;
+/// A cell's data were set; the list box redraws its row.
 inline constexpr ComponentCall<8, Error(const void* data, int16_t length, Cell cell, ListHandle list)> CellDataSet;
+/// A cell changed; the list box redraws its row.
 inline constexpr ComponentCall<9, Error(Cell cell, ListHandle list)> CellChanged;
+/// A cell's data were replaced; the list box redraws its row.
 inline constexpr ComponentCall<10, Error(const void* data, int16_t length, Cell cell, ListHandle list)>
     CellDataReplaced;
+/// Selects or deselects a row. A row that is not there is ignored.
 inline constexpr ComponentCall<11, Error(bool select, int16_t row)> SelectRow;
+/// Draws the row again at once.
 inline constexpr ComponentCall<12, Error(int16_t row)> RedrawRow;
+/// The cells that the list box shows, as rows of one column.
 inline constexpr ComponentCall<13, Error(Rect* cells)> ReadVisibleRange;
 
 }  // namespace list_component
