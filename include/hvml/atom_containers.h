@@ -37,7 +37,8 @@ inline constexpr Call<2, 510, Error(AtomContainer container, int16_t value)> Set
 /// When the parent has no such child, goes on to the atom that its search link names.
 inline constexpr Call<2, 528, AtomRef(AtomContainer container, AtomRef parent, FourCc type, int32_t index, AtomId* id)>
     FindChildAtomByIndex;
-/// The child of that type and ID, following search links as FindChildAtomByIndex does; 0 when there is none. `index`, which may be null, receives its index among its type.
+/// The child of that type and ID, following search links as FindChildAtomByIndex does; 0 when there is none. `index`,
+/// which may be null, receives its index among its type.
 inline constexpr Call<2, 541, AtomRef(AtomContainer container, AtomRef parent, FourCc type, AtomId id, int16_t* index)>
     FindChildAtomByID;
 /// The same two, without following search links.

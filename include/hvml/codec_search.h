@@ -50,7 +50,8 @@ inline constexpr Call<3, 15, Error(CodecNameList* list)> DisposeCodecNameList;
 
 // The search itself. Only the component flags in the mask count.
 
-/// The compressor or decompressor of the type that is registered after `after` (null for the first); null after the last.
+/// The compressor or decompressor of the type that is registered after `after` (null for the first); null after the
+/// last.
 inline constexpr Call<3, -15,
                       Component(Component after, FourCc codecType, bool compressor, uint32_t flags, uint32_t mask)>
     NextCodecComponent;

@@ -80,7 +80,8 @@ inline constexpr ComponentCall<23, Error(TimeBaseRecord* timeBase)> AttachTimeBa
 inline constexpr ComponentCall<16, Error(ImageDescriptionHandle description, Flag* equivalent)>
     CompareImageDescriptions;
 
-/// The sequence's data sources, or one of them, changed; the seeds tell which: the major one counts changes to the list.
+/// The sequence's data sources, or one of them, changed; the seeds tell which: the major one counts changes to the
+/// list.
 inline constexpr ComponentCall<24, Error(uint16_t majorSeed, uint16_t minorSeed, SequenceDataSource* sources,
                                          uint32_t* answerFlags)>
     SourcesChanged;

@@ -45,7 +45,8 @@ inline constexpr Call<3, -24, Error(const Rect* sourceRect, const Rect* destinat
 
 // Decompressing. These two draw into the current port, or record in its picture, whatever map they are given.
 
-/// Draws the image with the first decompressor of its type, mapping `sourceRect` (null: the whole image) onto `destinationRect`, which must be given.
+/// Draws the image with the first decompressor of its type, mapping `sourceRect` (null: the whole image) onto
+/// `destinationRect`, which must be given.
 inline constexpr Call<3, 8,
                       Error(const uint8_t* data, ImageDescriptionHandle description, PixelMapHandle destination,
                             const Rect* sourceRect, const Rect* destinationRect, int16_t mode, RegionHandle mask)>

@@ -25,7 +25,8 @@ inline constexpr Call<3, 11,
                             uint8_t* output, int32_t* size, uint8_t* similarity, const CompletionRecord* completion)>
     CompressNextFrame;
 
-/// The qualities that the following frames are compressed at. These setters answer kBadParameter for a sequence that is not open.
+/// The qualities that the following frames are compressed at. These setters answer kBadParameter for a sequence that is
+/// not open.
 inline constexpr Call<3, 23, Error(SequenceId sequence, CodecQuality spatial, CodecQuality temporal)>
     SetCompressionQuality;
 

@@ -88,7 +88,8 @@ inline constexpr Call<11, 1,
                       ControlHandle(ToolboxWindow window, const Rect* rect, const PString* title, Flag visible,
                                     int16_t value, int16_t minimum, int16_t maximum, int16_t procId, int32_t reference)>
     MakeControl;
-/// Tells the component, invalidates the control's area, and frees the record. Null is ignored, as by the calls that follow.
+/// Tells the component, invalidates the control's area, and frees the record. Null is ignored, as by the calls that
+/// follow.
 inline constexpr Call<11, 3, void(ControlHandle control)> DestroyControl;
 /// Destroys every control of the window.
 inline constexpr Call<11, 4, void(ToolboxWindow window)> DestroyWindowControls;

@@ -48,7 +48,8 @@ namespace data_handler {
 
 // The reference.
 
-/// Sent before SetReference by a caller that has a reference to hand; the file handler takes a copy of an alias. `value` is unused.
+/// Sent before SetReference by a caller that has a reference to hand; the file handler takes a copy of an alias.
+/// `value` is unused.
 inline constexpr ComponentCall<0x01, Error(uint32_t value, Handle reference, FourCc type)> InitializeReference;
 /// Names the data to serve. The handler keeps a copy of what it needs.
 inline constexpr ComponentCall<0x0A, Error(Handle reference)> SetReference;
@@ -56,7 +57,8 @@ inline constexpr ComponentCall<0x0A, Error(Handle reference)> SetReference;
 inline constexpr ComponentCall<0x0B, Error(Handle* reference)> GetReference;
 /// Whether `reference` names the same data as the handler's own.
 inline constexpr ComponentCall<0x0C, Error(Handle reference, Flag* equal)> CompareReference;
-/// An up-to-date reference in `*resolved` for a reference whose data has moved, or the reference itself; none of the built-in handlers serve it.
+/// An up-to-date reference in `*resolved` for a reference whose data has moved, or the reference itself; none of the
+/// built-in handlers serve it.
 inline constexpr ComponentCall<0x11, Error(Handle reference, Handle* resolved, bool mayAskUser)> ResolveReference;
 /// The DataHandlerCapabilities that the handler has for `reference`. May be sent to the component itself.
 inline constexpr ComponentCall<0x13, Error(Handle reference, uint32_t* capabilities)> RateReference;
@@ -100,7 +102,8 @@ inline constexpr ComponentCall<0x06, Error()> CloseForWriting;
 /// Adds bytes at the end of the data and tells the offset that they got.
 inline constexpr ComponentCall<0x03, Error(Handle from, int32_t offsetInHandle, int32_t* offset, int32_t size)>
     AppendData;
-/// Writes at once at `offset`, and then calls `completion`, if given, with the outcome. kFileNotOpen when not open for writing.
+/// Writes at once at `offset`, and then calls `completion`, if given, with the outcome. kFileNotOpen when not open for
+/// writing.
 inline constexpr ComponentCall<0x15, Error(const void* data, int32_t offset, int32_t size,
                                            DataCompletionRoutine* completion, void* refCon)>
     WriteAt;
@@ -117,11 +120,14 @@ inline constexpr ComponentCall<0x17, Error(int32_t size)> SetDataSize;
 inline constexpr ComponentCall<0x26, Error(int32_t* size)> GetAvailableSize;
 /// Makes the file, keeping an existing file's creator when `creator` is 0 and the file is kept.
 inline constexpr ComponentCall<0x19, Error(FourCc creator, bool deleteExisting)> CreateTarget;
-/// A movie that the target holds as it stands, or kBadSelector, when the caller imports it instead. None of the built-in handlers serve it.
+/// A movie that the target holds as it stands, or kBadSelector, when the caller imports it instead. None of the
+/// built-in handlers serve it.
 inline constexpr ComponentCall<0x21, Error(Movie* movie, int16_t* resourceId)> GetMovieFromTarget;
-/// Stores the movie in the target: in the data fork if it can, and `*resourceId` becomes kMovieInDataFork; otherwise as a resource.
+/// Stores the movie in the target: in the data fork if it can, and `*resourceId` becomes kMovieInDataFork; otherwise as
+/// a resource.
 inline constexpr ComponentCall<0x22, Error(Movie movie, int16_t* resourceId)> AddMovieToTarget;
-/// The name of the target file, or the path recorded in the alias when it cannot be found. kBadParameter without a reference.
+/// The name of the target file, or the path recorded in the alias when it cannot be found. kBadParameter without a
+/// reference.
 inline constexpr ComponentCall<0x25, Error(PString* name)> GetTargetName;
 /// The file type of the target, 0 on failure.
 inline constexpr ComponentCall<0x27, Error(FourCc* type)> GetTargetFileType;

@@ -85,7 +85,8 @@ inline constexpr ComponentCall<0x50F, Error(const TransformMatrix3x3* matrix)> D
 inline constexpr ComponentCall<0x510, Error(Flag* opaque)> DerivedIsOpaque;
 /// The volume to be heard: the track's, scaled by that of the movie.
 inline constexpr ComponentCall<0x513, Error(int16_t volume)> DerivedSetVolume;
-/// The next media time at which the area drawn changes; it comes filled with kNoTime. Sent only to a handler that draws.
+/// The next media time at which the area drawn changes; it comes filled with kNoTime. Sent only to a handler that
+/// draws.
 inline constexpr ComponentCall<0x516, Error(int32_t* time)> DerivedNextBoundsChange;
 /// Fills `region` with the area that the sample at the media time draws, in the track's box.
 inline constexpr ComponentCall<0x517, Error(RegionHandle region, int32_t mediaTime)> DerivedGetSourceRegion;

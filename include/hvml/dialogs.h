@@ -129,7 +129,8 @@ inline ControlHandle DialogItemControl(ToolboxWindow dialog, int16_t item) {
 inline constexpr Call<12, 26,
                       void(const PString* text0, const PString* text1, const PString* text2, const PString* text3)>
     StoreParamTexts;
-/// Selects the characters from `start` to `end` of an edit item, and gives it the focus; ignored for another kind of item.
+/// Selects the characters from `start` to `end` of an edit item, and gives it the focus; ignored for another kind of
+/// item.
 inline constexpr Call<12, 27, void(ToolboxWindow dialog, int16_t item, int16_t start, int16_t end)> SelectEditItemRange;
 /// The text of the item's control; empty for a null item.
 inline constexpr Call<12, 28, void(Handle item, PString* text)> ReadDialogItemText;

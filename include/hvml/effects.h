@@ -67,7 +67,8 @@ inline constexpr Call<2, 714,
 inline constexpr Call<2, 715, Error(const InputEvent* event, EffectDialog* dialog)> EffectDialogEvent;
 /// Closes the dialog. The parameters are the effect's if OK was the last item clicked.
 inline constexpr Call<2, 716, Error(EffectDialog* dialog)> DisposeEffectDialog;
-/// Passes an action on to the effect's parameter dialog; the menu IDs of kSetOtherMenu and kSetEditMenu are kept as well. kBadParameter without a dialog.
+/// Passes an action on to the effect's parameter dialog; the menu IDs of kSetOtherMenu and kSetEditMenu are kept as
+/// well. kBadParameter without a dialog.
 inline constexpr Call<2, 717, Error(EffectDialog* dialog, int32_t action, void* value)> EffectDialogAction;
 /// Does nothing.
 inline constexpr Call<2, 723, void(Word)> EffectsNoOp;

@@ -75,7 +75,8 @@ inline constexpr Call<38, 4,
                            LegacyFileDialogReply* reply, int16_t dialogId, FileDialogFilter* filter)>
     AskFileToSaveHooked;
 
-/// Asks for a file to open, of one of the types if any are given. Dialog id 0 is kPreviewFileDialog, which offers only movies.
+/// Asks for a file to open, of one of the types if any are given. Dialog id 0 is kPreviewFileDialog, which offers only
+/// movies.
 inline constexpr Call<38, 8,
                       void(FileFilter* fileFilter, int16_t typeCount, const FourCc* types, FileDialogReply* reply,
                            int16_t dialogId, Point where, FileDialogHook* hook, FileDialogFilter* filter,

@@ -90,7 +90,8 @@ inline constexpr Call<18, 14, Error(IconFamily* family, IconMemberRoutine* routi
 inline constexpr Call<18, 11, Error(IconFamily* family, int16_t id, uint32_t selector)> LoadIconFamily;
 /// Members that are resources are never freed.
 inline constexpr Call<18, 12, Error(IconFamily family, bool freeMembers)> DestroyIconFamily;
-/// Puts the member in its place in the family, which does not copy it. kBadParameter for a type that families do not hold.
+/// Puts the member in its place in the family, which does not copy it. kBadParameter for a type that families do not
+/// hold.
 inline constexpr Call<18, 8, Error(Handle member, IconFamily family, FourCc type)> StoreIconFamilyMember;
 /// The member of the type, or null; kBadParameter for a type that families do not hold.
 inline constexpr Call<18, 9, Error(Handle* member, IconFamily family, FourCc type)> ReadIconFamilyMember;

@@ -65,7 +65,8 @@ inline constexpr Call<3, 31, Error(ImageDescriptionHandle description, ColorTabl
 inline constexpr Call<3, 32, Error(ImageDescriptionHandle description, Handle* data, FourCc type, int32_t index)>
     GetDescriptionExtension;
 
-/// Adds the handle's bytes as an extension of the type, after the others. kBadParameter for an empty handle or a cut-short description.
+/// Adds the handle's bytes as an extension of the type, after the others. kBadParameter for an empty handle or a
+/// cut-short description.
 inline constexpr Call<3, 33, Error(ImageDescriptionHandle description, Handle data, FourCc type)>
     AddDescriptionExtension;
 

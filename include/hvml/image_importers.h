@@ -31,7 +31,8 @@ inline constexpr Call<3, 132, Error(const FileSpec* file, ComponentInstance* imp
 
 /// In the flags of FindImporterForDataRef: go by the type and the name, without reading the data.
 inline constexpr uint32_t kFindImporterWithoutProbing = 1;
-/// The first importer that takes the data, by its type, its name and, unless the flags forbid it, its bytes. Aliases to other data are followed a few times.
+/// The first importer that takes the data, by its type, its name and, unless the flags forbid it, its bytes. Aliases to
+/// other data are followed a few times.
 inline constexpr Call<3, 133, Error(Handle reference, FourCc type, ComponentInstance* importer, uint32_t flags)>
     FindImporterForDataRef;
 /// The same without flags.

@@ -91,7 +91,8 @@ inline constexpr Call<19, 1,
 inline constexpr Call<19, 2, Error(ListHandle list)> DisposeList;
 /// The routine that the list box asks about its cells; ignored for a list that the library did not make.
 inline constexpr Call<19, 28, void(ListClientRoutine* routine, ListHandle list)> StoreListPrivateValue;
-/// Draws the list's cells with `routine` from now on, and sends it the initialising message; null for the list box's own drawing.
+/// Draws the list's cells with `routine` from now on, and sends it the initialising message; null for the list box's
+/// own drawing.
 inline constexpr Call<19, 29, void(ListDefinition* routine, ListHandle list)> ReplaceListDefinition;
 
 // Rows and cells.
@@ -110,7 +111,8 @@ inline constexpr Call<19, 20, void(Cell cell, ListHandle list)> ClearCellData;
 inline constexpr Call<19, 21, void(void* buffer, int16_t* length, Cell cell, ListHandle list)> CopyCellData;
 /// Both -1 for a cell that is not there.
 inline constexpr Call<19, 26, void(int16_t* offset, int16_t* length, Cell cell, ListHandle list)> LocateCellData;
-/// Moves to the next cell across or down, wrapping to the next row when both are asked for; false when that leaves the list.
+/// Moves to the next cell across or down, wrapping to the next row when both are asked for; false when that leaves the
+/// list.
 inline constexpr Call<19, 9, bool(bool across, bool down, Cell* cell, ListHandle list)> StepToNextCell;
 
 // The selection.
