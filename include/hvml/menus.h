@@ -88,11 +88,11 @@ inline constexpr Call<22, 10, void(MenuHandle menu, int16_t item, PString* text)
 inline constexpr Call<22, 11, void(MenuHandle menu, int16_t item, uint8_t mark)> StoreMenuItemMark;
 /// The item's mark; 0 for an item that is not there, as for the readers that follow.
 inline constexpr Call<22, 12, void(MenuHandle menu, int16_t item, int16_t* mark)> ReadMenuItemMark;
-/// The key that chooses the item with the command modifier.
+/// The item's key, by which LookupMenuKey finds it.
 inline constexpr Call<22, 13, void(MenuHandle menu, int16_t item, uint8_t key)> StoreMenuItemKey;
 /// The item's key.
 inline constexpr Call<22, 14, void(MenuHandle menu, int16_t item, int16_t* key)> ReadMenuItemKey;
-/// The number of the item's icon, from 1; 0 for none.
+/// The item's icon number; 0 for none.
 inline constexpr Call<22, 15, void(MenuHandle menu, int16_t item, uint8_t icon)> StoreMenuItemIcon;
 /// The item's icon number.
 inline constexpr Call<22, 16, void(MenuHandle menu, int16_t item, int16_t* icon)> ReadMenuItemIcon;
