@@ -134,7 +134,8 @@ inline constexpr Call<2, 565,
 inline constexpr Call<2, 114, Error(Media media)> BeginMediaEditing;
 /// Closes the data that new samples went to.
 inline constexpr Call<2, 115, Error(Media media)> EndMediaEditing;
-/// Writes the handle's bytes from `offset` to the media's data, and adds `sampleCount` samples for them. kBadParameter for a description that is too short.
+/// Writes the handle's bytes from `offset` to the media's data, and adds `sampleCount` samples for them. kBadParameter
+/// for a description that is too short.
 inline constexpr Call<2, 124,
                       Error(Media media, Handle data, int32_t offset, int32_t bytes, TimeValue durationPerSample,
                             Handle description, int32_t sampleCount, uint16_t flags, TimeValue* time)>
@@ -180,7 +181,8 @@ inline constexpr Call<2, 407, Error(Media media, int16_t index, Handle* dataRef,
 inline constexpr Call<2, 457, Error(Media media, int16_t index, Handle dataRef, FourCc type)> SetMediaDataRef;
 /// Replaces the attributes of reference `index`.
 inline constexpr Call<2, 458, Error(Media media, int16_t index, uint32_t attributes)> SetMediaDataRefAttributes;
-/// The index of a reference equal to `dataRef`, adding one when there is none; a new media's first reference is replaced.
+/// The index of a reference equal to `dataRef`, adding one when there is none; a new media's first reference is
+/// replaced.
 inline constexpr Call<2, 408, Error(Media media, int16_t* index, Handle dataRef, FourCc type)> FindOrSetMediaDataRef;
 /// Chooses the reference that new samples go to; 0 and -1 mean the first.
 inline constexpr Call<2, 480, Error(Media media, int16_t index)> SetMediaSampleDataRefIndex;
@@ -189,7 +191,8 @@ inline constexpr Call<2, 480, Error(Media media, int16_t index)> SetMediaSampleD
 inline constexpr Call<2, 415, ComponentInstance(Media media, int16_t index)> GetMediaDataHandler;
 /// `handler` must be a data handler component, not an instance of one.
 inline constexpr Call<2, 416, Error(Media media, int16_t index, Component handler)> SetMediaDataHandler;
-/// The subtype, name and manufacturer of the data handler of reference `index`. kBadDataReferenceIndex when none is open.
+/// The subtype, name and manufacturer of the data handler of reference `index`. kBadDataReferenceIndex when none is
+/// open.
 inline constexpr Call<2, 414, Error(Media media, int16_t index, FourCc* type, PString* name, FourCc* manufacturer)>
     DescribeMediaDataHandler;
 
