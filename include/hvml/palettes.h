@@ -72,6 +72,7 @@ inline ToolboxWindow WholeProgram() { return reinterpret_cast<ToolboxWindow>(-1)
 
 /// Start-up makes this call; a second one does nothing.
 inline constexpr Call<25, 1, void()> SetUpPaletteGlobals;
+/// The version of the palette calls, 0x0203.
 inline constexpr Call<25, 29, int16_t()> GetPaletteManagerVersion;
 
 // Making and changing palettes.
@@ -91,25 +92,31 @@ inline constexpr Call<25, 9,
                       void(PaletteHandle source, PaletteHandle destination, int16_t sourceStart,
                            int16_t destinationStart, int16_t count)>
     CopyPaletteEntries;
+/// The entry's colour; an entry past the end leaves `color` alone and sets kBadParameter.
 inline constexpr Call<25, 14, void(PaletteHandle palette, int16_t entry, RgbColor* color)> GetPaletteEntryRgb;
 /// An animated entry repeats the low byte of each component.
 inline constexpr Call<25, 15, void(PaletteHandle palette, int16_t entry, const RgbColor* color)> SetPaletteEntryRgb;
+/// The entry's usage and tolerance; an entry past the end leaves both alone and sets kBadParameter.
 inline constexpr Call<25, 16, void(PaletteHandle palette, int16_t entry, uint16_t* usage, uint16_t* tolerance)>
     GetPaletteEntryUsage;
+/// Sets both, and the colour again as the new usage keeps it; marks the palette changed.
 inline constexpr Call<25, 17, void(PaletteHandle palette, int16_t entry, uint16_t usage, uint16_t tolerance)>
     SetPaletteEntryUsage;
 /// These two size the destination to fit.
 inline constexpr Call<25, 18, void(ColorTableHandle colors, PaletteHandle palette, uint16_t usage, uint16_t tolerance)>
     ImportPaletteColors;
+/// Copies the colours into `colors` under a new seed. kBadParameter when either is null.
 inline constexpr Call<25, 19, void(PaletteHandle palette, ColorTableHandle colors)> ExportPaletteColors;
 /// The mode is the palette's two update flags, as a number from 0 to 3.
 inline constexpr Call<25, 30, void(PaletteHandle palette, int16_t mode)> SetPaletteUpdateMode;
+/// The mode that SetPaletteUpdateMode set; 0 for a null palette.
 inline constexpr Call<25, 31, int16_t(PaletteHandle palette)> GetPaletteUpdateMode;
 
 // Windows.
 
 /// Does not copy the palette, and activates it. With `update` the window is redrawn in the background too.
 inline constexpr Call<25, 6, void(ToolboxWindow window, PaletteHandle palette, bool update)> AttachPaletteToWindow;
+/// The same, with any nonzero `update` as true.
 inline constexpr Call<25, 7, void(ToolboxWindow window, PaletteHandle palette, uint32_t update)>
     AttachPaletteToWindowFlags;
 /// Null for a window without one. A program without one is given a copy of the default palette.
@@ -119,6 +126,7 @@ inline constexpr Call<25, 5, void(ToolboxWindow window)> ActivateWindowPalette;
 
 /// These two change animated entries of the window's palette. The screen follows when it is next activated.
 inline constexpr Call<25, 12, void(ToolboxWindow window, int16_t entry, const RgbColor* color)> AnimatePaletteColor;
+/// From `count` colours of the table starting at `firstColor`, cut to the colours it holds.
 inline constexpr Call<
     25, 13, void(ToolboxWindow window, ColorTableHandle colors, int16_t firstColor, int16_t firstEntry, int16_t count)>
     AnimatePaletteRange;
@@ -129,10 +137,15 @@ inline constexpr Call<
 inline constexpr Call<25, 20, uint32_t(int16_t entry)> PaletteEntryToPixel;
 /// These two make an entry of its palette the current port's colour.
 inline constexpr Call<25, 10, void(int16_t entry)> SetForeFromPalette;
+/// The background colour; a port without an extension takes only the colour.
 inline constexpr Call<25, 11, void(int16_t entry)> SetBackFromPalette;
+/// The foreground colour: the palette entry it was set from, or else its RGB value.
 inline constexpr Call<25, 23, void(ColorSpecRecord* color)> GetForeColorSpec;
+/// The same for the background colour.
 inline constexpr Call<25, 24, void(ColorSpecRecord* color)> GetBackColorSpec;
+/// Sets the foreground colour from an RGB value or, for any other kind, from a palette entry.
 inline constexpr Call<25, 25, void(const ColorSpecRecord* color)> SetForeColorSpec;
+/// The same for the background colour.
 inline constexpr Call<25, 26, void(const ColorSpecRecord* color)> SetBackColorSpec;
 
 // Devices.
@@ -144,6 +157,7 @@ inline constexpr Call<25, 32, bool(DeviceHandle device, const RgbColor* first, R
 /// Always answers kBadParameter, which callers read as yes.
 inline constexpr Call<25, 28, Error(DeviceHandle device, int16_t depth, int16_t whichFlags, int16_t flags)>
     DeviceSupportsDepth;
+/// Does nothing and answers 0.
 inline constexpr Call<25, 27, int32_t(Word, Word, Word, Word)> PaletteStub27;
 
 }  // namespace hvml

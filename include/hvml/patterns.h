@@ -49,6 +49,7 @@ inline constexpr Pattern kDarkGrayPattern = {0x77, 0xDD, 0x77, 0xDD, 0x77, 0xDD,
 inline constexpr Call<30, 142, PixelPatternHandle()> AllocPixelPatternRecord;
 /// Frees the pattern with all its parts, and takes it out of every open colour port. A null handle is ignored.
 inline constexpr Call<30, 143, void(PixelPatternHandle pattern)> FreePixelPatternHandle;
+/// Copies the pattern into the destination's own handles. kBadParameter when either is null.
 inline constexpr Call<30, 144, void(PixelPatternHandle source, PixelPatternHandle destination)> CopyPixelPatternHandle;
 /// A new pattern from the 'ppat' resource of this id; null on failure.
 inline constexpr Call<30, 147, PixelPatternHandle(int16_t id)> LoadPixelPatternResource;

@@ -40,7 +40,9 @@ static_assert(sizeof(PictureParameters) == 24);
 // Recording. Starting hides the pen, and answers null when there is no room or the current port is recording already.
 // A colour port always records version 2, at 72 pixels to the inch.
 
+/// Starts recording into a new picture whose frame is `frame`, in local coordinates.
 inline constexpr Call<30, 92, PictureHandle(const Rect* frame)> StartPictureV1;
+/// The same with a header: the frame is the source rectangle at 72 dpi, placed at (0, 0).
 inline constexpr Call<30, 164, PictureHandle(const PictureParameters* parameters)> StartPictureV2;
 /// Ends the current port's picture and shows the pen. The picture belongs to whoever started it.
 inline constexpr Call<30, 94, void()> FinishPictureRecording;
@@ -50,6 +52,7 @@ inline constexpr Call<30, 93, void(int16_t kind, int16_t size, Handle data)> Emi
 /// Draws the picture through the current port's routines, its frame scaled to `destination`, and leaves the port as it
 /// was. A damaged picture stops with kBadParameter.
 inline constexpr Call<30, 95, void(PictureHandle picture, const Rect* destination)> PlayPicture;
+/// Releases the picture. A null handle is ignored.
 inline constexpr Call<30, 96, void(PictureHandle picture)> DisposePictureHandle;
 
 /// The 'PICT' resource of this id, or null. Leaves the imaging error alone.

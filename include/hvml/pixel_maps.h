@@ -130,6 +130,8 @@ inline constexpr Call<30, 139, PixelMapHandle()> AllocPixelMapRecord;
 inline constexpr Call<30, 140, void(PixelMapHandle map)> FreePixelMapHandle;
 /// The destination keeps its own colour table and extension handles, which take the source's contents.
 inline constexpr Call<30, 141, void(PixelMapHandle source, PixelMapHandle destination)> CopyPixelMapHandle;
+/// Copies the record, but the destination keeps its colour table and extension handles, which take the source's
+/// contents.
 inline constexpr Call<30, 226, void(const PixelMapRecord* source, PixelMapRecord* destination)> CopyPixelMapFields;
 
 }  // namespace hvml
