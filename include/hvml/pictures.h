@@ -42,7 +42,7 @@ static_assert(sizeof(PictureParameters) == 24);
 
 /// Starts recording into a new picture whose frame is `frame`, in local coordinates.
 inline constexpr Call<30, 92, PictureHandle(const Rect* frame)> StartPictureV1;
-/// The same with a header: the frame is the source rectangle at 72 dpi, placed at (0, 0).
+/// The same from a header: the frame is the source rectangle's size, brought from its resolution to 72 dpi, at (0, 0).
 inline constexpr Call<30, 164, PictureHandle(const PictureParameters* parameters)> StartPictureV2;
 /// Ends the current port's picture and shows the pen. The picture belongs to whoever started it.
 inline constexpr Call<30, 94, void()> FinishPictureRecording;
