@@ -19,25 +19,30 @@ enum PictureDithering : uint8_t {
 // Each image of the source is compressed, and all else is copied. Codec type 0 decompresses the images instead. Depth 0
 // leaves the depth to the codec; without `recompress`, images that are compressed already stay as they are.
 
+/// Compresses the picture's images into `destination` with the first codec of the type, at the images' own depth.
 inline constexpr Call<3, 36,
                       Error(PictureHandle source, PictureHandle destination, CodecQuality quality, FourCc codecType)>
     CompressPictureHandle;
 
+/// The same with every choice. kBadParameter for a null picture, kNoCodec when no codec of the type compresses.
 inline constexpr Call<3, 37,
                       Error(PictureHandle source, PictureHandle destination, int16_t depth, ColorTableHandle colors,
                             CodecQuality quality, uint8_t dithering, bool recompress, const ProgressRecord* progress,
                             FourCc codecType, CodecChoice codec)>
     CompressPictureHandleFull;
 
+/// The same between two open picture files, from the source's mark to the destination's.
 inline constexpr Call<3, 38, Error(int16_t sourceFile, int16_t destinationFile, CodecQuality quality, FourCc codecType)>
     CompressPictureFileData;
 
+/// The same between picture files with every choice. kNoCodec when no codec of the type compresses.
 inline constexpr Call<3, 39,
                       Error(int16_t sourceFile, int16_t destinationFile, int16_t depth, ColorTableHandle colors,
                             CodecQuality quality, uint8_t dithering, bool recompress, const ProgressRecord* progress,
                             FourCc codecType, CodecChoice codec)>
     CompressPictureFileDataFull;
 
+/// Draws the picture file in the current port, scaled to `frame`. kBadParameter without a port or with an empty frame.
 inline constexpr Call<3, 41, Error(int16_t file, const Rect* frame, const ProgressRecord* progress)>
     DrawPictureFromFile;
 
@@ -49,6 +54,7 @@ inline constexpr Call<3, 46,
                       Error(PictureHandle picture, const Rect* frame, RegionHandle trim, uint8_t dithering,
                             const ProgressRecord* progress)>
     DrawPictureTrimmed;
+/// The same for a picture file.
 inline constexpr Call<
     3, 47, Error(int16_t file, const Rect* frame, RegionHandle trim, uint8_t dithering, const ProgressRecord* progress)>
     DrawPictureFileTrimmed;
@@ -56,9 +62,11 @@ inline constexpr Call<
 // Thumbnails: pictures of at most 80 pixels a side, made from a picture, a picture file or pixels. The result replaces
 // the contents of `thumbnail`. Depth 0 takes the deepest image of the source; 8 to 32 are kept at 32 bits.
 
+/// kBadParameter when either picture is null.
 inline constexpr Call<
     3, 42, Error(PictureHandle picture, int16_t depth, PictureHandle thumbnail, const ProgressRecord* progress)>
     PictureToThumbnail;
+/// A file that memory can hold is read whole first, and is otherwise drawn as it is read.
 inline constexpr Call<3, 43,
                       Error(int16_t file, int16_t depth, PictureHandle thumbnail, const ProgressRecord* progress)>
     PictureFileToThumbnail;
@@ -78,11 +86,13 @@ inline constexpr Call<3, -25,
                             CodecChoice codec, ComponentInstance compressor)>
     CompressPictureCore;
 
+/// Draws a picture, or else a file, scaled to `frame`; a picture fed by a data-loading routine reads through it.
 inline constexpr Call<3, -27,
                       Error(PictureHandle picture, int16_t file, const Rect* frame, uint8_t dithering,
                             const ProgressRecord* progress, const DataLoadingRecord* dataLoading)>
     DrawPictureFileCore;
 
+/// The same, with the trim area and dithering; a file that ends early is drawn as far as it goes.
 inline constexpr Call<3, -26,
                       Error(PictureHandle picture, int16_t file, const Rect* frame, RegionHandle trim,
                             uint8_t dithering, const ProgressRecord* progress)>
@@ -96,6 +106,7 @@ inline constexpr Call<3, -28,
 
 /// These two draw nothing: they note the deepest image that a picture draws, for a thumbnail of depth 0.
 inline constexpr Call<3, -31, BitsRoutine> ScanPictureBitsRoutine;
+/// Notes the depth of a compressed image from its description, and of any other from its pixels.
 inline constexpr Call<3, -30, CompressedPixelsRoutine> ScanPicturePixRoutine;
 
 /// A progress routine that passes updates on to another one, scaled into a part of its range.
@@ -104,6 +115,7 @@ struct ScaledProgress {
   Fixed start;
   Fixed end;
 };
+/// Only updates are forwarded; without an outer routine the call does nothing and answers kNone.
 inline constexpr Call<3, -91, Error(ProgressMessage message, Fixed fraction, void* scaled)> ForwardScaledProgress;
 
 /// Bytes gathered in a block of a fixed size.
@@ -128,12 +140,17 @@ inline constexpr Call<3, -47, void(int16_t count, const void* text, Point numera
     ForwardTextRoutine;
 /// These leave out what misses the trim area: a line by its box widened by the pen, a shape or polygon by its bounds.
 inline constexpr Call<3, -46, void(Point to)> TrackLineRoutine;
+/// A rectangle that misses the trim area is left out.
 inline constexpr Call<3, -45, void(DrawingVerb verb, const Rect* rect)> ClipRectRoutine;
+/// A rounded rectangle that misses the trim area is left out.
 inline constexpr Call<3, -44, void(DrawingVerb verb, const Rect* rect, int16_t ovalWidth, int16_t ovalHeight)>
     ClipRoundRectRoutine;
+/// An oval that misses the trim area is left out.
 inline constexpr Call<3, -43, void(DrawingVerb verb, const Rect* rect)> ClipOvalRoutine;
+/// An arc whose oval misses the trim area is left out.
 inline constexpr Call<3, -42, void(DrawingVerb verb, const Rect* rect, int16_t startAngle, int16_t arcAngle)>
     ClipArcRoutine;
+/// A polygon whose bounds miss the trim area is left out.
 inline constexpr Call<3, -41, void(DrawingVerb verb, PolygonHandle polygon)> ClipPolygonRoutine;
 /// Cuts the region that it is given to the trim area.
 inline constexpr Call<3, -40, void(DrawingVerb verb, RegionHandle region)> ClipRegionRoutine;
@@ -143,13 +160,19 @@ inline constexpr Call<3, -39, BitsRoutine> ClipBitsRoutine;
 inline constexpr Call<3, -38, CompressedPixelsRoutine> TrimPixRoutine;
 /// Copy mode becomes dithering copy, and the other way round.
 inline constexpr Call<3, -37, BitsRoutine> BitsRoutineDitherOn;
+/// The same for compressed images: they are drawn with dithering.
 inline constexpr Call<3, -36, CompressedPixelsRoutine> PixRoutineDitherOn;
+/// Dithering copy becomes copy.
 inline constexpr Call<3, -35, BitsRoutine> BitsRoutineDitherOff;
+/// Compressed images are drawn without dithering.
 inline constexpr Call<3, -34, CompressedPixelsRoutine> PixRoutineDitherOff;
 
 // The drawing routines of the port into which a picture is played while it is compressed.
 
+/// Reports progress for the image, then compresses the bits from `from` and records them in the new picture at `to`.
 inline constexpr Call<3, -33, BitsRoutine> CompressOnePictureImage;
+/// Reports progress for a compressed image and draws it through the port's bits routine; one that a matrix cannot map
+/// to a rectangle answers kCodecUnimplemented.
 inline constexpr Call<3, -72, CompressedPixelsRoutine> ProgressPixRoutine;
 /// Decompresses a compressed image to be compressed again, at its own depth or the nearest that the codec takes; -50
 /// when the codec takes none.
@@ -203,12 +226,16 @@ enum PictureImageOwnership : uint32_t {
 inline constexpr Call<3, -80, Error(const PixelMapRecord* pixels, Rect* rect, PictureImageData* image)>
     ChooseCodecForPicture;
 
+/// Writes a compressed image, with its matte and mask, into the current port's picture, followed by an empty opcode for
+/// a fallback. kBadParameter without a source rect or a current port.
 inline constexpr Call<3, -81,
                       Error(ImageDescriptionHandle description, CodecQuality accuracy, int16_t mode,
                             const Rect* sourceRect, const TransformMatrix3x3* matrix, RegionHandle mask,
                             const PixelMapRecord* matte, const Rect* matteRect, const uint8_t* data, int32_t bufferSize,
                             const DataLoadingRecord* dataLoading, const ProgressRecord* progress, bool withFallback)>
     RecordCompressedImage;
+/// Writes the placement of an ordinary image with its matrix and matte, then draws the image through `bits`.
+/// kBadParameter when any of image, rect, routine or port is missing.
 inline constexpr Call<3, -82,
                       Error(const PixelMapRecord* image, int16_t mode, const Rect* sourceRect,
                             const TransformMatrix3x3* matrix, RegionHandle mask, const PixelMapRecord* matte,
