@@ -31,7 +31,7 @@ inline constexpr Call<3, 37,
                             FourCc codecType, CodecChoice codec)>
     CompressPictureHandleFull;
 
-/// The same between two open picture files, from the source's mark to the destination's.
+/// The same between two open picture files, given by their reference numbers.
 inline constexpr Call<3, 38, Error(int16_t sourceFile, int16_t destinationFile, CodecQuality quality, FourCc codecType)>
     CompressPictureFileData;
 
