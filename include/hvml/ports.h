@@ -189,13 +189,18 @@ inline bool IsPort(const void* port) { return port && reinterpret_cast<intptr_t>
 
 // Opening and closing. Opening or initialising a port makes it current; it then draws on the current device.
 
+/// Gives a classic port its regions and a one-bit view of the current device's pixels, and makes it current.
 inline constexpr Call<30, 2, void(DrawingPort* port)> OpenDrawingPort;
+/// The same for a colour port, with a pixel map of its own; kOutOfMemory, with the current port unchanged, when there
+/// is no room.
 inline constexpr Call<30, 136, void(ColorDrawingPort* port)> OpenColorDrawingPort;
 /// Puts an open port back as it was when opened.
 inline constexpr Call<30, 3, void(DrawingPort* port)> InitDrawingPort;
+/// The same for a colour port; a classic one is left alone.
 inline constexpr Call<30, 137, void(ColorDrawingPort* port)> InitColorDrawingPort;
 /// Frees what the port owns. No thread's current port changes.
 inline constexpr Call<30, 4, void(DrawingPort* port)> CloseDrawingPort;
+/// Also frees the patterns, pixel map and extension that the colour port owns.
 inline constexpr Call<30, 138, void(ColorDrawingPort* port)> CloseColorDrawingPort;
 
 /// Null stands for the desktop's port.
@@ -203,42 +208,63 @@ inline constexpr Call<30, 5, Error(DrawingPort* port)> SetCurrentPort;
 /// Also stored in `*port`. See IsPort.
 inline constexpr Call<30, 6, DrawingPort*(DrawingPort** port)> GetCurrentPort;
 
+/// Fills the table with the standard drawing routines, which a host may then replace one by one.
 inline constexpr Call<30, 117, void(DrawingRoutineTable* table)> FillStandardDrawingRoutines;
+/// The same for a colour port's longer table.
 inline constexpr Call<30, 176, void(ColorDrawingRoutineTable* table)> FillStandardColorDrawingRoutines;
 
 // Pixels and coordinates.
 
+/// Gives a classic port other pixels; a colour port is left alone.
 inline constexpr Call<30, 8, void(const BitMapRecord* bits)> SetPortBitMap;
+/// Gives a colour port another pixel map, which stays the caller's; a classic port is left alone.
 inline constexpr Call<30, 158, void(PixelMapHandle map)> SetPortPixelMap;
+/// Gives the port rectangle this width and height, keeping its top left corner.
 inline constexpr Call<30, 9, void(int16_t width, int16_t height)> SetPortSize;
 /// Puts the port rectangle's top left corner at this global point.
 inline constexpr Call<30, 10, void(int16_t h, int16_t v)> PlacePortAtGlobal;
 /// Gives the port rectangle's top left corner these local coordinates. The clip region keeps its own.
 inline constexpr Call<30, 11, void(int16_t h, int16_t v)> ChangePortOrigin;
+/// Turns a point of the current port's local coordinates into global ones.
 inline constexpr Call<30, 107, void(Point* point)> PortPointToGlobal;
+/// Turns a global point into the current port's local coordinates.
 inline constexpr Call<30, 108, void(Point* point)> GlobalPointToPort;
 
 // Clipping. Regions are copied in and out.
 
+/// Copies the region into the current port's clip region.
 inline constexpr Call<30, 12, void(RegionHandle region)> SetPortClipRegion;
+/// Copies the current port's clip region into `region`.
 inline constexpr Call<30, 13, void(RegionHandle region)> GetPortClipRegion;
+/// Makes the clip region this rectangle.
 inline constexpr Call<30, 14, void(const Rect* rect)> ClipPortToRect;
 
 // The pen and the patterns. A pixel pattern stays the caller's, and must live while the port uses it.
 
+/// Hides the pen one level more; nothing is drawn while its visibility is below 0.
 inline constexpr Call<30, 21, void()> DecrementPenVisibility;
+/// Shows it one level again.
 inline constexpr Call<30, 22, void()> IncrementPenVisibility;
+/// The pen's pattern, copied.
 inline constexpr Call<30, 28, void(const Pattern* pattern)> SetPenPattern;
+/// The background pattern, copied.
 inline constexpr Call<30, 15, void(const Pattern* pattern)> SetBackPattern;
+/// The pen's pixel pattern; a classic port takes its one-bit form, and null changes nothing.
 inline constexpr Call<30, 145, void(PixelPatternHandle pattern)> SetPenPixelPattern;
+/// The same for the background pattern.
 inline constexpr Call<30, 146, void(PixelPatternHandle pattern)> SetBackPixelPattern;
 
 // These six do not clear the imaging error.
 
+/// Where the pen stands, in local coordinates.
 inline constexpr Call<30, 23, void(Point* location)> ReadPenLocation;
+/// The pen's location, size, mode and pattern; a pixel pattern is marked in the mode with kPenHasPixelPattern.
 inline constexpr Call<30, 24, void(PenSettingsRecord* settings)> SavePenSettings;
+/// Puts back what SavePenSettings saved.
 inline constexpr Call<30, 25, void(const PenSettingsRecord* settings)> RestorePenSettings;
+/// Width and height in pixels.
 inline constexpr Call<30, 26, void(int16_t width, int16_t height)> SetPenSize;
+/// A transfer mode.
 inline constexpr Call<30, 27, void(int16_t mode)> SetPenMode;
 /// One pixel, black, kModePatternCopy.
 inline constexpr Call<30, 29, void()> ResetPenToNormal;
@@ -247,17 +273,23 @@ inline constexpr Call<30, 29, void()> ResetPenToNormal;
 
 /// Whether the pixel is not 0 at an indexed depth, or is 0 at a direct one.
 inline constexpr Call<30, 111, bool(int16_t h, int16_t v)> TestPortPixel;
+/// The colour of the pixel at a local point.
 inline constexpr Call<30, 159, void(int16_t h, int16_t v, RgbColor* color)> GetPortPixelRgb;
+/// Sets the pixel to the nearest colour, inside the visible and clip regions; while recording, draws it with the pen
+/// instead.
 inline constexpr Call<30, 157, void(int16_t h, int16_t v, const RgbColor* color)> SetPortPixelRgb;
 
 // The host's side of a port.
 
 /// Begins direct access to a colour port's pixels. Calls nest; pair them on one thread.
 inline constexpr Call<30, 221, Error(DrawingPort* port)> LockPortPixels;
+/// Ends what LockPortPixels began.
 inline constexpr Call<30, 222, Error(DrawingPort* port)> UnlockPortPixels;
 /// The HDC, the HBITMAP and the extra GDI object of the port's device, or null.
 inline constexpr Call<30, 223, void*(DrawingPort* port)> GetPortHostDC;
+/// See GetPortHostDC.
 inline constexpr Call<30, 224, void*(DrawingPort* port)> GetPortHostBitmap;
+/// See GetPortHostDC.
 inline constexpr Call<30, 225, void*(DrawingPort* port)> GetPortHostExtraValue;
 
 }  // namespace hvml
