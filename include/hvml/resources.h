@@ -44,53 +44,72 @@ inline constexpr Call<32, 4, Error()> LastResourceError;
 /// Gives a file, which is made if need be, an empty resource file; kFileExists if its resource fork holds anything.
 inline constexpr Call<32, 48, void(const FileSpec* spec, FourCc creator, FourCc type, int16_t script)>
     CreateResourceFileBySpec;
+/// The same for the file of this name; kBadParameter for a null name.
 inline constexpr Call<32, 7, void(const PString* name)> CreateResourceFileByName;
+/// The same; the volume and directory are not used, only the name.
 inline constexpr Call<32, 46, void(int16_t volume, int32_t directory, const PString* name)>
     CreateResourceFileInDirectory;
 
 /// Puts the file on top of the chain and makes it current; kNoResourceFile on failure.
 inline constexpr Call<32, 47, FileRefNum(const FileSpec* spec, FilePermission permission)> OpenResourceFileBySpec;
+/// Opens the file of this name with any permission; kNoResourceFile on failure.
 inline constexpr Call<32, 8, FileRefNum(const PString* name)> OpenResourceFileByName;
+/// The same with a permission; the volume is not used.
 inline constexpr Call<32, 43, FileRefNum(const PString* name, int16_t volume, FilePermission permission)>
     OpenResourceFileByNameAndPermission;
+/// The same; the volume and directory are not used.
 inline constexpr Call<32, 45,
                       FileRefNum(int16_t volume, int32_t directory, const PString* name, FilePermission permission)>
     OpenResourceFileInDirectory;
 
 /// Writes what has changed and releases the file's resources. kSystemResourceFile closes every file.
 inline constexpr Call<32, 3, void(FileRefNum file)> CloseResourceFileByRefNum;
+/// Writes what has changed of an open file's resources and map, and keeps the file open.
 inline constexpr Call<32, 38, void(FileRefNum file)> WriteBackResourceFileByRefNum;
 
+/// The current file, in which the current-file calls look and to which resources are added; leaves the error alone.
 inline constexpr Call<32, 5, FileRefNum()> CurrentResourceFileRefNum;
+/// kResourceFileNotFound for a file that is not open; kNoResourceFile is ignored.
 inline constexpr Call<32, 9, void(FileRefNum file)> MakeResourceFileCurrent;
 /// ResourceFileAttributeBits.
 inline constexpr Call<32, 41, uint8_t(FileRefNum file)> ResourceFileAttributes;
+/// Replaces the map's ResourceFileAttributeBits; a file that is not open is ignored without an error.
 inline constexpr Call<32, 42, void(FileRefNum file, uint8_t attributes)> SetResourceFileAttributes;
 
 // Finding resources. The handle stays the resource manager's until it is detached.
 
 /// Null when there is none, which for these three is not an error.
 inline constexpr Call<32, 19, Handle(FourCc type, int16_t id)> ResourceByTypeAndIdInChain;
+/// Looks only in the current file.
 inline constexpr Call<32, 20, Handle(FourCc type, int16_t id)> ResourceByTypeAndIdInCurrentFile;
+/// The same as ResourceByTypeAndIdInChain.
 inline constexpr Call<32, 44, Handle(FourCc type, int16_t id)> ResourceByTypeAndIdTwoPass;
 /// Names match without regard to case.
 inline constexpr Call<32, 21, Handle(FourCc type, const PString* name)> ResourceByTypeAndNameInChain;
+/// Looks only in the current file.
 inline constexpr Call<32, 22, Handle(FourCc type, const PString* name)> ResourceByTypeAndNameInCurrentFile;
 
 /// An id that several files use counts once for each. Indices start at 1.
 inline constexpr Call<32, 15, int16_t(FourCc type)> CountResourcesOfTypeInChain;
+/// Counts only in the current file. A count of 0 leaves kResourceNotFound.
 inline constexpr Call<32, 16, int16_t(FourCc type)> CountResourcesOfTypeInCurrentFile;
+/// The resource of the type at a 1-based index across the chain; null with kResourceNotFound past the end.
 inline constexpr Call<32, 17, Handle(FourCc type, int16_t index)> ResourceAtIndexInChain;
+/// The same within the current file.
 inline constexpr Call<32, 18, Handle(FourCc type, int16_t index)> ResourceAtIndexInCurrentFile;
 
 /// Distinct types. An index out of range gives the type 0.
 inline constexpr Call<32, 10, int16_t()> CountResourceTypesInChain;
+/// Counts only in the current file.
 inline constexpr Call<32, 11, int16_t()> CountResourceTypesInCurrentFile;
+/// The type at a 1-based index across the chain; kBadParameter for a null `type`.
 inline constexpr Call<32, 12, void(FourCc* type, int16_t index)> ResourceTypeAtIndexInChain;
+/// The same within the current file.
 inline constexpr Call<32, 13, void(FourCc* type, int16_t index)> ResourceTypeAtIndexInCurrentFile;
 
 /// An id of 128 or more that no resource of the type has.
 inline constexpr Call<32, 26, int16_t(FourCc type)> UnusedResourceIdInChain;
+/// The same, looking only in the current file. kCannotAddResource when every id is taken.
 inline constexpr Call<32, 27, int16_t(FourCc type)> UnusedResourceIdInCurrentFile;
 
 // Loading and letting go.
@@ -124,8 +143,12 @@ inline constexpr Call<32, 32, int32_t(Handle resource)> ResourceDataSize;
 inline constexpr Call<32, 31, void(Handle data, FourCc type, int16_t id, const PString* name)> AddHandleAsResource;
 /// Removes a resource of the current file, and makes the handle the caller's.
 inline constexpr Call<32, 37, void(Handle resource)> RemoveResourceFromFile;
+/// Gives a resource a new id and name; a null name clears it. kResourceAttributeForbids for a protected one.
 inline constexpr Call<32, 30, void(Handle resource, int16_t id, const PString* name)> SetResourceIdAndName;
+/// Replaces the resource's ResourceAttributeBits; they reach the file with its map.
 inline constexpr Call<32, 35, void(Handle resource, uint8_t attributes)> SetResourceAttributesOfHandle;
+/// Marks the resource's data to be written, at its handle's present size. kResourceAttributeForbids for a protected
+/// one.
 inline constexpr Call<32, 36, void(Handle resource)> MarkResourceChanged;
 /// Writes a changed resource's data now. The map that leads to it is written with the file.
 inline constexpr Call<32, 39, void(Handle resource)> WriteResourceDataIfChanged;
@@ -137,12 +160,14 @@ inline constexpr Call<32, 49, Error(Handle resource, int32_t offset, void* buffe
 /// Grows the resource as needed.
 inline constexpr Call<32, 50, Error(Handle resource, int32_t offset, const void* buffer, int32_t count)>
     WriteResourceDataPart;
+/// Sets the size of the resource's data in its file.
 inline constexpr Call<32, 51, Error(Handle resource, int32_t size)> SetResourceDataSize;
 
 // Calls that have no meaning on this platform.
 
 /// Answers -1 with kResourceNotFound.
 inline constexpr Call<32, 34, int32_t(Word)> ResourceStub34NotFound;
+/// Does nothing.
 inline constexpr Call<32, 40, void(Word)> ResourceSetting40NoOp;
 
 }  // namespace hvml
