@@ -20,6 +20,7 @@ struct ScrapInfoRecord {
 };
 static_assert(OnTarget(sizeof(ScrapInfoRecord) == 16));
 
+/// The library's one scrap record, which PutScrapData and ZeroScrapData keep up to date; it stays the library's.
 inline constexpr Call<33, 1, ScrapInfoRecord*()> GetScrapInfoRecord;
 /// Clears the record and frees its blocks. The clipboard keeps what it holds.
 inline constexpr Call<33, 5, Error()> ZeroScrapData;
@@ -32,7 +33,9 @@ inline constexpr Call<33, 6, Error(int32_t count, FourCc type, const void* sourc
 
 // The scrap cannot be loaded from a file or unloaded to one: both answer kFailed.
 
+/// Loading the scrap: answers kFailed.
 inline constexpr Call<33, 2, Error()> ScrapSelector2Stub;
+/// Unloading the scrap: answers kFailed.
 inline constexpr Call<33, 3, Error()> ScrapSelector3Stub;
 
 }  // namespace hvml

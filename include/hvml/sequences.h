@@ -40,6 +40,7 @@ inline constexpr Call<3, 101, Error(SequenceId sequence, ImageDescriptionHandle 
 // Frames. `outFlags` receives FrameOutFlags. With a completion record a frame may be drawn after the call has returned.
 // Error::kCodecNothingToDraw means that no part of the frame can be seen.
 
+/// Decompresses the next frame, whose size the codec reads from the data, and draws it.
 inline constexpr Call<3, 14,
                       Error(SequenceId sequence, const uint8_t* data, uint16_t callerFlags, uint16_t* outFlags,
                             const CompletionRecord* completion)>
@@ -68,18 +69,25 @@ inline constexpr Call<3, 108, Error(SequenceId sequence, const uint8_t* data, Wo
 
 // Changes, which hold from the next frame on.
 
+/// Null stands for the identity. kBadParameter, as for every change here, for a sequence that is not open.
 inline constexpr Call<3, 16, Error(SequenceId sequence, const TransformMatrix3x3* matrix)> SetSequenceMatrix;
 /// A null rect stands for the matte's bounds.
 inline constexpr Call<3, 17, Error(SequenceId sequence, PixelMapHandle matte, const Rect* matteRect)> SetSequenceMatte;
+/// The mask stays the caller's; null takes it away.
 inline constexpr Call<3, 18, Error(SequenceId sequence, RegionHandle mask)> SetSequenceMask;
 /// The colour is the key of the transparent mode, or the weights or limits of the others. Null keeps the last one.
 inline constexpr Call<3, 19, Error(SequenceId sequence, int16_t mode, const RgbColor* operationColor)>
     SetSequenceTransferMode;
+/// A null record stops loading piece by piece. `bufferSize` bounds what the codec reads at once.
 inline constexpr Call<3, 20, Error(SequenceId sequence, const DataLoadingRecord* dataLoading, int32_t bufferSize)>
     SetSequenceDataLoadingProc;
+/// Also for the sequences chained behind it.
 inline constexpr Call<3, 52, Error(SequenceId sequence, CodecQuality accuracy)> SetSequenceAccuracy;
+/// The part of the image that is drawn; null changes nothing.
 inline constexpr Call<3, 53, Error(SequenceId sequence, const Rect* sourceRect)> SetSequenceSourceRect;
+/// The progress routine of a compression sequence; null takes it away.
 inline constexpr Call<3, 86, Error(SequenceId sequence, const ProgressRecord* progress)> SetCompressionCallbackRecord;
+/// The time base by which scheduled frames are timed, handed on to every codec of the sequence.
 inline constexpr Call<3, 121, Error(SequenceId sequence, TimeBaseRecord* timeBase)> SetSequenceTimeBase;
 /// For the next frame only.
 inline constexpr Call<3, 100, Error(SequenceId sequence, Word format, Word timeCode)> SetNextFrameTimeCode;
@@ -99,6 +107,7 @@ inline constexpr Call<3, 87, Error(SequenceId sequence, uint32_t flags, uint32_t
 
 // The world between the codec and the destination, if there is one. It stays the sequence's.
 
+/// kBadParameter when the sequence has no such world.
 inline constexpr Call<3, 21, Error(SequenceId sequence, ColorDrawingPort** world)> GetSequenceImageBuffer;
 /// The same world, once a frame has asked for it with kCallerWantsScreenBuffer.
 inline constexpr Call<3, 22, Error(SequenceId sequence, ColorDrawingPort** world)> GetSequenceScreenBuffer;
@@ -113,10 +122,13 @@ inline constexpr Call<3, 104,
                       Error(SequenceId sequence, SequenceDataSource** source, FourCc type, int32_t inputNumber,
                             Handle description, SourceConversionRoutine conversion, void* refCon)>
     NewSequenceDataSource;
+/// Takes the source from its sequence and frees it. kBadParameter for one that is not known.
 inline constexpr Call<3, 105, Error(SequenceDataSource* source)> DisposeSequenceDataSource;
 /// Null, and no error, when there is none.
 inline constexpr Call<3, 127, Error(SequenceId sequence, SequenceDataSource** source, FourCc type, int32_t inputNumber)>
     FindSequenceDataSource;
+/// Gives the source new data, which stay the caller's, and tells the codec. kBadParameter for a source that is not
+/// known.
 inline constexpr Call<3, 106, Error(SequenceDataSource* source, const uint8_t* data, int32_t size)> SetDataSourceData;
 /// For data that have changed in place.
 inline constexpr Call<3, 107, Error(SequenceDataSource* source)> MarkDataSourceChanged;
@@ -130,16 +142,19 @@ inline constexpr Call<3, 102,
                       Error(SequenceId sequence, void** block, int32_t size, int32_t kind,
                             void (*notice)(void* block, void* refCon), void* refCon)>
     AllocateSequenceCodecMemory;
+/// Gives a block back to the codec. kBadParameter for a block that the sequence did not get.
 inline constexpr Call<3, 103, Error(SequenceId sequence, void* block)> FreeSequenceCodecMemory;
 
 // Field sequences, which make compressed frames out of the interlaced fields of others.
 
 struct FieldSequenceRecord;
 
+/// Copies the descriptions, `second` being optional, and opens the first compressor of the output's type.
 inline constexpr Call<3, 109,
                       Error(FieldSequenceRecord** sequence, ImageDescriptionHandle first, ImageDescriptionHandle second,
                             ImageDescriptionHandle output)>
     OpenFieldSequence;
+/// kBadParameter for a sequence that is not open.
 inline constexpr Call<3, 118, Error(FieldSequenceRecord* sequence)> CloseFieldSequence;
 /// `fieldFlags` are the FieldCopyFlags of hvml/codecs.h; at least one must name the first source.
 inline constexpr Call<3, 117,
