@@ -105,6 +105,7 @@ static_assert(OnTarget(sizeof(SoundChainFormat) == 28));
 #pragma pack(pop)
 
 inline constexpr uint32_t kSoundManagerVersion = 0x03402000;
+/// Answers kSoundManagerVersion.
 inline constexpr Call<37, 11, uint32_t()> SoundManagerVersion;
 
 // Channels. A call answers kBadSoundChannel for one that is not open.
@@ -132,6 +133,7 @@ inline constexpr Call<37, 15, Error(SoundChannel* channel, int16_t size, SoundCh
     GetSoundChannelStatus;
 /// QueryInfo and ChangeInfo, for the channel's source.
 inline constexpr Call<37, 34, Error(SoundChannel* channel, FourCc selector, void* value)> GetChannelInfo;
+/// ChangeInfo on the channel's source.
 inline constexpr Call<37, 35, Error(SoundChannel* channel, FourCc selector, Word value)> SetChannelInfo;
 
 // Sound resources and formats.
@@ -147,6 +149,8 @@ inline constexpr Call<37, 31,
                       Error(int16_t compressionId, FourCc format, int16_t channelCount, int16_t sampleSize,
                             CompressionInfo* info)>
     DescribeSoundCompression;
+/// The name of a format: the library's own for uncompressed sound, else its decompressor's. kBadSoundCompression when
+/// none serves it.
 inline constexpr Call<37, 38, Error(FourCc format, PString* name)> GetCompressionName;
 
 // Output devices. Where a call takes one, none stands for the default.
@@ -162,6 +166,7 @@ inline constexpr Call<37, 68, Error(Component* device)> GetDefaultOutputDevice;
 inline constexpr Call<37, 69, Error(Component device)> SetDefaultOutputDevice;
 /// QueryInfo and ChangeInfo. The device is opened for the call unless a channel has it open.
 inline constexpr Call<37, 36, Error(Component device, FourCc selector, void* value)> GetOutputDeviceInfo;
+/// ChangeInfo on the device.
 inline constexpr Call<37, 37, Error(Component device, FourCc selector, Word value)> SetOutputDeviceInfo;
 
 /// Two 8.8 volumes, the left one in the high half.
@@ -169,16 +174,20 @@ inline constexpr uint32_t kFullOutputVolume = 0x01000100;
 
 /// The default device's volume. While no channel is open, a new one is kept until a device is next opened.
 inline constexpr Call<37, 27, Error(uint32_t* volume)> GetHardwareVolume;
+/// kFullOutputVolume is full volume on both sides.
 inline constexpr Call<37, 28, Error(uint32_t volume)> SetHardwareVolume;
 /// A value that the manager only keeps for hosts.
 inline constexpr Call<37, 25, Error(uint32_t* volume)> GetDefaultOutputVolume;
+/// The volume that GetDefaultOutputVolume answers; the value that marks none set gives kFullOutputVolume.
 inline constexpr Call<37, 26, Error(uint32_t volume)> SetDefaultOutputVolume;
 
 // Preferences, which are kept in the media layer's preferences file.
 
+/// Stores a copy of `contents` under the type and name. kBadParameter for a null or empty name, or null contents.
 inline constexpr Call<37, 32, Error(FourCc type, const PString* name, Handle contents)> WriteSoundPreference;
 /// Resizes `contents`; kResourceNotFound when there is no such preference.
 inline constexpr Call<37, 33, Error(FourCc type, const PString* name, Handle contents)> ReadSoundPreference;
+/// The input device that the preferences name; kResourceNotFound when they name none.
 inline constexpr Call<37, 64, Error(PString* name)> GetInputDeviceName;
 /// Answers kUnimplemented.
 inline constexpr Call<37, 65, Error(const PString* name)> SetInputDeviceName;
@@ -191,6 +200,7 @@ inline constexpr Call<37, 10, Error(uint16_t synthesizer, SoundCommand* query)> 
 inline constexpr Call<37, 16, Error(int16_t size, SoundManagerStatus* status)> QueryManagerInfo;
 /// A word that starts as 1 and has no effect.
 inline constexpr Call<37, 17, Error(uint16_t* value)> GetSoundGlobalWord;
+/// Sets the word that GetSoundGlobalWord answers.
 inline constexpr Call<37, 18, Error(uint16_t value)> SetSoundGlobalWord;
 /// Gives up what the manager remembers. No channel can be made until the library starts again.
 inline constexpr Call<37, 66, Error()> ReleaseSoundCaches;
@@ -204,9 +214,11 @@ inline constexpr Call<37, 30, uint32_t(uint32_t a, uint32_t b, uint32_t c)> Soun
 struct SoundConverterRecord;
 using SoundConverter = SoundConverterRecord*;
 
+/// A converter from `input` to `output`, and the chain of components between them; kOutOfMemory without room.
 inline constexpr Call<
     37, 39, Error(const SoundDataDescriptor* input, const SoundDataDescriptor* output, SoundConverter* converter)>
     OpenConverter;
+/// Closes the converter and its chain.
 inline constexpr Call<37, 40, Error(SoundConverter converter)> CloseConverter;
 /// Sizes a step whose buffers take about `bytes`; kSoundBufferTooSmall when that holds no packet.
 inline constexpr Call<37, 41,
@@ -215,6 +227,8 @@ inline constexpr Call<37, 41,
     ConverterBufferSizes;
 /// Forgets the stream so far.
 inline constexpr Call<37, 42, Error(SoundConverter converter)> ResetConverter;
+/// Converts `inputPackets` packets into `output`, which must hold what ConverterBufferSizes said, and counts what it
+/// wrote.
 inline constexpr Call<37, 43,
                       Error(SoundConverter converter, const void* input, uint32_t inputPackets, void* output,
                             uint32_t* outputPackets, uint32_t* outputBytes)>
@@ -253,6 +267,7 @@ inline constexpr FourCc kFormatConverterSubtype = "conv"_cc;
 /// A mixer that gives blocks of `format`, unsigned 8-bit or host-order 16-bit, of at most its frame count.
 inline constexpr Call<37, 45, Error(const SoundDataDescriptor* format, Word unused, ComponentInstance* mixer)>
     OpenOutputMixer;
+/// Closes the mixer that OpenOutputMixer gave.
 inline constexpr Call<37, 46, Error(ComponentInstance mixer)> CloseOutputMixer;
 
 /// Replaces the chain at `*head` by one that leads from `producer` to `consumer`, unless `built` says that it does so
@@ -278,18 +293,31 @@ struct RelayedSoundCall<kNumber, const ComponentCall<kSelector, Error(Arguments.
 template <int kNumber, const auto& kCall>
 using RelayedSoundCall = typename detail::RelayedSoundCall<kNumber, std::remove_reference_t<decltype(kCall)>>::Type;
 
+/// Relays PrepareOutput.
 inline constexpr RelayedSoundCall<47, PrepareOutput> CallPrepareOutput;
+/// Relays AttachSource.
 inline constexpr RelayedSoundCall<48, AttachSource> CallAttachSource;
+/// Relays QuerySource.
 inline constexpr RelayedSoundCall<49, QuerySource> CallQuerySource;
+/// Relays PullSourceData.
 inline constexpr RelayedSoundCall<50, PullSourceData> CallPullSourceData;
+/// Relays NegotiateOutputFormat.
 inline constexpr RelayedSoundCall<51, NegotiateOutputFormat> CallNegotiateOutputFormat;
+/// Relays AddMixerSource.
 inline constexpr RelayedSoundCall<52, AddMixerSource> CallAddMixerSource;
+/// Relays RemoveMixerSource.
 inline constexpr RelayedSoundCall<53, RemoveMixerSource> CallRemoveMixerSource;
+/// Relays QueryInfo.
 inline constexpr RelayedSoundCall<54, QueryInfo> CallQueryInfo;
+/// Relays ChangeInfo.
 inline constexpr RelayedSoundCall<55, ChangeInfo> CallChangeInfo;
+/// Relays StartSources.
 inline constexpr RelayedSoundCall<56, StartSources> CallStartSources;
+/// Relays StopSources.
 inline constexpr RelayedSoundCall<57, StopSources> CallStopSources;
+/// Relays PauseSources.
 inline constexpr RelayedSoundCall<58, PauseSources> CallPauseSources;
+/// Relays QueueSourceBuffer.
 inline constexpr RelayedSoundCall<59, QueueSourceBuffer> CallQueueSourceBuffer;
 
 }  // namespace hvml
