@@ -140,6 +140,7 @@ enum class SoundSourceId : uint32_t { kNone = 0 };
 inline constexpr ComponentCall<1, Error(Word unused)> PrepareOutput;
 /// Gives the component its source, which it then owns.
 inline constexpr ComponentCall<2, Error(SoundSourceId id, ComponentInstance source)> AttachSource;
+/// The head of the chain behind the source; a mixer answers for the source `id`.
 inline constexpr ComponentCall<3, Error(SoundSourceId id, ComponentInstance* source)> QuerySource;
 /// The next block. One without frames means that the sound has run dry.
 inline constexpr ComponentCall<4, Error(SoundDataDescriptor** block)> PullSourceData;
@@ -151,14 +152,20 @@ inline constexpr ComponentCall<5, Error(const SoundDataDescriptor* request, Soun
 /// A component that does not serve a selector from this one on passes it to its source.
 inline constexpr int16_t kFirstForwardedSoundSelector = 256;
 
+/// A mixer makes room for another source, with a chain of its own, and names it in `*id`.
 inline constexpr ComponentCall<257, Error(SoundSourceId* id)> AddMixerSource;
+/// Stops the source and closes its chain. kSoundChannelBusy while the mixer is being pulled.
 inline constexpr ComponentCall<258, Error(SoundSourceId id)> RemoveMixerSource;
+/// A kSoundInfo value of the source, in a form that the selector says; what a component does not know it asks its
+/// source.
 inline constexpr ComponentCall<259, Error(SoundSourceId id, FourCc selector, void* value)> QueryInfo;
 /// `value` is a number or an address, as the selector says.
 inline constexpr ComponentCall<260, Error(SoundSourceId id, FourCc selector, Word value)> ChangeInfo;
+/// Lets the sources play from their next block on.
 inline constexpr ComponentCall<261, Error(int16_t count, const SoundSourceId* ids)> StartSources;
 /// Also forgets what the sources have queued.
 inline constexpr ComponentCall<262, Error(int16_t count, const SoundSourceId* ids)> StopSources;
+/// Holds the sources where they are, keeping what they have queued.
 inline constexpr ComponentCall<263, Error(int16_t count, const SoundSourceId* ids)> PauseSources;
 /// Hands a buffer to a source. The block stays the caller's, and must last until it is done or stopped.
 inline constexpr ComponentCall<264, Error(SoundSourceId id, SoundParameterBlock* block, uint32_t flags)>
