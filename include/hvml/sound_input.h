@@ -50,6 +50,7 @@ static_assert(OnTarget(sizeof(RecordingRequest) == 26));
 
 #pragma pack(pop)
 
+/// Answers 0x01058000.
 inline constexpr Call<36, 1, uint32_t()> SoundInputVersion;
 
 // Devices.
@@ -61,15 +62,21 @@ inline constexpr Call<36, 6, Error(int16_t index, PString* name, Handle* icon)> 
 inline constexpr Call<36, 7, Error(const PString* name, int16_t permission, SoundInputDevice* device)> OpenInputDevice;
 /// Also stops a recording.
 inline constexpr Call<36, 8, Error(SoundInputDevice device)> CloseInputDevice;
+/// Asks the driver for a kInputInfo value; kBadSoundInputDevice for a device that is not open.
 inline constexpr Call<36, 19, Error(SoundInputDevice device, FourCc selector, void* value)> GetInputInfo;
+/// Changes one on the driver; kBadSoundInputDevice for a device that is not open.
 inline constexpr Call<36, 20, Error(SoundInputDevice device, FourCc selector, Word value)> SetInputInfo;
 
 // Recording. Only one recording runs at a time.
 
+/// Records into the block's buffer, and with `asynchronous` returns at once, leaving the block's error in progress
+/// until it ends. kSoundInputBusy while a recording runs.
 inline constexpr Call<36, 9, Error(SoundInputBlock* block, bool asynchronous)> RecordIntoBuffer;
 /// Pause, resume and stop.
 inline constexpr Call<36, 17, Error(SoundInputDevice device)> InputDriverCall3;
+/// See InputDriverCall3.
 inline constexpr Call<36, 21, Error(SoundInputDevice device)> InputDriverCall4;
+/// See InputDriverCall3.
 inline constexpr Call<36, 18, Error(SoundInputDevice device)> InputDriverCall5;
 /// `status` is handed to the driver, which gives the two byte counts.
 inline constexpr Call<36, 22,
@@ -78,10 +85,12 @@ inline constexpr Call<36, 22,
     GetInputLevels;
 /// Between milliseconds and bytes at the device's present settings, in place.
 inline constexpr Call<36, 11, Error(SoundInputDevice device, uint32_t* value)> InputTimeToBytes;
+/// The other way.
 inline constexpr Call<36, 12, Error(SoundInputDevice device, uint32_t* value)> InputBytesToTime;
 
 /// These two answer kUnimplemented.
 inline constexpr Call<36, 4, Error(Word, Word)> SoundInputUnimplemented4;
+/// See SoundInputUnimplemented4.
 inline constexpr Call<36, 5, Error(Word)> SoundInputUnimplemented5;
 
 // Headers. Uncompressed sound is written as kSoundNotCompressed. Reading gives the number of frames in the descriptor,
@@ -92,6 +101,7 @@ inline constexpr Call<36, 13,
                       Error(Handle resource, int16_t channelCount, SoundRate rate, int16_t sampleSize, FourCc format,
                             int16_t baseNote, uint32_t byteCount, int16_t* headerSize)>
     SetUpSoundHeader;
+/// Reads the head of a 'snd ' resource: the sound's format, and where in the handle the samples start.
 inline constexpr Call<36, 16,
                       Error(Handle resource, SoundDataDescriptor* sound, uint32_t* packetCount, uint32_t* dataOffset)>
     DescribeSoundHeader;
@@ -109,13 +119,21 @@ inline constexpr Call<36, 15,
 /// The interface of an input driver.
 namespace input_driver {
 
+/// Starts recording the request and returns; the driver calls its completion routine at the end.
 inline constexpr ComponentCall<1, Error(RecordingRequest* request)> RecordAsynchronously;
+/// Records the request and returns when it has ended.
 inline constexpr ComponentCall<2, Error(RecordingRequest* request)> Record;
+/// Holds a recording where it is.
 inline constexpr ComponentCall<3, Error()> Pause;
+/// Goes on with a held recording.
 inline constexpr ComponentCall<4, Error()> Resume;
+/// Ends a recording, which completes with what it has.
 inline constexpr ComponentCall<5, Error()> Stop;
+/// Two byte counts, which the driver defines, for the status word that GetInputLevels passes on.
 inline constexpr ComponentCall<6, Error(Word status, uint32_t* bytes1, uint32_t* bytes2)> GetStatus;
+/// Answers a kInputInfo value.
 inline constexpr ComponentCall<7, Error(FourCc selector, void* value)> GetInfo;
+/// Changes a kInputInfo setting.
 inline constexpr ComponentCall<8, Error(FourCc selector, Word value)> SetInfo;
 /// Sent when the device is opened with kInputWritePermission.
 inline constexpr ComponentCall<9, Error()> PrepareForWriting;
