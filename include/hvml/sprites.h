@@ -57,11 +57,13 @@ inline constexpr Call<2, 570, void(SpriteWorld world)> SpriteWorldDispose;
 inline constexpr Call<2, 706, Error(SpriteWorld world, uint32_t flags, uint32_t mask)> SpriteWorldSetFlags;
 /// The region, in the destination's coordinates, is copied; null for none.
 inline constexpr Call<2, 571, Error(SpriteWorld world, RegionHandle clip)> SpriteWorldSetClip;
+/// Null stands for the identity. kBadParameter, as for every world call, for a null world.
 inline constexpr Call<2, 572, Error(SpriteWorld world, const TransformMatrix3x3* matrix)> SpriteWorldSetMatrix;
 /// Draws what has changed. `answers` may be null.
 inline constexpr Call<2, 573, Error(SpriteWorld world, uint32_t flags, uint32_t* answers)> SpriteWorldIdle;
 /// A part of the layer, or all of it for null.
 inline constexpr Call<2, 574, Error(SpriteWorld world, const Rect* area)> SpriteWorldInvalidate;
+/// Disposes of every sprite of the world, newest first; their places are drawn again at the next idle.
 inline constexpr Call<2, 575, void(SpriteWorld world)> SpriteWorldDisposeAllSprites;
 /// The front-most sprite at a point of the destination, or null.
 inline constexpr Call<2, 582, Error(SpriteWorld world, uint32_t flags, Point point, Sprite* hit)> SpriteWorldHitTest;
@@ -71,10 +73,13 @@ inline constexpr Call<2, 576,
                       Error(Sprite* sprite, SpriteWorld world, ImageDescriptionHandle description, const uint8_t* data,
                             const TransformMatrix3x3* matrix, bool visible, int16_t layer)>
     SpriteCreate;
+/// Takes the sprite from its world, whose next idle draws what lay under it. A null sprite is ignored.
 inline constexpr Call<2, 577, void(Sprite sprite)> SpriteDispose;
 /// For image data that has changed in place.
 inline constexpr Call<2, 578, void(Sprite sprite)> SpriteInvalidate;
+/// Sets a SpriteProperty, whose value is passed as its table says. kBadSpriteProperty for one that is not known.
 inline constexpr Call<2, 579, Error(Sprite sprite, int32_t property, const void* value)> SpriteSetProperty;
+/// Stores a SpriteProperty at `value`. kBadParameter for a null value, kBadSpriteProperty for one that is not known.
 inline constexpr Call<2, 580, Error(Sprite sprite, int32_t property, void* value)> SpriteGetProperty;
 /// The point is in the world's own coordinates.
 inline constexpr Call<2, 583, Error(Sprite sprite, uint32_t flags, Point point, Flag* hit)> SpriteHitTest;
