@@ -11,12 +11,14 @@ namespace hvml {
 
 /// These two answer their argument. The length byte of a text of more than 255 bytes is its length modulo 256.
 inline constexpr Call<23, 21, PString*(char* string)> CToPStringInPlace;
+/// Moves the text down over the length byte and ends it with a zero byte.
 inline constexpr Call<23, 23, char*(PString* string)> PStringToCInPlace;
 /// Turns a literal into a length-prefixed string, and leaves any other string alone.
 inline constexpr Call<40, 30, void(PString* string)> FixPStringLiteral;
 /// Does nothing unless `script` is 0.
 inline constexpr Call<40, 9, void(char* text, int16_t length, int16_t script)> LowercaseAsciiText;
 
+/// The number in decimal, with a minus sign if it is negative.
 inline constexpr Call<23, 24, void(int32_t number, PString* text)> NumberToPString;
 /// Reads a sign and as many digits as follow it. The number wraps.
 inline constexpr Call<23, 25, void(const PString* text, int32_t* number)> PStringToNumber;
@@ -29,6 +31,7 @@ inline constexpr Call<23, 26, Error(const Extended80* x, Word, Word, PString* te
 inline constexpr Call<23, 1, bool(const PString* a, const PString* b, bool exact, Word)> EqualPStringsWithCaseFlag;
 /// These two ignore case, look no further than a zero byte in either text, and answer 0 for equal and 1 for different.
 inline constexpr Call<23, 27, int16_t(const PString* a, const PString* b)> EqualPStrings;
+/// The same for two texts and their lengths; texts of different lengths differ.
 inline constexpr Call<23, 28, int16_t(const char* a, const char* b, int16_t aLength, int16_t bLength)>
     EqualBytesIgnoringCase;
 
@@ -36,6 +39,7 @@ inline constexpr Call<23, 28, int16_t(const char* a, const char* b, int16_t aLen
 
 /// Unless `exact`, compares as if in lower case.
 inline constexpr Call<23, 22, int16_t(const PString* a, const PString* b, bool exact, Word)> ComparePStrings;
+/// The same with case counting.
 inline constexpr Call<40, 29, int16_t(const PString* a, const PString* b, Word)> ComparePStringsExact;
 /// Compares as if in upper case.
 inline constexpr Call<23, 29, int16_t(const char* a, const char* b, int16_t aLength, int16_t bLength)>
