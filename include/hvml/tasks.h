@@ -54,6 +54,7 @@ static_assert(OnTarget(sizeof(SynchronizedQueue) == 16));
 
 /// Prepares a task's flags for scheduling.
 inline constexpr Call<23, 2, void(TimeTask* task)> InstallTimeTask;
+/// The same, and marks it kTimeTaskExtended: each delay counts from the previous due time.
 inline constexpr Call<23, 3, void(TimeTask* task)> InstallExtendedTimeTask;
 /// Runs the task once, after `delay` milliseconds or, if that is negative, microseconds. An active task stays as it is.
 inline constexpr Call<23, 5, void(TimeTask* task, int32_t delay)> ScheduleTimeTask;
@@ -65,6 +66,7 @@ inline constexpr Call<24, 14, Error(DeferredTask* task)> QueueDeferredTask;
 
 /// Start-up and shut-down make these two calls. Tasks wait in their queues while the threads are stopped.
 inline constexpr Call<29, 5, void()> StartServiceThreads;
+/// Stops the threads that run timer and deferred tasks.
 inline constexpr Call<29, 6, void()> StopServiceThreads;
 
 // Queues.

@@ -38,11 +38,15 @@ constexpr uint16_t CharacterWord(char character) { return static_cast<uint8_t>(c
 
 // The current port's text state.
 
+/// The font family by number; 0 is the system font.
 inline constexpr Call<31, 1, void(int16_t font)> SetPortTextFont;
+/// A set of style bits: bold, italic, underline and the rest.
 inline constexpr Call<31, 2, void(uint8_t face)> SetPortTextFace;
+/// The transfer mode in which text is drawn.
 inline constexpr Call<31, 3, void(int16_t mode)> SetPortTextMode;
 /// In pixels; 0 is the default. Clears a colour port's character extra.
 inline constexpr Call<31, 4, void(int16_t size)> SetPortTextSize;
+/// Pixels added to the width of every space, as a Fixed.
 inline constexpr Call<31, 5, void(Fixed extra)> SetPortSpaceExtra;
 /// Widens every character but the space. Only colour ports have this.
 inline constexpr Call<31, 14, void(Fixed extra)> SetPortCharExtra;
@@ -53,12 +57,16 @@ inline constexpr Call<31, 14, void(Fixed extra)> SetPortCharExtra;
 
 /// A length byte of 'p' says that zero-terminated text follows.
 inline constexpr Call<31, 7, void(const PString* string)> DrawPascalStringHost;
+/// Draws `count` bytes, starting `first` bytes into `text`.
 inline constexpr Call<31, 8, void(const void* text, int16_t first, int16_t count)> DrawTextRunHost;
 
+/// The width in pixels of one character, given as CharacterWord gives it.
 inline constexpr Call<31, 9, int16_t(uint16_t characterWord)> MeasureCharWidth;
+/// The width in pixels of a string, read as single bytes.
 inline constexpr Call<31, 10, int16_t(const PString* string)> MeasureStringWidth;
 /// The width in pixels of `count` bytes, starting `first` bytes into `text`.
 inline constexpr Call<31, 11, int16_t(const void* text, int16_t first, int16_t count)> MeasureTextWidth;
+/// Ascent, descent, widest character and leading of the port's font; all 0 when the host cannot tell.
 inline constexpr Call<31, 13, void(FontMetricsRecord* metrics)> GetPortFontMetrics;
 
 /// The platform's name for the family; empty for one that has none.
@@ -69,7 +77,9 @@ inline constexpr Call<23, 38, bool(Word, Word)> FontSelector38True;
 // Text through the port's routines, scaled by numerator / denominator. The standard ones record it in a picture and
 // draw it from bitmap strikes. The library has no strikes of its own, so they measure 0 and draw nothing.
 
+/// Draws one character, given as CharacterWord gives it, through the port's text routine, unscaled.
 inline constexpr Call<31, 6, void(uint16_t characterWord)> DrawCharViaRoutine;
+/// Records the text in the port's picture, and draws it on each screen that its bounds reach.
 inline constexpr Call<31, 15, void(int16_t count, const void* text, Point numerator, Point denominator)>
     DefaultTextDrawing;
 /// Answers the width before the scaling that is left to do, which it stores in the two points.
