@@ -193,12 +193,16 @@ using StyleScrapHandle = EditStyleScrap**;
 
 // Records. A new one is empty and inactive, draws in the current port and takes its font; null when there is no room.
 
+/// A plain record: one font, size and face for all its text. Text wraps in `destination` and shows in `view`.
 inline constexpr Call<39, 2, EditHandle(const Rect* destination, const Rect* view)> MakeEditRecord;
+/// A record whose text carries style runs, starting with the current port's style.
 inline constexpr Call<39, 27, EditHandle(const Rect* destination, const Rect* view)> MakeStyledEditRecord;
+/// Frees the record with its text, style tables and extension. A null record is ignored, as by every call here.
 inline constexpr Call<39, 3, void(EditHandle edit)> DestroyEditRecord;
 
 /// Does not redraw. Any value but an EditJustification is ignored.
 inline constexpr Call<39, 16, void(int16_t justification, EditHandle edit)> ChangeEditJustification;
+/// Turns kEditAutoView on or off: whether the view follows the selection.
 inline constexpr Call<39, 22, void(bool on, EditHandle edit)> ChangeEditAutoView;
 /// Answers the feature's state before the action.
 inline constexpr Call<39, 41, int16_t(int16_t feature, int16_t action, EditHandle edit)> EditFeatureFlag;
@@ -213,14 +217,18 @@ inline constexpr Call<39, 4, void(const void* text, int32_t length, EditHandle e
 inline constexpr Call<39, 5, Handle(EditHandle edit)> ReadEditTextHandle;
 /// Inserts after the selection, which stays as it is.
 inline constexpr Call<39, 15, void(const void* text, int32_t length, EditHandle edit)> InsertEditText;
+/// The same with a style scrap for the new text, and draws the lines that change.
 inline constexpr Call<39, 35, void(const void* text, int32_t length, StyleScrapHandle styles, EditHandle edit)>
     InsertStyledEditText;
+/// Deletes the selection, leaving the clipboard alone, and redraws.
 inline constexpr Call<39, 14, void(EditHandle edit)> ClearEditSelection;
 
 // Cutting and copying fill both the clipboard's 'TEXT' and a private scrap of up to 32,000 bytes that all records
 // share.
 
+/// Copies the selection, then deletes it.
 inline constexpr Call<39, 11, void(EditHandle edit)> CutEditSelection;
+/// An empty selection copies nothing, and leaves both scraps as they were.
 inline constexpr Call<39, 12, void(EditHandle edit)> CopyEditSelection;
 /// From the private scrap.
 inline constexpr Call<39, 13, void(EditHandle edit)> PasteIntoEdit;
@@ -229,7 +237,9 @@ inline constexpr Call<39, 31, void(EditHandle edit)> PasteStyledScrap;
 
 // The user.
 
+/// Shows the selection's highlight or the caret.
 inline constexpr Call<39, 8, void(EditHandle edit)> ActivateEditRecord;
+/// Takes the highlight or caret away.
 inline constexpr Call<39, 9, void(EditHandle edit)> DeactivateEditRecord;
 /// Blinks the caret.
 inline constexpr Call<39, 6, void(EditHandle edit)> EditRecordIdle;
@@ -242,17 +252,21 @@ inline constexpr Call<39, 7, void(int32_t start, int32_t end, EditHandle edit)> 
 
 // Layout and drawing.
 
+/// Draws the part of the text, selection and caret within `rect`, clipped to it.
 inline constexpr Call<39, 17, void(const Rect* rect, EditHandle edit)> DrawEditRecord;
 /// Erases the box and draws wrapped text in it, in the current port.
 inline constexpr Call<39, 18, void(const void* text, int32_t length, const Rect* box, int16_t justification)>
     DrawTextInBox;
+/// Works out the line breaks again for the whole text, after the rects or the text were changed by hand.
 inline constexpr Call<39, 23, void(EditHandle edit)> RecalculateEditLines;
+/// The offset of the character edge nearest a point in the port.
 inline constexpr Call<39, 24, int16_t(Point point, EditHandle edit)> EditOffsetAtPoint;
 /// At the bottom of the offset's line.
 inline constexpr Call<39, 25, Point(int16_t offset, EditHandle edit)> EditPointOfOffset;
 /// Both lines included, counting from 0.
 inline constexpr Call<39, 36, int32_t(int32_t lastLine, int32_t firstLine, EditHandle edit)> EditHeightBetweenLines;
 
+/// Moves the text by `dh` and `dv` pixels within the view, and draws what comes into it.
 inline constexpr Call<39, 19, void(int16_t dh, int16_t dv, EditHandle edit)> ScrollEditRecord;
 /// Stops at the ends of the text.
 inline constexpr Call<39, 21, void(int16_t dh, int16_t dv, EditHandle edit)> ScrollEditRecordPinned;
@@ -261,11 +275,13 @@ inline constexpr Call<39, 20, void(EditHandle edit)> ScrollSelectionIntoEditView
 
 // Styles. A plain record ignores the calls that set them.
 
+/// The style of the character at `offset`, and the height and ascent of its line; a plain record's colour is black.
 inline constexpr Call<39, 30,
                       void(int16_t offset, EditTextStyle* style, int16_t* lineHeight, int16_t* ascent, EditHandle edit)>
     ReadEditStyleAt;
 /// Clears the bits of `*mode` whose attributes vary over the selection, and answers whether none did.
 inline constexpr Call<39, 37, bool(int16_t* mode, EditTextStyle* style, EditHandle edit)> ReadContinuousEditStyle;
+/// The style runs that the range, cut to the text, touches; at least 1.
 inline constexpr Call<39, 40, int32_t(int32_t start, int32_t end, EditHandle edit)> CountEditStyleRuns;
 /// Styles the selection; with none, what is typed next.
 inline constexpr Call<39, 32, void(int16_t mode, const EditTextStyle* style, bool redraw, EditHandle edit)>
@@ -276,6 +292,7 @@ inline constexpr Call<
     PutEditStyleEx;
 /// A new handle; null for a plain record.
 inline constexpr Call<39, 34, StyleScrapHandle(EditHandle edit)> CopySelectionStyles;
+/// Gives the range, cut to the text, the styles of a scrap. A plain record, or an empty scrap, changes nothing.
 inline constexpr Call<39, 38, void(int32_t start, int32_t end, StyleScrapHandle styles, bool redraw, EditHandle edit)>
     UseStyleScrapOnRange;
 /// Null for a plain record.
@@ -285,9 +302,13 @@ inline constexpr Call<39, 28, void(EditStyleRecord** styles, EditHandle edit)> R
 
 // No inline-input session ever starts on this platform.
 
+/// Keeps the value in the record's extension, for no one.
 inline constexpr Call<39, 43, void(uint32_t value, EditHandle edit)> StoreEditInputSessionValue;
+/// Does nothing.
 inline constexpr Call<39, 44, void(EditHandle edit)> ReleaseEditInputSession;
+/// Does nothing.
 inline constexpr Call<39, 1, void()> EditSelector1NoOp;
+/// Does nothing and answers 0.
 inline constexpr Call<39, 42, int32_t()> EditSelector42Zero;
 
 }  // namespace hvml
