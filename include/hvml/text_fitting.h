@@ -10,6 +10,7 @@ enum TruncationMode : int16_t { kTruncateEnd = 0, kTruncateMiddle = 0x4000 };
 /// Shortens text that is wider than `width` and marks the cut with "...", which can make it up to two bytes longer
 /// than it was. Answers 1 if it cut and 0 if the text fitted.
 inline constexpr Call<40, 7, int16_t(int16_t width, char* text, int16_t* length, int16_t mode)> TruncateTextWithDots;
+/// The same for a length-prefixed string, whose buffer must hold the longer length.
 inline constexpr Call<40, 6, int16_t(int16_t width, PString* string, int16_t mode)> TruncatePStringWithDots;
 
 enum class TextBreak : int8_t {
@@ -39,7 +40,9 @@ inline constexpr Call<40, 8,
 
 // All text is in script 0, which has one byte to a character and runs from left to right.
 
+/// A fixed answer for each known selector of the system's script settings, 0 for any other.
 inline constexpr Call<34, 8, int32_t(int16_t selector)> GetSystemScriptValue;
+/// The same for a script's settings, which are those of script 0 whatever `script` is.
 inline constexpr Call<34, 10, int32_t(int16_t script, int16_t selector)> GetScriptValue;
 
 }  // namespace hvml

@@ -45,9 +45,11 @@ using ToveExpand = void(const uint8_t* packets, uint8_t* samples, int32_t packet
 
 /// Writes a byte for every three samples.
 inline constexpr Call<37, 21, ToveCompress> Tove3Compress;
+/// Reads two bytes of the channel for each packet and writes its six 8-bit samples.
 inline constexpr Call<37, 22, ToveExpand> Tove3Expand;
 /// Writes a byte for every six samples.
 inline constexpr Call<37, 23, ToveCompress> Tove6Compress;
+/// Reads one byte of the channel for each packet and writes its six 8-bit samples.
 inline constexpr Call<37, 24, ToveExpand> Tove6Expand;
 
 }  // namespace hvml
