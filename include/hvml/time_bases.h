@@ -37,32 +37,44 @@ inline constexpr Call<2, 182, void(TimeBase base)> DestroyTimeBase;
 // The calls that read a time convert it to `scale` (0 for the base's own), store it whole in `time` if that is given,
 // and answer its low word, or the nearest 32-bit value if its high word holds more than a sign.
 
+/// The base's current time; 0 for a null base, as for each read here.
 inline constexpr Call<2, 166, TimeValue(TimeBase base, TimeScale scale, TimeRecord* time)> ReadTimeBaseTime;
+/// The lower bound, at which running backwards pins or loops.
 inline constexpr Call<2, 171, TimeValue(TimeBase base, TimeScale scale, TimeRecord* time)> GetTimeBaseStartTime;
+/// The upper bound.
 inline constexpr Call<2, 173, TimeValue(TimeBase base, TimeScale scale, TimeRecord* time)> GetTimeBaseStopTime;
 /// `unpinned`, if given, gets the time that the base would tell without its bounds.
 inline constexpr Call<2, 267, TimeBaseStatus(TimeBase base, TimeRecord* unpinned)> GetTimeBaseStatus;
 
+/// Moves the base to a time, given in any scale or in the terms of another base; callbacks see a jump.
 inline constexpr Call<2, 167, void(TimeBase base, const TimeRecord* time)> SetTimeBaseTime;
+/// The same for a value in `scale` of the base itself.
 inline constexpr Call<2, 168, void(TimeBase base, TimeValue value, TimeScale scale)> SetTimeBaseValue;
 /// Shifts the base so that its time 0 falls at `zero`, a time of another base.
 inline constexpr Call<2, 296, void(TimeBase base, const TimeRecord* zero)> SetTimeBaseZero;
 /// A time outside the new bound is moved to it.
 inline constexpr Call<2, 172, void(TimeBase base, const TimeRecord* time)> SetTimeBaseStartTime;
+/// The same for the upper bound.
 inline constexpr Call<2, 174, void(TimeBase base, const TimeRecord* time)> SetTimeBaseStopTime;
 
+/// The base's own rate, 1.0 as kFixedOne; 0 for a null base.
 inline constexpr Call<2, 169, Fixed(TimeBase base)> GetTimeBaseRate;
+/// The time keeps going from where it is at the new rate; callbacks on the rate are told.
 inline constexpr Call<2, 170, void(TimeBase base, Fixed rate)> SetTimeBaseRate;
 /// The product of the rates of the base, its masters and their clock.
 inline constexpr Call<2, 292, Fixed(TimeBase base)> GetTimeBaseEffectiveRate;
 
+/// TimeBaseFlags; 0 for a null base.
 inline constexpr Call<2, 177, uint16_t(TimeBase base)> GetTimeBaseFlags;
+/// Replaces the TimeBaseFlags, from the present time on.
 inline constexpr Call<2, 178, void(TimeBase base, uint16_t flags)> SetTimeBaseFlags;
 
 // A base keeps its time when it gets another master. Only one whose time is fixed starts anew, with its time 0 at the
 // master's time `slaveZero` (or 0).
 
+/// The base that drives this one, or null.
 inline constexpr Call<2, 175, TimeBase(TimeBase base)> GetTimeBaseMasterBase;
+/// The clock that drives this base or its chain of masters; kNone for a null base.
 inline constexpr Call<2, 176, ComponentInstance(TimeBase base)> GetTimeBaseMasterClock;
 /// `clock` is a component to open, an instance that stays the caller's, or kNone for the default clock.
 inline constexpr Call<2, 179, Error(TimeBase base, ComponentId clock, const TimeRecord* slaveZero)>
@@ -78,6 +90,7 @@ inline constexpr Call<2, 183, void(TimeRecord* time, TimeScale scale)> RescaleTi
 inline constexpr Call<2, 181, void(TimeRecord* time, TimeBase target)> ConvertTimeAcrossBases;
 /// Takes the offset of its base out of a time, which then has no base.
 inline constexpr Call<2, 694, void(TimeRecord* time)> MakeTimeRecordAbsolute;
+/// Adds `addend`, brought to the scale of `sum`; the sum wraps.
 inline constexpr Call<2, 268, void(TimeRecord* sum, const TimeRecord* addend)> AddTimeValues;
 /// The difference of two times that both have a base has none.
 inline constexpr Call<2, 269, void(TimeRecord* difference, const TimeRecord* subtrahend)> SubtractTimeValues;
@@ -117,7 +130,9 @@ enum RateTrigger : uint16_t {
 inline constexpr Call<2, 235, TimeCallback(TimeBase base, uint16_t type)> MakeTimeCallback;
 /// If the routine is running on another thread, waits for it to return; so hold nothing that the routine needs.
 inline constexpr Call<2, 236, void(TimeCallback callback)> DisposeTimeCallback;
+/// The type that the callback was made with; 0 for a null one.
 inline constexpr Call<2, 237, uint16_t(TimeCallback callback)> GetTimeCallbackType;
+/// The base that the callback watches; null for a null one.
 inline constexpr Call<2, 238, TimeBase(TimeCallback callback)> GetTimeCallbackTimeBase;
 
 /// Arms the callback to run `routine` once; the routine may arm it again. kBadParameter if it is armed already.
@@ -142,6 +157,7 @@ struct MediaProcessTask {
 
 /// A task that is queued already runs only once. kMoviesNotStarted when the process is not registered.
 inline constexpr Call<2, 515, Error(MediaProcessTask* task)> QueueMediaProcessTask;
+/// Takes the task out of the queue if it is there. kBadParameter for a null task.
 inline constexpr Call<2, 516, Error(MediaProcessTask* task)> DequeueMediaProcessTask;
 
 }  // namespace hvml
