@@ -74,7 +74,7 @@ inline constexpr Call<2, 178, void(TimeBase base, uint16_t flags)> SetTimeBaseFl
 
 /// The base that drives this one, or null.
 inline constexpr Call<2, 175, TimeBase(TimeBase base)> GetTimeBaseMasterBase;
-/// The clock that drives this base or its chain of masters; kNone for a null base.
+/// The clock that drives the base; kNone for a null base.
 inline constexpr Call<2, 176, ComponentInstance(TimeBase base)> GetTimeBaseMasterClock;
 /// `clock` is a component to open, an instance that stays the caller's, or kNone for the default clock.
 inline constexpr Call<2, 179, Error(TimeBase base, ComponentId clock, const TimeRecord* slaveZero)>
