@@ -70,6 +70,7 @@ inline constexpr Call<2, 670,
                       Error(Tween tween, int32_t time, Handle value, int32_t* size, TweenOutputRoutine* output,
                             TweenRunRecord* run)>
     TweenRun;
+/// Frees the tween and any component behind it. kBadParameter for a null tween.
 inline constexpr Call<2, 671, Error(Tween tween)> TweenDispose;
 
 /// Tween components serve the types that are not built in. They come from component files.
@@ -77,8 +78,11 @@ inline constexpr FourCc kTweenComponentType = "twen"_cc;
 
 namespace tween_component {
 
+/// Readies the component to interpolate the tween atom, whose data are in `dataAtom`; sent again after Reset.
 inline constexpr ComponentCall<1, Error(AtomContainer container, AtomRef tweenAtom, AtomRef dataAtom)> Initialize;
+/// Gives the value at the run's time, through the run's routine.
 inline constexpr ComponentCall<2, Error(TweenRunRecord* run)> Interpolate;
+/// Forgets the tween that Initialize gave, before another is given or the tween is disposed.
 inline constexpr ComponentCall<3, Error()> Reset;
 
 }  // namespace tween_component
