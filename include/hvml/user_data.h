@@ -49,7 +49,7 @@ inline constexpr Call<2, 313, const uint8_t*(UserData list, FourCc type, int32_t
 
 /// Appends a copy of the handle's bytes as the last item of the type, and counts a change of the owner.
 inline constexpr Call<2, 159, Error(UserData list, Handle data, FourCc type)> AddUserDataItem;
-/// Removes the item of the type at the 1-based index, and counts a change of the owner.
+/// Removes the item of the type at the 1-based index, and counts a change of the owner. kNoSuchUserData if none.
 inline constexpr Call<2, 160, Error(UserData list, FourCc type, int32_t index)> RemoveUserDataItem;
 /// Without `data`, only tells whether the item exists.
 inline constexpr Call<2, 158, Error(UserData list, Handle data, FourCc type, int32_t index)> GetUserDataItem;
