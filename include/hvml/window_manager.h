@@ -86,6 +86,7 @@ inline ToolboxWindow BehindAsDialog() { return reinterpret_cast<ToolboxWindow>(-
 inline constexpr Call<29, 1, ToolboxWindow(NativeWindow native, void* storage)> AdoptNativeWindow;
 /// Leaves the Win32 window to its owner.
 inline constexpr Call<29, 2, void(ToolboxWindow window)> ReleaseNativeWindowRecord;
+/// The toolbox window bound to a Win32 window, or null.
 inline constexpr Call<29, 3, ToolboxWindow(NativeWindow native)> WindowFromNativeHandle;
 /// Null for anything that is not in the window list, so any port may be asked about.
 inline constexpr Call<29, 4, NativeWindow(const void* windowOrPort)> NativeHandleFromWindow;
@@ -96,33 +97,46 @@ template <typename Title>
 using WindowMaker = ToolboxWindow(void* storage, const Rect* bounds, const Title* title, bool visible,
                                   int16_t definition, ToolboxWindow behind, bool closeBox, int32_t reference);
 
+/// A title that is a literal is read as one; a null title is empty.
 inline constexpr Call<42, 4, WindowMaker<PString>> NewToolboxWindow;
+/// The same call under a second selector.
 inline constexpr Call<42, 2, WindowMaker<PString>> NewToolboxWindowVariant;
+/// The same with a zero-terminated title. Null for a null `bounds`.
 inline constexpr Call<42, 55, WindowMaker<char>> NewToolboxWindowCString;
 /// From the 'WIND' resource of this id.
 inline constexpr Call<42, 3, ToolboxWindow(int16_t id, void* storage, ToolboxWindow behind)>
     NewToolboxWindowFromResource;
+/// The same call under a second selector.
 inline constexpr Call<42, 21, ToolboxWindow(int16_t id, void* storage, ToolboxWindow behind)>
     NewToolboxWindowFromResource_Sel21;
 
 /// Both destroy the Win32 window too.
 inline constexpr Call<42, 5, void(ToolboxWindow window)> CloseToolboxWindow;
+/// Also takes down the window's menu bar and releases its record.
 inline constexpr Call<42, 6, void(ToolboxWindow window)> DisposeToolboxWindow;
 
 // Attributes.
 
 /// An empty title changes nothing.
 inline constexpr Call<42, 22, void(ToolboxWindow window, const PString* title)> SetToolboxWindowTitle;
+/// The same call under a second selector.
 inline constexpr Call<42, 56, void(ToolboxWindow window, const PString* title)> SetToolboxWindowTitle_Sel56;
+/// The window's title, or empty; a null window or title is ignored.
 inline constexpr Call<42, 23, void(ToolboxWindow window, PString* title)> CopyWindowTitle;
+/// A value that the window keeps for the host.
 inline constexpr Call<42, 26, void(ToolboxWindow window, int32_t reference)> SetWindowReference;
+/// That value; 0 for a null window.
 inline constexpr Call<42, 27, int32_t(ToolboxWindow window)> GetWindowReference;
+/// The window's kind; 0 for a null window.
 inline constexpr Call<42, 52, int16_t(ToolboxWindow window)> WindowKindOf;
 
 // Showing and placing.
 
+/// Makes the Win32 window active and marks the window highlighted.
 inline constexpr Call<42, 28, void(ToolboxWindow window)> ActivateToolboxWindow;
+/// Hides the window; the record follows the Win32 window.
 inline constexpr Call<42, 29, void(ToolboxWindow window)> HideToolboxWindow;
+/// Shows the window and draws the menu bar again.
 inline constexpr Call<42, 30, void(ToolboxWindow window)> ShowToolboxWindow;
 /// 0 hides; any other mode shows. See kShowAsToolWindow.
 inline constexpr Call<42, 31, void(ToolboxWindow window, uint8_t mode)> ShowHideToolboxWindow;
@@ -142,8 +156,11 @@ inline constexpr Call<42, 46, Point(const Rect* rect, Point point)> PinPointInRe
 
 // Updating. The first three work on the current port, if that is a window's, and only inside its clip.
 
+/// Adds the rectangle, in local coordinates, to the window's update region.
 inline constexpr Call<42, 7, void(const Rect* rect)> InvalidateWindowRect;
+/// Adds the region to the window's update region.
 inline constexpr Call<42, 8, void(RegionHandle region)> InvalidateWindowRegion;
+/// Takes the rectangle out of the update region.
 inline constexpr Call<42, 9, void(const Rect* rect)> ValidateWindowRect;
 /// Begins an update: narrows the visible region to the update region, and empties that.
 inline constexpr Call<42, 40, void(ToolboxWindow window)> RecomputeWindowRegions;
@@ -152,8 +169,11 @@ inline constexpr Call<42, 41, void(ToolboxWindow window)> RestoreSavedVisibleReg
 
 // The desktop.
 
+/// The port that draws on the whole desktop.
 inline constexpr Call<42, 24, void(DrawingPort** port)> GetDesktopPort;
+/// The region of the whole desktop, which stays the library's.
 inline constexpr Call<42, 54, RegionHandle()> DesktopRegionEntry;
+/// Answers true.
 inline constexpr Call<42, 50, bool(Word, Word)> WindowSelector50True;
 
 // The frame window: a caption and a menu bar for a program that has no window of its own.
@@ -175,11 +195,13 @@ static_assert(OnTarget(sizeof(FrameWindowDescription) == 28));
 
 /// Answers 1, or 0 without a frame. If the program runs already, that one is handed this one's command line instead.
 inline constexpr Call<29, 22, int32_t(const FrameWindowDescription* description)> CreateFrameWindow;
+/// CreateFrameWindow with these fields, shown normally, and no routine for documents.
 inline constexpr Call<29, 20,
                       int32_t(HINSTANCE__* instance, int32_t withoutFrame, const int32_t* opensCommandLine, Word)>
     CreateFrameWindowFromArgs;
 /// Releases the frame's record and menus, and answers 1. The host destroys the Win32 window.
 inline constexpr Call<29, 21, int32_t(Word)> CloseFrameWindow;
+/// The same call under a second selector.
 inline constexpr Call<29, 23, int32_t(Word)> CloseFrameWindowTwin;
 
 }  // namespace hvml
