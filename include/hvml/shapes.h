@@ -12,8 +12,9 @@ namespace hvml {
 inline constexpr Call<30, 30, void(int16_t h, int16_t v)> PlacePenAt;
 /// Moves the pen by an offset from where it stands, drawing nothing.
 inline constexpr Call<30, 31, void(int16_t dh, int16_t dv)> MovePenBy;
-/// These two move the pen even while it is hidden.
+/// Draws from the pen to a point, through the port's line routine. These two move the pen even while it is hidden.
 inline constexpr Call<30, 32, void(int16_t h, int16_t v)> DrawLineToPoint;
+/// The same to a point at an offset from the pen.
 inline constexpr Call<30, 33, void(int16_t dh, int16_t dv)> DrawLineByOffset;
 
 // Rectangles.
