@@ -19,7 +19,7 @@ enum PictureDithering : uint8_t {
 // Each image of the source is compressed, and all else is copied. Codec type 0 decompresses the images instead. Depth 0
 // leaves the depth to the codec; without `recompress`, images that are compressed already stay as they are.
 
-/// Compresses the picture's images into `destination` with the first codec of the type, at the images' own depth.
+/// Compresses the picture's images into `destination` with the first codec of the type, at depth 0, without progress.
 inline constexpr Call<3, 36,
                       Error(PictureHandle source, PictureHandle destination, CodecQuality quality, FourCc codecType)>
     CompressPictureHandle;

@@ -63,7 +63,7 @@ inline constexpr Call<2, 572, Error(SpriteWorld world, const TransformMatrix3x3*
 inline constexpr Call<2, 573, Error(SpriteWorld world, uint32_t flags, uint32_t* answers)> SpriteWorldIdle;
 /// A part of the layer, or all of it for null.
 inline constexpr Call<2, 574, Error(SpriteWorld world, const Rect* area)> SpriteWorldInvalidate;
-/// Disposes of every sprite of the world, newest first; their places are drawn again at the next idle.
+/// Disposes of every sprite of the world; their places are drawn again at the next idle.
 inline constexpr Call<2, 575, void(SpriteWorld world)> SpriteWorldDisposeAllSprites;
 /// The front-most sprite at a point of the destination, or null.
 inline constexpr Call<2, 582, Error(SpriteWorld world, uint32_t flags, Point point, Sprite* hit)> SpriteWorldHitTest;

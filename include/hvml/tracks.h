@@ -106,7 +106,8 @@ inline constexpr Call<2, 150, TimeValue(TimeValue time, Track track)> TrackTimeT
 
 /// The empty time before the first edit that plays.
 inline constexpr Call<2, 76, TimeValue(Track track)> GetTrackOffset;
-/// Moves every edit that plays so that the first starts at `offset`.
+/// Makes the empty time before the first edit `offset` long, and the track's duration with it; kInvalidDuration if
+/// negative.
 inline constexpr Call<2, 77, void(Track track, TimeValue offset)> SetTrackOffset;
 /// Makes a stretch of the track last `newDuration`, by changing the rates of its edits.
 inline constexpr Call<2, 139, Error(Track track, TimeValue start, TimeValue oldDuration, TimeValue newDuration)>
