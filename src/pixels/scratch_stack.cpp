@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "support/allocation_faults.h"
+
 namespace hvml::pixels {
 
 struct alignas(8) ScratchChunk {
@@ -27,6 +29,7 @@ ScratchChunk gFirstChunk = {.data = gFirstBytes, .size = kFirstChunkBytes};
 ScratchChunk* gCurrent = &gFirstChunk;
 
 bool ScratchGrow(size_t needed) {
+  if (AllocationRefused()) return false;
   const size_t size = needed + kGrowthSlackBytes;
   auto* block = static_cast<uint8_t*>(std::malloc(sizeof(ScratchChunk) + size));
   if (!block) return false;

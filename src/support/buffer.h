@@ -9,6 +9,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "support/allocation_faults.h"
+
 namespace hvml {
 
 /// A growable array of plain values that reports running out of memory, where a std::vector would end the process.
@@ -32,6 +34,7 @@ class Buffer {
     if (count <= capacity_) return true;
     if (count > kMaxCount) return false;
     const size_t capacity = std::clamp<uint64_t>(capacity_ + capacity_ / 2, count, kMaxCount);
+    if (AllocationRefused()) return false;
     void* items = std::realloc(items_, capacity * sizeof(T));
     if (!items) return false;
     items_ = static_cast<T*>(items);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "support/allocation_faults.h"
 #include "support/byte_order.h"
 #include "support/scope.h"
 
@@ -40,7 +41,7 @@ Error PutClipboardData(ByteView data, FourCc type) {
   if (!format) return Error::kFailed;
   if (data.empty()) return Error::kNone;
 
-  const HGLOBAL block = GlobalAlloc(GHND, data.size());
+  const HGLOBAL block = AllocationRefused() ? nullptr : GlobalAlloc(GHND, data.size());
   if (!block) return Error::kOutOfMemory;
   std::memcpy(GlobalLock(block), data.data(), data.size());
   GlobalUnlock(block);

@@ -4,6 +4,7 @@
 #include "core/memory/block_table.h"
 #include "core/memory/calls.h"
 #include "core/memory/heap.h"
+#include "support/allocation_faults.h"
 #include "support/checked.h"
 
 namespace hvml::memory {
@@ -106,6 +107,8 @@ class [[nodiscard]] Spared : Pinned {
 Error SetSize(HandleEntry& entry, int64_t wanted, Heap::Moving moving) {
   if (wanted < 0 || wanted > gLargestBlock) return gError.Set(Error::kOutOfMemory);
   const auto size = static_cast<int32_t>(wanted);
+  // Only a request that needs memory can fail for the lack of it.
+  if ((!entry.block || size > entry.size) && AllocationRefused()) return gError.Set(Error::kOutOfMemory);
 
   if (const int64_t request = entry.block ? size : ChargeFor(size); request >= BudgetLeft()) {
     Spared itself(&entry);
@@ -179,7 +182,7 @@ Error PutTail(HandleEntry& entry, int32_t offset, const void* source, int32_t co
 
 Error StartMemoryManager() {
   Guard guard(gGuard);
-  if (!gHeap.Exists() && !gHeap.Create()) return Error::kOutOfMemory;
+  if (!gHeap.Exists() && (AllocationRefused() || !gHeap.Create())) return Error::kOutOfMemory;
   gBudget = BudgetForThisMachine();
   return Error::kNone;
 }
@@ -232,7 +235,8 @@ Handle AllocateClearedHandle(int32_t size) {
 
 Handle AllocateEmptyHandle() {
   Guard guard(gGuard);
-  HandleEntry* entry = AddEntry(Kind::kHandle);
+  HandleEntry* entry = AllocationRefused() ? nullptr : AddEntry(Kind::kHandle);
+  if (!entry) gError.Set(Error::kOutOfMemory);
   return entry ? entry->AsHandle() : nullptr;
 }
 
@@ -381,6 +385,8 @@ void LimitBlockSize(int32_t bytes) {
   Guard guard(gGuard);
   gLargestBlock = std::max(bytes, 0);
 }
+
+int32_t FailAllocation(int32_t nth) { return allocation_faults::gCountdown.exchange(std::max(nth, 0)); }
 
 int32_t GetFreeBytes() {
   Guard guard(gGuard);

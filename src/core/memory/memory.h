@@ -37,4 +37,9 @@ void SetMemoryError(Error error);
 /// the limit. It lets tests reach the paths that a short memory takes.
 void LimitBlockSize(int32_t bytes);
 
+/// Makes the `nth` allocation from now, on any thread, fail as though memory had run out, and no other; 0 fails none.
+/// Answers how many allocations the earlier count still had to wait for, so 0 once its failure has happened. Handles,
+/// fixed blocks, the growth of either, and the library's private buffers all count.
+int32_t FailAllocation(int32_t nth);
+
 }  // namespace hvml::memory
