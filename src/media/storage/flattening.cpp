@@ -1,5 +1,9 @@
 #include "media/storage/flattening.h"
 
+#include <optional>
+#include <string>
+
+#include "hvml/files.h"
 #include "hvml/media_handlers.h"
 #include "media/editing/progress.h"
 #include "media/edits/track_edits.h"
@@ -259,6 +263,38 @@ Result<OwnedMovie> Flatten(const Job& job, FourCc creator, bool deleteExisting) 
   return copy;
 }
 
+/// A file that a copy is to replace, moved out of its way until the copy is whole. If the copy fails, what it left is
+/// deleted and the file comes back, so that a save that runs short of memory or room loses nothing.
+class SetAside : Pinned {
+ public:
+  explicit SetAside(const FileSpec& file) : file_(file), aside_(file) {
+    const std::string_view name = file.name.View();
+    constexpr std::string_view kMark = "~";
+    if (name.size() + kMark.size() > sizeof aside_.name.text) return;
+    aside_.name.Assign(std::string(name) + std::string(kMark));
+    // Where the name is taken or the file is open, it is replaced in place as before.
+    moved_ = !Failed(RenameFileWithForks(&file_.name, file_.volume, &aside_.name));
+  }
+
+  ~SetAside() {
+    if (!moved_) return;
+    if (kept_) {
+      DeleteFileBySpec(&aside_);
+    } else {
+      DeleteFileBySpec(&file_);
+      RenameFileWithForks(&aside_.name, aside_.volume, &file_.name);
+    }
+  }
+
+  void Keep() { kept_ = true; }
+
+ private:
+  FileSpec file_;
+  FileSpec aside_;
+  bool moved_ = false;
+  bool kept_ = false;
+};
+
 Result<OwnedMovie> FlattenTo(const void* destination, Movie movie, uint32_t flags, FourCc creator,
                              uint32_t createFlags) {
   if (!destination) return Error::kBadParameter;
@@ -270,10 +306,15 @@ Result<OwnedMovie> FlattenTo(const void* destination, Movie movie, uint32_t flag
 
   const auto* file = static_cast<const FileSpec*>(destination);
   FileTypeInfo info;
-  if (FileInfoBySpec(file, &info) == Error::kFileNotFound) flags |= kFlattenMovieFirst;
+  const bool exists = FileInfoBySpec(file, &info) != Error::kFileNotFound;
+  if (!exists) flags |= kFlattenMovieFirst;
   OwnedHandle alias;
   TRY(NewAliasForFileSpec(file, alias.Out(), true));
-  return Flatten({movie, flags, alias.Get(), kAliasDataReference}, creator, deleteExisting);
+  std::optional<SetAside> earlier;
+  if (exists && deleteExisting) earlier.emplace(*file);
+  Result<OwnedMovie> copy = Flatten({movie, flags, alias.Get(), kAliasDataReference}, creator, deleteExisting);
+  if (copy && earlier) earlier->Keep();
+  return copy;
 }
 
 Error AddToFile(Movie movie, const FileSpec* spec, int16_t* resourceId, const PString* name) {
