@@ -30,15 +30,7 @@ void WriteSourceMovie(const FileSpec& spec) {
   Must(CreateMovieFile(&spec, 0, 0, kCreateDeletingExisting | kCreateWithoutResourceFork, &file, &movie));
   AddNumberedTrack(movie, kPictures);
   Insert(AddRampMedia(movie, kMovieDuration), 0, kMovieDuration);
-
-  int32_t dataAtomSize = 0;
-  Must(GetOpenMovieFileSize(file, &dataAtomSize));
-  dataAtomSize = ByteSwapped(dataAtomSize);
-  Must(WriteOpenMovieFile(file, sizeof dataAtomSize, &dataAtomSize, 0, nullptr));
-  int16_t place = kMovieInDataFork;
-  Must(AddMovieResource(movie, file, &place, nullptr));
-  DisposeMovie(movie);
-  Must(CloseMovieFile(file));
+  FinishMovieFile(file, movie);
 }
 
 /// What can be told of a saved movie without its samples.
