@@ -53,29 +53,45 @@ namespace media_handler {
 
 // Bookkeeping: the standard handler announces what it is going to work with.
 
+/// Tells the handler of the sample table that it is to keep; it disposes of the one it had.
 inline constexpr ComponentCall<0x201, Error(SampleTable* table)> AdoptSampleTable;
+/// Tells the handler of the chunk cache that it is to keep; it disposes of the one it had.
 inline constexpr ComponentCall<0x202, Error(ChunkCache* cache)> AdoptChunkCache;
+/// Records the data handler of data reference `index`. kBadDataReferenceIndex for one that is not there.
 inline constexpr ComponentCall<0x203, Error(int16_t index, ComponentInstance dataHandler)> RecordDataHandler;
+/// Tells the handler of the data reference table that it is to keep; it disposes of the one it had.
 inline constexpr ComponentCall<0x204, Error(DataReferenceTable* table)> AdoptDataReferenceTable;
 
 // The sample table and its stored form.
 
+/// Makes an empty table for the caller. kOutOfMemory, or kBadParameter without a place for it.
 inline constexpr ComponentCall<0x301, Error(SampleTable** table)> NewSampleTable;
+/// Frees a table, the handler's own among them. kNoSampleTable for null.
 inline constexpr ComponentCall<0x302, Error(SampleTable* table)> DisposeSampleTable;
+/// Writes the table, with its descriptions in file order, as one 'stbl' atom. kNoSampleTable for null.
 inline constexpr ComponentCall<0x319, Error(AtomWriteStream* stream, SampleTable* table)> WriteSampleTableAtoms;
+/// Replaces the handler's table with the 'stbl' atom that the stream stands at; the old format too.
 inline constexpr ComponentCall<0x31A, Error(AtomReadStream* stream, Word unused)> ReadSampleTableAtoms;
 /// Converts what follows the description's header, which is in host order during both calls.
 inline constexpr ComponentCall<0x326, Error(Handle description)> DescriptionToHostOrder;
+/// The other way round. The standard handler serves neither; a derived one whose descriptions hold more does.
 inline constexpr ComponentCall<0x327, Error(Handle description)> DescriptionToFileOrder;
 
 // Lookups.
 
+/// How many samples the table lists. This and the lookups below answer kNoSampleTable while there is no table.
 inline constexpr ComponentCall<0x30F, Error(int32_t* count)> SampleCountInTable;
+/// How many chunks the table lists.
 inline constexpr ComponentCall<0x304, Error(int32_t* count)> ChunkCountInTable;
+/// How many sample descriptions the table holds.
 inline constexpr ComponentCall<0x30C, Error(int32_t* count)> DescriptionCountInTable;
+/// The sample that plays at a media time. kInvalidTime outside the media.
 inline constexpr ComponentCall<0x305, Error(int32_t time, SampleTimeRecord* found)> LookupTime;
+/// The start and duration of a sample. kBadSampleNumber for one that is not there.
 inline constexpr ComponentCall<0x306, Error(int32_t sample, SampleTimeRecord* found)> LookupSampleNumber;
+/// The chunk that holds a sample. kBadSampleNumber for one that is not there.
 inline constexpr ComponentCall<0x307, Error(int32_t sample, ChunkRecord* found)> LookupSampleChunk;
+/// A chunk's first sample, sample count and description. kBadChunkNumber for one that is not there.
 inline constexpr ComponentCall<0x308, Error(int32_t chunk, ChunkRecord* found)> LookupChunk;
 /// The sync samples round `sample`. One that is a sync sample is its own `previous` forwards, its own `next` backwards.
 inline constexpr ComponentCall<0x309, Error(int32_t sample, int16_t forward, int32_t* previous, int32_t* next,
@@ -91,10 +107,13 @@ inline constexpr ComponentCall<0x30B, Error(int32_t sample, int32_t descriptionI
     NextDescriptionChange;
 /// The table's own handle, not a copy.
 inline constexpr ComponentCall<0x30E, Error(int32_t index, Handle* description)> GetDescriptionHandle;
+/// The bytes of `count` samples from `first`. kBadSampleNumber, or kBadParameter for a count below 1.
 inline constexpr ComponentCall<0x310, Error(int32_t first, int32_t count, int32_t* size)> SizeOfSamples;
+/// Where a chunk lies in its data, and its bytes; either result may be null. kBadChunkNumber.
 inline constexpr ComponentCall<0x311, Error(int32_t chunk, int32_t* size, int32_t* offset)> ChunkOffsetAndSize;
 /// The longest distance from one sync sample to the next; 0 when all are sync samples.
 inline constexpr ComponentCall<0x312, Error(int32_t* largestGap)> ScanSyncTable;
+/// The start of the sync sample at or before `time`; 0 for time 0.
 inline constexpr ComponentCall<0x316, Error(int32_t time, int32_t* syncTime)> SyncSampleTimeInTable;
 /// The bytes of a data reference that the media's chunks span.
 inline constexpr ComponentCall<0x31D, Error(int16_t dataReferenceIndex, int32_t* start, int32_t* end)> ScanChunks;
@@ -110,6 +129,8 @@ inline constexpr ComponentCall<0x313, Error(int32_t* dataOffset, int32_t* size, 
                                             int32_t* durationPerSample, Handle description, int32_t* descriptionIndex,
                                             int32_t maxSamples, int32_t* sampleCount, uint16_t* flags)>
     ReadOneReference;
+/// Up to `maxRecords` references of the run at `time`, all with its description; `description`, if given,
+/// receives a copy of that. A limit of 0 on samples or duration is none.
 inline constexpr ComponentCall<0x322, Error(int32_t time, int32_t* sampleTime, Handle description,
                                             int32_t* descriptionIndex, int32_t maxSamples, int32_t maxDuration,
                                             int32_t maxRecords, SampleReferenceRecord* records, int32_t* recordCount)>
@@ -119,10 +140,13 @@ inline constexpr ComponentCall<0x322, Error(int32_t time, int32_t* sampleTime, H
 
 /// The table takes the handle over.
 inline constexpr ComponentCall<0x31F, Error(int32_t index, Handle description)> ReplaceDescription;
+/// Adds records `first` through `last`. With `time`, reuses samples that are already there unless the flags
+/// forbid it. kSampleNotUsable when only reuse was allowed and none matched.
 inline constexpr ComponentCall<0x321, Error(Handle description, uint16_t flags, int32_t* time, int32_t* duration,
                                             int32_t* totalDuration, int32_t* lastChunk, int32_t first, int32_t last,
                                             SampleReferenceRecord* records, int32_t* used)>
     AddReferences;
+/// Adds `count` records as new samples. kDuplicateDataReference if any of them is already in the table.
 inline constexpr ComponentCall<0x324, Error(Handle description, int32_t count, SampleReferenceRecord* records,
                                             int32_t* time, int32_t* lastChunk, int32_t* totalDuration)>
     AddReferenceArray;
@@ -132,9 +156,13 @@ inline constexpr ComponentCall<0x325, Error(Handle description, int32_t sampleCo
 
 // The chunk cache. A buffer is a handle: a header that starts with a ChunkBufferHeader, then the chunk's bytes.
 
+/// Makes the cache, unless it exists, with room for every chunk of the table. kOutOfMemory.
 inline constexpr ComponentCall<0x401, Error()> CreateChunkCache;
+/// Cancels the pending reads and frees the cache with its buffers. Safe without a cache.
 inline constexpr ComponentCall<0x402, Error()> DisposeChunkCache;
+/// Gives the cache room for `chunkCount` chunks. kBadChunkCache without a cache.
 inline constexpr ComponentCall<0x404, Error(int32_t chunkCount)> SetChunkCacheCount;
+/// A ChunkCacheMode for caches made from now on.
 inline constexpr ComponentCall<0x412, Error(uint16_t mode)> SetCacheMode;
 /// `completion` ends every read of a chunk, and sets the state in the header before the data that it is given.
 inline constexpr ComponentCall<0x407, Error(int32_t headerSize, DataCompletionRoutine* completion, void* refCon)>
@@ -147,8 +175,11 @@ inline constexpr ComponentCall<0x405, int32_t(int32_t chunk, Handle* buffer, int
 inline constexpr ComponentCall<0x40B, int32_t(int32_t chunk, Handle* buffer, int32_t* size,
                                               const ReadScheduleRecord* schedule)>
     ScheduleChunkRead;
+/// Starts a read of each chunk from `first` to `last` (kLastChunk: the end) that is not in the cache.
 inline constexpr ComponentCall<0x40C, Error(int32_t first, int32_t last, const ReadScheduleRecord* schedule)>
     LoadChunkRange;
+/// Applies ChunkRangeFlags to the buffers of the chunks from `first` to `last` that hold data.
+/// kBadChunkCache without a cache.
 inline constexpr ComponentCall<0x40A, Error(int32_t first, int32_t last, uint16_t flags,
                                             ChunkCancelledRoutine* cancelled, void* refCon)>
     LoadChunksWithFlags;
@@ -157,9 +188,11 @@ inline constexpr ComponentCall<0x30D,
                                int32_t(Handle data, int32_t sample, int32_t sampleCount, const ChunkRecord* chunk,
                                        int32_t offsetInChunk, int32_t offsetInHandle, int32_t size)>
     CopySampleBytes;
+/// Unlocks a buffer; null is ignored.
 inline constexpr ComponentCall<0x410, Error(Handle buffer)> UnlockChunkHandle;
 // These four spare a buffer that is marked kChunkInUse or kChunkKept.
 inline constexpr ComponentCall<0x40D, Error(Handle buffer)> PurgeChunkHandle;
+/// Marks a buffer purgeable.
 inline constexpr ComponentCall<0x40E, Error(Handle buffer)> MakeChunkPurgeable;
 /// Unlocks and empties a buffer, for another chunk to use.
 inline constexpr ComponentCall<0x411, Error(Handle buffer)> ReleaseChunkHandle;
@@ -168,13 +201,21 @@ inline constexpr ComponentCall<0x413, Error(Handle buffer)> ForgetChunkHandle;
 
 // Calls that do nothing and give a fixed answer.
 
+/// kBadParameter.
 inline constexpr ComponentCall<0x314, Error()> ReservedReturnsParamError;
+/// kBadParameter.
 inline constexpr ComponentCall<0x317, Error()> EditSampleTable;
+/// -12345678: not available.
 inline constexpr ComponentCall<0x409, int32_t()> CacheStatistic;
+/// -12345678: not available.
 inline constexpr ComponentCall<0x40F, int32_t()> ReadChunkInto;
+/// kNone.
 inline constexpr ComponentCall<0x31B, Error()> NoOp_Sel31B;
+/// kNone.
 inline constexpr ComponentCall<0x31C, Error()> NoOp_Sel31C;
+/// kNone.
 inline constexpr ComponentCall<0x403, Error()> NoOp_Sel403;
+/// kNone.
 inline constexpr ComponentCall<0x408, Error()> NoOp_Sel408;
 
 }  // namespace media_handler
