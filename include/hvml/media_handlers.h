@@ -118,13 +118,20 @@ namespace media_handler {
 
 /// Makes the handler that of `media`. A new media comes with its first data reference, a stored one with none.
 inline constexpr ComponentCall<0x01, Error(Media media, Handle reference, FourCc referenceType)> BindToMedia;
+/// Tells the handler of its movie, track, time base and settings, once the track is ready to play.
+/// kBadParameter for null.
 inline constexpr ComponentCall<0x2C, Error(const TrackStateRecord* state)> AdoptTrackState;
 /// The part of the movie that is going to be played.
 inline constexpr ComponentCall<0x35, Error(int32_t start, int32_t end)> PrepareForMovie;
+/// The media's new time scale.
 inline constexpr ComponentCall<0x2A, Error(int32_t scale)> SetMediaTimeScale;
+/// The movie's new time scale; the sound handler stops what it has queued when it changes.
 inline constexpr ComponentCall<0x2F, Error(int32_t scale)> SetMovieTimeScale;
+/// The track's edits changed over a range of movie time; the handler rereads what it plays.
 inline constexpr ComponentCall<0x2B, Error(int32_t start, int32_t duration)> TrackEdited;
+/// The tracks that feed this one changed; the handler drops its inputs and finds them again.
 inline constexpr ComponentCall<0x52, Error()> TrackReferencesChanged;
+/// The track's input map, which the handler keeps without copying; it drops the inputs it had.
 inline constexpr ComponentCall<0x51, Error(Handle inputMap)> SetInputMap;
 
 // Playing.
@@ -137,19 +144,30 @@ inline constexpr ComponentCall<0x03, Error(uint32_t flags, int32_t mediaTime, co
     PrepareForTime;
 /// Prerolls: playing is about to start at `time`. FlushPlayback follows.
 inline constexpr ComponentCall<0x04, Error(int32_t time, Fixed rate)> SetPlaybackTime;
+/// Finishes what SetPlaybackTime began, so that playing can start at once.
 inline constexpr ComponentCall<0x41, Error()> FlushPlayback;
 /// The movie's time has jumped.
 inline constexpr ComponentCall<0x08, Error()> ResetPlayback;
+/// Opens the data for reading when the track becomes active, and closes it, and the sound channel, when not.
 inline constexpr ComponentCall<0x06, Error(bool active)> SetActive;
+/// The movie's rate; 0 stops.
 inline constexpr ComponentCall<0x09, Error(Fixed rate)> SetRate;
+/// The track's volume, 8.8 with 1.0 as full, before the movie's own.
 inline constexpr ComponentCall<0x0A, Error(int16_t volume)> SetVolume;
+/// The time of the last service when playing last failed, and otherwise kNoTime. Video refuses it.
 inline constexpr ComponentCall<0x3C, Error(int32_t* level)> GetSoundLevel;
+/// A null handle goes back to the default placement of the sound.
 inline constexpr ComponentCall<0x53, Error(Handle localization)> SetSoundLocalization;
+/// Changes the PlayHints that `mask` selects.
 inline constexpr ComponentCall<0x44, Error(uint32_t hints, uint32_t mask)> SetPlayHints;
+/// The play hints as last set.
 inline constexpr ComponentCall<0x45, Error(uint32_t* hints)> GetPlayHints;
 /// Reads, keeps or lets go of the data of a range of media time, as PreloadFlags ask.
 inline constexpr ComponentCall<0x0B, Error(int32_t time, int32_t duration, uint32_t flags)> PreloadRange;
+/// Lets go of all that PreloadRange read or kept, leaving it purgeable.
 inline constexpr ComponentCall<0x0C, Error()> ReleasePreload;
+/// How far ahead, in milliseconds, the data must be asked for: the most that any data handler
+/// wants, and for sound at least a minimum.
 inline constexpr ComponentCall<0x4C, Error(int32_t* milliseconds)> GetScheduleAheadTime;
 /// The last failure of playing, as a widened Error.
 inline constexpr ComponentCall<0x2E, Error(int32_t* status)> GetStatus;
@@ -160,17 +178,25 @@ inline constexpr ComponentCall<0x2D, Error(int32_t* leadTime)> GetOutputWord;
 
 // Drawing.
 
+/// The world and device to draw into from now on.
 inline constexpr ComponentCall<0x12, Error(ColorDrawingPort* world, DeviceHandle device)> SetDrawingTarget;
+/// Tells the handler of the offscreen world that the movie now draws into. No built-in handler serves it.
 inline constexpr ComponentCall<0x4F, Error(ColorDrawingPort* world, DeviceHandle device)> NotifyDrawingWorld;
+/// The track's untransformed size; the frame is drawn again.
 inline constexpr ComponentCall<0x0E, Error(Fixed width, Fixed height)> SetDimensions;
+/// The matrix from the track's rectangle to the world; null is the identity.
 inline constexpr ComponentCall<0x10, Error(const TransformMatrix3x3* matrix)> SetMatrix;
 /// Sets `*kept` when the handler has taken the region over, and otherwise leaves it alone.
 inline constexpr ComponentCall<0x0F, Error(RegionHandle clip, Flag* kept)> SetClip;
+/// The track's matte, which the handler uses without copying; null for none.
 inline constexpr ComponentCall<0x40, Error(PixelMapHandle matte)> SetMatte;
+/// Has the next service draw the sample again; `area` is not looked at.
 inline constexpr ComponentCall<0x05, Error(RegionHandle area)> InvalidateArea;
+/// Whether drawing covers the whole of the track; for video, without a matte and in a copy mode.
 inline constexpr ComponentCall<0x33, Error(Flag* opaque)> IsOpaque;
 /// When the track's bounds change next; -1 for never.
 inline constexpr ComponentCall<0x42, Error(int32_t* time)> NextBoundsChange;
+/// Copies the clip that another track supplies into `region`. kBadParameter when none does.
 inline constexpr ComponentCall<0x43, Error(RegionHandle region, int32_t mediaTime)> GetSourceRegion;
 /// The matrix that another track supplies, and a number that changes with it. Fails when there is none.
 inline constexpr ComponentCall<0x50, Error(int32_t* seed, TransformMatrix3x3* matrix)> GetTransformation;
@@ -185,27 +211,38 @@ inline constexpr ComponentCall<0x46, Error(AtomReadStream* stream, Media media, 
     MediaInformationWithExtras;
 /// Writes the 'minf' atom. The standard handler writes only its own children, into the atom of the derived handler.
 inline constexpr ComponentCall<0x26, Error(AtomWriteStream* stream)> WriteMediaInformation;
+/// Whether the two media's settings are alike enough for one media to take the other's samples.
 inline constexpr ComponentCall<0x30, Error(Flag* equal, Media other, ComponentInstance otherHandler)> CompareMedia;
+/// Takes the other media's settings that samples do not carry: video flags and mode, or sound balance.
 inline constexpr ComponentCall<0x31, Error(Media other, ComponentInstance otherHandler)> CopySettingsFrom;
 /// Bounds the chunks that appends make; a maximum of 0 sets no bound.
 inline constexpr ComponentCall<0x11, Error(int32_t minimum, int32_t maximum)> SetChunkSizes;
+/// The bounds that SetChunkSizes set; either result may be null.
 inline constexpr ComponentCall<0x47, Error(int32_t* minimum, int32_t* maximum)> GetChunkSizes;
 /// A new copy of the media's property atom container, or null.
 inline constexpr ComponentCall<0x4D, Error(Handle* container)> GetPropertyAtom;
+/// Keeps a copy of the container, or none for null, and tells the derived handler.
 inline constexpr ComponentCall<0x4E, Error(Handle container)> SetPropertyAtom;
 
 // Data references.
 
+/// kNoDataReferenceTable, with a count of 0, before the handler has its table.
 inline constexpr ComponentCall<0x16, Error(int16_t* count)> CountDataReferences;
 /// `*reference` becomes a new copy.
 inline constexpr ComponentCall<0x13, Error(int16_t index, Handle* reference, FourCc* type, uint32_t* attributes)>
     GetDataReference;
+/// Replaces reference `index` with a copy. kInvalidDataReference for null, kNoDataHandler when none
+/// opens for it.
 inline constexpr ComponentCall<0x14, Error(int16_t index, Handle reference, FourCc type)> SetDataReference;
+/// kBadDataReferenceIndex for one that is not there.
 inline constexpr ComponentCall<0x15, Error(int16_t index, uint32_t attributes)> SetDataReferenceAttributes;
 /// The index of an equal reference, which is added when there is none.
 inline constexpr ComponentCall<0x205, Error(int16_t* index, Handle reference, FourCc type)> FindOrSetDataReference;
+/// Whether the reference is equal to `index`, as its data handler compares them. kNoDataHandler.
 inline constexpr ComponentCall<0x27, Error(int16_t index, Handle reference, FourCc type, Flag* equal)>
     CompareDataReference;
+/// Resolves `alias`, but cannot tell whether that file holds the media's data: kUnimplemented, with
+/// `*found` false.
 inline constexpr ComponentCall<0x36, Error(int16_t index, Handle alias, int16_t* found)> LocateDataReference;
 /// Prepares the alias references for being stored in the file that `movieFile`, an alias or null, names.
 inline constexpr ComponentCall<0x3F, Error(Handle movieFile)> UpdateAliasReferences;
@@ -213,6 +250,8 @@ inline constexpr ComponentCall<0x3F, Error(Handle movieFile)> UpdateAliasReferen
 inline constexpr ComponentCall<0x28, Error(int16_t index, ComponentInstance* dataHandler)> GetDataHandler;
 /// Takes the instance over and closes the one before.
 inline constexpr ComponentCall<0x29, Error(int16_t index, ComponentInstance dataHandler)> SetDataHandler;
+/// The subtype and manufacturer of reference `index`'s data handler, and its stored name; every
+/// result is optional. kBadDataReferenceIndex while it has none.
 inline constexpr ComponentCall<0x32, Error(int16_t index, FourCc* subtype, PString* name, FourCc* manufacturer)>
     DescribeDataHandler;
 /// Opens a reference for AppendSampleData.
@@ -222,9 +261,11 @@ inline constexpr ComponentCall<0x18, Error(int16_t index)> EndEditing;
 
 // Sample descriptions.
 
+/// How many sample descriptions the media has.
 inline constexpr ComponentCall<0x19, Error(int32_t* count)> CountSampleDescriptions;
 /// Resizes `description` and fills it.
 inline constexpr ComponentCall<0x1A, Error(int32_t index, Handle description)> GetSampleDescription;
+/// Replaces description `index` with a copy of `description`. kInvalidDescription for null.
 inline constexpr ComponentCall<0x48, Error(int32_t index, Handle description)> SetSampleDescription;
 /// The index of an equal description, of which a copy is added when there is none. Stamps the caller's handle.
 inline constexpr ComponentCall<0x315, Error(Handle description, int32_t* index, int16_t* dataReferenceIndex)>
@@ -232,15 +273,20 @@ inline constexpr ComponentCall<0x315, Error(Handle description, int32_t* index, 
 
 // Reading samples.
 
+/// How many samples the media has.
 inline constexpr ComponentCall<0x1B, Error(int32_t* count)> CountSamples;
+/// How many sync samples the media has; all of them when none is marked.
 inline constexpr ComponentCall<0x30A, Error(int32_t* count)> SyncSampleCountInTable;
+/// The media time and duration of a sample; either result may be null. kBadSampleNumber.
 inline constexpr ComponentCall<0x1C, Error(int32_t sample, int32_t* time, int32_t* duration)> TimeOfSample;
+/// The sample at a media time, with its start and duration; each result may be null. kInvalidTime.
 inline constexpr ComponentCall<0x1D, Error(int32_t time, int32_t* sample, int32_t* sampleTime, int32_t* duration)>
     SampleAtTime;
 /// When the last sync sample at or before `time` starts.
 inline constexpr ComponentCall<0x24, Error(int32_t time, int32_t* syncTime)> GetSyncSampleTime;
 /// How many samples can only be read together, at a media time.
 inline constexpr ComponentCall<0x320, Error(int32_t time, int32_t* granule)> GetSampleGranule;
+/// The bytes of the samples that play in a range of media time, cut at the media's end.
 inline constexpr ComponentCall<0x22, Error(int32_t time, int32_t duration, int32_t* size)> DataSizeOfRange;
 /// The next boundary (MediaBoundaryFlags) in the direction of `rate`, or -1. A change of description is one away from
 /// the description at `referenceTime`, which may be -1.
@@ -275,6 +321,7 @@ inline constexpr ComponentCall<0x57, Error(Handle table, int32_t start, int32_t 
 inline constexpr ComponentCall<0x1E, Error(Handle data, int32_t offsetInHandle, int32_t size, int32_t durationPerSample,
                                            Handle description, int32_t sampleCount, uint16_t flags, int32_t* time)>
     AppendSampleData;
+/// Adds samples whose bytes are already in the data, at `dataOffset`.
 inline constexpr ComponentCall<0x1F, Error(int32_t dataOffset, int32_t size, int32_t durationPerSample,
                                            Handle description, int32_t sampleCount, uint16_t flags, int32_t* time)>
     AppendSampleReference;
@@ -289,23 +336,37 @@ inline constexpr ComponentCall<0x4B,
 
 // Shadow samples stand in for others. A media has two sets of them: pairs, and a list. Sample 0 means none.
 
+/// Pairs `sample` with the sync sample `shadow` that may stand in for it.
 inline constexpr ComponentCall<0x3D, Error(int32_t sample, int32_t shadow)> SetShadowSyncPair;
+/// The shadow of the nearest pair at or before `sample`, or 0.
 inline constexpr ComponentCall<0x3E, Error(int32_t sample, int32_t* shadow)> GetShadowSyncPair;
+/// Lists `shadow` as the stand-in of `sample`.
 inline constexpr ComponentCall<0x54, Error(int32_t sample, int32_t shadow)> SetShadowSync;
+/// The listed stand-in of `sample`, or 0.
 inline constexpr ComponentCall<0x55, Error(int32_t sample, int32_t* shadow)> GetShadowSync;
+/// The sample that the listed `shadow` stands in for, or 0.
 inline constexpr ComponentCall<0x56, Error(int32_t shadow, int32_t* sample)> FindShadowSync;
 
 // What kind of media this is. The derived handler answers these.
 
+/// Whether the media has a characteristic, such as kVisualCharacteristic or kAudibleCharacteristic.
 inline constexpr ComponentCall<0x51A, Error(FourCc characteristic, Flag* has)> HasCharacteristic;
+/// The name of the media's type, from the handler's string list, and the list's language; both
+/// optional.
 inline constexpr ComponentCall<0x51D, Error(PString* name, uint32_t flags, int32_t* language)> GetMediaTypeName;
+/// The graphics mode of a visual media, and its operation colour.
 inline constexpr ComponentCall<0x511, Error(int32_t mode, const RgbColor* opColor)> SetTransferMode;
+/// The graphics mode and operation colour of a visual media.
 inline constexpr ComponentCall<0x512, Error(int32_t* mode, RgbColor* opColor)> GetTransferMode;
 /// From -128 (left) to 128 (right).
 inline constexpr ComponentCall<0x514, Error(int16_t balance)> SetBalance;
+/// The balance of a sound media.
 inline constexpr ComponentCall<0x515, Error(int16_t* balance)> GetBalance;
+/// The clock of the sound channel, which it opens for it; none from a sound manager without clocks.
 inline constexpr ComponentCall<0x52E, Error(ComponentInstance* clock)> GetSoundClock;
+/// Moves the sound to another output: stops it, and has the movie choose its master clock again.
 inline constexpr ComponentCall<0x52F, Error(Component output)> SetSoundOutput;
+/// The sound output as last set; none for the default.
 inline constexpr ComponentCall<0x530, Error(Component* output)> GetSoundOutput;
 /// Sets `region` to what the last service changed.
 inline constexpr ComponentCall<0x53C, Error(RegionHandle region)> GetInvalidRegion;
@@ -314,12 +375,19 @@ inline constexpr ComponentCall<0x543, Error(Point point, Handle* link)> GetLinkA
 
 // Calls that no built-in handler acts on; the standard handler accepts them.
 
+/// kNone.
 inline constexpr ComponentCall<0x07, Error()> NoOp_Sel07;
+/// kNone.
 inline constexpr ComponentCall<0x0D, Error()> NoOp_Sel0D;
+/// kNone.
 inline constexpr ComponentCall<0x37, Error()> NoOp_Sel37;
+/// kNone.
 inline constexpr ComponentCall<0x38, Error()> NoOp_Sel38;
+/// kNone.
 inline constexpr ComponentCall<0x39, Error()> NoOp_Sel39;
+/// kNone.
 inline constexpr ComponentCall<0x3A, Error()> NoOp_Sel3A;
+/// kNone.
 inline constexpr ComponentCall<0x3B, Error()> NoOp_Sel3B;
 
 }  // namespace media_handler
