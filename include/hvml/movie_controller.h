@@ -114,9 +114,13 @@ namespace movie_controller {
 inline constexpr ComponentCall<0x02, Error(Movie movie, ColorDrawingPort* port, Point where)> AttachMovie;
 /// The same, and shows the bar below it.
 inline constexpr ComponentCall<0x17, Error(Movie movie, ColorDrawingPort* port, Point where)> AttachMovieAttached;
+/// Detaches the movie, whichever is named.
 inline constexpr ComponentCall<0x03, Error(Movie ignored)> DetachMovie;
+/// Detaches the movie, if there is one, and leaves it where it is.
 inline constexpr ComponentCall<0x06, Error()> DetachAllMovies;
+/// 1 with a movie attached, and otherwise 0.
 inline constexpr ComponentCall<0x04, int32_t()> CountMovies;
+/// The attached movie, or null, whatever the index.
 inline constexpr ComponentCall<0x05, Movie(int16_t ignored)> GetMovieAtIndex;
 /// Call after changing the movie behind the controller's back. Null stands for the attached movie.
 inline constexpr ComponentCall<0x14, Error(Movie movie)> MovieChanged;
@@ -124,36 +128,50 @@ inline constexpr ComponentCall<0x14, Error(Movie movie)> MovieChanged;
 inline constexpr ComponentCall<0x15, Error(int32_t duration)> SetDuration;
 /// Not GetCurrentTime, which is a macro of windows.h.
 inline constexpr ComponentCall<0x16, int32_t(int32_t* scale)> GetControllerTime;
+/// What the controller can do and is doing now, as ControllerInfoFlags.
 inline constexpr ComponentCall<0x25, Error(uint32_t* infoFlags)> GetControllerInfo;
 
 // Events and actions. A true answer means that the controller has dealt with it.
 
 /// Give it every event, and null events in between: the movie plays on those.
 inline constexpr ComponentCall<0x07, Flag(const InputEvent* event)> HandleEvent;
+/// Draws the bar and the movie into a port of theirs, as kDraw does.
 inline constexpr ComponentCall<0x18, Error(ColorDrawingPort* port)> Draw;
+/// Activates or deactivates the controller, as the actions do, when `port` is its own; others are ignored.
 inline constexpr ComponentCall<0x19, Error(ColorDrawingPort* port, bool active)> Activate;
+/// Gives the movie and the bar time, as kIdle with the present modifiers does.
 inline constexpr ComponentCall<0x1A, Error()> Idle;
+/// A key press, as kKeyDown takes it.
 inline constexpr ComponentCall<0x1B, Flag(uint8_t key, uint32_t modifiers)> Key;
 /// Returns when the button is up.
 inline constexpr ComponentCall<0x1C, Flag(ColorDrawingPort* port, Point local, uint32_t ticks, uint32_t modifiers)>
     Click;
+/// Offers the action to the filter first, and carries it out unless the filter has dealt with it.
 inline constexpr ComponentCall<0x09, Flag(ControllerAction action, Word parameter)> PerformAction;
 /// A filter of either form replaces one of the other.
 inline constexpr ComponentCall<0x08, Error(ActionFilter* filter)> SetActionFilter;
+/// Null removes the filter.
 inline constexpr ComponentCall<0x2D, Error(ActionFilterWithRefcon* filter, Word refCon)> SetActionFilterWithRefcon;
 
 // Place and look. Regions that are answered are the caller's.
 
 /// An attached controller sits below its movie.
 inline constexpr ComponentCall<0x0A, Error(bool attached)> SetAttached;
+/// Whether the controller sits below its movie.
 inline constexpr ComponentCall<0x0B, bool()> IsAttached;
+/// The port of the bar, and of the movie too while attached. Takes its colours.
 inline constexpr ComponentCall<0x0C, Error(ColorDrawingPort* port)> SetPort;
+/// The port of the bar.
 inline constexpr ComponentCall<0x0D, ColorDrawingPort*()> GetPort;
+/// Shows or hides the bar; with a badge, it zooms between the two.
 inline constexpr ComponentCall<0x0E, Error(bool visible)> SetVisible;
+/// Whether the bar is shown.
 inline constexpr ComponentCall<0x0F, bool()> IsVisible;
 /// The bounds of an attached controller include its movie.
 inline constexpr ComponentCall<0x10, Error(Rect* bounds)> GetBoundsRect;
+/// Places and sizes the bar, and an attached movie with it, scaled to fit. kBadParameter for null.
 inline constexpr ComponentCall<0x11, Error(const Rect* bounds)> SetBoundsRect;
+/// A new region of the bounds rectangle.
 inline constexpr ComponentCall<0x12, RegionHandle()> GetBoundsRegion;
 /// What the bar and the movie cover in a window.
 inline constexpr ComponentCall<0x13, RegionHandle(ColorDrawingPort* window)> GetWindowRegion;
@@ -162,9 +180,11 @@ inline constexpr ComponentCall<0x24, Error(const Rect* movieBox, const Rect* con
     PositionController;
 /// `clip` limits the bar and the movie, `movieClip` the movie alone. Either may be null.
 inline constexpr ComponentCall<0x28, Error(RegionHandle clip, RegionHandle movieClip)> SetClip;
+/// New copies of the two clips, each null when there is none. Either result may be null.
 inline constexpr ComponentCall<0x29, Error(RegionHandle* clip, RegionHandle* movieClip)> GetClip;
 /// Draws into the current port, in the lower left corner of the region.
 inline constexpr ComponentCall<0x2A, Error(RegionHandle movieRegion, RegionHandle* badgeRegion)> DrawBadge;
+/// Whether a local point of the controller's port lies in the bar.
 inline constexpr ComponentCall<0x2E, Error(Point point, Flag* inside)> PointInController;
 /// Has the region drawn again at the next idle. A null window stands for the movie's.
 inline constexpr ComponentCall<0x2F, Error(ColorDrawingPort* window, RegionHandle region)> Invalidate;
@@ -172,23 +192,31 @@ inline constexpr ComponentCall<0x2F, Error(ColorDrawingPort* window, RegionHandl
 // Editing. Without a selection, the current frame is edited. The modifiers last given to the controller choose the
 // variants: with option, paste adds in parallel and clear trims; with shift, paste replaces.
 
+/// Shows or hides the editing parts of the bar.
 inline constexpr ComponentCall<0x1D, Error(bool enabled)> EnableEditing;
+/// Whether EnableEditing turned editing on.
 inline constexpr ComponentCall<0x1E, bool()> IsEditingEnabled;
+/// A new movie, the caller's, of the selection; null, with kEditingNotEnabled, unless editing is on.
 inline constexpr ComponentCall<0x1F, Movie()> CopySelection;
+/// The same, and removes the selection; Undo puts it back.
 inline constexpr ComponentCall<0x20, Movie()> CutSelection;
 /// A null source stands for the scrap.
 inline constexpr ComponentCall<0x21, Error(Movie source)> PasteMovie;
+/// Removes the selection, or with option trims to it. kEditingNotEnabled.
 inline constexpr ComponentCall<0x22, Error()> ClearSelection;
 /// A second call does the edit again.
 inline constexpr ComponentCall<0x23, Error()> UndoEdit;
 /// Names, and enables or disables, each EditMenuItem.
 inline constexpr ComponentCall<0x2B, Error(uint32_t modifiers, MenuRecord** menu)> SetUpEditMenu;
+/// The text of an EditMenuItem as SetUpEditMenu would name it. kBadParameter for another item while
+/// editing.
 inline constexpr ComponentCall<0x2C, Error(uint32_t modifiers, int16_t item, PString* text)> GetMenuString;
 
 }  // namespace movie_controller
 
 /// The component that ShowMovieInformation uses. None is built in.
 inline constexpr FourCc kMovieInformationType = "nota"_cc;
+/// Shows a movie's information in the component's own window; none is built in.
 inline constexpr ComponentCall<28, Error(PictureHandle poster, const PString* name, const PString* rightsNotice,
                                          const PString* information, const PString* title, void* filter, Word refCon)>
     DisplayMovieInformation;
