@@ -42,6 +42,7 @@ inline constexpr int32_t kWorkOfSelection = -2;
 
 /// `total` is the work to be done, in bytes of media data. kBadParameter while another operation is open.
 inline constexpr Call<2, 128, Error(Movie movie, uint16_t operation, int32_t total)> BeginMovieEdit;
+/// Closes the operation: reports it complete to the progress routine if it was shown, and keeps the routine.
 inline constexpr Call<2, 130, void(Movie movie)> EndMovieEdit;
 
 // Tracks.
@@ -92,6 +93,7 @@ static_assert(sizeof(SampleRangeContext) == 28);
 
 #pragma pack(pop)
 
+/// Readies a context for the first step of a copy, and answers it; null is let through.
 inline constexpr Call<2, 472, SampleRangeContext*(SampleRangeContext* context)> ResetSampleRange;
 /// Copies the edits from `start` up to `end`, and either the samples that they play or references to those.
 inline constexpr Call<2, 354,
@@ -119,7 +121,9 @@ inline constexpr Call<2, 323, bool(Track a, Track b)> TracksHaveSameSettings;
 
 /// kInvalidTime at or past the end of the movie.
 inline constexpr Call<2, 136, Error(Movie movie, TimeValue time, TimeValue duration)> InsertEmptyMovieSegment;
+/// Deletes the range from every track.
 inline constexpr Call<2, 138, Error(Movie movie, TimeValue time, TimeValue duration)> DeleteMovieSegment;
+/// Stretches or shrinks the range of every track that reaches it to `newDuration`.
 inline constexpr Call<2, 140, Error(Movie movie, TimeValue time, TimeValue oldDuration, TimeValue newDuration)>
     ScaleMovieSegment;
 
@@ -130,6 +134,7 @@ inline constexpr Call<2, 91,
                       Error(Movie source, Movie destination, TimeValue start, TimeValue duration,
                             TimeValue destinationTime, bool keepIdentity)>
     InsertMovieSegment;
+/// The same, reporting progress, without `keepIdentity`. kInvalidMovie for no destination.
 inline constexpr Call<
     2, 134, Error(Movie source, Movie destination, TimeValue start, TimeValue duration, TimeValue destinationTime)>
     InsertMovieSegmentWithProgress;
@@ -143,10 +148,13 @@ inline constexpr Call<2, 312, void(Movie movie)> DeleteEmptyTracks;
 
 /// These three answer a new movie that refers to the same data, or null.
 inline constexpr Call<2, 142, Movie(Movie movie)> CopyMovieSelection;
+/// A copy, and then clears the selection.
 inline constexpr Call<2, 141, Movie(Movie movie)> CutMovieSelection;
+/// As CopyMovieSelection, reporting progress as `operation`, a MovieOperation.
 inline constexpr Call<2, 308, Movie(Movie movie, uint16_t operation)> CopyMovieSelectionToNew;
 /// Puts all of `source` in the place of the movie's selection, and selects it.
 inline constexpr Call<2, 143, Error(Movie movie, Movie source)> PasteMovieSelection;
+/// Deletes the selection, and tracks that hold nothing but empty time afterwards.
 inline constexpr Call<2, 225, Error(Movie movie)> ClearMovieSelection;
 /// A copy of the movie without its other tracks.
 inline constexpr Call<2, 482, Error(Movie movie, Track track, Movie* copy)> MovieOfOneTrack;
@@ -161,14 +169,19 @@ using TrackEditState = Handle;
 inline constexpr Call<2, 260, MovieEditState(Movie movie)> SaveMovieEditState;
 /// Deletes the tracks that were added since, and brings back those that were deleted.
 inline constexpr Call<2, 261, Error(Movie movie, MovieEditState state)> RestoreMovieEditState;
+/// Frees the state and lets go of its tracks, so that deleted ones go too. kStaleEditState after its movie.
 inline constexpr Call<2, 262, Error(MovieEditState state)> DisposeMovieEditState;
 
+/// The track's edits, in a state of its own; null on failure.
 inline constexpr Call<2, 263, TrackEditState(Track track)> NewTrackEditState;
+/// kForeignEditState for a state of another track.
 inline constexpr Call<2, 264, Error(Track track, TrackEditState state)> RestoreTrackEditState;
+/// Frees the state and lets go of its track. kStaleEditState after its movie.
 inline constexpr Call<2, 265, Error(TrackEditState state)> DisposeTrackEditState;
 
 /// These two write and restore one track's record at `*offset` of a state, and move the offset past it.
 inline constexpr Call<2, 369, Error(Track track, Handle state, int32_t* offset)> AppendTrackEditState;
+/// kBadParameter without an offset.
 inline constexpr Call<2, 375, Error(Word unused, Handle state, int32_t* offset)> ReinstateTrackEditState;
 
 }  // namespace hvml
