@@ -66,10 +66,14 @@ enum ConvertFlags : uint32_t {
   kConvertWithoutMovieFormats = 4,
 };
 
+/// Writes the movie, or one track, as a file of `type`: through `exporter`, as a movie with one of the
+/// two formats above, or through the first exporter that can. On failure, a file that it made is deleted again.
 inline constexpr Call<2, 460,
                       Error(Movie movie, Track track, const FileSpec* file, FourCc type, FourCc creator, int16_t script,
                             int16_t* resourceId, uint32_t flags, Component exporter)>
     ConvertMovieToFile;
+/// Exports the record's range through `exporter`, or the first for the record's type, into its data or
+/// onto the scrap. kBadParameter without a type; kInvalidTime or kInvalidDuration outside the movie.
 inline constexpr Call<2, 461, Error(Movie movie, Track track, ExportRecord* record, Component exporter)>
     ExportMovieToHandle;
 

@@ -31,16 +31,20 @@ namespace movie_importer {
 inline constexpr ComponentCall<1, Error(Handle data, Movie movie, Track track, Track* usedTrack, TimeValue time,
                                         TimeValue* addedDuration, uint32_t flags, uint32_t* outFlags)>
     ImportHandle;
+/// The same, from a file.
 inline constexpr ComponentCall<2, Error(const FileSpec* file, Movie movie, Track track, Track* usedTrack,
                                         TimeValue time, TimeValue* addedDuration, uint32_t flags, uint32_t* outFlags)>
     ImportFile;
+/// The same, from the data that a data reference names.
 inline constexpr ComponentCall<16, Error(Handle reference, FourCc type, Movie movie, Track track, Track* usedTrack,
                                          TimeValue time, TimeValue* addedDuration, uint32_t flags, uint32_t* outFlags)>
     ImportDataReference;
 
 /// The file for the data of the media that the importer makes.
 inline constexpr ComponentCall<5, Error(Handle alias)> SetMediaFile;
+/// The routine that the importer tells of its progress during one import; null for none.
 inline constexpr ComponentCall<8, Error(MovieProgressRoutine* routine, Word refCon)> SetProgressRoutine;
+/// Tells the importer that the data comes from the scrap.
 inline constexpr ComponentCall<10, Error(bool fromScrap)> SetFromScrap;
 /// Shows the importer a file or data beforehand. It sets `*cancelled` to call the import off.
 inline constexpr ComponentCall<11, Error(const FileSpec* file, Handle data, Flag* cancelled)> Validate;
