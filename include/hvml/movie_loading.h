@@ -23,8 +23,10 @@ inline constexpr Call<2, 400, Error(Media media, Component handler)> SetMediaHan
 /// Loads the enabled tracks.
 inline constexpr Call<2, 7, Error(Movie movie, TimeValue start, TimeValue duration, uint32_t flags)>
     LoadMovieIntoMemory;
+/// Loads a range of the track's movie time, counting its data again, and ends the preload.
 inline constexpr Call<2, 366, Error(Track track, TimeValue start, TimeValue duration, uint32_t flags)>
     LoadTrackIntoMemoryWithUndo;
+/// Loads a range of media time, cut at the media's end, and ends the preload. kInvalidTime.
 inline constexpr Call<2, 8, Error(Media media, TimeValue start, TimeValue duration, uint32_t flags)>
     LoadMediaRangeWithProgress;
 
@@ -34,8 +36,10 @@ inline constexpr uint32_t kPreloadAsOneStep = 0x40000000;
 /// These two are single steps, of which EndMediaPreload ends the series.
 inline constexpr Call<2, 214, Error(Track track, TimeValue start, TimeValue duration, uint32_t flags)>
     LoadTrackIntoMemory;
+/// Hands a range of media time to the media's handler to load, keep or let go of.
 inline constexpr Call<2, 220, Error(Media media, TimeValue start, TimeValue duration, uint32_t flags)>
     LoadMediaIntoMemory;
+/// Lets go of all that the media's preloads loaded, leaving it purgeable.
 inline constexpr Call<2, 218, Error(Media media)> EndMediaPreload;
 
 /// The bytes of the samples in a range.
@@ -83,6 +87,7 @@ inline constexpr Call<2, 701,
                       Error(Movie movie, TimeValue start, TimeValue end, TimeValue step, TrackMask mask,
                             Handle trackIndexes, Handle entries)>
     BuildDataRefByteTables;
+/// Frees both handles of CollectMovieDataRefs and the byte tables of the entries.
 inline constexpr Call<2, 709, Error(Handle trackIndexes, Handle entries)> DisposeMovieDataRefTables;
 
 /// These two fill `table` with a row of `*stride` 32-bit cells for each data reference from `first` to `last`.
@@ -90,6 +95,7 @@ inline constexpr Call<2, 702,
                       Error(Track track, Handle table, TimeValue start, TimeValue end, TimeValue step, int16_t first,
                             int16_t last, int32_t* stride)>
     BuildTrackByteTable;
+/// As the media's handler makes the table, in media time.
 inline constexpr Call<2, 703,
                       Error(Media media, Handle table, TimeValue start, TimeValue end, TimeValue step, int16_t first,
                             int16_t last, int32_t* stride)>
