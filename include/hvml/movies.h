@@ -54,6 +54,7 @@ using TrackRoutine = Error(Track track, Word refCon);
 using MediaRoutine = Error(Media media, Word refCon);
 /// These visit every track or media, whatever the routine answers, and answer its first error.
 inline constexpr Call<2, 99, Error(Movie movie, TrackRoutine* routine, Word refCon)> ForEachTrack;
+/// Visits the media of every track that has one.
 inline constexpr Call<2, 96, Error(Movie movie, MediaRoutine* routine, Word refCon)> ForEachTrackMedia;
 
 /// Tells the media handlers if tracks or references between them changed since they were last told.
@@ -61,7 +62,9 @@ inline constexpr Call<2, 588, void(Movie movie)> RefreshChangedTrackList;
 
 // Changes since the movie was made or loaded.
 
+/// The changes since the movie was made, loaded or cleared, those of its tracks and media among them.
 inline constexpr Call<2, 337, int32_t(Movie movie)> GetMovieChangeCount;
+/// Whether the change count is not 0.
 inline constexpr Call<2, 217, bool(Movie movie)> HasMovieChanged;
 /// Resets the counts of its tracks and media too.
 inline constexpr Call<2, 275, void(Movie movie)> ClearMovieChanged;
@@ -72,6 +75,7 @@ inline constexpr Call<2, 275, void(Movie movie)> ClearMovieChanged;
 inline constexpr Call<2, 42, Error(Movie movie, TimeScale scale)> SetMovieTimeScale;
 /// Makes the movie as long as its longest track.
 inline constexpr Call<2, 20, void(Movie movie)> RecomputeMovieDuration;
+/// A time of `from` in the time scale of `to`; 0 if either is not a movie.
 inline constexpr Call<2, 58, TimeValue(Movie from, Movie to, TimeValue value)> ConvertBetweenMovieScales;
 
 // Text.
@@ -104,6 +108,7 @@ enum NewControllerFlags : uint32_t {
 
 /// Opens the controller that the movie's 'ctyp' user data names, or else the standard one, and places it in `box`.
 inline constexpr Call<2, 394, ComponentInstance(Movie movie, const Rect* box, uint32_t flags)> NewMovieController;
+/// Detaches the movie and closes the controller. Null is ignored.
 inline constexpr Call<2, 395, void(ComponentInstance controller)> DisposeMovieController;
 
 /// Shows the movie's poster, name, rights notice and description through an information component ('nota'), which
