@@ -34,7 +34,9 @@ inline constexpr Call<
     CreateMovieFile;
 /// Opens the resource fork if the file has one, and otherwise the data fork. `permission` is a FilePermission.
 inline constexpr Call<2, 402, Error(const FileSpec* spec, FileRefNum* file, int8_t permission)> OpenMovieFile;
+/// Closes what OpenMovieFile or CreateMovieFile opened; the path stays open while others use it. 0 is ignored.
 inline constexpr Call<2, 213, Error(FileRefNum file)> CloseMovieFile;
+/// Deletes the file.
 inline constexpr Call<2, 373, Error(const FileSpec* spec)> DeleteMovieFile;
 /// The same, without recording its failure.
 inline constexpr Call<2, 212, Error(const FileSpec* spec)> DeleteMovieFileCore;
@@ -56,6 +58,7 @@ inline constexpr Call<2, 641,
                       Error(Movie* movie, Handle alias, FileRefNum fork, int32_t offset, int32_t size, uint16_t flags,
                             Flag* changed)>
     NewMovieFromDataForkStream;
+/// Reads a movie from a 'moov' atom. One in a resource refers to its own file by an alias.
 inline constexpr Call<2, 241, Error(Movie* movie, Handle atom, uint16_t flags, Flag* changed)> NewMovieFromHandle;
 
 /// `offset` counts from the start of the 'moov' atom.
@@ -65,6 +68,8 @@ inline constexpr Call<2, 492,
                       Error(Movie* movie, uint16_t flags, Flag* changed, MovieReadRoutine* routine, void* refCon,
                             Handle movieFile, FourCc movieFileType)>
     NewMovieFromReadRoutine;
+/// Through a data handler for the reference, which may make the movie itself; else as from a file.
+/// kBadParameter without a reference or type.
 inline constexpr Call<2, 544, Error(Movie* movie, uint16_t flags, int16_t* resourceId, Handle reference, FourCc type)>
     NewMovieFromDataRef;
 
@@ -78,8 +83,10 @@ inline constexpr Call<2, 436, Error(Movie movie, FileRefNum fork, int32_t offset
 /// Without an ID, or with 0, takes the first free one from 128 and stores it. `name` may be null.
 inline constexpr Call<2, 215, Error(Movie movie, FileRefNum file, int16_t* resourceId, const PString* name)>
     AddMovieResource;
+/// Replaces the movie at `resourceId`, or in the data fork, and clears the movie's changes.
 inline constexpr Call<2, 216, Error(Movie movie, FileRefNum file, int16_t resourceId, const PString* name)>
     UpdateMovieResource;
+/// kResourceNotFound when there is no such movie.
 inline constexpr Call<2, 374, Error(FileRefNum file, int16_t resourceId)> RemoveMovieResource;
 
 // Flattening: copying a movie, with all the data that it plays, into one file.
@@ -156,6 +163,7 @@ inline constexpr Call<2, 494, void(uint16_t key)> ForgetFileReferences;
 /// These two remove a file's references of one direction, and their counterparts in the files that they name. A
 /// resource ID of 0 means those of every movie.
 inline constexpr Call<2, 196, Error(FileRefNum file, int16_t resourceId)> RemoveForwardMovieReferences;
+/// Every movie's.
 inline constexpr Call<2, 280, Error(FileRefNum file)> RemoveBackMovieReferences;
 
 /// Spoils a block that would close a fork of an open movie file: it gets kPermissionDenied and reference number -1.
@@ -172,37 +180,48 @@ inline constexpr int8_t kPermissionDirectWrites = -0x80;
 /// These two open the data fork and the resource fork. kPermissionDenied if it is open for writing outside the table.
 inline constexpr Call<2, 200, Error(Handle alias, int8_t permission, FileRefNum* file, Word reserved)>
     OpenMovieFileCore;
+/// The resource fork.
 inline constexpr Call<2, 413, Error(Handle alias, int8_t permission, FileRefNum* file, Word reserved)>
     OpenMovieResourcePath;
+/// Closes one use of a shared path, and the path after its last user. 0 is ignored.
 inline constexpr Call<2, 199, Error(FileRefNum file)> CloseMovieFileCore;
 
 /// These four answer kMoviesNotStarted for a process that is not registered, and kMovieFileNotOpen for a stranger.
 inline constexpr Call<2, 379, Error(const FileSpec* spec, OpenMovieFileRecord** record)> AddOpenMovieFile;
+/// kBadParameter for a null spec.
 inline constexpr Call<2, 380, Error(const FileSpec* spec, OpenMovieFileRecord** record)> FindOpenMovieFileBySpec;
+/// The record of the file that an open fork belongs to.
 inline constexpr Call<2, 129, Error(FileRefNum file, OpenMovieFileRecord** record)> FindOpenMovieFile;
+/// Unlinks and frees the record.
 inline constexpr Call<2, 381, Error(OpenMovieFileRecord* record)> RemoveOpenMovieFile;
 
+/// The same volume and folder, and names equal but for case.
 inline constexpr Call<2, 325, bool(const FileSpec* a, const FileSpec* b)> FileSpecsEqual;
 /// Whether anyone in the process has the fork open for writing.
 inline constexpr Call<2, 382, bool(const FileSpec* spec, bool resourceFork)> IsMovieFileAlreadyOpen;
+/// Whether the number is of an open data fork.
 inline constexpr Call<2, 448, bool(FileRefNum file)> IsDataForkRefNum;
+/// Whether the number is of a fork open for writing.
 inline constexpr Call<2, 450, bool(FileRefNum file)> IsWritableRefNum;
 
 // The data fork of an open movie file. Appended data is gathered in a buffer, which all of these calls allow for.
 // They may be made on any thread.
 
+/// The fork's length, with what is still gathered for appending. kBadParameter for a null size.
 inline constexpr Call<2, 202, Error(FileRefNum fork, int32_t* size)> GetOpenMovieFileSize;
 /// `*count` becomes the number of bytes read. With a block the read is queued: the caller has set its completion
 /// routine, which runs at once for data that is still in the buffer, and the call fills in the rest.
 inline constexpr Call<2, 206,
                       Error(FileRefNum fork, int32_t* count, void* buffer, int32_t offset, FileParamBlock* block)>
     ReadOpenMovieFile;
+/// Writes `count` bytes at `offset`, after the gathered data; with a block, the write is queued.
 inline constexpr Call<2, 560,
                       Error(FileRefNum fork, int32_t count, const void* data, int32_t offset, FileParamBlock* block)>
     WriteOpenMovieFile;
 /// An empty fork first gets the header of an 'mdat' atom, with size 0. `*offset`, if given, tells where the data went.
 inline constexpr Call<2, 205, Error(FileRefNum fork, int32_t* count, const void* data, int32_t* offset)>
     AppendToMovieFile;
+/// Writes the gathered data, then flushes the fork.
 inline constexpr Call<2, 201, Error(FileRefNum fork)> FlushOpenMovieFile;
 
 struct AtomHeader {
@@ -234,10 +253,14 @@ enum ClipParts : uint8_t {
 
 /// These two deliver the region in stored byte order.
 inline constexpr Call<2, 428, Error(AtomReadStream* stream, RegionHandle* region)> ReadRegionAtom;
+/// Reads the parts that are asked for; a part that is missing comes back null.
 inline constexpr Call<2, 430, Error(AtomReadStream* stream, RegionHandle* region, PixelMapHandle* matte, uint8_t parts)>
     ReadClipContainer;
+/// A new matte from the compressed image of the atom.
 inline constexpr Call<2, 429, Error(AtomReadStream* stream, PixelMapHandle* matte)> ReadMatteImageAtom;
+/// A new matte from the container's image atom, or null when it has none.
 inline constexpr Call<2, 431, Error(AtomReadStream* stream, PixelMapHandle* matte)> ReadMatteContainer;
+/// Decompresses the image into a new matte of its depth. kBadParameter for a null argument.
 inline constexpr Call<2, 424, Error(PixelMapHandle* matte, ImageDescriptionHandle description, Handle data)>
     MakeMatteFromImage;
 
@@ -245,18 +268,28 @@ inline constexpr Call<2, 424, Error(PixelMapHandle* matte, ImageDescriptionHandl
 
 /// Leaves the stream's buffer no larger than its contents.
 inline constexpr Call<2, 48, Error(Movie movie, AtomWriteStream* stream)> WriteMovieAtom;
+/// Stores the current time, and dates the header if the movie changed.
 inline constexpr Call<2, 447, Error(AtomWriteStream* stream, Movie movie)> WriteMovieHeaderAtom;
+/// The header, load settings, clip and matte, edits, references, sound placement, media and user data.
 inline constexpr Call<2, 446, Error(AtomWriteStream* stream, Track track, Handle movieFile)> WriteTrackAtom;
+/// Dates the header if the track changed.
 inline constexpr Call<2, 443, Error(AtomWriteStream* stream, Track track)> WriteTrackHeaderAtom;
+/// The container of the edit list.
 inline constexpr Call<2, 445, Error(AtomWriteStream* stream, Track track)> WriteEditsAtom;
+/// Writes nothing for a track without edits.
 inline constexpr Call<2, 444, Error(AtomWriteStream* stream, Track track)> WriteEditListAtom;
+/// Writes only references to tracks that the movie still has, and nothing without any.
 inline constexpr Call<2, 495, Error(AtomWriteStream* stream, Track track)> WriteTrackReferenceAtom;
+/// The header, the handler atom, the handler's media information, user data and input map.
 inline constexpr Call<2, 442, Error(AtomWriteStream* stream, Media media, Handle movieFile)> WriteMediaAtom;
+/// Dates the header if the media changed.
 inline constexpr Call<2, 441, Error(AtomWriteStream* stream, Media media)> WriteMediaHeaderAtom;
+/// Writes nothing for a null list.
 inline constexpr Call<2, 316, Error(AtomWriteStream* stream, UserData list)> WriteUserDataAtom;
 /// Writes an atom for each of the two that is not null.
 inline constexpr Call<2, 440, Error(AtomWriteStream* stream, RegionHandle region, PixelMapHandle matte)>
     WriteClipAndMatteAtoms;
+/// Compresses the matte and writes it as an atom of `type`.
 inline constexpr Call<2, 439, Error(AtomWriteStream* stream, PixelMapHandle matte, FourCc type)> WriteMatteImageAtom;
 /// Delivers two new handles, the description in stored byte order.
 inline constexpr Call<2, 437, Error(PixelMapHandle matte, ImageDescriptionHandle* description, Handle* data)>
