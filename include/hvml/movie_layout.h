@@ -18,6 +18,7 @@ inline constexpr Call<2, 250, Error(Movie movie, const Rect* box)> SetMovieBox;
 inline constexpr Call<2, 556, void(Movie movie, Rect* box)> GetMovieSecondBox;
 /// Where ShowMoviePoster draws; until it is set, where the poster's tracks lie.
 inline constexpr Call<2, 367, Error(Movie movie, Rect* box)> GetPosterBox;
+/// Counts no change. kInvalidRect for null.
 inline constexpr Call<2, 368, Error(Movie movie, const Rect* box)> SetPosterBox;
 
 // Matrices. Setting a null one sets the identity.
@@ -27,33 +28,44 @@ enum MovieMatrixFlags : uint32_t {
   kMatrixChangeUncounted = 2,
 };
 
+/// The matrix from the movie's space into display space.
 inline constexpr Call<2, 49, void(Movie movie, TransformMatrix3x3* matrix)> GetMovieMatrix;
+/// Counts a change when the matrix differs.
 inline constexpr Call<2, 50, void(Movie movie, const TransformMatrix3x3* matrix)> SetMovieMatrix;
+/// The same, as MovieMatrixFlags ask.
 inline constexpr Call<2, 188, void(Movie movie, const TransformMatrix3x3* matrix, uint32_t flags)>
     SetMovieMatrixWithFlags;
+/// The movie's own matrix, which a caller may change in place before telling the movie so.
 inline constexpr Call<2, 100, TransformMatrix3x3*(Movie movie)> GetMovieMatrixAddress;
 
+/// The matrix from the track's space into the movie's.
 inline constexpr Call<2, 86, void(Track track, TransformMatrix3x3* matrix)> GetTrackMatrix;
+/// Counts a change when the matrix differs.
 inline constexpr Call<2, 87, void(Track track, const TransformMatrix3x3* matrix)> SetTrackMatrix;
 /// Counts no change.
 inline constexpr Call<2, 384, void(Track track, const TransformMatrix3x3* matrix)> SetTrackMatrixQuiet;
+/// The track's own matrix.
 inline constexpr Call<2, 101, TransformMatrix3x3*(Track track)> GetTrackMatrixAddress;
 /// From the track's space all the way into display space.
 inline constexpr Call<2, 611, Error(Track track, TransformMatrix3x3* matrix)> GetTrackDisplayMatrix;
 
+/// The size of the track's rectangle, which its handler is told of. Counts a change when it differs.
 inline constexpr Call<2, 94, Error(Track track, Fixed width, Fixed height)> SetTrackDimensions;
 
 // Clips and mattes.
 
 /// In the movie's space, and stored with the movie.
 inline constexpr Call<2, 256, RegionHandle(Movie movie)> GetMovieClipRegion;
+/// Keeps a copy, or none for null; counts a change when it differs.
 inline constexpr Call<2, 257, void(Movie movie, RegionHandle clip)> SetMovieClipRegion;
 /// In display space, and not stored.
 inline constexpr Call<2, 252, RegionHandle(Movie movie)> GetMovieDisplayClipRegion;
+/// Keeps a copy, or none for null, and has the movie drawn again.
 inline constexpr Call<2, 253, void(Movie movie, RegionHandle clip)> SetMovieDisplayClipRegion;
 
 /// A new pixel map with pixels of its own, which DisposeMatte frees.
 inline constexpr Call<2, 90, Error(PixelMapHandle matte, PixelMapHandle* copy)> CopyMatte;
+/// Frees a matte from CopyMatte, with its pixels. Null is ignored.
 inline constexpr Call<2, 330, void(PixelMapHandle matte)> DisposeMatte;
 
 // What is where. Each region is a new one, the caller's to release.
@@ -68,15 +80,19 @@ inline constexpr Call<2, 364, RegionHandle(Movie movie, TimeValue time, TimeValu
 
 /// The track's shape now: in its own space, and in the movie's.
 inline constexpr Call<2, 273, RegionHandle(Track track)> GetTrackCurrentRegion;
+/// The track's shape now, in the movie's space.
 inline constexpr Call<2, 255, RegionHandle(Track track)> GetTrackBoundsInMovie;
 /// What the tracks in front leave of it, in display space: whole, and within the display clip.
 inline constexpr Call<2, 274, RegionHandle(Track track)> GetTrackDisplayRegion;
+/// The same, within the display clip.
 inline constexpr Call<2, 551, RegionHandle(Track track)> GetTrackDisplayRegionClipped;
 /// Its bounds in display space, or an empty region if it plays nothing in that stretch of time.
 inline constexpr Call<2, 363, RegionHandle(Track track, TimeValue time, TimeValue duration)>
     GetTrackSegmentBoundsRegion;
 
+/// Whether a point of the movie's port, in local coordinates, is on what shows of the movie now.
 inline constexpr Call<2, 154, bool(Movie movie, Point point)> PointInMovie;
+/// Whether a point of the movie's port is on what shows of the track now.
 inline constexpr Call<2, 155, bool(Track track, Point point)> PointInTrack;
 
 /// Whether the track has all of these TrackFlags and plays anything in a stretch of time; -1 stands for the current
@@ -85,7 +101,9 @@ inline constexpr Call<2, 161, bool(Track track, uint16_t usage, TimeValue time, 
 
 // The drawing order: from the back, which is the highest layer, to the front.
 
+/// Lower layers are drawn in front.
 inline constexpr Call<2, 80, int16_t(Track track)> GetTrackLayer;
+/// Counts a change when the layer differs.
 inline constexpr Call<2, 81, void(Track track, int16_t layer)> SetTrackLayer;
 /// 32767 and -32768 for a movie without tracks.
 inline constexpr Call<2, 470, void(Movie movie, int16_t* lowest, int16_t* highest)> GetMovieLayerRange;
@@ -93,6 +111,7 @@ inline constexpr Call<2, 470, void(Movie movie, int16_t* lowest, int16_t* highes
 inline constexpr Call<2, 587, void(Track track, uint8_t drawFirst)> SetTrackDrawFirst;
 /// A null track asks for the first, or the last. With a track the movie may be null.
 inline constexpr Call<2, 506, Track(Movie movie, Track track)> NextTrackInDrawingOrder;
+/// The same, towards the back.
 inline constexpr Call<2, 507, Track(Movie movie, Track track)> PreviousTrackInDrawingOrder;
 
 /// A new handle that renumbers the layers of `front` to lie before all those of `back`; null if they do already.
@@ -110,10 +129,12 @@ inline constexpr Call<2, 82, Track(Track track)> NextTrackInAlternateGroup;
 inline constexpr Call<2, 146, int16_t(Movie movie, int16_t group, Track* first)> NextAlternateGroup;
 /// How many tracks the group has.
 inline constexpr Call<2, 147, int32_t(Movie movie, int16_t group, Track* first)> AlternateGroupTracks;
+/// One more than the highest group number in use.
 inline constexpr Call<2, 148, int16_t(Movie movie)> NewAlternateGroupNumber;
 /// Counts the groups again.
 inline constexpr Call<2, 145, void(Movie movie)> CountAlternateGroups;
 
+/// Chooses again in every group, whatever has changed.
 inline constexpr Call<2, 351, void(Movie movie)> ChooseMovieAlternates;
 /// Whether they are chosen again when the groups, the movie's box or the screen change.
 inline constexpr Call<2, 350, void(Movie movie, bool enabled)> SetAutoTrackAlternatesEnabled;
@@ -122,6 +143,7 @@ inline constexpr Call<2, 156, void(Movie movie, int32_t language)> SetMovieLangu
 
 // Where the movie draws.
 
+/// The port and device that SetMovieDestination set; either result may be null.
 inline constexpr Call<2, 21, void(Movie movie, ColorDrawingPort** port, DeviceHandle* device)> GetMovieDestination;
 /// A null port means the current one. The movie takes its background from the port.
 inline constexpr Call<2, 22, void(Movie movie, ColorDrawingPort* port, DeviceHandle device)> SetMovieDestination;
@@ -138,6 +160,7 @@ inline constexpr Call<2, 557, void(Movie movie, ColorDrawingPort* world, DeviceH
 
 /// On the screen, tracks that are not opaque are composed in an offscreen world, unless this mode is negative.
 inline constexpr Call<2, 638, Error(Movie movie, int32_t mode)> SetMovieCompositionMode;
+/// kBadParameter for a null mode.
 inline constexpr Call<2, 639, Error(Movie movie, int32_t* mode)> GetMovieCompositionMode;
 
 /// The greatest depth under the movie, or under one track if that is given; 0 when it is not on any device.
@@ -145,6 +168,7 @@ inline constexpr Call<2, 28, int16_t(Movie movie, Track track, DeviceHandle* dev
 
 /// The colours that suit the movie, copied both ways. Without any, those that its video brings are answered.
 inline constexpr Call<2, 517, Error(Movie movie, ColorTableHandle colors)> SetMovieColorTable;
+/// A new copy of the movie's colours, or of those of its first video that brings some, or null.
 inline constexpr Call<2, 518, Error(Movie movie, ColorTableHandle* colors)> GetMovieColors;
 
 // Drawing again.
@@ -161,12 +185,14 @@ using MovieCoverRoutine = Error(Movie movie, RegionHandle region, Word refCon);
 /// `uncover` draws the background wherever the movie would erase; `cover` hears of the area that the movie takes over.
 inline constexpr Call<2, 377, void(Movie movie, MovieCoverRoutine* uncover, MovieCoverRoutine* cover, Word refCon)>
     SetMovieCoverProcs;
+/// The routines and refCon as set; each result may be null.
 inline constexpr Call<2, 477, Error(Movie movie, MovieCoverRoutine** uncover, MovieCoverRoutine** cover, Word* refCon)>
     GetMovieCoverProcs;
 
 using MovieDrawingCompleteRoutine = Error(Movie movie, Word refCon);
 /// Run the routine after every turn of the movie, not only after one that drew.
 inline constexpr uint32_t kDrawingCompleteAlways = 1;
+/// Null removes the routine.
 inline constexpr Call<2, 478, void(Movie movie, uint32_t flags, MovieDrawingCompleteRoutine* routine, Word refCon)>
     SetMovieDrawingCompleteProcWithFlags;
 /// With kDrawingCompleteAlways.
@@ -178,8 +204,11 @@ inline constexpr Call<2, 266, void(Movie movie, MovieDrawingCompleteRoutine* rou
 /// These have the layout worked out again before the movie is next drawn: with all its matrices and regions, with
 /// those of one track, and with none.
 inline constexpr Call<2, 187, void(Movie movie)> InvalidateMovieLayout;
+/// Has the matrices and regions of one track worked out again.
 inline constexpr Call<2, 151, void(Track track)> InvalidateTrackLayout;
+/// Works nothing out again; only has the movie drawn again at its next turn.
 inline constexpr Call<2, 393, void(Track track)> InvalidateTrackMovie;
+/// Orders the tracks that play in the movie's present usage again.
 inline constexpr Call<2, 219, void(Movie movie)> RebuildMovieDrawingOrder;
 
 /// Works the layout out if it does not hold at `time`; -1 stands for the current time.
@@ -211,6 +240,8 @@ inline constexpr Call<2, 307,
 
 /// Makes, keeps or drops the world in which the movie composes.
 inline constexpr Call<2, 79, Error(Movie movie)> UpdateMovieOffscreen;
+/// Drops the world in which the movie composes, unless it is the host's. With `retarget`, its
+/// tracks are told at once; otherwise at their next turn.
 inline constexpr Call<2, 293, void(Movie movie, bool retarget)> DisposeMovieOffscreen;
 /// Tells the media's handler where it draws now.
 inline constexpr Call<2, 589, Error(Media media, Movie movie)> RetargetMediaDrawing;
