@@ -57,7 +57,7 @@ inline constexpr Call<2, 60, void(Movie movie, const TimeRecord* time)> SetMovie
 inline constexpr Call<2, 61, void(Movie movie, TimeValue time)> SetMovieTimeValue;
 /// These go to the ends of the active segment, if there is one.
 inline constexpr Call<2, 13, void(Movie movie)> GoToMovieStart;
-/// Goes to the end, the stop time of the movie.s time base.
+/// Goes to the end, the stop time of the movie's time base.
 inline constexpr Call<2, 14, void(Movie movie)> GoToMovieEnd;
 
 /// Confines playing to a part of the movie; a negative start frees it again.
