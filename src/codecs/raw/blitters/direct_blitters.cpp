@@ -29,13 +29,16 @@ struct Convert : Between<kFrom, kTo> {
   using From = Pixels<kFrom>;
   using To = Pixels<kTo>;
   using Between<kFrom, kTo>::Between;
+  static constexpr bool kReadsPlace = false;
 
   /// The destination's stored form of a canonical source pixel.
   static uint32_t Stored(uint32_t pixel) { return To::Pack(From::kDepth == To::kDepth ? pixel : To::Narrow(pixel)); }
 
-  static void Draw(const uint8_t* source, uint8_t* destination, Place) {
-    To::Put(destination, 0, kFrom == kTo ? From::Fetch(source) : Stored(From::Load(source)));
+  static uint32_t StoredOf(const uint8_t* source) {
+    return kFrom == kTo ? From::Fetch(source) : Stored(From::Load(source));
   }
+
+  static void Draw(const uint8_t* source, uint8_t* destination, Place) { To::Put(destination, 0, StoredOf(source)); }
 };
 
 constexpr int ByRowAndSample(Place place) { return (place.y & 3) * 4 + (place.sample & 3); }

@@ -37,11 +37,13 @@ struct Reduce : Between<kFrom, kIndexed8> {
 
 struct CopyIndex : Between<kIndexed8, kIndexed8> {
   using Between::Between;
+  static constexpr bool kReadsPlace = false;
 
   static void Draw(const uint8_t* source, uint8_t* destination, Place) { *destination = *source; }
 };
 
 struct TranslateIndex : Between<kIndexed8, kIndexed8> {
+  static constexpr bool kReadsPlace = false;
   explicit TranslateIndex(const BlitRowsParams& p) : Between(p), entries(p.indexEntries) {}
 
   void Draw(const uint8_t* source, uint8_t* destination, Place) const {
@@ -54,6 +56,7 @@ struct TranslateIndex : Between<kIndexed8, kIndexed8> {
 /// Index 0 of the grey table is white.
 struct ToGray : Between<kArgb, kIndexed8> {
   using Between::Between;
+  static constexpr bool kReadsPlace = false;
 
   static void Draw(const uint8_t* source, uint8_t* destination, Place) {
     constexpr Fixed kRedWeight = 19589;

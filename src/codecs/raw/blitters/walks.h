@@ -5,14 +5,20 @@
 //     void Draw(const uint8_t* source, uint8_t* destination, Place place) const;
 //   };
 //
+// An operation whose pixel does not depend on its place says so with `kReadsPlace = false`; a walk may then copy a row
+// that it has drawn already. One that also has `static uint32_t StoredOf(const uint8_t* source)`, the destination's
+// stored form of a source pixel, lets the walk write two pixels at once.
+//
 // Every walk takes a copy of its parameters, so that the compiler need not fear that a stored pixel changes them.
 #pragma once
 
 #include <algorithm>
 #include <cstring>
 #include <span>
+#include <utility>
 
 #include "codecs/raw/blitters/blit_rows.h"
+#include "support/byte_order.h"
 #include "support/pixel_format.h"
 
 namespace hvml::codecs {
@@ -30,6 +36,7 @@ template <PixelFormat kFrom, PixelFormat kTo>
 struct Between {
   using From = Pixels<kFrom>;
   using To = Pixels<kTo>;
+  static constexpr bool kReadsPlace = true;
 
   explicit Between(const BlitRowsParams&) {}
 };
@@ -95,25 +102,55 @@ class AxisWalk {
   uint16_t moves_ = 0;
 };
 
-/// Scales and flips. The columns are the same in every row, so they are worked out once, a strip at a time.
+/// One row of a scale, for an operation that ignores the place: `offsets` are those of the strip's columns in `source`.
+template <typename Operation>
+void DrawStepsOfRow(const Operation& operation, const uint8_t* source, const int32_t* offsets, uint8_t* destination,
+                    int count) {
+  using To = typename Operation::To;
+  int i = 0;
+  if constexpr (To::kBytes == 4 && requires { Operation::StoredOf(source); }) {
+    for (; i + 1 < count; i += 2) {
+      const uint64_t pair =
+          Operation::StoredOf(source + offsets[i]) | uint64_t{Operation::StoredOf(source + offsets[i + 1])} << 32;
+      StoreLittle<uint64_t>(destination + i * To::kBytes, pair);
+    }
+  }
+  for (; i < count; ++i) operation.Draw(source + offsets[i], destination + i * To::kBytes, {});
+}
+
+/// Scales and flips. The columns are the same in every row, so they are worked out once, a strip at a time; and where
+/// the pixels do not depend on their place, a row that shows the same source row as the one above is a copy of it.
 template <typename Operation>
 void WalkBySteps(const BlitRowsParams& params) {
+  using From = typename Operation::From;
+  using To = typename Operation::To;
   constexpr int kStripWidth = 1024;
   const BlitRowsParams p = params;
   const Operation operation(p);
   AxisWalk across = AxisWalk::Across(p);
   AxisWalk::Sample columns[kStripWidth];
+  [[maybe_unused]] int32_t offsets[Operation::kReadsPlace ? 1 : kStripWidth];
 
   for (int left = 0; left < p.width; left += kStripWidth) {
     const int count = std::min(kStripWidth, p.width - left);
     across.Fill(std::span(columns, count));
     AxisWalk down = AxisWalk::Down(p);
-    for (int y = 0; y < p.rows; ++y) {
-      const uint8_t* source = p.SourceRow(down.Next().position);
-      uint8_t* destination = p.DestinationRow(y) + left * Operation::To::kBytes;
-      for (int i = 0; i < count; ++i) {
-        operation.Draw(source + columns[i].position * Operation::From::kBytes, destination + i * Operation::To::kBytes,
-                       PlaceIn(p, left + i, y, columns[i].ordinal));
+    if constexpr (!Operation::kReadsPlace) {
+      for (int i = 0; i < count; ++i) offsets[i] = columns[i].position * From::kBytes;
+    }
+    for (int y = 0, shownRow = -1; y < p.rows; ++y) {
+      const int sourceRow = down.Next().position;
+      uint8_t* destination = p.DestinationRow(y) + left * To::kBytes;
+      const uint8_t* source = p.SourceRow(sourceRow);
+      if constexpr (Operation::kReadsPlace) {
+        for (int i = 0; i < count; ++i) {
+          operation.Draw(source + columns[i].position * From::kBytes, destination + i * To::kBytes,
+                         PlaceIn(p, left + i, y, columns[i].ordinal));
+        }
+      } else if (sourceRow == std::exchange(shownRow, sourceRow)) {
+        std::memcpy(destination, destination - p.destinationRowBytes, count * To::kBytes);
+      } else {
+        DrawStepsOfRow(operation, source, offsets, destination, count);
       }
     }
   }
