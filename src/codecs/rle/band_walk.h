@@ -27,8 +27,9 @@ inline void ThroughMask(const MaskBits& mask, int y, int left, int right, auto d
   }
 }
 
-/// Draws the runs of a line on one row, as far as the image, the canvas and the mask allow.
-template <void (*kPaint)(const Stroke&)>
+/// Draws the runs of a line on one row, as far as the image, the canvas and the mask allow. Without a mask the
+/// painter's address never leaves it, so that it stays in registers while pixels are written.
+template <void (*kPaint)(const Stroke&), bool kMasked>
 class RowPainter {
  public:
   RowPainter(const Drawing& drawing, const Canvas& canvas, const Layout& layout, int y, int ditherRow)
@@ -45,8 +46,11 @@ class RowPainter {
     if (left >= right) return;
     stroke_.units = run.units;
     stroke_.repeats = run.repeats;
-    if (!mask_.bits) return Paint(start, left, right);
-    ThroughMask(mask_, y_, left, right, [&](int from, int to) { Paint(start, from, to); });
+    if constexpr (kMasked) {
+      ThroughMask(mask_, y_, left, right, [&](int from, int to) { Paint(start, from, to); });
+    } else {
+      Paint(start, left, right);
+    }
   }
 
  private:
@@ -82,13 +86,19 @@ void Decoder::Walk(int topLine, int endLine, Visitor visitorOf) {
 
 template <void (*kPaint)(const Stroke&)>
 void Decoder::DrawWith(const Drawing& drawing, const Canvas& canvas, int topLine, int endLine) {
+  if (drawing.mask.bits) return DrawRows<kPaint, true>(drawing, canvas, topLine, endLine);
+  DrawRows<kPaint, false>(drawing, canvas, topLine, endLine);
+}
+
+template <void (*kPaint)(const Stroke&), bool kMasked>
+void Decoder::DrawRows(const Drawing& drawing, const Canvas& canvas, int topLine, int endLine) {
   const int scale = drawing.scale;
   const int firstVisible = topLine + canvas.top / scale;
   const auto rowPainter = [&](int line, int half) {
     const int y = (line - topLine) * scale + half;
     const int linesDrawn = line - firstDrawnLine_.value_or(line);
     const int ditherRow = scale == 1 ? linesDrawn : layout_.depth == 16 ? linesDrawn % 2 + 2 * half : half;
-    return detail::RowPainter<kPaint>(drawing, canvas, layout_, y, ditherRow);
+    return detail::RowPainter<kPaint, kMasked>(drawing, canvas, layout_, y, ditherRow);
   };
   if (scale == 1) return Walk(firstVisible, endLine, [&](int line) { return rowPainter(line, 0); });
   Walk(firstVisible, endLine, [&](int line) {

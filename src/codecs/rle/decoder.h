@@ -47,6 +47,9 @@ class Decoder {
   void DrawWith(const Drawing& drawing, const Canvas& canvas, int topLine, int endLine);
 
  private:
+  template <void (*kPaint)(const Stroke&), bool kMasked>
+  void DrawRows(const Drawing& drawing, const Canvas& canvas, int topLine, int endLine);
+
   /// Hands the runs of each line from `topLine` on to `visitorOf(line)`.
   template <typename Visitor>
   void Walk(int topLine, int endLine, Visitor visitorOf);

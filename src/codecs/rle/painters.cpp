@@ -13,12 +13,27 @@ using enum PixelFormat;
 
 template <PixelFormat kTo>
 struct Storing {
-  static void Put(const Stroke& stroke, int column, uint32_t stored) { Pixels<kTo>::Put(stroke.row, column, stored); }
+  using To = Pixels<kTo>;
+
+  static void Put(const Stroke& stroke, int column, uint32_t stored) { To::Put(stroke.row, column, stored); }
+
+  /// Whole words at a time where the pixels fill them.
+  static void Fill(const Stroke& stroke, int column, int count, uint32_t stored) {
+    int i = 0;
+    if constexpr (To::kDepth == 16 || To::kDepth == 32) {
+      constexpr int kPerWord = 64 / To::kDepth;
+      uint64_t word = stored;
+      for (int filled = 1; filled < kPerWord; filled *= 2) word |= word << filled * To::kDepth;
+      uint8_t* at = stroke.row + column * To::kBytes;
+      for (; i + kPerWord <= count; i += kPerWord) StoreLittle<uint64_t>(at + i * To::kBytes, word);
+    }
+    for (; i < count; ++i) Put(stroke, column + i, stored);
+  }
 };
 
 template <PixelFormat kFrom, PixelFormat kTo>
 struct Direct : Storing<kTo> {
-  static uint32_t Convert(const Stroke&, uint32_t pixel) {
+  static constexpr uint32_t Converted(uint32_t pixel) {
     if constexpr (DepthOf(kFrom) == DepthOf(kTo)) {
       return Pixels<kTo>::Pack(pixel);
     } else if constexpr (kTo == kL565) {
@@ -26,6 +41,26 @@ struct Direct : Storing<kTo> {
     } else {
       return Pixels<kTo>::Pack(Pixels<kTo>::Narrow(Pixels<kFrom>::Widen(pixel)));
     }
+  }
+
+  /// Widening 16 bits moves and copies bits and never mixes them, so each byte of a pixel brings its own bits.
+  static constexpr bool kByBytes = DepthOf(kFrom) == 16 && DepthOf(kTo) == 32;
+  struct ByteTables {
+    uint32_t high[256];
+    uint32_t low[256];
+  };
+  static constexpr ByteTables kByteTables = [] {
+    ByteTables tables = {};
+    for (uint32_t byte = 0; byte < 256; ++byte) {
+      tables.high[byte] = kByBytes ? Converted(byte << 8) : 0;
+      tables.low[byte] = kByBytes ? Converted(byte) : 0;
+    }
+    return tables;
+  }();
+
+  static uint32_t Convert(const Stroke&, uint32_t pixel) {
+    if constexpr (kByBytes) return kByteTables.high[pixel >> 8 & 0xFF] | kByteTables.low[pixel & 0xFF];
+    return Converted(pixel);
   }
 };
 
@@ -88,6 +123,9 @@ template <PixelFormat kFrom, typename Brush, int kScale = 1>
     for (int i = 0; i < stroke.count; ++i)
       Brush::Put(stroke, stroke.column + i, convert((stroke.skipped + i) / kScale));
     return;
+  }
+  if constexpr (kPixelsPerUnit == 1 && requires { Brush::Fill(stroke, 0, 0, 0); }) {
+    return Brush::Fill(stroke, stroke.column, stroke.count, convert(0));
   }
   uint32_t unit[kPixelsPerUnit];
   for (int i = 0; i < kPixelsPerUnit; ++i) unit[i] = convert(i);

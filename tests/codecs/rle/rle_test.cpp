@@ -160,6 +160,38 @@ TEST_CASE("long repeats and skips are split, and near colours merge below the th
                     ThresholdFor(0, 8)} == std::vector{0, 0, 17 * 17, 16, 0});
 }
 
+TEST_CASE("every 5-5-5 colour, alone and repeated, is drawn in each direct format as the pixel traits convert it") {
+  // Every colour in turn, then runs of 1 to 13 pixels of scattered colours.
+  constexpr int kWidth = 256, kHeight = 256, kMargin = 3;
+  const auto row = [](TestCanvas& canvas, int y) { return canvas.bytes.data() + y * canvas.rowBytes; };
+  TestCanvas source(kB555, kWidth, kHeight);
+  for (int y = 0, run = 0, left = 1; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      if (y >= kHeight / 2 && --left == 0) left = ++run % 13 + 1;
+      const uint32_t color = y < kHeight / 2 ? y << 8 | x : (run * 40503) & kRgb555Bits;
+      Pixels<kB555>::Store(row(source, y), x, color);
+    }
+  }
+  const Bytes frame = Framed(Encoded(16, source, nullptr));
+
+  for (const PixelFormat format : {kB555, kL555, kL565, kArgb, kBgra, kAbgr, kRgba}) {
+    CAPTURE(format);
+    TestCanvas shown(format, kWidth + kMargin, kHeight), expected = shown;
+    WithFormat(k16BitFormats + k32BitFormats, format, [&]<PixelFormat kTo> {
+      for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+          const uint32_t pixel = Pixels<kB555>::Load(row(source, y), x);
+          if constexpr (DepthOf(kTo) == 16) Pixels<kTo>::Store(row(expected, y), x, pixel);
+          if constexpr (DepthOf(kTo) == 32) Pixels<kTo>::StoreWide(row(expected, y), x, Rgb555ToArgb(pixel));
+        }
+      }
+    });
+    const Drawing drawing = {ChoosePainter({16, format}), 1};
+    DecoderOf(frame, 16, kWidth, kHeight).Draw(drawing, shown.Whole(), 0, kHeight);
+    CHECK(shown.bytes == expected.bytes);
+  }
+}
+
 TEST_CASE("key and inter frames are lossless at every depth, within the promised size") {
   std::minstd_rand random;
   for (const PixelFormat format : {kIndexed1, kIndexed2, kIndexed4, kIndexed8, kB555, kArgb}) {
