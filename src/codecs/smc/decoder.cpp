@@ -23,16 +23,12 @@ class RowPainter {
     const int width = WidthAt(column);
     if (width == 0) return;
     uint8_t* to = origin_ + column * kLineBytes;
-    const bool isWhole = width == kSide && lines_ == kSide;
+    if (width == kSide && lines_ == kSide) return PaintWhole(to, next);
     for (int y = 0; y < kSide; y += kScale) {
       Pixel line[kSide];
       for (int x = 0; x < kSide; x += kScale) std::fill_n(line + x, kScale, next());
-      for (int copy = y; copy < y + kScale; ++copy) {
-        if (isWhole) {
-          std::memcpy(to + copy * rowBytes_, line, kLineBytes);
-        } else if (copy < lines_) {
-          std::memcpy(to + copy * rowBytes_, line, width * sizeof(Pixel));
-        }
+      for (int copy = y; copy < std::min(y + kScale, lines_); ++copy) {
+        std::memcpy(to + copy * rowBytes_, line, width * sizeof(Pixel));
       }
     }
   }
@@ -49,6 +45,20 @@ class RowPainter {
  private:
   static constexpr int kSide = kBlockSide * kScale;
   static constexpr int kLineBytes = kSide * sizeof(Pixel);
+
+  /// Each pixel goes straight to its places. Gathered in a line first, it would be read back by one wide load that the
+  /// narrow stores before it cannot feed.
+  void PaintWhole(uint8_t* to, auto next) const {
+    for (int y = 0; y < kSide; y += kScale, to += kScale * rowBytes_) {
+      for (int x = 0; x < kSide; x += kScale) {
+        const Pixel pixel = next();
+        for (int copy = 0; copy < kScale; ++copy) {
+          std::memcpy(to + copy * rowBytes_ + x * sizeof(Pixel), &pixel, sizeof pixel);
+          if constexpr (kScale == 2) std::memcpy(to + copy * rowBytes_ + (x + 1) * sizeof(Pixel), &pixel, sizeof pixel);
+        }
+      }
+    }
+  }
 
   int WidthAt(int column) const { return std::clamp(width_ - column * kSide, 0, kSide); }
 
