@@ -53,29 +53,33 @@ Error SkipToFirstLine(DecompressParams& params, const BandGeometry& band) {
   return ReportProgress(params.progress, ProgressMessage::kUpdate, math::DivideFixed(band.lines, params.firstLine));
 }
 
-/// Calls `draw(rows, from, to)` for a few rows at a time, loading each piece before and reporting progress after.
+/// Calls `draw(rows, from, to, rowAfter)` for a few rows at a time, loading each piece before and reporting progress
+/// after. Each piece but the last is loaded with the row that follows it, for blitters that blend rows.
 Error DrawInPieces(DecompressParams& params, const BandGeometry& band, auto draw) {
+  // Room is left for the row that follows a piece.
   const int rowsPerPiece = params.dataLoading ? params.dataSize / band.rowBytes - 1 : kRowsBetweenProgressReports;
   if (rowsPerPiece < 1) return Error::kCodecFailed;
 
   TRY(SkipRows(params.dataLoading, params.data, band.source.top, band.rowBytes));
   for (int done = 0; done < band.source.Height(); done += rowsPerPiece) {
     const int rows = std::min(rowsPerPiece, band.source.Height() - done);
-    TRY(LoadData(params.dataLoading, params.data, rows * band.rowBytes));
+    const bool isFollowed = done + rows < band.source.Height();
+    TRY(LoadData(params.dataLoading, params.data, (isFollowed ? rows + 1 : rows) * band.rowBytes));
     const Rect to = RectOf(band.DestinationRowAfter(done), band.destination.left, band.DestinationRowAfter(done + rows),
                            band.destination.right);
-    if (!to.IsEmpty()) draw(params.data, RectOf(0, band.source.left, rows, band.source.right), to);
+    const uint8_t* rowAfter = isFollowed ? params.data + rows * band.rowBytes : nullptr;
+    if (!to.IsEmpty()) draw(params.data, RectOf(0, band.source.left, rows, band.source.right), to, rowAfter);
     params.data += rows * band.rowBytes;
     TRY(ReportProgress(params.progress, ProgressMessage::kUpdate, math::DivideFixed(done, band.lines)));
   }
   return SkipRows(params.dataLoading, params.data, band.lines - band.source.bottom, band.rowBytes);
 }
 
-/// Calls `draw(rows, from, to)` once. A flip or a rotation may need any row at any time, so rows that arrive through a
-/// data-loading routine are gathered first.
+/// Calls `draw(rows, from, to, nullptr)` once. A flip or a rotation may need any row at any time, so rows that arrive
+/// through a data-loading routine are gathered first.
 Error DrawAtOnce(DecompressParams& params, const BandGeometry& band, auto draw) {
   if (!params.dataLoading) {
-    draw(params.data, band.source, band.destination);
+    draw(params.data, band.source, band.destination, nullptr);
     params.data += band.lines * band.rowBytes;
     return ReportProgress(params.progress, ProgressMessage::kUpdate, kFixedOne);
   }
@@ -88,7 +92,7 @@ Error DrawAtOnce(DecompressParams& params, const BandGeometry& band, auto draw) 
     params.data += band.rowBytes;
     TRY(ReportProgress(params.progress, ProgressMessage::kUpdate, math::DivideFixed(row, band.lines)));
   }
-  draw(gathered.data(), band.source, band.destination);
+  draw(gathered.data(), band.source, band.destination, nullptr);
   return SkipRows(params.dataLoading, params.data, band.lines - band.source.bottom, band.rowBytes);
 }
 
@@ -267,8 +271,10 @@ Error RawDecompressor::DrawHere(Band& band) {
   band.completionFlags = ShieldCursorForBand(params);
 
   if (band.blit.routine) {
-    const auto blit = [&](const uint8_t* rows, const Rect& from, const Rect& to) {
-      band.BlitOf(rows, from, to).Run(params.destination);
+    const auto blit = [&](const uint8_t* rows, const Rect& from, const Rect& to, const uint8_t* rowAfter) {
+      Blit part = band.BlitOf(rows, from, to);
+      part.params.rowAfter = rowAfter;
+      part.Run(params.destination);
     };
     const bool needsEveryRow = band.transform == TransformClass::kGeneral;
     return needsEveryRow ? DrawAtOnce(params, band.geometry, blit) : DrawInPieces(params, band.geometry, blit);
@@ -276,7 +282,9 @@ Error RawDecompressor::DrawHere(Band& band) {
 
   ImagingTransfer transfer(params, band.mode);
   TRY(transfer.Prepare(band.geometry, band.format, colors_.Table()));
-  const auto draw = [&](const uint8_t* rows, const Rect& from, const Rect& to) { transfer.Draw(rows, from, to); };
+  const auto draw = [&](const uint8_t* rows, const Rect& from, const Rect& to, const uint8_t*) {
+    transfer.Draw(rows, from, to);
+  };
   const bool isInPieces = params.progress || params.dataLoading;
   return isInPieces ? DrawInPieces(params, band.geometry, draw) : DrawAtOnce(params, band.geometry, draw);
 }

@@ -34,6 +34,9 @@ class Trials {
     p.sourceRowBytes = p.sourceColumns * pixelBytes + Between(0, 5);
     const Bytes source = Noise((p.sourceRows - 1) * p.sourceRowBytes + p.sourceColumns * pixelBytes);
     p.source = source.data();
+    // As when a frame is drawn a few rows at a time.
+    const Bytes after = Noise(p.sourceColumns * pixelBytes);
+    if (Between(0, 1)) p.rowAfter = after.data();
     p.steps = {Start(p.sourceColumns), Start(p.sourceRows), Step(request.transform), Step(request.transform)};
     p.startsInOddColumn = Between(0, 1);
     p.indexEntries = entries_.data();

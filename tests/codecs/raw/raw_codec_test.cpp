@@ -294,18 +294,28 @@ TEST_CASE_FIXTURE(Started, "each frame takes the transfer mode of its moment") {
   CHECK(draw(kModeCopy) == std::vector<uint32_t>{0xFF0000, 0x0000FF});
 }
 
-TEST_CASE_FIXTURE(NumberedFrames, "a frame that arrives in pieces draws as it does whole") {
-  SetUp(2, 11, RectOfSize(12, 12));
+TEST_CASE_FIXTURE(NumberedFrames, "a frame drawn in pieces, for its data or for progress, draws as it does whole") {
+  SetUp(2, 11, RectOfSize(12, 22));
   SUBCASE("all of it") {}
   SUBCASE("some of its rows") { params.sourceRect = {3, 1, 8, 2}; }
-  TransformMatrix3x3 transform = kIdentityMatrix;
-  for (int round = 0; round < 2; ++round, transform = kTranspose) {
+  SUBCASE("some of its rows, whole") { params.sourceRect = {3, 0, 8, 2}; }
+  const ProgressRecord progress = {[](ProgressMessage, Fixed, void*) { return Error::kNone; }, nullptr};
+  // Doubling blends each row with the next, which a piece has to bring along.
+  const TransformMatrix3x3 doubled = {{{2 * kFixedOne, 0, 0}, {0, 2 * kFixedOne, 0}, {0, 0, kFractOne}}};
+
+  for (const TransformMatrix3x3& transform : {kIdentityMatrix, kTranspose, doubled}) {
     Transform(transform);
     REQUIRE(Prepare() == Error::kNone);
     params.dataLoading = {};
+    params.progress = {};
     std::ranges::fill(pixels, 0);
     REQUIRE(Draw(frame) == Error::kNone);
     const auto whole = Numbers();
+
+    std::ranges::fill(pixels, 0);
+    params.progress = progress;
+    CHECK(Draw(frame) == Error::kNone);
+    CHECK(Numbers() == whole);
 
     std::ranges::fill(pixels, 0);
     Loader loader(frame, 4 * 8);

@@ -40,6 +40,9 @@ struct BlitRowsParams {
   const uint32_t* indexEntries;  ///< Those of the colour index table, for an 8-bit destination.
   const uint32_t* palette;       ///< The kPaletteSize wide colours of an 8-bit destination, for blending.
   RgbColor opColor;              ///< The weights of a blend, or the colour that is transparent.
+  /// The row after the last one, where the frame goes on past the rows given, or null. A blitter that blends a row
+  /// with the next reads it, so that a frame drawn a few rows at a time matches the frame drawn whole.
+  const uint8_t* rowAfter = nullptr;
 
   const uint8_t* SourceRow(int y) const { return source + y * sourceRowBytes; }
   uint8_t* DestinationRow(int y) const { return destination + y * destinationRowBytes; }

@@ -55,7 +55,8 @@ struct Dither : Between<kFrom, kTo> {
 };
 
 /// Doubles by interpolation. A source pixel becomes a block of four: itself, and its averages with its neighbours to
-/// the right, below and diagonally. The last column and the last row have no neighbours, and are repeated.
+/// the right, below and diagonally. The last column and the last row of the frame have no neighbours, and are
+/// repeated.
 template <PixelFormat kFrom, PixelFormat kTo, bool kDithers>
 class Doubler {
   using Plain = Convert<kFrom, kTo>;
@@ -71,7 +72,7 @@ class Doubler {
 
     Doubler doubler;
     for (int y = 0; y < rows; ++y) {
-      const uint8_t* below = y + 1 < rows ? p.SourceRow(y + 1) : nullptr;
+      const uint8_t* below = y + 1 < rows ? p.SourceRow(y + 1) : y + 1 == p.sourceRows ? p.rowAfter : nullptr;
       doubler.top_ = p.DestinationRow(2 * y);
       doubler.bottom_ = p.DestinationRow(2 * y + 1);
       doubler.DrawRow(p.SourceRow(y), below, columns, To::kDepth == 16 && p.startsInOddColumn);
