@@ -171,7 +171,7 @@ Error PlayCompressedImage(const Rect& frame, const Rect& destination) {
   const ProgressRecord progress = {CancelOnImagingError, nullptr};
   PixelMapRecord map;
   TRY(hvml::WriteCompressedPixMapInfo(&map, image.description.Get(), bytes.data(), bytes.size(),
-                                      isStreamed ? &loading : nullptr, isStreamed ? &progress : nullptr));
+                                      isStreamed ? &loading : nullptr, &progress));
   TRY(placement.Place(frame, destination));
   TRY(placement.Draw(map, placement.sourceRect));
 

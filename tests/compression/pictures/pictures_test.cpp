@@ -13,6 +13,7 @@
 #include "hvml/components.h"
 #include "hvml/geometry.h"
 #include "hvml/image_compression.h"
+#include "hvml/low_memory.h"
 #include "hvml/matrix.h"
 #include "hvml/picture_compression.h"
 #include "hvml/shapes.h"
@@ -534,6 +535,41 @@ TEST_CASE_FIXTURE(Started, "a picture file served by a routine is drawn as it ar
     CHECK(DrawPictureFileCore(nullptr, 0, &kBox, kDitherAsRecorded, nullptr, &client) == each.answer);
     if (each.failAt == SIZE_MAX) CHECK(paper.Colors() == expected);
   }
+  ReleaseHandle(picture);
+}
+
+/// What a port's compressed-image routine found in the images of a picture.
+struct ProgressSeen {
+  static inline int images = 0;
+  static inline Error beforeError = Error::kFailed, afterError = Error::kFailed;
+
+  static void Draw(const PixelMapRecord* image, const Rect*, const TransformMatrix3x3*, int16_t, RegionHandle,
+                   const PixelMapRecord*, const Rect*, uint32_t) {
+    ++images;
+    ProgressRecord progress = {};
+    CHECK(ReadCompressedPixMapInfo(image, nullptr, nullptr, nullptr, nullptr, &progress) == Error::kNone);
+    if (!progress.routine) return;
+    beforeError = progress.routine(ProgressMessage::kUpdate, kFixedOne / 2, progress.refCon);
+    SetImagingErrorGlobal(Error::kOutOfMemory);
+    afterError = progress.routine(ProgressMessage::kUpdate, kFixedOne / 2, progress.refCon);
+  }
+};
+
+TEST_CASE_FIXTURE(Started, "an image played from a picture brings a progress routine that an imaging error cancels") {
+  const Sample sample;
+  const PictureHandle picture = Recorded([&] { CHECK(sample.Draw(kBox) == Error::kNone); });
+  Paper paper;
+  ColorDrawingRoutineTable routines;
+  FillStandardColorDrawingRoutines(&routines);
+  routines.compressedImage = reinterpret_cast<void*>(&ProgressSeen::Draw);
+  paper.port->routines = &routines;
+  PlayPicture(picture, &kBox);
+  paper.port->routines = nullptr;
+
+  CHECK(ProgressSeen::images == 1);
+  CHECK(ProgressSeen::beforeError == Error::kNone);
+  CHECK(ProgressSeen::afterError == Error::kCodecAborted);
+  CHECK(GetImagingError() == Error::kOutOfMemory);
   ReleaseHandle(picture);
 }
 
