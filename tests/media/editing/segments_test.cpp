@@ -246,6 +246,25 @@ TEST_CASE_FIXTURE(PlainMovies, "times out of range leave the movie as it was") {
   CHECK(AtomBytes(movie) == before);
 }
 
+TEST_CASE_FIXTURE(PlainMovies, "a merge at an index that no split answered leaves the edits alone") {
+  const Movie movie = Open({.tracks = {Spelling("abcd")}});
+  const Track track = TrackAt(movie, 1);
+  int32_t index = 0;
+  uint8_t splitCount = 0;
+  REQUIRE(SplitTrackEditAt(track, GetTrackDuration(track) / 2, &index, &splitCount) == Error::kNone);
+  REQUIRE(splitCount == 1);
+  REQUIRE(GetTrackEditCount(track) == 2);
+
+  const Bytes split = AtomBytes(movie);
+  for (const int32_t wrong : {0, -1, INT32_MIN, 3, INT32_MAX}) {
+    CAPTURE(wrong);
+    MergeAdjacentEdits(track, wrong, splitCount);
+    CHECK(AtomBytes(movie) == split);
+  }
+  MergeAdjacentEdits(track, index, splitCount);
+  CHECK(GetTrackEditCount(track) == 1);
+}
+
 /// A handler that cannot draw through a matte.
 constexpr ComponentRow<PlainMediaHandler> kMatteRefusingRows[] = {
     Serves<ComponentOpen, PlainMediaHandler::Open>,
