@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -107,6 +108,41 @@ struct Allocations {
   static long Made() {
     return Malloc::calls + Calloc::calls + Realloc::calls + HeapAllocation::calls + HeapReallocation::calls;
   }
+};
+
+/// Counts the bytes that the library moves to and from files, on any of its threads, from the first one made on.
+struct FileTraffic {
+  using Read = BOOL(WINAPI*)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
+  using Write = BOOL(WINAPI*)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED);
+  static inline Read read = nullptr;
+  static inline Write write = nullptr;
+  static inline std::atomic<long> bytesRead = 0;
+  static inline std::atomic<long> bytesWritten = 0;
+
+  static BOOL WINAPI CountedRead(HANDLE file, LPVOID buffer, DWORD size, LPDWORD moved, LPOVERLAPPED overlapped) {
+    DWORD count = 0;
+    const BOOL succeeded = read(file, buffer, size, moved ? moved : &count, overlapped);
+    bytesRead += moved ? *moved : count;
+    return succeeded;
+  }
+  static BOOL WINAPI CountedWrite(HANDLE file, LPCVOID bytes, DWORD size, LPDWORD moved, LPOVERLAPPED overlapped) {
+    DWORD count = 0;
+    const BOOL succeeded = write(file, bytes, size, moved ? moved : &count, overlapped);
+    bytesWritten += moved ? *moved : count;
+    return succeeded;
+  }
+
+  // Once only: a second replacement would find the counting routine in the slot, and have it call itself.
+  FileTraffic() {
+    if (read) return;
+    read = reinterpret_cast<Read>(
+        ReplaceImport(GetModuleHandleA("hvml.dll"), "kernel32.dll", "ReadFile", reinterpret_cast<void*>(&CountedRead)));
+    write = reinterpret_cast<Write>(ReplaceImport(GetModuleHandleA("hvml.dll"), "kernel32.dll", "WriteFile",
+                                                  reinterpret_cast<void*>(&CountedWrite)));
+  }
+  /// False when the library imports neither, and nothing can be counted.
+  static bool Counting() { return read && write; }
+  static long Moved() { return bytesRead + bytesWritten; }
 };
 
 }  // namespace hvml::bench
