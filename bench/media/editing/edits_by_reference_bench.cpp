@@ -120,8 +120,7 @@ int main() {
   const long copyRead = traffic.bytesRead - read, copyWritten = traffic.bytesWritten - written;
 
   char yardstick[128];
-  std::snprintf(yardstick, sizeof yardstick, "a copy of %d bytes into another file (%ld read, %ld written)",
-                kSamples * kSampleBytes, copyRead, copyWritten);
+  std::snprintf(yardstick, sizeof yardstick, "a copy elsewhere: %ld bytes read, %ld written", copyRead, copyWritten);
   bench::ReportCount("Media bytes moved by edits by reference", byReference, " bytes", yardstick);
   DisposeMovie(other);
   DisposeMovie(movie);
