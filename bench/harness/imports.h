@@ -110,7 +110,7 @@ struct Allocations {
   }
 };
 
-/// Counts the bytes that the library moves to and from files, on any of its threads, from the first one made on.
+/// Counts the bytes that the library moves to and from files, on any of its threads, from when the first is made.
 struct FileTraffic {
   using Read = BOOL(WINAPI*)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
   using Write = BOOL(WINAPI*)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED);
@@ -140,7 +140,7 @@ struct FileTraffic {
     write = reinterpret_cast<Write>(ReplaceImport(GetModuleHandleA("hvml.dll"), "kernel32.dll", "WriteFile",
                                                   reinterpret_cast<void*>(&CountedWrite)));
   }
-  /// False when the library imports neither, and nothing can be counted.
+  /// False unless the library imports both, so that all of its traffic is counted.
   static bool Counting() { return read && write; }
   static long Moved() { return bytesRead + bytesWritten; }
 };
