@@ -1,5 +1,7 @@
 #include "hvml/memory.h"
 
+#include <functional>
+
 #include "core/handles.h"
 #include "harness/host.h"
 
@@ -129,6 +131,52 @@ TEST_CASE_FIXTURE(Started, "thousands of blocks are all found by their address")
   for (int size = 0; size < 5000; ++size)
     found += GetPointerSize(blocks[size]) == size % 50 && !Failed(GetMemoryError());
   CHECK(found == 5000);
+}
+
+TEST_CASE_FIXTURE(Started, "the forms that report into the caller's word give the memory error, and may be given none") {
+  Error outcome = Error::kBadParameter;
+  const Handle handle = AllocateHandleReportError(8, &outcome);
+  CHECK(handle);
+  CHECK(outcome == Error::kNone);
+  CHECK_FALSE(AllocateHandleReportError(-1, &outcome));
+  CHECK(outcome == Error::kOutOfMemory);
+
+  CHECK(LockHandleReportError(handle, &outcome) == &outcome);
+  CHECK(outcome == Error::kNone);
+  CHECK((GetHandleState(handle) & kHandleLocked) != 0);
+  CHECK(UnlockHandleReportError(handle, nullptr) == nullptr);
+  CHECK((GetHandleState(handle) & kHandleLocked) == 0);
+  CHECK(ReleaseHandleReportError(handle, &outcome) == &outcome);
+  CHECK(outcome == Error::kNone);
+  CHECK(LockHandleReportError(handle, &outcome) == &outcome);
+  CHECK(outcome == Error::kInvalidBlock);
+}
+
+TEST_CASE_FIXTURE(Started, "there is one zone, and the calls that need no work clear the memory error") {
+  const Handle handle = AllocateHandle(1);
+  for (const uint32_t zone : {GetSystemZoneToken(), GetHostZoneToken(), GetCurrentZoneToken(),
+                              GetHandleZoneToken(handle), GetPointerZoneToken(handle.Data())}) {
+    CHECK(zone == kZoneToken);
+  }
+
+  const auto fail = [] { CHECK_FALSE(AllocateHandle(-1)); };
+  const std::function<void()> noWork[] = {
+      [] { SetCurrentZoneToken(1); },        [] { ReserveBytes(1 << 20); },     [] { ReserveSystemBytes(1); },
+      [=] { HandleHintNoOp_Sel46(handle); }, [] { MemoryNoOp_Sel01(); },        [] { MemoryNoOp_Sel04(); },
+      [] { MemoryNoOp_Sel05(); },            [] { MemoryNoOp_Sel33(1, 2, 3, 4); }, [] { MemoryNoOp_Sel45(1); },
+      [] { MemoryNoOp_Sel64(); },            [] { MemoryNoOp_Sel66(); },        [] { MemoryNoOp_Sel67(1); },
+  };
+  for (const auto& call : noWork) {
+    fail();
+    call();
+    CHECK(GetMemoryError() == Error::kNone);
+  }
+  fail();
+  CHECK(MemoryEcho_Sel35(0xBEEF) == 0xBEEF);
+  CHECK(GetMemoryError() == Error::kNone);
+  fail();
+  CHECK(MemoryEcho_Sel36(0xF00D) == 0xF00D);
+  CHECK(GetMemoryError() == Error::kNone);
 }
 
 }  // namespace

@@ -68,6 +68,34 @@ TEST_CASE_FIXTURE(WithUserData, "a text item holds one text for each language, t
   CHECK(Out() == "un");
 }
 
+TEST_CASE_FIXTURE(WithUserData, "a list of the host's own is found into in place, and disposed of") {
+  UserData own = nullptr;
+  REQUIRE(NewUserData(&own) == Error::kNone);
+  REQUIRE(own != nullptr);
+  CHECK(FindUserDataItem(own, kA, 1) == nullptr);
+  CHECK(AddUserDataItem(own, HandleOf("one"), kW) == Error::kNone);
+  CHECK(AddUserDataText(own, HandleOf("un"), kA, 1, 1) == Error::kNone);
+  CHECK(AddUserDataText(own, HandleOf("two"), kA, 1, 0) == Error::kNone);
+
+  // Each item is its size, type and data; a text's entry is its size, language and characters.
+  const uint8_t* item = FindUserDataItem(own, kW, 1);
+  REQUIRE(item != nullptr);
+  CHECK(std::string_view(reinterpret_cast<const char*>(item), 11) == "\0\0\0\13wxyzone"s);
+  const uint8_t* entry = nullptr;
+  const uint8_t* texts = FindUserDataText(own, kA, 1, 1, &entry);
+  REQUIRE(texts != nullptr);
+  CHECK(std::string_view(reinterpret_cast<const char*>(texts), 8) == "\0\0\0\25abcd"s);
+  CHECK(std::string_view(reinterpret_cast<const char*>(entry), 6) == "\0\2\0\1un"s);
+  CHECK(FindUserDataText(own, kA, 1, 2, &entry) == nullptr);
+  CHECK(entry == nullptr);
+  CHECK(FindUserDataItem(own, kW, 2) == nullptr);
+  CHECK(FindUserDataItem(nullptr, kW, 1) == nullptr);
+
+  CHECK(NewUserData(nullptr) == Error::kBadParameter);
+  CHECK(DisposeUserData(nullptr) == Error::kBadParameter);
+  CHECK(DisposeUserData(own) == Error::kNone);
+}
+
 TEST_CASE_FIXTURE(WithUserData, "a damaged or terminated list ends early, and still takes new items") {
   for (const std::string& rest : {"\0\0\0\0"s, "\0\0\0\4wxyz"s, "\0\0\1\0wxyz"s}) {
     REQUIRE(NewUserDataFromHandle(HandleOf("\0\0\0\15abcd\0\2\0\0!"s + rest), &list) == Error::kNone);
