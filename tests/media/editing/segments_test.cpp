@@ -230,6 +230,43 @@ TEST_CASE_FIXTURE(PlainMovies, "a description that names a data reference the me
   CHECK(TextOf(track) == "ABC");
 }
 
+TEST_CASE_FIXTURE(PlainMovies, "a host splits an edit at a time and merges it again") {
+  const Movie movie = Open({.tracks = {Spelling("abcd")}});
+  const Track track = TrackAt(movie, 1);
+  REQUIRE(GetTrackEditCount(track) == 1);
+  REQUIRE(EnsureEditListCapacity(track, 1000) == kOk);
+
+  struct Case {
+    TimeValue time;
+    int32_t index;
+    uint8_t added;
+  };
+  // Inside the edit, at its start, and past the end of the track, where empty time reaches the new start.
+  for (const Case c : {Case{kBeat + 30, 2, 1}, Case{0, 1, 0}, Case{6 * kBeat, 3, 2}}) {
+    CAPTURE(c.time);
+    int32_t index = 0;
+    uint8_t added = 9;
+    CHECK(SplitTrackEditAt(track, c.time, &index, &added) == kOk);
+    CHECK(index == c.index);
+    CHECK(added == c.added);
+    CHECK(GetTrackEditCount(track) == 1 + c.added);
+    CHECK(TextOf(track).starts_with("abcd"));
+    MergeAdjacentEdits(track, index, added);
+    CHECK(GetTrackEditCount(track) == 1);
+  }
+
+  int32_t index = 7;
+  uint8_t added = 9;
+  CHECK(SplitTrackEditAt(track, -1, &index, &added) == Error::kInvalidTime);
+  CHECK((index == 7 && added == 0));
+  REQUIRE(SplitTrackEditAt(track, kBeat, &index, &added) == kOk);
+  for (const int32_t outside : {0, 3, -1}) MergeAdjacentEdits(track, outside, 1);
+  CHECK(GetTrackEditCount(track) == 2);
+  TrimEditListCapacity(track);
+  CHECK(GetTrackEditCount(track) == 2);
+  CHECK(TextOf(track) == "abcd");
+}
+
 TEST_CASE_FIXTURE(PlainMovies, "times out of range leave the movie as it was") {
   const Movie movie = Open({.tracks = {Spelling("abc")}});
   const NumberedMovie video({.count = 1});
