@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "harness/resource_files.h"
 #include "storage/files/open_forks.h"
 
@@ -42,6 +44,43 @@ TEST_CASE_FIXTURE(Files, "a file with both forks is created, appended to, rename
   CHECK(DeleteFileByName(&renamed.spec.name, 0) == Error::kNone);
   CHECK((!renamed.Exists() && !File("b.hvr").Exists()));
   CHECK(DeleteFileBySpec(&renamed.spec) == Error::kFileNotFound);
+}
+
+TEST_CASE_FIXTURE(Files, "the block forms create, open and close by the block's name, and keep their outcome in it") {
+  const TempFile file = File("block.mov");
+  FileParamBlock block = {.name = const_cast<PString*>(&file.spec.name)};
+  CHECK(CreateFileByBlock(&block) == Error::kNone);
+  CHECK(CreateFileByBlock(&block) == Error::kFileExists);
+  CHECK(block.result == Error::kFileExists);
+
+  using BlockCall = std::function<Error(FileParamBlock*)>;
+  for (const BlockCall& open : {BlockCall(OpenDataForkByBlock), BlockCall(OpenDataForkByBlockTwin),
+                                BlockCall(OpenResourceForkByBlock)}) {
+    block.io.permission = kPermissionReadWrite;
+    block.refNum = 0;
+    REQUIRE(open(&block) == Error::kNone);
+    CHECK(block.result == Error::kNone);
+    CHECK(Write(block.refNum, "x", kPositionFromEnd) == Error::kNone);
+    CHECK(CloseForkByBlock(&block) == Error::kNone);
+    CHECK(CloseForkByBlock(&block) == Error::kFileNotOpen);
+    CHECK(block.result == Error::kFileNotOpen);
+  }
+  CHECK(file.ReadText() == "xx");
+  CHECK(File("block.hvr").ReadText() == "x");
+
+  FileRefNum refNum = 0;
+  REQUIRE(OpenDataForkByName(&file.spec.name, 0, &refNum) == Error::kNone);
+  CHECK(ReadRest(refNum) == "xx");
+  CHECK(CloseForkByRefNum(refNum) == Error::kNone);
+
+  FileParamBlock unnamed = {};
+  CHECK(CreateFileByBlock(&unnamed) == Error::kBadParameter);
+  CHECK(OpenDataForkByBlock(&unnamed) == Error::kBadParameter);
+  for (const BlockCall& call :
+       {BlockCall(CreateFileByBlock), BlockCall(OpenDataForkByBlock), BlockCall(OpenResourceForkByBlock)}) {
+    CHECK(call(nullptr) == Error::kInputOutput);
+  }
+  CHECK(CloseForkByBlock(nullptr) == Error::kBadParameter);
 }
 
 TEST_CASE_FIXTURE(Files, "positions outside the fork end at one of its ends") {
