@@ -1,5 +1,8 @@
 #include "hvml/lists.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "harness/host_window.h"
 
 namespace hvml {
@@ -78,6 +81,67 @@ TEST_CASE_FIXTURE(WithWindow, "a click selects the cell under it") {
     CHECK(ReadLastClickedCell(list) == cell);
     DisposeList(std::exchange(list, nullptr));
   }
+}
+
+std::vector<FourCc> gNotices;
+std::vector<int16_t> gMessages;
+
+void Client(ListHandle, FourCc notice, void*) { gNotices.push_back(notice); }
+void Definition(int16_t message, bool, const Rect*, Cell, int16_t, int16_t, ListHandle) {
+  gMessages.push_back(message);
+}
+
+TEST_CASE_FIXTURE(WithWindow, "a host's client routine hears clicks, and a new definition is initialised") {
+  Make({0, 0, 3, 1});
+  gNotices.clear();
+  StoreListPrivateValue(Client, list);
+  ClickExactly(OnScreen(native, 150, 40));
+  CHECK(PumpUntil([] { return std::ranges::count(gNotices, kListClicked) == 1; }));
+  CHECK(gNotices.front() == kListBeforeClick);
+
+  gMessages.clear();
+  ReplaceListDefinition(Definition, list);
+  CHECK(gMessages == std::vector<int16_t>{kInitListMessage});
+  CHECK(((*list)->definition == &Definition));
+  ReplaceListDefinition(nullptr, list);
+  CHECK(gMessages.size() == 1);
+}
+
+TEST_CASE_FIXTURE(WithWindow, "the next cell is stepped to across, down or in cell order, and only inside the list") {
+  Make({0, 0, 2, 3});
+  struct Case {
+    bool across, down;
+    Cell from, to;
+    bool inside;
+  };
+  const Case cases[] = {
+      {true, false, {0, 1}, {0, 2}, true}, {true, false, {0, 2}, {0, 3}, false},
+      {false, true, {0, 1}, {1, 1}, true}, {false, true, {1, 1}, {2, 1}, false},
+      {true, true, {0, 2}, {1, 0}, true},  {true, true, {1, 2}, {1, 3}, false},
+      {false, false, {0, 0}, {0, 0}, false}, {true, true, {0, 3}, {0, 3}, false},
+  };
+  for (const Case& c : cases) {
+    CAPTURE(c.from);
+    Cell cell = c.from;
+    CHECK(StepToNextCell(c.across, c.down, &cell, list) == c.inside);
+    CHECK(cell == c.to);
+  }
+}
+
+TEST_CASE_FIXTURE(WithWindow, "while drawing is off the list keeps its active state, and a cleared cell is empty") {
+  Make({0, 0, 2, 1});
+  ChangeListDrawing(false, list);
+  CHECK(((*list)->flags & kListDrawingOff) != 0);
+  ChangeListActive(false, list);
+  CHECK((*list)->active != 0);
+  ChangeListDrawing(true, list);
+  CHECK(((*list)->flags & kListDrawingOff) == 0);
+  ChangeListActive(false, list);
+  CHECK((*list)->active == 0);
+
+  Put({0, 1}, "gone");
+  ClearCellData({0, 1}, list);
+  CHECK(At({0, 1}).empty());
 }
 
 TEST_CASE_FIXTURE(WithWindow, "the selection is scrolled into view") {
