@@ -1,6 +1,7 @@
 #include "hvml/icons.h"
 
 #include "core/handles.h"
+#include "harness/resource_files.h"
 #include "harness/temp_files.h"
 #include "harness/worlds.h"
 #include "hvml/imaging.h"
@@ -165,6 +166,44 @@ TEST_CASE_FIXTURE(Icons, "hit tests and regions follow the aligned mask") {
   CHECK(IconRegionOfFamily(region, &huge, 0, family) == Error::kNone);
   CHECK(region->bounds == Rect{10, 10, 74, 70});
   CHECK(IconRegionById(region, &huge, 0, 4242) == kNoIconMask);
+}
+
+TEST_CASE_FIXTURE(Icons, "a family loads its members from resources until the first one that is missing") {
+  constexpr uint32_t kEveryMember = 0x00070707;
+  const Bytes large(256, 0xAA), small(64, 0x55);
+  const TempFile file = File("icons.bin", BuildTrailerFile({}, BuildResourceFile({{"ICN#"_cc, 200, large},
+                                                                                  {"ics#"_cc, 200, small}})));
+  REQUIRE(OpenResourceFileBySpec(&file.spec, kPermissionRead) != -1);
+
+  IconFamily loaded = nullptr;
+  REQUIRE(LoadIconFamily(&loaded, 200, kEveryMember) == Error::kNone);
+  std::vector<FourCc> found;
+  IconAction* collect = [](FourCc type, Handle* member, void* list) {
+    if (*member) static_cast<std::vector<FourCc>*>(list)->push_back(type);
+    return Error::kNone;
+  };
+  CHECK(ForEachIconInFamily(loaded, kEveryMember, collect, &found) == Error::kNone);
+  CHECK(found == std::vector<FourCc>{"ICN#"_cc});
+
+  // Only the small one-bit member is asked for, so nothing stops the load before it.
+  constexpr uint32_t kSmallOneBit = 0x00000100;
+  IconFamily onlySmall = nullptr;
+  REQUIRE(LoadIconFamily(&onlySmall, 200, kSmallOneBit) == Error::kNone);
+  found.clear();
+  CHECK(ForEachIconInFamily(onlySmall, kEveryMember, collect, &found) == Error::kNone);
+  CHECK(found == std::vector<FourCc>{"ics#"_cc});
+
+  int visits = 0;
+  IconAction* refuse = [](FourCc, Handle*, void* count) { return ++*static_cast<int*>(count) == 2 ? Error::kResourceNotFound : Error::kNone; };
+  CHECK(ForEachIconInFamily(loaded, kEveryMember, refuse, &visits) == Error::kResourceNotFound);
+  CHECK(visits == 2);
+  CHECK(ForEachIconInFamily(loaded, kEveryMember, nullptr, nullptr) == Error::kBadParameter);
+  CHECK(ForEachIconInFamily(nullptr, kEveryMember, collect, &found) == Error::kBadParameter);
+  CHECK(LoadIconFamily(nullptr, 200, kEveryMember) == Error::kBadParameter);
+
+  CHECK(DestroyIconFamily(loaded, true) == Error::kNone);
+  CHECK(DestroyIconFamily(onlySmall, true) == Error::kNone);
+  CHECK(ResourceByTypeAndIdInChain("ICN#"_cc, 200) != nullptr);
 }
 
 TEST_CASE_FIXTURE(Icons, "a routine family keeps what it has fetched") {
