@@ -267,6 +267,26 @@ TEST_CASE_FIXTURE(PlainMovies, "a host splits an edit at a time and merges it ag
   CHECK(TextOf(track) == "abcd");
 }
 
+TEST_CASE_FIXTURE(PlainMovies, "a track whose media is disposed of plays nothing, and may be given a new one") {
+  const Movie movie = Open({.tracks = {Spelling("abc"), Spelling("de")}});
+  const Track track = TrackAt(movie, 1);
+  const int32_t changes = GetTrackChangeCount(track);
+  DisposeTrackMedia(GetTrackMedia(track));
+  CHECK(GetTrackMedia(track) == nullptr);
+  CHECK(GetTrackChangeCount(track) > changes);
+
+  SetMovieTimeValue(movie, kBeat);
+  MovieServiceTask(movie, 0);
+  CHECK(TrackTimeToMediaTime(kBeat, track) == kNoTime);
+  CHECK(TextOf(TrackAt(movie, 2)) == "de");
+  const OwnedHandle flat(AllocateHandle(0));
+  CHECK(FlattenMovieToHandle(movie, flat.Get()) == kOk);
+
+  const Media media = NewTrackMedia(track, kPlainMediaType, nullptr, 0, nullptr, nullptr);
+  REQUIRE(media);
+  CHECK(GetTrackMedia(track) == media);
+}
+
 TEST_CASE_FIXTURE(PlainMovies, "times out of range leave the movie as it was") {
   const Movie movie = Open({.tracks = {Spelling("abc")}});
   const NumberedMovie video({.count = 1});
