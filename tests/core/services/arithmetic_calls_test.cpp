@@ -94,4 +94,28 @@ TEST_CASE("matrix calls build and map, and take null for the identity") {
   CHECK(rect == from);
 }
 
+TEST_CASE("a rectangle's mapping is added after what the matrix does, and an image is moved by its corner") {
+  TransformMatrix3x3 matrix, copy;
+  ResetToIdentity(&matrix);
+  StoreTranslation(&matrix, 5 * kFixedOne, 0);
+  const Rect from = {0, 0, 10, 10};
+  const Rect to = {0, 0, 30, 20};
+  MatrixFromRectPair(&matrix, &from, &to);
+  Point point = {.v = 1, .h = 1};
+  CHECK(MapIntPoints(&matrix, &point, 1) == Error::kNone);
+  CHECK(point == Point{.v = 3, .h = 12});
+
+  ResetAndMapRect(&matrix, &from, &to);
+  const Rect corner = {1, 1, 2, 2};
+  MapRectThenMoveTo(&matrix, &corner, 10 * kFixedOne, 20 * kFixedOne);
+  point = {.v = 1, .h = 1};
+  CHECK(MapIntPoints(&matrix, &point, 1) == Error::kNone);
+  CHECK(point == Point{.v = 20, .h = 10});
+
+  DuplicateMatrix(&matrix, &copy);
+  CHECK(MatricesMatch(&matrix, &copy));
+  DuplicateMatrix(nullptr, &copy);
+  CHECK(MatrixKindOf(&copy) == MatrixKind::kIdentity);
+}
+
 }  // namespace hvml
