@@ -2,6 +2,7 @@
 #include "codecs/codec_driver.h"
 #include "codecs/smooth_scene.h"
 #include "compression/sequences/scene.h"
+#include "hvml/codec_search.h"
 #include "hvml/compression_sequences.h"
 
 namespace hvml {
@@ -155,6 +156,40 @@ TEST_CASE_FIXTURE(Started, "a vector-quantised frame ends at its data, and one t
   CHECK(draw(frame) == shown);
   CHECK(draw(lengthened) == shown);  // Not refused, but read no further than the data.
   CHECK(draw(unknownKind) == Bytes(shown.size(), 0));
+}
+
+TEST_CASE_FIXTURE(Started, "each compressor corrects the qualities that it would use, and a decompressor measures a frame") {
+  struct Case {
+    FourCc codecType;
+    int16_t depth;
+    CodecQuality spatial, temporal;
+  };
+  // Asked for the lowest spatial and normal temporal quality.
+  for (const Case c : {Case{"cvid"_cc, 24, kQualityLowest, kQualityNormal}, {"yuv2"_cc, 24, kQualityHigh, kQualityLossless},
+                       {"rle "_cc, 8, kQualityLossless, kQualityLossless}, {"rle "_cc, 24, 1, kQualityNormal},
+                       {"smc "_cc, 8, kQualityLossless, kQualityLossless}}) {
+    CAPTURE(c.codecType >> 24);
+    CAPTURE(c.depth);
+    const Rect rect = RectOfSize(kWidth, kHeight);
+    CodecQuality spatial = kQualityLowest, temporal = kQualityNormal;
+    uint32_t time = 99;
+    CHECK(QueryCompressionCost(nullptr, &rect, c.depth, c.codecType, kFirstCodec, &spatial, &temporal, &time) ==
+          Error::kNone);
+    CHECK(spatial == c.spatial);
+    CHECK(temporal == c.temporal);
+    CHECK(time == 0);
+  }
+
+  const OwnedHandleTo<ImageDescription> description{AllocateRecordHandle<ImageDescription>()};
+  **description.Get() = {.descriptionSize = sizeof(ImageDescription), .codecType = "yuv2"_cc, .width = 5, .height = 3};
+  const uint8_t header[4] = {0x01, 0x00, 0x01, 0x20};
+  int32_t size = 0;
+  CHECK(MeasureCompressedImageSize(description.Get(), header, 4, nullptr, &size) == Error::kNone);
+  CHECK(size == 3 * 12);  // Five pixels take three pairs of four bytes.
+  (*description.Get())->codecType = "cvid"_cc;
+  CHECK(MeasureCompressedImageSize(description.Get(), header, 4, nullptr, &size) == Error::kNone);
+  CHECK(size == 0x120);  // The frame's length follows its flags byte.
+  CHECK(MeasureCompressedImageSize(description.Get(), header, 4, nullptr, nullptr) == Error::kBadParameter);
 }
 
 }  // namespace
