@@ -124,5 +124,38 @@ TEST_CASE_FIXTURE(Stage, "a movie steps through the samples of all its enabled t
   CHECK(found == kNoTime);
 }
 
+TEST_CASE_FIXTURE(Stage, "the steps of a search answer as the searches that they make") {
+  const Track track = AddTrack('a', 0, 4);
+  const TimeValue whole = TrackTimeToMediaTime(600, track);
+  SetMovieActiveSegment(movie, 200, 350);
+  const FourCc types[] = {kVideoMediaType, kPainterType};
+
+  CHECK(TrackNextInterestingCore(track, kNextSample, 0, k1, 0) == 100);
+  CHECK(TrackNextInterestingCore(track, kNextSyncSample, 450, k1, 0) == 800);
+  // The step reaches the track's end, which only a search for edits keeps.
+  CHECK(TrackNextInterestingCore(track, kNextSample, 900, k1, 0) == GetTrackDuration(track));
+  CHECK(MovieNextInterestingCore(movie, kNextSample, 0, k1, 0, 2, types) == 100);
+  CHECK(MovieNextInterestingCore(movie, kNextSample, 0, k1, 0, 1, types) == kNoTime);
+  CHECK(TrackMatchesMediaTypes(track, 2, types));
+  CHECK_FALSE(TrackMatchesMediaTypes(track, 1, types));
+
+  TimeValue time = 500, duration = 100;
+  CHECK(ClipToActiveSegment(track, kNextSample, &time, &duration, k1));
+  CHECK((time == 500 && duration == 50));
+  // A sample that begins before the segment and is not the one that plays at its start must be searched past.
+  time = 150, duration = 100;
+  CHECK_FALSE(ClipToActiveSegment(track, kNextSample, &time, &duration, k1));
+  time = 600, duration = 100;
+  CHECK(ClipToActiveSegment(track, kNextSample, &time, &duration, k1));
+  CHECK((time == kNoTime && duration == 0));
+  time = 600, duration = 100;
+  CHECK(ClipToActiveSegment(track, kNextSample | kNextIgnoresActiveSegment, &time, &duration, k1));
+  CHECK((time == 600 && duration == 100));
+
+  CHECK(TrackTimeToMediaTime(600, track) == kNoTime);
+  CHECK(TrackTimeToMediaTimeWhole(600, track) == whole);
+  CHECK(whole != kNoTime);
+}
+
 }  // namespace
 }  // namespace hvml
