@@ -158,15 +158,18 @@ TEST_CASE_FIXTURE(Started, "a vector-quantised frame ends at its data, and one t
   CHECK(draw(unknownKind) == Bytes(shown.size(), 0));
 }
 
-TEST_CASE_FIXTURE(Started, "each compressor corrects the qualities that it would use, and a decompressor measures a frame") {
+TEST_CASE_FIXTURE(Started,
+                  "each compressor corrects the qualities that it would use, and a decompressor measures a frame") {
   struct Case {
     FourCc codecType;
     int16_t depth;
     CodecQuality spatial, temporal;
   };
   // Asked for the lowest spatial and normal temporal quality.
-  for (const Case c : {Case{"cvid"_cc, 24, kQualityLowest, kQualityNormal}, {"yuv2"_cc, 24, kQualityHigh, kQualityLossless},
-                       {"rle "_cc, 8, kQualityLossless, kQualityLossless}, {"rle "_cc, 24, 1, kQualityNormal},
+  for (const Case c : {Case{"cvid"_cc, 24, kQualityLowest, kQualityNormal},
+                       {"yuv2"_cc, 24, kQualityHigh, kQualityLossless},
+                       {"rle "_cc, 8, kQualityLossless, kQualityLossless},
+                       {"rle "_cc, 24, 1, kQualityNormal},
                        {"smc "_cc, 8, kQualityLossless, kQualityLossless}}) {
     CAPTURE(c.codecType >> 24);
     CAPTURE(c.depth);

@@ -133,7 +133,8 @@ TEST_CASE_FIXTURE(Started, "thousands of blocks are all found by their address")
   CHECK(found == 5000);
 }
 
-TEST_CASE_FIXTURE(Started, "the forms that report into the caller's word give the memory error, and may be given none") {
+TEST_CASE_FIXTURE(Started,
+                  "the forms that report into the caller's word give the memory error, and may be given none") {
   Error outcome = Error::kBadParameter;
   const Handle handle = AllocateHandleReportError(8, &outcome);
   CHECK(handle);
@@ -161,10 +162,12 @@ TEST_CASE_FIXTURE(Started, "there is one zone, and the calls that need no work c
 
   const auto fail = [] { CHECK_FALSE(AllocateHandle(-1)); };
   const std::function<void()> noWork[] = {
-      [] { SetCurrentZoneToken(1); },        [] { ReserveBytes(1 << 20); },     [] { ReserveSystemBytes(1); },
-      [=] { HandleHintNoOp_Sel46(handle); }, [] { MemoryNoOp_Sel01(); },        [] { MemoryNoOp_Sel04(); },
-      [] { MemoryNoOp_Sel05(); },            [] { MemoryNoOp_Sel33(1, 2, 3, 4); }, [] { MemoryNoOp_Sel45(1); },
-      [] { MemoryNoOp_Sel64(); },            [] { MemoryNoOp_Sel66(); },        [] { MemoryNoOp_Sel67(1); },
+      [] { SetCurrentZoneToken(1); }, [] { ReserveBytes(1 << 20); },
+      [] { ReserveSystemBytes(1); },  [=] { HandleHintNoOp_Sel46(handle); },
+      [] { MemoryNoOp_Sel01(); },     [] { MemoryNoOp_Sel04(); },
+      [] { MemoryNoOp_Sel05(); },     [] { MemoryNoOp_Sel33(1, 2, 3, 4); },
+      [] { MemoryNoOp_Sel45(1); },    [] { MemoryNoOp_Sel64(); },
+      [] { MemoryNoOp_Sel66(); },     [] { MemoryNoOp_Sel67(1); },
   };
   for (const auto& call : noWork) {
     fail();

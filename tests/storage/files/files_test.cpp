@@ -54,8 +54,8 @@ TEST_CASE_FIXTURE(Files, "the block forms create, open and close by the block's 
   CHECK(block.result == Error::kFileExists);
 
   using BlockCall = std::function<Error(FileParamBlock*)>;
-  for (const BlockCall& open : {BlockCall(OpenDataForkByBlock), BlockCall(OpenDataForkByBlockTwin),
-                                BlockCall(OpenResourceForkByBlock)}) {
+  for (const BlockCall& open :
+       {BlockCall(OpenDataForkByBlock), BlockCall(OpenDataForkByBlockTwin), BlockCall(OpenResourceForkByBlock)}) {
     block.io.permission = kPermissionReadWrite;
     block.refNum = 0;
     REQUIRE(open(&block) == Error::kNone);

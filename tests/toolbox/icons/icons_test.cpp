@@ -171,8 +171,8 @@ TEST_CASE_FIXTURE(Icons, "hit tests and regions follow the aligned mask") {
 TEST_CASE_FIXTURE(Icons, "a family loads its members from resources until the first one that is missing") {
   constexpr uint32_t kEveryMember = 0x00070707;
   const Bytes large(256, 0xAA), small(64, 0x55);
-  const TempFile file = File("icons.bin", BuildTrailerFile({}, BuildResourceFile({{"ICN#"_cc, 200, large},
-                                                                                  {"ics#"_cc, 200, small}})));
+  const TempFile file =
+      File("icons.bin", BuildTrailerFile({}, BuildResourceFile({{"ICN#"_cc, 200, large}, {"ics#"_cc, 200, small}})));
   REQUIRE(OpenResourceFileBySpec(&file.spec, kPermissionRead) != -1);
 
   IconFamily loaded = nullptr;
@@ -194,7 +194,9 @@ TEST_CASE_FIXTURE(Icons, "a family loads its members from resources until the fi
   CHECK(found == std::vector<FourCc>{"ics#"_cc});
 
   int visits = 0;
-  IconAction* refuse = [](FourCc, Handle*, void* count) { return ++*static_cast<int*>(count) == 2 ? Error::kResourceNotFound : Error::kNone; };
+  IconAction* refuse = [](FourCc, Handle*, void* count) {
+    return ++*static_cast<int*>(count) == 2 ? Error::kResourceNotFound : Error::kNone;
+  };
   CHECK(ForEachIconInFamily(loaded, kEveryMember, refuse, &visits) == Error::kResourceNotFound);
   CHECK(visits == 2);
   CHECK(ForEachIconInFamily(loaded, kEveryMember, nullptr, nullptr) == Error::kBadParameter);

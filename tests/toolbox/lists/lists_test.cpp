@@ -115,9 +115,8 @@ TEST_CASE_FIXTURE(WithWindow, "the next cell is stepped to across, down or in ce
     bool inside;
   };
   const Case cases[] = {
-      {true, false, {0, 1}, {0, 2}, true}, {true, false, {0, 2}, {0, 3}, false},
-      {false, true, {0, 1}, {1, 1}, true}, {false, true, {1, 1}, {2, 1}, false},
-      {true, true, {0, 2}, {1, 0}, true},  {true, true, {1, 2}, {1, 3}, false},
+      {true, false, {0, 1}, {0, 2}, true},   {true, false, {0, 2}, {0, 3}, false}, {false, true, {0, 1}, {1, 1}, true},
+      {false, true, {1, 1}, {2, 1}, false},  {true, true, {0, 2}, {1, 0}, true},   {true, true, {1, 2}, {1, 3}, false},
       {false, false, {0, 0}, {0, 0}, false}, {true, true, {0, 3}, {0, 3}, false},
   };
   for (const Case& c : cases) {
