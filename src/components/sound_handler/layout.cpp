@@ -49,7 +49,7 @@ SoundSampleDescription ReadFields(ByteView bytes) {
   for (const size_t end : kFieldEnds) whole = end <= bytes.size() ? end : whole;
 
   SoundSampleDescription sound = {};
-  std::memcpy(&sound, bytes.data(), whole);
+  if (whole > 0) std::memcpy(&sound, bytes.data(), whole);  // An empty view may have no data at all.
   if (sound.header.format == 0) sound.header.format = kSoundRaw;
   return sound;
 }
