@@ -38,6 +38,13 @@ struct BandGeometry {
   int DestinationRowAfter(int rows) const;
 };
 
+/// Some of a band's source rows, when it is drawn a few at a time.
+struct Piece {
+  int firstRow;  ///< Counted from the band's first.
+  int rows;
+  int rowsAtHand;  ///< From its first: its own, and the one after them unless they are the band's last.
+};
+
 /// Error::kBadParameter unless every pixel that the band would read is there.
 Result<BandGeometry> GeometryOf(const BandRequest& request);
 

@@ -53,8 +53,8 @@ Error SkipToFirstLine(DecompressParams& params, const BandGeometry& band) {
   return ReportProgress(params.progress, ProgressMessage::kUpdate, math::DivideFixed(band.lines, params.firstLine));
 }
 
-/// Calls `draw(rows, from, to, rowAfter)` for a few rows at a time, loading each piece before and reporting progress
-/// after. Each piece but the last is loaded with the row that follows it, for blitters that blend rows.
+/// Calls `draw(rows, piece)` for a few rows at a time, loading each piece, with the row that follows it, before and
+/// reporting progress after.
 Error DrawInPieces(DecompressParams& params, const BandGeometry& band, auto draw) {
   // Room is left for the row that follows a piece.
   const int rowsPerPiece = params.dataLoading ? params.dataSize / band.rowBytes - 1 : kRowsBetweenProgressReports;
@@ -63,23 +63,21 @@ Error DrawInPieces(DecompressParams& params, const BandGeometry& band, auto draw
   TRY(SkipRows(params.dataLoading, params.data, band.source.top, band.rowBytes));
   for (int done = 0; done < band.source.Height(); done += rowsPerPiece) {
     const int rows = std::min(rowsPerPiece, band.source.Height() - done);
-    const bool isFollowed = done + rows < band.source.Height();
-    TRY(LoadData(params.dataLoading, params.data, (isFollowed ? rows + 1 : rows) * band.rowBytes));
-    const Rect to = RectOf(band.DestinationRowAfter(done), band.destination.left, band.DestinationRowAfter(done + rows),
-                           band.destination.right);
-    const uint8_t* rowAfter = isFollowed ? params.data + rows * band.rowBytes : nullptr;
-    if (!to.IsEmpty()) draw(params.data, RectOf(0, band.source.left, rows, band.source.right), to, rowAfter);
+    const int rowsAtHand = done + rows < band.source.Height() ? rows + 1 : rows;
+    TRY(LoadData(params.dataLoading, params.data, rowsAtHand * band.rowBytes));
+    draw(params.data, Piece{.firstRow = done, .rows = rows, .rowsAtHand = rowsAtHand});
     params.data += rows * band.rowBytes;
     TRY(ReportProgress(params.progress, ProgressMessage::kUpdate, math::DivideFixed(done, band.lines)));
   }
   return SkipRows(params.dataLoading, params.data, band.lines - band.source.bottom, band.rowBytes);
 }
 
-/// Calls `draw(rows, from, to, nullptr)` once. A flip or a rotation may need any row at any time, so rows that arrive
-/// through a data-loading routine are gathered first.
+/// Calls `draw(rows, piece)` once, for all of the rows. A flip or a rotation may need any row at any time, so rows that
+/// arrive through a data-loading routine are gathered first.
 Error DrawAtOnce(DecompressParams& params, const BandGeometry& band, auto draw) {
+  const Piece all = {.rows = band.source.Height(), .rowsAtHand = band.source.Height()};
   if (!params.dataLoading) {
-    draw(params.data, band.source, band.destination, nullptr);
+    draw(params.data + band.source.top * band.rowBytes, all);
     params.data += band.lines * band.rowBytes;
     return ReportProgress(params.progress, ProgressMessage::kUpdate, kFixedOne);
   }
@@ -92,7 +90,7 @@ Error DrawAtOnce(DecompressParams& params, const BandGeometry& band, auto draw) 
     params.data += band.rowBytes;
     TRY(ReportProgress(params.progress, ProgressMessage::kUpdate, math::DivideFixed(row, band.lines)));
   }
-  draw(gathered.data(), band.source, band.destination, nullptr);
+  draw(gathered.data() + band.source.top * band.rowBytes, all);
   return SkipRows(params.dataLoading, params.data, band.lines - band.source.bottom, band.rowBytes);
 }
 
@@ -258,7 +256,7 @@ Error RawDecompressor::UpdateOffsetMap(const Band& band) {
 Error RawDecompressor::HandToQueue(Band& band) {
   DecompressParams& params = band.params;
   const int slot = TRY(queue_.Reserve(params));
-  blits_[slot] = band.BlitOf(params.data, band.geometry.source, band.geometry.destination);
+  blits_[slot] = band.WholeOf(params.data + band.geometry.source.top * band.geometry.rowBytes);
   TRY(queue_.Submit(slot));
 
   band.isWithQueue = true;
@@ -268,37 +266,63 @@ Error RawDecompressor::HandToQueue(Band& band) {
 
 Error RawDecompressor::DrawHere(Band& band) {
   DecompressParams& params = band.params;
+  const BandGeometry& geometry = band.geometry;
   band.completionFlags = ShieldCursorForBand(params);
 
   if (band.blit.routine) {
-    const auto blit = [&](const uint8_t* rows, const Rect& from, const Rect& to, const uint8_t* rowAfter) {
-      Blit part = band.BlitOf(rows, from, to);
-      part.params.rowAfter = rowAfter;
-      part.Run(params.destination);
+    // Each piece draws the destination rows that its own source rows begin, as the walk of the whole frame has it.
+    const BlitRowsParams frame = band.WholeOf(params.data).params;
+    int drawn = 0;
+    const auto blit = [&](const uint8_t* rows, const Piece& piece) {
+      const int end = RowsDrawnFrom(frame, band.transform, piece.firstRow + piece.rows);
+      if (end > drawn) band.SliceOf(rows, piece, drawn, end).Run(params.destination);
+      drawn = std::max(drawn, end);
     };
     const bool needsEveryRow = band.transform == TransformClass::kGeneral;
-    return needsEveryRow ? DrawAtOnce(params, band.geometry, blit) : DrawInPieces(params, band.geometry, blit);
+    return needsEveryRow ? DrawAtOnce(params, geometry, blit) : DrawInPieces(params, geometry, blit);
   }
 
   ImagingTransfer transfer(params, band.mode);
-  TRY(transfer.Prepare(band.geometry, band.format, colors_.Table()));
-  const auto draw = [&](const uint8_t* rows, const Rect& from, const Rect& to, const uint8_t*) {
-    transfer.Draw(rows, from, to);
-  };
-  const bool isInPieces = params.progress || params.dataLoading;
-  return isInPieces ? DrawInPieces(params, band.geometry, draw) : DrawAtOnce(params, band.geometry, draw);
+  TRY(transfer.Prepare(geometry, band.format, colors_.Table()));
+  // The imaging layer carries the error of its dither from row to row, and only draws in pieces what it has whole.
+  const bool isInPieces = params.progress && !params.dataLoading && !(band.mode & kModeDitherFlag);
+  if (!isInPieces) {
+    return DrawAtOnce(params, geometry, [&](const uint8_t* rows, const Piece&) {
+      transfer.Draw(rows - geometry.source.top * geometry.rowBytes, geometry.destination);
+    });
+  }
+  const uint8_t* frame = params.data;
+  return DrawInPieces(params, geometry, [&](const uint8_t*, const Piece& piece) {
+    const Rect& to = geometry.destination;
+    const int top = geometry.DestinationRowAfter(piece.firstRow);
+    const int bottom = geometry.DestinationRowAfter(piece.firstRow + piece.rows);
+    if (top < bottom) transfer.Draw(frame, RectOf(top, to.left, bottom, to.right));
+  });
 }
 
-RawDecompressor::Blit RawDecompressor::Band::BlitOf(const uint8_t* rows, const Rect& from, const Rect& to) const {
+RawDecompressor::Blit RawDecompressor::Band::SliceOf(const uint8_t* rows, const Piece& piece, int firstRow,
+                                                     int endRow) const {
+  const Rect& from = geometry.source;
+  const Rect& to = geometry.destination;
   Blit part = blit;
-  part.params.source = rows + from.top * geometry.rowBytes + from.left * geometry.depth / 8;
-  part.params.sourceRowBytes = geometry.rowBytes;
-  part.params.sourceColumns = from.Width();
-  part.params.sourceRows = from.Height();
-  part.params.width = to.Width();
-  part.params.rows = to.Height();
-  part.topLeft = to.TopLeft();
+  BlitRowsParams& p = part.params;
+  p.source = rows + from.left * geometry.depth / 8;
+  p.sourceRowBytes = geometry.rowBytes;
+  p.sourceColumns = from.Width();
+  p.sourceRows = piece.rowsAtHand;
+  p.width = to.Width();
+  p.rows = endRow - firstRow;
+  p.slice = {.rowsBefore = firstRow,
+             .rowsAfter = to.Height() - endRow,
+             .sourceRowsBefore = piece.firstRow,
+             .sourceRowsAfter = from.Height() - piece.firstRow - piece.rowsAtHand};
+  part.topLeft = {.v = static_cast<int16_t>(to.top + firstRow), .h = to.left};
   return part;
+}
+
+RawDecompressor::Blit RawDecompressor::Band::WholeOf(const uint8_t* rows) const {
+  const int height = geometry.source.Height();
+  return SliceOf(rows, {.rows = height, .rowsAtHand = height}, 0, geometry.destination.Height());
 }
 
 void RawDecompressor::Blit::Run(const PixelMapRecord& destination) const {

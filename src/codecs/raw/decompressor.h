@@ -47,8 +47,11 @@ class RawDecompressor {
     uint16_t completionFlags = kFrameDone | kCompletionKeepsCursor;
     bool isWithQueue = false;  ///< Which then reports it.
 
-    /// The blit of part of the band. `from` counts its rows from the one at `rows`.
-    Blit BlitOf(const uint8_t* rows, const Rect& from, const Rect& to) const;
+    /// The blit of the destination rows from `firstRow` to `endRow` of the band, from the rows of a piece of it, at
+    /// `rows`. However it is cut, the walk is that of the whole band.
+    Blit SliceOf(const uint8_t* rows, const Piece& piece, int firstRow, int endRow) const;
+    /// The blit of the whole band, whose first row is at `rows`.
+    Blit WholeOf(const uint8_t* rows) const;
   };
 
   Error Draw(Band& band);

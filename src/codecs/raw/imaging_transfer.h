@@ -16,15 +16,19 @@ class ImagingTransfer : Pinned {
   /// Describes the source, and makes a region of the mask if it came only as bits.
   Error Prepare(const BandGeometry& band, PixelFormat format, ColorTableHandle colors);
 
-  /// `from` counts its rows from the one at `rows`.
-  void Draw(const uint8_t* rows, const Rect& from, const Rect& to);
+  /// Draws the rows of the destination rect that lie in `drawn`, from the band's rows at `frame`, as they are drawn
+  /// when the band is drawn whole.
+  void Draw(const uint8_t* frame, const Rect& drawn);
 
  private:
   const DecompressParams& params_;
   const int16_t mode_;
   PixelMapRecord source_{};
   PixelMapRecord destination_;
+  Rect from_{};
+  Rect to_{};
   OwnedRegion maskFromBits_;
+  OwnedRegion clip_;
 
   ColorDrawingRoutineTable* savedRoutines_ = nullptr;
   RgbColor savedFore_;

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <random>
+#include <vector>
 
 #include "codecs/raw/slow_blit.h"
 #include "harness/test.h"
@@ -34,10 +36,8 @@ class Trials {
     p.sourceRowBytes = p.sourceColumns * pixelBytes + Between(0, 5);
     const Bytes source = Noise((p.sourceRows - 1) * p.sourceRowBytes + p.sourceColumns * pixelBytes);
     p.source = source.data();
-    // As when a frame is drawn a few rows at a time.
-    const Bytes after = Noise(p.sourceColumns * pixelBytes);
-    if (Between(0, 1)) p.rowAfter = after.data();
     p.steps = {Start(p.sourceColumns), Start(p.sourceRows), Step(request.transform), Step(request.transform)};
+    if (request.transform == kDoubled) p.steps = {kFixedOne / 2, kFixedOne / 2, kFixedOne / 2, kFixedOne / 2};
     p.startsInOddColumn = Between(0, 1);
     p.indexEntries = entries_.data();
     p.palette = palette_.data();
@@ -55,13 +55,36 @@ class Trials {
     Bytes fast = Noise(kMargin + p.rows * p.destinationRowBytes);
     Bytes slow = fast;
     p.destination = fast.data() + kMargin;
-    blitter(p);
+    DrawInSlices(request.transform, blitter, p);
     p.destination = slow.data() + kMargin;
     SlowBlit(request, p);
     return fast == slow;
   }
 
  private:
+  /// As a frame drawn a few rows at a time is: cut where some of its source rows end, each slice with those rows and
+  /// the one after them at hand. The slow model draws it whole.
+  void DrawInSlices(TransformClass transform, BlitRoutine blitter, const BlitRowsParams& frame) {
+    std::vector<int> cuts = {0, frame.sourceRows};
+    for (int i = transform == kGeneral ? 0 : Between(0, 2); i > 0; --i) cuts.push_back(Between(0, frame.sourceRows));
+    std::ranges::sort(cuts);
+
+    for (size_t i = 1, drawn = 0; i < cuts.size(); ++i) {
+      const int end = RowsDrawnFrom(frame, transform, cuts[i]);
+      if (end <= static_cast<int>(drawn)) continue;
+      const int first = cuts[i - 1];
+      const int atHand = std::min(cuts[i] + 1, frame.sourceRows) - first;
+      BlitRowsParams slice = frame;
+      slice.source += first * frame.sourceRowBytes;
+      slice.sourceRows = atHand;
+      slice.destination += drawn * frame.destinationRowBytes;
+      slice.rows = end - static_cast<int>(drawn);
+      slice.slice = {static_cast<int>(drawn), frame.rows - end, first, frame.sourceRows - first - atHand};
+      blitter(slice);
+      drawn = end;
+    }
+  }
+
   int Between(int low, int high) { return low + static_cast<int>(random_() % (high - low + 1)); }
   uint8_t Byte() { return Between(0, 1) ? 255 * Between(0, 1) : Between(0, 255); }
   Fixed Start(int size) { return Between(-kFixedOne, (size + 1) * kFixedOne); }

@@ -90,10 +90,8 @@ class Model {
   }
 
  private:
-  const uint8_t* Source(int x, int y) const {
-    const uint8_t* row = y == p_.sourceRows && p_.rowAfter ? p_.rowAfter : p_.SourceRow(y);
-    return row + x * DepthOf(r_.from) / 8;
-  }
+  // Rows count from the frame's first; the model is run on whole frames.
+  const uint8_t* Source(int x, int y) const { return p_.SourceRow(y) + x * DepthOf(r_.from) / 8; }
   uint8_t* Destination(int x, int y) const { return p_.DestinationRow(y) + x * DepthOf(r_.to) / 8; }
   bool Narrows() const { return DepthOf(r_.from) > 16 && DepthOf(r_.to) == 16; }
   bool Dithers() const { return r_.mode == kModeDitherFlag; }
@@ -135,8 +133,7 @@ class Model {
 
     for (int j = 0, counter = 0; j < h && w > 0; ++j, counter += kDither[counter % 16]) {
       for (int i = shift; i < w; ++i) {
-        const bool hasRowBelow = j < h - 1 || (j + 1 == p_.sourceRows && p_.rowAfter);
-        const bool isInterior = i < w - 1 && hasRowBelow;
+        const bool isInterior = i < w - 1 && j < h - 1;
         Color pixel = at(i, j);
         if (isInterior && Narrows() && Dithers()) pixel = Lightened(pixel, kDither[counter++ % 16]);
         for (int corner = 0; corner < 4; ++corner) {

@@ -1,6 +1,7 @@
 // What a blitter is given. A blitter converts a rectangle of pixels between two formats, in one way of walking it.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -25,7 +26,7 @@ struct BlitRowsParams {
   const uint8_t* source;  ///< The top-left pixel of the source rect.
   ptrdiff_t sourceRowBytes;
   int sourceColumns;  ///< What may be read from `source` on: at least one pixel.
-  int sourceRows;
+  int sourceRows;     ///< At hand: all of the frame's, unless it is drawn in slices.
 
   uint8_t* destination;  ///< The first pixel to draw.
   ptrdiff_t destinationRowBytes;
@@ -40,12 +41,25 @@ struct BlitRowsParams {
   const uint32_t* indexEntries;  ///< Those of the colour index table, for an 8-bit destination.
   const uint32_t* palette;       ///< The kPaletteSize wide colours of an 8-bit destination, for blending.
   RgbColor opColor;              ///< The weights of a blend, or the colour that is transparent.
-  /// The row after the last one, where the frame goes on past the rows given, or null. A blitter that blends a row
-  /// with the next reads it, so that a frame drawn a few rows at a time matches the frame drawn whole.
-  const uint8_t* rowAfter = nullptr;
+  /// Where the rows given lie in the frame, when a frame is drawn a few rows at a time. The walk is always that of the
+  /// whole frame, so that its pieces draw what it draws whole; only the rows given are drawn and read.
+  struct Slice {
+    int rowsBefore;        ///< Destination rows of the frame above `destination`,
+    int rowsAfter;         ///< and below the `rows` drawn.
+    int sourceRowsBefore;  ///< Source rows of the frame above `source`,
+    int sourceRowsAfter;   ///< and below the `sourceRows` at hand.
+  } slice{};
 
-  const uint8_t* SourceRow(int y) const { return source + y * sourceRowBytes; }
-  uint8_t* DestinationRow(int y) const { return destination + y * destinationRowBytes; }
+  int FirstRow() const { return slice.rowsBefore; }
+  int EndRow() const { return slice.rowsBefore + rows; }
+  int FrameRows() const { return EndRow() + slice.rowsAfter; }
+  int FrameSourceRows() const { return slice.sourceRowsBefore + sourceRows + slice.sourceRowsAfter; }
+
+  /// Rows of the frame: a source row that is not at hand is the nearest one that is.
+  const uint8_t* SourceRow(int y) const {
+    return source + std::clamp(y - slice.sourceRowsBefore, 0, sourceRows - 1) * sourceRowBytes;
+  }
+  uint8_t* DestinationRow(int y) const { return destination + (y - slice.rowsBefore) * destinationRowBytes; }
 };
 
 using BlitRoutine = void (*)(const BlitRowsParams& params);

@@ -56,7 +56,7 @@ struct Dither : Between<kFrom, kTo> {
 
 /// Doubles by interpolation. A source pixel becomes a block of four: itself, and its averages with its neighbours to
 /// the right, below and diagonally. The last column and the last row of the frame have no neighbours, and are
-/// repeated.
+/// repeated. A slice starts on an even row, and has the source row after its own at hand.
 template <PixelFormat kFrom, PixelFormat kTo, bool kDithers>
 class Doubler {
   using Plain = Convert<kFrom, kTo>;
@@ -67,15 +67,21 @@ class Doubler {
   static void Walk(const BlitRowsParams& params) {
     const BlitRowsParams p = CutToSource(params, 2);
     const int columns = p.width / 2;
-    const int rows = p.rows / 2;
+    const int rows = p.FrameRows() / 2;
+    const bool shifted = To::kDepth == 16 && p.startsInOddColumn;
     if (columns == 0) return;
 
     Doubler doubler;
-    for (int y = 0; y < rows; ++y) {
-      const uint8_t* below = y + 1 < rows ? p.SourceRow(y + 1) : y + 1 == p.sourceRows ? p.rowAfter : nullptr;
+    // The rows above the slice only move the dither on.
+    for (int y = 0; kDithers && y < std::min(p.FirstRow() / 2, rows); ++y) {
+      doubler.ditherIndex_ += std::max(0, columns - 1 - shifted);
+      doubler.ditherIndex_ += kDitherOffsets[doubler.ditherIndex_ & 15];
+    }
+    for (int y = p.FirstRow() / 2; y < std::min((p.EndRow() + 1) / 2, rows); ++y) {
+      const uint8_t* below = y + 1 < rows ? p.SourceRow(y + 1) : nullptr;
       doubler.top_ = p.DestinationRow(2 * y);
       doubler.bottom_ = p.DestinationRow(2 * y + 1);
-      doubler.DrawRow(p.SourceRow(y), below, columns, To::kDepth == 16 && p.startsInOddColumn);
+      doubler.DrawRow(p.SourceRow(y), below, columns, shifted);
     }
   }
 

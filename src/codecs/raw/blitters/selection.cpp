@@ -35,4 +35,17 @@ BlitRoutine SelectBlitter(const BlitRequest& request) {
   return nullptr;
 }
 
+int RowsDrawnFrom(const BlitRowsParams& frame, TransformClass transform, int sourceRows) {
+  switch (transform) {
+    case kActualSize: return std::min(sourceRows, frame.FrameRows());
+    case kDoubled: return std::min(2 * sourceRows, frame.FrameRows());
+    case kScaled: break;
+    case kGeneral: return sourceRows < frame.FrameSourceRows() ? 0 : frame.FrameRows();
+  }
+  AxisWalk down = AxisWalk::Down(frame);
+  int rows = 0;
+  while (rows < frame.FrameRows() && down.Next().position < sourceRows) ++rows;
+  return rows;
+}
+
 }  // namespace hvml::codecs

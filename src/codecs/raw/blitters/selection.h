@@ -24,4 +24,9 @@ struct BlitRequest {
 
 BlitRoutine SelectBlitter(const BlitRequest& request);
 
+/// How many destination rows, from the frame's first, a blitter for the transform draws from the frame's first
+/// `sourceRows` source rows alone. Cut there, a frame drawn in slices is drawn as it is whole. A general transform is
+/// drawn whole.
+int RowsDrawnFrom(const BlitRowsParams& frame, TransformClass transform, int sourceRows);
+
 }  // namespace hvml::codecs

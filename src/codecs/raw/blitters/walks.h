@@ -42,13 +42,15 @@ struct Between {
 };
 
 inline Place PlaceIn(const BlitRowsParams& p, int x, int y, int sample) {
-  return {.x = x, .y = y, .pixelsAfter = p.width - 1 - x, .rowsAfter = p.rows - 1 - y, .sample = sample};
+  return {.x = x, .y = y, .pixelsAfter = p.width - 1 - x, .rowsAfter = p.FrameRows() - 1 - y, .sample = sample};
 }
 
-/// The part of the rectangle for which the source has pixels, at `scale` destination pixels to one.
+/// The part of the rectangle for which the frame has pixels, at `scale` destination pixels to one.
 inline BlitRowsParams CutToSource(BlitRowsParams p, int scale) {
   p.width = std::min(p.width, p.sourceColumns * scale);
-  p.rows = std::min(p.rows, p.sourceRows * scale);
+  const int frameRows = std::min(p.FrameRows(), p.FrameSourceRows() * scale);
+  p.rows = std::clamp(frameRows - p.FirstRow(), 0, p.rows);
+  p.slice.rowsAfter = std::max(0, frameRows - p.FirstRow() - p.rows);
   return p;
 }
 
@@ -56,7 +58,7 @@ template <typename Operation>
 void WalkActualSize(const BlitRowsParams& params) {
   const BlitRowsParams p = CutToSource(params, 1);
   const Operation operation(p);
-  for (int y = 0; y < p.rows; ++y) {
+  for (int y = p.FirstRow(); y < p.EndRow(); ++y) {
     const uint8_t* source = p.SourceRow(y);
     uint8_t* destination = p.DestinationRow(y);
     for (int x = 0; x < p.width; ++x) {
@@ -70,7 +72,9 @@ void WalkActualSize(const BlitRowsParams& params) {
 template <int kPixelBytes>
 void CopyRows(const BlitRowsParams& params) {
   const BlitRowsParams p = CutToSource(params, 1);
-  for (int y = 0; y < p.rows; ++y) std::memmove(p.DestinationRow(y), p.SourceRow(y), p.width * kPixelBytes);
+  for (int y = p.FirstRow(); y < p.EndRow(); ++y) {
+    std::memmove(p.DestinationRow(y), p.SourceRow(y), p.width * kPixelBytes);
+  }
 }
 
 /// Steps along one axis of the source, in either direction, and never leaves it. A step takes effect one pixel late,
@@ -85,7 +89,13 @@ class AxisWalk {
   static AxisWalk Across(const BlitRowsParams& p) { return {p.steps.x, p.steps.perColumn, p.sourceColumns, 0}; }
   /// Upwards, the walk starts on the row above its starting edge.
   static AxisWalk Down(const BlitRowsParams& p) {
-    return {p.steps.y, p.steps.perRow, p.sourceRows, p.steps.perRow < 0 ? -1 : 0};
+    return {p.steps.y, p.steps.perRow, p.FrameSourceRows(), p.steps.perRow < 0 ? -1 : 0};
+  }
+  /// Down to the first row drawn.
+  static AxisWalk DownFromFirstRow(const BlitRowsParams& p) {
+    AxisWalk down = Down(p);
+    for (int y = 0; y < p.FirstRow(); ++y) down.Next();
+    return down;
   }
 
   Sample Next();
@@ -134,11 +144,11 @@ void WalkBySteps(const BlitRowsParams& params) {
   for (int left = 0; left < p.width; left += kStripWidth) {
     const int count = std::min(kStripWidth, p.width - left);
     across.Fill(std::span(columns, count));
-    AxisWalk down = AxisWalk::Down(p);
+    AxisWalk down = AxisWalk::DownFromFirstRow(p);
     if constexpr (!Operation::kReadsPlace) {
       for (int i = 0; i < count; ++i) offsets[i] = columns[i].position * From::kBytes;
     }
-    for (int y = 0, shownRow = -1; y < p.rows; ++y) {
+    for (int y = p.FirstRow(), shownRow = -1; y < p.EndRow(); ++y) {
       const int sourceRow = down.Next().position;
       uint8_t* destination = p.DestinationRow(y) + left * To::kBytes;
       const uint8_t* source = p.SourceRow(sourceRow);
@@ -156,12 +166,13 @@ void WalkBySteps(const BlitRowsParams& params) {
   }
 }
 
+/// The map's offsets count from the frame's first row, so a frame walked by its map is drawn with all of its rows.
 template <typename Operation>
 void WalkByMap(const BlitRowsParams& params) {
   const BlitRowsParams p = params;
   const Operation operation(p);
-  const int32_t* entry = p.offsetMap;
-  for (int y = 0; y < p.rows; ++y) {
+  const int32_t* entry = p.offsetMap + p.FirstRow() * p.width;
+  for (int y = p.FirstRow(); y < p.EndRow(); ++y) {
     uint8_t* destination = p.DestinationRow(y);
     for (int x = 0, drawn = 0; x < p.width; ++x, ++entry) {
       if (*entry == kNoSourcePixel) continue;
@@ -180,7 +191,7 @@ template <typename Operation>
 void WalkRepeating(const BlitRowsParams& params) {
   const BlitRowsParams p = CutToSource(params, 2);
   const Operation operation(p);
-  for (int y = 0; y < p.rows / 2 * 2; ++y) {
+  for (int y = p.FirstRow(); y < std::min(p.EndRow(), p.FrameRows() / 2 * 2); ++y) {
     const uint8_t* source = p.SourceRow(y / 2);
     uint8_t* destination = p.DestinationRow(y);
     for (int x = 0; x < p.width / 2 * 2; x += 2, source += Operation::From::kBytes) {
