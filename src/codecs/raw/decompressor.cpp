@@ -284,19 +284,9 @@ Error RawDecompressor::DrawHere(Band& band) {
 
   ImagingTransfer transfer(params, band.mode);
   TRY(transfer.Prepare(geometry, band.format, colors_.Table()));
-  // The imaging layer carries the error of its dither from row to row, and only draws in pieces what it has whole.
-  const bool isInPieces = params.progress && !params.dataLoading && !(band.mode & kModeDitherFlag);
-  if (!isInPieces) {
-    return DrawAtOnce(params, geometry, [&](const uint8_t* rows, const Piece&) {
-      transfer.Draw(rows - geometry.source.top * geometry.rowBytes, geometry.destination);
-    });
-  }
-  const uint8_t* frame = params.data;
-  return DrawInPieces(params, geometry, [&](const uint8_t*, const Piece& piece) {
-    const Rect& to = geometry.destination;
-    const int top = geometry.DestinationRowAfter(piece.firstRow);
-    const int bottom = geometry.DestinationRowAfter(piece.firstRow + piece.rows);
-    if (top < bottom) transfer.Draw(frame, RectOf(top, to.left, bottom, to.right));
+  // The imaging layer carries its dither and its averages from row to row, so it draws the band in one go.
+  return DrawAtOnce(params, geometry, [&](const uint8_t* rows, const Piece&) {
+    transfer.Draw(rows - geometry.source.top * geometry.rowBytes);
   });
 }
 

@@ -52,8 +52,6 @@ Error ImagingTransfer::Prepare(const BandGeometry& band, PixelFormat format, Col
   };
   from_ = band.source;
   to_ = band.destination;
-  clip_.Reset(AllocEmptyRegion());
-  if (!clip_) return Error::kOutOfMemory;
 
   if (params_.maskRegion || !params_.maskBits) return Error::kNone;
   maskFromBits_.Reset(AllocEmptyRegion());
@@ -64,17 +62,11 @@ Error ImagingTransfer::Prepare(const BandGeometry& band, PixelFormat format, Col
   return Error::kNone;
 }
 
-void ImagingTransfer::Draw(const uint8_t* frame, const Rect& drawn) {
+void ImagingTransfer::Draw(const uint8_t* frame) {
   source_.baseAddress = const_cast<uint8_t*>(frame);
   source_.bounds.bottom = from_.bottom;
-  RegionHandle mask = maskFromBits_ ? maskFromBits_.Get() : params_.maskRegion;
-  // The mapping stays that of the whole rects; a clip keeps the rows drawn to those asked for.
-  if (drawn != to_) {
-    SetRegionToRect(clip_.Get(), &drawn);
-    if (mask) IntersectRegions(clip_.Get(), mask, clip_.Get());
-    mask = clip_.Get();
-  }
-  TransferPixelsBetweenMaps(AsBitMap(&source_), AsBitMap(&destination_), &from_, &to_, mode_, mask);
+  TransferPixelsBetweenMaps(AsBitMap(&source_), AsBitMap(&destination_), &from_, &to_, mode_,
+                            maskFromBits_ ? maskFromBits_.Get() : params_.maskRegion);
 }
 
 }  // namespace hvml::codecs

@@ -16,9 +16,8 @@ class ImagingTransfer : Pinned {
   /// Describes the source, and makes a region of the mask if it came only as bits.
   Error Prepare(const BandGeometry& band, PixelFormat format, ColorTableHandle colors);
 
-  /// Draws the rows of the destination rect that lie in `drawn`, from the band's rows at `frame`, as they are drawn
-  /// when the band is drawn whole.
-  void Draw(const uint8_t* frame, const Rect& drawn);
+  /// Draws the band from its rows at `frame`.
+  void Draw(const uint8_t* frame);
 
  private:
   const DecompressParams& params_;
@@ -28,7 +27,6 @@ class ImagingTransfer : Pinned {
   Rect from_{};
   Rect to_{};
   OwnedRegion maskFromBits_;
-  OwnedRegion clip_;
 
   ColorDrawingRoutineTable* savedRoutines_ = nullptr;
   RgbColor savedFore_;

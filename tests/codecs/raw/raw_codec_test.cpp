@@ -295,33 +295,46 @@ TEST_CASE_FIXTURE(Started, "each frame takes the transfer mode of its moment") {
 }
 
 TEST_CASE_FIXTURE(NumberedFrames, "a frame drawn in pieces, for its data or for progress, draws as it does whole") {
-  SetUp(2, 11, RectOfSize(12, 22));
+  SetUp(3, 23, RectOfSize(12, 46));
   SUBCASE("all of it") {}
-  SUBCASE("some of its rows") { params.sourceRect = {3, 1, 8, 2}; }
-  SUBCASE("some of its rows, whole") { params.sourceRect = {3, 0, 8, 2}; }
+  SUBCASE("some of its rows") { params.sourceRect = {3, 1, 20, 3}; }
+  SUBCASE("some of its rows, whole") { params.sourceRect = {3, 0, 20, 3}; }
   const ProgressRecord progress = {[](ProgressMessage, Fixed, void*) { return Error::kNone; }, nullptr};
-  // Doubling blends each row with the next, which a piece has to bring along.
-  const TransformMatrix3x3 doubled = {{{2 * kFixedOne, 0, 0}, {0, 2 * kFixedOne, 0}, {0, 0, kFractOne}}};
+  const auto scaled = [](Fixed across, Fixed down) {
+    return TransformMatrix3x3{{{across, 0, 0}, {0, down, 0}, {0, 0, kFractOne}}};
+  };
+  // Doubling blends each row with the next, which a piece has to bring along; other scales walk the whole frame.
+  const TransformMatrix3x3 transforms[] = {kIdentityMatrix,
+                                           kTranspose,
+                                           scaled(2 * kFixedOne, 2 * kFixedOne),
+                                           scaled(kFixedOne / 2, kFixedOne / 2),
+                                           scaled(2 * kFixedOne / 3, 2 * kFixedOne / 3),
+                                           scaled(3 * kFixedOne / 4, 3 * kFixedOne / 4),
+                                           scaled(3 * kFixedOne / 2, 3 * kFixedOne / 2)};
 
-  for (const TransformMatrix3x3& transform : {kIdentityMatrix, kTranspose, doubled}) {
-    Transform(transform);
-    REQUIRE(Prepare() == Error::kNone);
-    params.dataLoading = {};
-    params.progress = {};
-    std::ranges::fill(pixels, 0);
-    REQUIRE(Draw(frame) == Error::kNone);
-    const auto whole = Numbers();
+  for (const CodecQuality accuracy : {kQualityNormal, kQualityHigh}) {
+    for (const TransformMatrix3x3& transform : transforms) {
+      INFO("accuracy ", accuracy, ", scale ", transform.m[1][1]);
+      Transform(transform);
+      REQUIRE(Prepare() == Error::kNone);
+      params.accuracy = accuracy;
+      params.dataLoading = {};
+      params.progress = {};
+      std::ranges::fill(pixels, 0);
+      REQUIRE(Draw(frame) == Error::kNone);
+      const auto whole = Numbers();
 
-    std::ranges::fill(pixels, 0);
-    params.progress = progress;
-    CHECK(Draw(frame) == Error::kNone);
-    CHECK(Numbers() == whole);
+      std::ranges::fill(pixels, 0);
+      params.progress = progress;
+      CHECK(Draw(frame) == Error::kNone);
+      CHECK(Numbers() == whole);
 
-    std::ranges::fill(pixels, 0);
-    Loader loader(frame, 4 * 8);
-    params.dataLoading = {Loader::Load, &loader};
-    CHECK(Draw(loader.window) == Error::kNone);
-    CHECK(Numbers() == whole);
+      std::ranges::fill(pixels, 0);
+      Loader loader(frame, 4 * 8);
+      params.dataLoading = {Loader::Load, &loader};
+      CHECK(Draw(loader.window) == Error::kNone);
+      CHECK(Numbers() == whole);
+    }
   }
 }
 
