@@ -54,6 +54,19 @@ TEST_CASE_FIXTURE(Started, "a compressed image draws its pixels, directly and fr
   }
 }
 
+TEST_CASE_FIXTURE(Started, "a plain image played from a picture at any scale draws as it does directly") {
+  // Played, the image is drawn a few rows at a time for its progress; directly, in one go.
+  const Sample sample(kRawCodecType);
+  for (const Rect& box : {RectOfSize(24, 18), RectOfSize(8, 6), RectOfSize(12, 9), RectOfSize(11, 8)}) {
+    CAPTURE(box);
+    Paper direct(box);
+    REQUIRE(sample.Draw(box) == Error::kNone);
+    const PictureHandle picture = Recorded([&] { CHECK(sample.Draw(kBox) == Error::kNone); });
+    CHECK(Played(picture, box) == direct.Colors());
+    ReleaseHandle(picture);
+  }
+}
+
 struct WithFiles : TempFolder, Started {};
 
 TEST_CASE_FIXTURE(WithFiles, "a picture keeps the mask and the matte of an image with each codec, and scales them") {
