@@ -1,5 +1,7 @@
 #include "media/layer/preferences.h"
 
+#include <windows.h>
+
 #include <string>
 
 #include "core/handles.h"
@@ -8,6 +10,7 @@
 #include "media/layer/utilities.h"
 #include "support/byte_reader.h"
 #include "support/result.h"
+#include "support/text.h"
 
 namespace hvml::media {
 namespace {
@@ -20,6 +23,39 @@ constexpr int32_t kAtEnd = 0;
 constexpr Error kVolumeLocked{-44};
 
 using OwnedFork = Owned<FileRefNum, CloseForkByRefNum>;
+
+/// Every program that uses the library shares the file, which is rewritten in place. A reader that came upon a
+/// write half done would take the file for damaged, and its next write would replace the file with what little it
+/// holds. So each reading and each writing of the file is done under a lock that every program finds by the file's
+/// path.
+class FileLock : Pinned {
+ public:
+  explicit FileLock(const FileSpec& spec) : mutex_(CreateMutexA(nullptr, FALSE, NameOf(spec).c_str())) {
+    const DWORD waited = mutex_ ? WaitForSingleObject(mutex_, kPatienceMilliseconds) : WAIT_FAILED;
+    // One that ended while it held the lock may have left the file cut short, which a read takes for damage.
+    held_ = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+  }
+  ~FileLock() {
+    if (held_) ReleaseMutex(mutex_);
+    if (mutex_) CloseHandle(mutex_);
+  }
+
+  Error error() const { return held_ ? Error::kNone : Error::kFileBusy; }
+
+ private:
+  /// Another program holds the lock only while it reads or writes a few kilobytes.
+  static constexpr DWORD kPatienceMilliseconds = 5000;
+
+  /// A kernel object's name has no backslash, and tells case apart where paths do not.
+  static std::string NameOf(const FileSpec& spec) {
+    std::string name = "hvml preferences ";
+    for (const char c : spec.name.View()) name += c == '\\' ? '/' : UpperCase(c);
+    return name;
+  }
+
+  HANDLE mutex_;
+  bool held_ = false;
+};
 
 Result<FileSpec> FindMediaPrefsFile() {
   const OwnResources resources;
@@ -57,6 +93,8 @@ OwnedHandle ReadContainer(FileRefNum fork) {
 
 Result<AtomContainer> LoadPreferences() {
   const FileSpec spec = TRY(FindMediaPrefsFile());
+  const FileLock lock(spec);
+  TRY(lock.error());
   OwnedFork fork;
   const Error opened = OpenDataForkBySpec(&spec, kPermissionRead, fork.Out());
   if (Failed(opened)) static_cast<void>(fork.Take());
@@ -72,6 +110,8 @@ Result<AtomContainer> LoadPreferences() {
 
 Error StorePreferences(AtomContainer preferences) {
   const FileSpec spec = TRY(FindMediaPrefsFile());
+  const FileLock lock(spec);
+  TRY(lock.error());
   FileRefNum file = 0;
   TRY(OpenDataForkBySpec(&spec, kPermissionReadWrite, &file));
   const OwnedFork fork(file);

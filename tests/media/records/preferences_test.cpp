@@ -17,11 +17,15 @@ struct WithoutPreferences : Started {
     return path;
   }
 
-  static Error Store(FourCc type, int32_t value) {
+  static Error Store(FourCc type, int32_t value, size_t size = sizeof(int32_t)) {
+    Bytes data(std::max(size, sizeof value));
+    std::memcpy(data.data(), &value, sizeof value);
     AtomContainer record;
     AtomContainerCreate(&record);
-    InsertChildAtom(record, kRootAtom, type, 1, 0, sizeof value, &value, nullptr);
-    return SetMediaPrefsOfType(type, record);
+    InsertChildAtom(record, kRootAtom, type, 1, 0, data.size(), data.data(), nullptr);
+    const Error stored = SetMediaPrefsOfType(type, record);
+    AtomContainerDispose(record);
+    return stored;
   }
 
   /// As the file has it; 0 if it is missing.
@@ -53,6 +57,40 @@ TEST_CASE_FIXTURE(WithoutPreferences, "preferences go to their file and come bac
     CHECK(Load("cspd"_cc) == 0);
     CHECK(file.Read().size() == length);
   }
+}
+
+/// The other program of the test below: it rewrites the file, now long and now short, for a while.
+TEST_CASE_FIXTURE(Started, "preferences-writer" * doctest::skip()) {
+  int32_t round = 0;
+  for (const DWORD start = GetTickCount(); GetTickCount() - start < 3000; ++round) {
+    REQUIRE(WithoutPreferences::Store("peer"_cc, round, round % 2 ? 4 : 8000) == Error::kNone);
+  }
+  // The last is short, so that the other can read how far it came.
+  REQUIRE(WithoutPreferences::Store("peer"_cc, round) == Error::kNone);
+}
+
+TEST_CASE_FIXTURE(WithoutPreferences, "a program reads the whole file while another rewrites it") {
+  REQUIRE(Store("cspd"_cc, 7) == Error::kNone);
+  char program[MAX_PATH];
+  GetModuleFileNameA(nullptr, program, sizeof program);
+  char commandLine[] = "writer -m -nv --no-skip -tc=preferences-writer";
+  STARTUPINFOA startup = {.cb = sizeof startup};
+  PROCESS_INFORMATION writer;
+  REQUIRE(CreateProcessA(program, commandLine, nullptr, nullptr, false, 0, nullptr, nullptr, &startup, &writer));
+
+  int reads = 0, misses = 0;
+  DWORD outcome = STILL_ACTIVE;
+  while (GetExitCodeProcess(writer.hProcess, &outcome) && outcome == STILL_ACTIVE) {
+    misses += Load("cspd"_cc) != 7;
+    ++reads;
+  }
+  CloseHandle(writer.hThread);
+  CloseHandle(writer.hProcess);
+  CHECK(outcome == 0);
+  CHECK(Load("peer"_cc) > 10);
+  // Each read comes between two writes, or waits for one to end.
+  CHECK(reads > 10);
+  CHECK(misses == 0);
 }
 
 }  // namespace
