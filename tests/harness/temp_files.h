@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "harness/test.h"
@@ -104,6 +105,35 @@ class TempFolder : Pinned {
   }
 
   std::string path_;
+};
+
+/// Puts the library's preferences file back as it was, or removes it if there was none, so that what a program stores
+/// there reaches no program that runs after it. Make it before the library starts, which may write the file as it
+/// stops: for a whole program, as an object of the file's own.
+class KeptPreferences : Pinned {
+ public:
+  KeptPreferences() : file_(Path()) {
+    if (file_.Exists()) kept_ = file_.Read();
+  }
+  ~KeptPreferences() {
+    if (kept_) {
+      file_.Write(*kept_);
+    } else {
+      DeleteFileA(file_.path.c_str());
+    }
+  }
+
+ private:
+  /// Beside the library, which is the program itself in a test that is built into it.
+  static std::string Path() {
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(GetModuleHandleA("hvml.dll"), path, sizeof path);
+    const std::string_view module(path, length);
+    return std::string(module.substr(0, module.rfind('\\') + 1)) + "Halvorine Preferences";
+  }
+
+  TempFile file_;
+  std::optional<Bytes> kept_;
 };
 
 }  // namespace hvml

@@ -18,6 +18,9 @@ namespace {
 constexpr int kHertz = 22050;
 constexpr int kPitch = 441;
 
+// The devices' settings, the chosen device and what stopping the library stores go no further than this program.
+const KeptPreferences gKeptPreferences;
+
 class Recording : TempFolder {
  public:
   Recording() {
@@ -191,12 +194,6 @@ TEST_CASE("the chosen device is the default again after a restart") {
     CHECK(GetDefaultOutputDevice(&device) == Error::kNone);
     CHECK(device == waveOut);
   }
-  // Other programs take the default to be the usual device, or one that they make so.
-  const Started library;
-  const PString name = PString::From("Output Device");
-  const Handle nothing = AllocateHandle(0);
-  CHECK(WriteSoundPreference("odev"_cc, &name, nothing) == Error::kNone);
-  ReleaseHandle(nothing);
 }
 
 TEST_CASE_FIXTURE(Started, "a resource plays to its end on a channel of its own") {
