@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
 
 #include "harness/test.h"
 #include "hvml/library.h"
@@ -56,6 +57,35 @@ class TestThread : Pinned {
   std::function<void()> body_;
   HANDLE thread_;
   DWORD id_;
+};
+
+/// This program again, as a second process that runs one test, which is marked `doctest::skip()` so that it runs
+/// only so: `ChildProgram reader("reader -m -nv -ns -tc=scrap-reader")`.
+class ChildProgram : Pinned {
+ public:
+  explicit ChildProgram(std::string commandLine) {
+    char program[MAX_PATH];
+    GetModuleFileNameA(nullptr, program, sizeof program);
+    STARTUPINFOA startup = {.cb = sizeof startup};
+    REQUIRE(
+        CreateProcessA(program, commandLine.data(), nullptr, nullptr, false, 0, nullptr, nullptr, &startup, &process_));
+  }
+  ~ChildProgram() {
+    CloseHandle(process_.hThread);
+    CloseHandle(process_.hProcess);
+  }
+
+  bool Running() const { return WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
+  /// STILL_ACTIVE if it has not ended in good time.
+  DWORD ExitCode() const {
+    DWORD outcome = STILL_ACTIVE;
+    if (WaitForSingleObject(process_.hProcess, kPatienceMilliseconds) == WAIT_OBJECT_0)
+      GetExitCodeProcess(process_.hProcess, &outcome);
+    return outcome;
+  }
+
+ private:
+  PROCESS_INFORMATION process_ = {};
 };
 
 }  // namespace hvml

@@ -52,15 +52,9 @@ struct Framed : Started {
 
 /// Runs one of the skipped cases below in a second process, with a document on its command line.
 DWORD RunAgain(const std::string& testCase, const TempFile& document) {
-  std::string commandLine = "again -m -nv -ns -tc=" + testCase + " " + document.path;
-  STARTUPINFOA startup = {.cb = sizeof startup};
-  PROCESS_INFORMATION process;
-  REQUIRE(CreateProcessA(ProgramPath().c_str(), commandLine.data(), 0, 0, false, 0, 0, 0, &startup, &process));
-  DWORD outcome = STILL_ACTIVE;
-  PumpUntil([&] { return GetExitCodeProcess(process.hProcess, &outcome) && outcome != STILL_ACTIVE; });
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  return outcome;
+  const ChildProgram again("again -m -nv -ns -tc=" + testCase + " " + document.path);
+  PumpUntil([&] { return !again.Running(); });
+  return again.ExitCode();
 }
 
 TEST_CASE_FIXTURE(Started, "second-start" * doctest::skip()) { CHECK(MakeFrame() == 0); }

@@ -71,22 +71,10 @@ TEST_CASE_FIXTURE(Started, "preferences-writer" * doctest::skip()) {
 
 TEST_CASE_FIXTURE(WithoutPreferences, "a program reads the whole file while another rewrites it") {
   REQUIRE(Store("cspd"_cc, 7) == Error::kNone);
-  char program[MAX_PATH];
-  GetModuleFileNameA(nullptr, program, sizeof program);
-  char commandLine[] = "writer -m -nv --no-skip -tc=preferences-writer";
-  STARTUPINFOA startup = {.cb = sizeof startup};
-  PROCESS_INFORMATION writer;
-  REQUIRE(CreateProcessA(program, commandLine, nullptr, nullptr, false, 0, nullptr, nullptr, &startup, &writer));
-
+  const ChildProgram writer("writer -m -nv -ns -tc=preferences-writer");
   int reads = 0, misses = 0;
-  DWORD outcome = STILL_ACTIVE;
-  while (GetExitCodeProcess(writer.hProcess, &outcome) && outcome == STILL_ACTIVE) {
-    misses += Load("cspd"_cc) != 7;
-    ++reads;
-  }
-  CloseHandle(writer.hThread);
-  CloseHandle(writer.hProcess);
-  CHECK(outcome == 0);
+  for (; writer.Running(); ++reads) misses += Load("cspd"_cc) != 7;
+  CHECK(writer.ExitCode() == 0);
   CHECK(Load("peer"_cc) > 10);
   // Each read comes between two writes, or waits for one to end.
   CHECK(reads > 10);

@@ -20,17 +20,7 @@ TEST_CASE_FIXTURE(Started, "the scrap holds one type at a time, which a second p
   REQUIRE(PutScrapData(3, kTextScrap, "abc") == Error::kNone);
   CHECK(ScrapOf(kStyleScrap) == "");
 
-  char program[MAX_PATH];
-  GetModuleFileNameA(nullptr, program, sizeof program);
-  char commandLine[] = "reader -m -nv -ns -tc=scrap-reader";
-  STARTUPINFOA startup = {.cb = sizeof startup};
-  PROCESS_INFORMATION reader;
-  REQUIRE(CreateProcessA(program, commandLine, nullptr, nullptr, false, 0, nullptr, nullptr, &startup, &reader));
-  DWORD outcome = STILL_ACTIVE;
-  Eventually([&] { return GetExitCodeProcess(reader.hProcess, &outcome) && outcome != STILL_ACTIVE; });
-  CloseHandle(reader.hThread);
-  CloseHandle(reader.hProcess);
-  CHECK(outcome == 0);
+  CHECK(ChildProgram("reader -m -nv -ns -tc=scrap-reader").ExitCode() == 0);
 }
 
 TEST_CASE_FIXTURE(Started, "a put that cannot open the clipboard fails and stores nothing") {
