@@ -67,7 +67,8 @@ void Schedule(TimedCallback& callback) {
   const std::optional<int64_t> distance = callback.DistanceToTarget(now, rate);
   if (!distance) return;
 
-  const int64_t wait = math::Mul64Ratio(*distance, rate > 0 ? kFixedOne : -kFixedOne, rate);
+  const int64_t wait =
+      math::Mul64Ratio(*distance, rate > 0 ? kFixedOne : -kFixedOne, rate) + media::TimeBaseHoldLeft(callback.base);
   const int64_t milliseconds =
       media::RescaleWideTime(wait, now.scale, kMicrosecondsPerSecond) / kMicrosecondsPerMillisecond;
   callback.plan = milliseconds > kLongestWaitMilliseconds ? Plan::kLookAgainOnTimer : Plan::kFireOnTimer;

@@ -104,6 +104,8 @@ struct Handler : DerivedStorage {
   int32_t rangeEnd = 0;
 
   std::atomic<Fixed> speed = 0;  ///< The magnitude of the movie's rate.
+  /// The armed start is that of a movie prepared from rest, whose clock has not yet waited for the sound.
+  std::atomic<bool> armedFromRest = false;
   bool forward = true;
   uint32_t hints = 0;
   Preload preload = Preload::kNone;

@@ -162,6 +162,7 @@ Error FlushPlayback(Handler& sound) {
     if (sound.prerollEnd) FinishReadsBefore(sound, sound.AlongPlay(*sound.prerollEnd));
     if (sound.prerollStart && sound.startCallback && sound.speed == 0) {
       ArmNextRun(sound);
+      sound.armedFromRest = true;
     } else {
       PrimeChannel(sound, 1);
     }

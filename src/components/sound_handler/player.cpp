@@ -3,7 +3,10 @@
 #include "components/sound_handler/channel.h"
 #include "components/sound_handler/chunk_buffers.h"
 #include "components/sound_handler/sample_table.h"
+#include "hvml/clocks.h"
 #include "media/time/rescale.h"
+#include "media/time/time_bases.h"
+#include "sound/mixer/output_clock.h"
 
 namespace hvml::sound_handler {
 namespace {
@@ -132,21 +135,39 @@ TimeRecord ClockTimeOf(const Handler& sound, PlayTime time, Fixed rate) {
   return record;
 }
 
-std::optional<Claim> ClaimArmedRun(Handler& sound, Fixed rate) {
+/// Also whether it is the start of a movie prepared from rest.
+std::optional<Claim> ClaimArmedRun(Handler& sound, Fixed rate, bool* starting) {
   RunQueue& queue = sound.queue;
   Guard guard(queue.lock);
+  *starting = sound.armedFromRest.exchange(false);
   if (!std::exchange(queue.armedAt, std::nullopt) || rate == 0) return std::nullopt;
   sound.speed = math::WithSign(math::Magnitude(rate), false);
   return ClaimNextRun(queue);
+}
+
+/// A movie that starts on the channel's clock would otherwise begin before its first sound can be heard, which would
+/// then be cut by what it had missed. So the movie waits for it, on the same frame.
+void WaitForFirstSound(const Handler& sound, const TimeRecord& start) {
+  TimeRecord heard = {};
+  if (Failed(GetChannelInfo(sound.channel, sound::kSoundInfoUnheard, &heard)) || heard.scale <= 0) return;
+  TimeRecord now = {};
+  if (Failed(ClockReadTime(sound.clock, &now))) return;
+  AddTimeValues.KeepingError(&now, &heard);
+  SubtractTimeValues.KeepingError(&now, &start);
+  media::DelayTimeBase(sound.timeBase, &now);
 }
 
 void ArmedTimeHasCome(TimeCallback callback, Word handler) {
   Handler& sound = *FromWords<Handler*>(handler);
   const TimeBase base = GetTimeCallbackTimeBase.KeepingError(callback);
   const Fixed rate = GetTimeBaseEffectiveRate.KeepingError(base);
-  std::optional<Claim> claim = ClaimArmedRun(sound, rate);
+  bool starting = false;
+  std::optional<Claim> claim = ClaimArmedRun(sound, rate, &starting);
   if (!claim) return;
-  if (CanScheduleStarts(sound)) return HandOver(sound, *claim, ClockTimeOf(sound, claim->run.start, rate));
+  if (CanScheduleStarts(sound)) {
+    if (starting) WaitForFirstSound(sound, ClockTimeOf(sound, claim->run.start, rate));
+    return HandOver(sound, *claim, ClockTimeOf(sound, claim->run.start, rate));
+  }
 
   SkipFramesBefore(sound, claim->run, sound.AlongPlay(ReadTimeBaseTime.KeepingError(base, sound.movieScale, nullptr)));
   HandOver(sound, *claim);
@@ -190,6 +211,7 @@ void SetArmedTime(RunQueue& queue, std::optional<PlayTime> time) {
 }
 
 void Disarm(Handler& sound) {
+  sound.armedFromRest = false;
   SetArmedTime(sound.queue, std::nullopt);
   if (sound.startCallback) CancelTimeCallback.KeepingError(sound.startCallback);
 }

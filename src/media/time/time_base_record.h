@@ -1,6 +1,8 @@
 // What is behind a time base and a callback, for the code of this folder. All of it is guarded by the time lock.
 #pragma once
 
+#include <optional>
+
 #include <vector>
 
 #include "hvml/clocks.h"
@@ -46,6 +48,8 @@ struct TimeBaseRecord {
   int64_t startTime = INT64_MIN;
   int64_t stopTime = INT64_MAX;
   uint16_t flags = 0;
+  /// Until the master reaches this time, the base stays at `currentTime`: a start that waits for its sound.
+  std::optional<int64_t> holdUntil;
 
   // The master is a base, or a clock, or missing.
   TimeBase masterBase = nullptr;

@@ -25,6 +25,7 @@ bool ReadMaster(TimeBaseRecord& base) {
 
 /// Makes the master's time as last read stand for `time`.
 void Anchor(TimeBaseRecord& base, int64_t time) {
+  base.holdUntil.reset();
   base.currentTime = time;
   base.offset = WrappingSubtract(time, math::Mul64ByFixed(base.masterTime, base.rate));
 }
@@ -120,7 +121,8 @@ void SetBound(TimeBase base, int64_t TimeBaseRecord::*bound, const TimeRecord* t
 TimeBaseStatus UpdateTimeBaseTime(TimeBaseRecord& base, TimeRecord* unpinned) {
   const bool driven = ReadMaster(base);
   const bool loops = base.flags & (kTimeBaseLoops | kTimeBaseBounces);
-  if (driven) {
+  if (driven && base.holdUntil && base.masterTime >= *base.holdUntil) base.holdUntil.reset();
+  if (driven && !base.holdUntil) {
     base.currentTime = WrappingAdd(math::Mul64ByFixed(base.masterTime, base.rate), base.offset);
     if (loops) Loop(base);
   }
@@ -187,6 +189,26 @@ void SetTimeBaseRate(TimeBase base, Fixed rate) {
   base->rate = rate;
   Anchor(*base, base->currentTime);
   NotifyRateChange(*base);
+}
+
+void DelayTimeBase(TimeBase base, const TimeRecord* delay) {
+  if (!base || !delay || delay->value <= 0 || delay->scale <= 0) return;
+  TimeChange change;
+  if (!ReadMaster(*base)) return;
+  UpdateTimeBaseTime(*base);
+  const int64_t until = WrappingAdd(base->masterTime, RescaleWideTime(delay->value, delay->scale, base->scale));
+  base->offset = WrappingSubtract(base->currentTime, math::Mul64ByFixed(until, base->rate));
+  base->holdUntil = until;
+  // Nothing has jumped, but whatever waits for a time of the base is due later.
+  NotifyRateChange(*base);
+}
+
+int64_t TimeBaseHoldLeft(TimeBase base) {
+  TimeLock lock;
+  for (; base; base = base->masterBase) {
+    if (base->holdUntil) return std::max<int64_t>(WrappingSubtract(*base->holdUntil, base->masterTime), 0);
+  }
+  return 0;
 }
 
 Fixed GetTimeBaseEffectiveRate(TimeBase base) {

@@ -24,6 +24,11 @@ void SetTimeBaseStopTime(TimeBase base, const TimeRecord* time);
 
 Fixed GetTimeBaseRate(TimeBase base);
 void SetTimeBaseRate(TimeBase base, Fixed rate);
+/// The base runs on from its present time only once its master has gone on by `delay`: a start that waits for its sound
+/// to be heard. It announces no jump, though callbacks are planned afresh.
+void DelayTimeBase(TimeBase base, const TimeRecord* delay);
+/// How much longer, in the base's own scale, the base or a master of it waits so.
+int64_t TimeBaseHoldLeft(TimeBase base);
 Fixed GetTimeBaseEffectiveRate(TimeBase base);
 uint16_t GetTimeBaseFlags(TimeBase base);
 void SetTimeBaseFlags(TimeBase base, uint16_t flags);

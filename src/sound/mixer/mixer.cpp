@@ -143,6 +143,14 @@ Error Mixer::ScheduleStart(MixerSource& input, const SoundDataDescriptor& data, 
   return Error::kNone;
 }
 
+/// How long a sound that starts now waits behind what the mixer and the device still hold: the rest of a block that
+/// only keeps the clock running is taken back when it starts.
+TimeRecord Mixer::WaitBeforeHeard() const {
+  const bool padding = !pulling_ && output_.flags & kSoundClockPadding;
+  const int64_t held = pulling_ || padding ? 0 : output_.frameCount;
+  return {held + UnheardFrames(), static_cast<TimeScale>(HertzOf(format_.sampleRate)), nullptr};
+}
+
 /// What the device has been given and has yet to play.
 int64_t Mixer::UnheardFrames() const {
   if (!unheard_) return 0;
@@ -188,6 +196,7 @@ Error Mixer::QueryInfo(SoundSourceId id, FourCc selector, void* value) {
       *static_cast<ComponentInstance*>(value) = input.clock;
       return input.clock == ComponentId::kNone ? Error::kNoSuchHandler : Error::kNone;
     case kSoundInfoVolume: *static_cast<uint32_t*>(value) = input.volume.ToWord(); return Error::kNone;
+    case kSoundInfoUnheard: *static_cast<TimeRecord*>(value) = WaitBeforeHeard(); return Error::kNone;
     default: return hvml::QueryInfo(input.Head(), id, selector, value);
   }
 }

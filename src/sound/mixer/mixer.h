@@ -37,6 +37,7 @@ class Mixer : Pinned {
   Error ScheduleStart(MixerSource& input, const SoundDataDescriptor& data, int16_t sampleSize);
   void TakeBackPadding();
   int64_t UnheardFrames() const;
+  TimeRecord WaitBeforeHeard() const;
   Error Stop(MixerSource& input);
   void Interrupt(MixerSource& input);
   Error ChangeRate(SoundRate rate);

@@ -9,6 +9,7 @@ namespace hvml::sound {
 inline constexpr uint32_t kSoundClockPadding = 1u << 24;
 
 /// Given by the library's own output devices to their mixers: how long what the device holds will still take to play.
+/// Asked of a mixer's source, it answers as a TimeRecord how long a sound that starts now will wait to be heard.
 inline constexpr FourCc kSoundInfoUnheard = "unhd"_cc;
 
 struct UnheardSound {
