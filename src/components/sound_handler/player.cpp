@@ -76,11 +76,16 @@ bool CanScheduleStarts(const Handler& sound) {
   return sound.managerVersion > kLastManagerWithoutScheduling && sound.clock != ComponentId::kNone;
 }
 
+/// Whether a run is started at a time of the channel's clock, which also drives the movie.
+bool StartsOnChannelClock(const Handler& sound) {
+  return CanScheduleStarts(sound) && GetTimeBaseMasterClock.KeepingError(sound.timeBase) == sound.clock;
+}
+
 void HandOver(Handler& sound, const Claim& claim, std::optional<TimeRecord> startTime = {}) {
   ScheduledSoundHeader header = SoundHeaderFor(claim.run);
   SetPitch(header.extended, Scaled(claim.run.editRate, sound.speed));
 
-  if (CanScheduleStarts(sound) && GetTimeBaseMasterClock.KeepingError(sound.timeBase) == sound.clock) {
+  if (StartsOnChannelClock(sound)) {
     header.flags = kScheduledSoundCallsBack | (startTime ? kScheduledSoundHasStart : 0);
     header.callbackParam2 = claim.ticket;
     header.startTime = startTime.value_or(TimeRecord{});
@@ -146,13 +151,16 @@ std::optional<Claim> ClaimArmedRun(Handler& sound, Fixed rate, bool* starting) {
 }
 
 /// A movie that starts on the channel's clock would otherwise begin before its first sound can be heard, which would
-/// then be cut by what it had missed. So the movie waits for it, on the same frame.
+/// then be cut by what it had missed. So the movie waits for it, on the same frame. The wait also covers the time that
+/// the buffer takes to reach the mixer, which keeps the clock running meanwhile: a start that came late would be cut.
 void WaitForFirstSound(const Handler& sound, const TimeRecord& start) {
+  constexpr TimeRecord kHandOverTime = {10, 1000};
   TimeRecord heard = {};
   if (Failed(GetChannelInfo(sound.channel, sound::kSoundInfoUnheard, &heard)) || heard.scale <= 0) return;
   TimeRecord now = {};
   if (Failed(ClockReadTime(sound.clock, &now))) return;
   AddTimeValues.KeepingError(&now, &heard);
+  AddTimeValues.KeepingError(&now, &kHandOverTime);
   SubtractTimeValues.KeepingError(&now, &start);
   media::DelayTimeBase(sound.timeBase, &now);
 }
@@ -165,7 +173,7 @@ void ArmedTimeHasCome(TimeCallback callback, Word handler) {
   std::optional<Claim> claim = ClaimArmedRun(sound, rate, &starting);
   if (!claim) return;
   if (CanScheduleStarts(sound)) {
-    if (starting) WaitForFirstSound(sound, ClockTimeOf(sound, claim->run.start, rate));
+    if (starting && StartsOnChannelClock(sound)) WaitForFirstSound(sound, ClockTimeOf(sound, claim->run.start, rate));
     return HandOver(sound, *claim, ClockTimeOf(sound, claim->run.start, rate));
   }
 

@@ -282,14 +282,26 @@ void NotifyRateChange(TimeBaseRecord& base) {
   for (const TimeBase slave : base.slaves) NotifyRateChange(*slave);
 }
 
+namespace {
+
+void TellTimeChanged(TimeBaseRecord& base, bool waitsForJump) {
+  ForEachWishing(base, kWantsTimeChanges, [=](const Callback& c) {
+    if ((c.Kind() == kCallbackAtTimeJump) == waitsForJump) ClockTimeChanged(c.clock, c.clockRecord);
+  });
+}
+
+}  // namespace
+
 void NotifyTimeJump(TimeBaseRecord& base) {
   // Those that wait for a jump go first, so that they run before any that the jump makes due.
-  for (const bool waitsForJump : {true, false}) {
-    ForEachWishing(base, kWantsTimeChanges, [=](const Callback& c) {
-      if ((c.Kind() == kCallbackAtTimeJump) == waitsForJump) ClockTimeChanged(c.clock, c.clockRecord);
-    });
-  }
+  TellTimeChanged(base, true);
+  TellTimeChanged(base, false);
   for (const TimeBase slave : base.slaves) NotifyTimeJump(*slave);
+}
+
+void NotifyTimingChange(TimeBaseRecord& base) {
+  TellTimeChanged(base, false);
+  for (const TimeBase slave : base.slaves) NotifyTimingChange(*slave);
 }
 
 void NotifyBoundsChange(TimeBaseRecord& base, bool startChanged, bool stopChanged) {

@@ -52,6 +52,7 @@ void AdoptScale(TimeBaseRecord& base, TimeScale scale) {
   for (int64_t* time : {&base.masterTime, &base.offset, &base.currentTime, &base.startTime, &base.stopTime}) {
     *time = RescaleWideTime(*time, base.scale, scale);
   }
+  if (base.holdUntil) base.holdUntil = RescaleWideTime(*base.holdUntil, base.scale, scale);
   base.scale = scale;
   for (const TimeBase slave : base.slaves) AdoptScale(*slave, scale);
 }
@@ -60,6 +61,8 @@ void RestartFromMaster(TimeBaseRecord& base, const TimeRecord* slaveZero) {
   TimeRecord now = {0, base.Root().scale};
   if (base.clock != ComponentId::kNone) ClockReadTime(base.clock, &now);
   AdoptScale(base, now.scale);
+  // A hold waits for a time of the master that it had.
+  base.holdUntil.reset();
 
   const TimeRecord zero = slaveZero ? *slaveZero : TimeRecord{};
   const int64_t zeroTime = zero.scale != 0 ? RescaleWideTime(zero.value, zero.scale, base.scale) : zero.value;

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <optional>
-
 #include <vector>
 
 #include "hvml/clocks.h"
@@ -70,9 +69,13 @@ namespace media {
 /// Reads the master and works out the base's current time, looping or pinning it.
 TimeBaseStatus UpdateTimeBaseTime(TimeBaseRecord& base, TimeRecord* unpinned = nullptr);
 
-// These tell the clock of a change on behalf of each marked callback that wishes it; the first two, of slaves as well.
+// These tell the clock of a change on behalf of each marked callback that wishes it; the first three, of slaves as
+// well.
 void NotifyRateChange(TimeBaseRecord& base);
 void NotifyTimeJump(TimeBaseRecord& base);
+/// The base reaches its times later than it did, though neither its time nor its rate changed: those that wait for a
+/// time are planned afresh, and no callback for a rate or a jump fires.
+void NotifyTimingChange(TimeBaseRecord& base);
 void NotifyBoundsChange(TimeBaseRecord& base, bool startChanged, bool stopChanged);
 
 /// Takes the callbacks of a base and its slaves from their clock, before they lose it.

@@ -199,8 +199,7 @@ void DelayTimeBase(TimeBase base, const TimeRecord* delay) {
   const int64_t until = WrappingAdd(base->masterTime, RescaleWideTime(delay->value, delay->scale, base->scale));
   base->offset = WrappingSubtract(base->currentTime, math::Mul64ByFixed(until, base->rate));
   base->holdUntil = until;
-  // Nothing has jumped, but whatever waits for a time of the base is due later.
-  NotifyRateChange(*base);
+  NotifyTimingChange(*base);
 }
 
 int64_t TimeBaseHoldLeft(TimeBase base) {
