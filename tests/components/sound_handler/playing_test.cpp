@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "components/sound_handler/fixture.h"
 #include "harness/temp_files.h"
 #include "harness/worlds.h"
@@ -260,41 +262,60 @@ TEST_CASE_FIXTURE(MoviesStarted, "on the channel's clock each frame is drawn wit
 TEST_CASE_FIXTURE(MoviesStarted, "on the channel's clock a movie whose first turn comes late is heard from its start") {
   SoundCapture capture{kSampleRate << 16, kStepFrames};
   capture.MakeDefault();
-  const Movie movie = NewEmptyMovie(kNewMovieActive);
-  const Track track = AddRampMedia(movie, 1200);
-  Insert(track, 0, 1200);
+  uint32_t unheardMilliseconds = 0;
+  SUBCASE("on a device that holds nothing back") {}
+  // The movie then waits on its first frame until its first sound can be heard.
+  SUBCASE("on a device that still holds what it took last") { unheardMilliseconds = 20; }
+  capture.HoldUnheard(unheardMilliseconds);
+  TestWorld world(PixelFormat::kArgb, kNumberedBox);
+  constexpr TimeValue kDuration = 30 * kFrameDuration;
+  const NumberedMovie movie({.count = 30});
+  Insert(AddRampMedia(movie, kDuration), 0, kDuration);
+  movie.DrawInto(world.port);
   ComponentInstance clock = ComponentId::kNone;
-  Must(media_handler::GetSoundClock(GetMediaHandler(GetTrackMedia(track)), &clock));
+  Must(media_handler::GetSoundClock(movie.HandlerAt(2), &clock));
   REQUIRE(GetTimeBaseMasterClock(AttachMovieTimeCallbacks(movie)) == clock);
 
   capture.Pull(kStepFrames);
-  StartMovie(movie);
-  // Pulled as a device would be, in step with the clock: the start is the timer's to make.
+  // Prepared at rest for the rate it will play at, and only then set going.
+  Must(PrerollMovie(movie, 0, kFixedOne));
+  SetMovieRate(movie, kFixedOne);
+
+  // Pulled as a device would be, in real time and at most a block ahead: the start is the timer's to make.
   Samples heard;
   int64_t pulled = 0;
+  // The movie's time when the block that begins its sound was taken.
+  std::optional<TimeValue> whenFirstGiven;
+  const DWORD began = GetTickCount();
   const auto hearFor = [&](DWORD milliseconds, bool served) {
     for (const DWORD start = GetTickCount(); GetTickCount() - start < milliseconds; Sleep(2)) {
-      if (served) MovieServiceTask(movie, 0);
-      for (; pulled <= int64_t{GetMovieTime(movie, nullptr)} * kFramesPerUnit; pulled += kStepFrames) {
+      if (served) movie.Serve();
+      for (; pulled <= int64_t{GetTickCount() - began} * kSampleRate / 1000; pulled += kStepFrames) {
+        const TimeValue time = GetMovieTime(movie, nullptr);
         const Samples block = capture.Pull(kStepFrames);
+        if (!whenFirstGiven && std::ranges::any_of(block, [](int16_t sample) { return sample != 0; }))
+          whenFirstGiven = time;
         heard.insert(heard.end(), block.begin(), block.end());
       }
     }
   };
   hearFor(150, false);
   hearFor(300, true);
-  DisposeMovie(movie);
+  const int drawn = FrameNumberIn(world);
+  const TimeValue reached = GetMovieTime(movie, nullptr);
 
   const Samples left = SideOf(heard, 0);
   const auto first = std::ranges::find_if(left, [](int16_t sample) { return sample != 0; });
-  // The timer may start it a little late, but then it goes on unbroken past the first turn, some 90 units in.
+  // The timer may start it a little late, but none of it is lost, and it goes on unbroken past the first turn.
   REQUIRE(first != left.end());
-  CHECK(*first <= RampAt(kStepFrames));
-  constexpr int32_t kHeard = 240 * kFramesPerUnit;
+  constexpr int32_t kHeard = 200 * kFramesPerUnit;
   REQUIRE(left.end() - first >= kHeard);
-  Samples wanted(kHeard);
-  std::iota(wanted.begin(), wanted.end(), *first);
-  CheckSound(Samples(first, first + kHeard), wanted);
+  CheckSound(Samples(first, first + kHeard), Ramp(0, 200));
+  CHECK(std::abs(drawn - reached / kFrameDuration) <= 1);
+
+  // Until then the movie stays on its first frame.
+  REQUIRE(whenFirstGiven);
+  CHECK(*whenFirstGiven < kFrameDuration);
 }
 
 /// Stands in for a component that places sound in space: it passes every other call on to its source, and keeps the
