@@ -15,6 +15,7 @@
 #include "harness/temp_files.h"
 #include "hvml/bit_transfer.h"
 #include "hvml/movie_controller.h"
+#include "hvml/movie_pictures.h"
 #include "hvml/patterns.h"
 #include "hvml/pictures.h"
 #include "hvml/resources.h"
@@ -332,6 +333,13 @@ void Play(const TempFile& file, Damage& choices, const TestWorld& screen) {
   }
   SetMovieRate(movie, -kFixedOne);
   MovieServiceTask(movie, 0);
+  // Drawn again, scaled, and into a picture.
+  const Rect boxes[] = {RectOfSize(160, 100), RectOfSize(7, 3), {-20, -30, 40, 50}};
+  SetMovieBox(movie, &boxes[choices.Below(std::size(boxes))]);
+  MovieServiceTask(movie, 0);
+  if (const PictureHandle picture = GetMoviePicture(movie, choices.Below(std::max(duration, 1)))) {
+    DisposePictureHandle(picture);
+  }
   if (controlled) {
     movie_controller::Draw(controller, screen.port);
     DisposeMovieController(controller);
