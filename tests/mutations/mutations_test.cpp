@@ -35,22 +35,6 @@ struct Original {
 
 // What a case is given to work with.
 
-Bytes WrittenMovie(const TempFile& file, auto addTracks) {
-  FileRefNum fork = 0;
-  Movie movie = nullptr;
-  Must(CreateMovieFile(&file.spec, 0, 0, kCreateDeletingExisting | kCreateWithoutResourceFork, &fork, &movie));
-  addTracks(movie);
-  int32_t dataAtomSize = 0;
-  Must(GetOpenMovieFileSize(fork, &dataAtomSize));
-  dataAtomSize = ByteSwapped(dataAtomSize);
-  Must(WriteOpenMovieFile(fork, sizeof dataAtomSize, &dataAtomSize, 0, nullptr));
-  int16_t place = kMovieInDataFork;
-  Must(AddMovieResource(movie, fork, &place, nullptr));
-  DisposeMovie(movie);
-  Must(CloseMovieFile(fork));
-  return file.Read();
-}
-
 /// A track of samples that all have one description and go into the movie's file.
 Track AddStoredTrack(Movie movie, FourCc type, const std::vector<Bytes>& samples, Handle description) {
   OwnedHandle reference;
@@ -192,7 +176,12 @@ std::vector<Original> Originals(const TempFolder& folder) {
   std::vector<Original> originals;
   const TempFile file = folder.File("original.mov");
   const auto movie = [&](const char* name, auto addTracks) {
-    originals.push_back({Kind::kMovie, name, WrittenMovie(file, addTracks)});
+    FileRefNum fork = 0;
+    Movie movie = nullptr;
+    Must(CreateMovieFile(&file.spec, 0, 0, kCreateDeletingExisting | kCreateWithoutResourceFork, &fork, &movie));
+    addTracks(movie);
+    FinishMovieFile(fork, movie);
+    originals.push_back({Kind::kMovie, name, file.Read()});
   };
   struct Video {
     const char* name;
