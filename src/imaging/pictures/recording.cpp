@@ -13,6 +13,9 @@ namespace hvml::imaging {
 namespace {
 
 constexpr int32_t kGrowthBytes = 512;
+/// Beyond the usual step, a large picture is given room in proportion to its size, so that recording n bytes costs a
+/// few resizes rather than one copy of the picture for every step.
+constexpr int32_t kGrowthFraction = 4;
 
 /// Leaves the picture.
 void ReleaseRecordState(PictureRecordState** state) {
@@ -130,8 +133,13 @@ void DefaultPutPictureData(const void* source, int16_t count) {
 
   const int64_t size = int64_t{state->size} + count;
   if (size >= state->allocatedSize) {
-    if (Failed(Report(TryResizeHandle(state->picture, size + kGrowthBytes)))) return CutShort(*state);
-    state->allocatedSize = static_cast<int32_t>(size + kGrowthBytes);
+    const int64_t room = std::min<int64_t>(size + std::max<int64_t>(kGrowthBytes, size / kGrowthFraction), INT32_MAX);
+    if (size >= room) {
+      Report(Error::kOutOfMemory);
+      return CutShort(*state);
+    }
+    if (Failed(Report(TryResizeHandle(state->picture, static_cast<int32_t>(room))))) return CutShort(*state);
+    state->allocatedSize = static_cast<int32_t>(room);
   }
   std::memcpy(Handle(state->picture).Data() + state->size, source, count);
   state->size = static_cast<int32_t>(size);

@@ -129,6 +129,28 @@ TEST_CASE_FIXTURE(ClassicPort, "a picture that cannot grow is cut to its record,
   CHECK(GetImagingError() == Error::kNone);
 }
 
+TEST_CASE_FIXTURE(ClassicPort, "a large recording keeps every byte, and grows its picture in a few steps") {
+  constexpr int kPieces = 300;
+  constexpr int16_t kPieceBytes = 32000;
+  const PictureHandle picture = StartPictureV1(&kFrame);
+  const int32_t start = imaging::CurrentRecording()->size;
+  int growths = 0;
+  for (int piece = 0; piece < kPieces; ++piece) {
+    const Bytes bytes(kPieceBytes, static_cast<uint8_t>(piece));
+    const int32_t room = imaging::CurrentRecording()->allocatedSize;
+    DefaultPutPictureData(bytes.data(), kPieceBytes);
+    growths += imaging::CurrentRecording()->allocatedSize != room;
+  }
+  CHECK(growths < 30);
+  const Bytes recorded = Finished(picture);
+  REQUIRE(std::ssize(recorded) == start + kPieces * kPieceBytes + 1);
+  for (const int piece : {0, 1, 150, kPieces - 1}) {
+    CAPTURE(piece);
+    CHECK(recorded[start + piece * kPieceBytes] == static_cast<uint8_t>(piece));
+    CHECK(recorded[start + (piece + 1) * kPieceBytes - 1] == static_cast<uint8_t>(piece));
+  }
+}
+
 TEST_CASE_FIXTURE(ClassicPort, "a host's put routine gets every byte behind the picture's record") {
   static Bytes streamed;
   DrawingRoutineTable routines;
