@@ -90,11 +90,21 @@ function(hvml_library_benchmarks name)
   endif()
 endfunction()
 
-# hvml_fuzzer(NAME SOURCE...): a libFuzzer target over kernels.
+# hvml_fuzzer(NAME SOURCE...): a libFuzzer target over kernels, which starts from the inputs in fuzz/corpus/NAME. The
+# native test build makes it the test kernel_fuzz_NAME instead, which replays those inputs.
 function(hvml_fuzzer name)
-  hvml_program(fuzz_${name} ${ARGN})
-  target_link_libraries(fuzz_${name} PRIVATE hvml_code)
-  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  set(corpus ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
+  if(HVML_PROGRAMS STREQUAL "fuzz")
+    hvml_program(fuzz_${name} ${ARGN})
+    target_link_libraries(fuzz_${name} PRIVATE hvml_code)
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  elseif(NOT WIN32)
+    hvml_program(test_kernel_fuzz_${name} ${ARGN} ${PROJECT_SOURCE_DIR}/fuzz/replay.cpp)
+    target_include_directories(test_kernel_fuzz_${name} SYSTEM PRIVATE ${HVML_FUZZER_HEADERS})
+    target_link_libraries(test_kernel_fuzz_${name} PRIVATE hvml_code)
+    add_test(NAME kernel_fuzz_${name} COMMAND test_kernel_fuzz_${name} ${corpus})
+    set_tests_properties(kernel_fuzz_${name} PROPERTIES TIMEOUT 300)
+  endif()
 endfunction()
 
 # Makes a library or program a whole HVML module: all of the code, the exports and the resource file.

@@ -20,7 +20,7 @@ void Check(const Buffer<uint8_t>& description, size_t dataSize) {
   Require(description.size() >= sizeof(ImageDescription));
   const auto& header = *reinterpret_cast<const ImageDescription*>(description.data());
   Require(static_cast<size_t>(header.descriptionSize) == description.size());
-  Require(header.dataSize >= 0 && static_cast<size_t>(header.dataSize) == dataSize);
+  Require(header.dataSize == dataSize);
 }
 
 void Check(const ImageBytes& image) { Check(image.description, image.data.size()); }
