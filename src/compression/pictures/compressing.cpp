@@ -15,6 +15,7 @@
 #include "imaging/globals.h"
 #include "imaging/pictures/format.h"
 #include "imaging/ports/current_port.h"
+#include "support/byte_order.h"
 #include "support/byte_reader.h"
 #include "support/byte_writer.h"
 #include "support/geometry.h"
@@ -112,9 +113,22 @@ Result<int16_t> DepthToRecompress(const CompressedImage& image, uint16_t formatC
   return nearest;
 }
 
-/// The coordinates in which a picture draws.
-PictureParameters ParametersOf(PictureHandle picture) {
-  ByteReader reader(BytesOf(picture).subspan(sizeof(PictureRecord)));
+/// The size, the frame and the extended header that may follow them.
+constexpr size_t kPictureStartBytes = 40;
+/// Of the start of a picture, those that compression writes: the size, the frame, the version and the resolutions.
+constexpr size_t kNewPictureStartBytes = 30;
+
+/// The picture to compress, in memory or in a file, and what its first bytes tell of it.
+struct SourcePicture {
+  PictureHandle picture;
+  int16_t file;
+  Rect frame;
+  PictureParameters parameters;
+};
+
+/// The coordinates in which a picture draws. The extended header counts only when it is there whole.
+PictureParameters ParametersOf(ByteView start, const Rect& frame) {
+  ByteReader reader(start.subspan(sizeof(PictureRecord)));
   const bool hasHeader = reader.U16() == imaging::kOpVersion && reader.I16() >= kFirstVersionWithHeader &&
                          reader.U16() == imaging::kOpHeader;
   if (hasHeader && reader.I16() == kExtendedPictureHeader) {
@@ -124,20 +138,38 @@ PictureParameters ParametersOf(PictureHandle picture) {
     const Rect sourceRect = reader.Rect();
     if (reader.Ok() && !sourceRect.IsEmpty()) return {sourceRect, horizontal, vertical};
   }
-  return {(*picture)->Frame(), kScreenResolution, kScreenResolution};
+  return {frame, kScreenResolution, kScreenResolution};
 }
 
-/// A colour port records at the screen's resolution, whatever it is asked for.
-void RestoreFrameAndResolution(PictureHandle picture, const Rect& frame, const PictureParameters& parameters) {
-  ByteWriter writer(BytesOf(picture).subspan(sizeof(PictureRecord::storedSize)));
-  writer.Rect(frame);
+/// A picture of a file is only looked at here: it is played as it is read.
+Result<SourcePicture> Examine(PictureHandle picture, int16_t file) {
+  uint8_t bytes[kPictureStartBytes];
+  ByteView start;
+  if (picture) {
+    start = BytesOf(picture);
+    if (start.size() < sizeof(PictureRecord)) return Error::kBadParameter;
+  } else {
+    start = TRY(ReadPictureFileStart(file, bytes));
+  }
+  ByteReader reader(start.subspan(sizeof(PictureRecord::storedSize)));
+  const Rect frame = reader.Rect();
+  if (frame.IsEmpty()) return Error::kBadParameter;
+  return SourcePicture{picture, picture ? kNoPictureFile : file, frame, ParametersOf(start, frame)};
+}
+
+/// A colour port records at the screen's resolution, whatever it is asked for, so the start of the new picture is
+/// written again once it is whole.
+void WriteNewPictureStart(ByteSpan start, uint16_t storedSize, const SourcePicture& source) {
+  ByteWriter writer(start.first(std::min(start.size(), kNewPictureStartBytes)));
+  writer.U16(storedSize);
+  writer.Rect(source.frame);
   writer.U16(imaging::kOpVersion);
   writer.I16(imaging::kPictureVersion2);
   writer.U16(imaging::kOpHeader);
   writer.I16(kExtendedPictureHeader);
-  writer.I16(parameters.reservedWord);
-  writer.Fixed(parameters.horizontalResolution);
-  writer.Fixed(parameters.verticalResolution);
+  writer.I16(source.parameters.reservedWord);
+  writer.Fixed(source.parameters.horizontalResolution);
+  writer.Fixed(source.parameters.verticalResolution);
 }
 
 ColorDrawingRoutineTable RoutinesFor(const Job& job) {
@@ -152,9 +184,9 @@ ColorDrawingRoutineTable RoutinesFor(const Job& job) {
   return routines;
 }
 
-Result<OwnedPicture> Rerecord(PictureHandle source, Job& job, uint8_t dithering) {
-  const PictureParameters parameters = ParametersOf(source);
-  const Rect& area = parameters.sourceRect;
+/// Records the new picture in memory, or with `file`, into its file as it goes.
+Result<OwnedPicture> Rerecord(const SourcePicture& source, Job& job, uint8_t dithering, PictureFileWriter* file) {
+  const Rect& area = source.parameters.sourceRect;
 
   // Nothing is drawn in it: it lends its depth and its colours to the images that are decompressed.
   OwnedWorld world;
@@ -162,35 +194,32 @@ Result<OwnedPicture> Rerecord(PictureHandle source, Job& job, uint8_t dithering)
   TRY(hvml::NewWorldForDepth(world.Out(), job.encoding.depth, &bounds, job.encoding.colors, nullptr, 0));
 
   ColorDrawingRoutineTable routines = RoutinesFor(job);
+  if (file) routines.putPictureData = RoutineOf(hvml::ReadPictureFileChunk);
   const WorldScope current(world.Get());
   const ScopedValue installed(world.Get()->routines, &routines);
   const ScopedValue innermost(gJob, &job);
+  const ScopedValue writer(PictureFileWriter::current, file);
   ClipPortToRect(&area);
 
   OwnedPicture picture(StartPictureV1(&area));
   if (!picture) return Error::kOutOfMemory;
-  const Error played = DrawPictureFileCore(source, kNoPictureFile, &area, dithering, nullptr, nullptr);
+  if (file) {
+    // The picture's start went to the file before the writer knew the picture.
+    file->picture = picture.Get();
+    StoreBig<uint16_t>((*picture.Get())->storedSize, static_cast<uint16_t>(file->position));
+  }
+  const Error played = DrawPictureFileCore(source.picture, source.file, &area, dithering, nullptr, nullptr);
   FinishPictureRecording();
 
   TRY(job.error);
+  if (file) TRY(file->error);
   TRY(played);
-  if (BytesOf(picture.Get()).size() <= sizeof(PictureRecord)) return Error::kOutOfMemory;
-  RestoreFrameAndResolution(picture.Get(), (*source)->Frame(), parameters);
+  const int32_t size = file ? file->position : HandleLogicalSize(picture.Get());
+  if (size <= static_cast<int32_t>(sizeof(PictureRecord))) return Error::kOutOfMemory;
+  if (!file) {
+    WriteNewPictureStart(BytesOf(picture.Get()), LoadBig<uint16_t>((*picture.Get())->storedSize), source);
+  }
   return picture;
-}
-
-/// A file that is also the source is only written once the new picture is whole in a file beside it.
-Error StorePictureFile(int16_t destination, int16_t source, PictureHandle picture) {
-  if (source <= 0 || !AreSameFile(source, destination)) return WritePictureFile(destination, picture);
-
-  FileSpec spec;
-  const int16_t temporary = OpenPictureFileForReading(destination, &spec);
-  if (temporary == 0) return Error::kOutOfMemory;
-  Error error = WritePictureFile(temporary, picture);
-  if (!Failed(error)) error = CopyFileContents(temporary, destination);
-  CloseForkByRefNum(temporary);
-  DeleteFileBySpec(&spec);
-  return error;
 }
 
 }  // namespace
@@ -200,28 +229,32 @@ Error CompressPictureCore(PictureHandle source, int16_t sourceFile, PictureHandl
                           uint8_t dithering, const ProgressRecord* progress, FourCc codecType, CodecChoice codec,
                           ComponentInstance) {
   if (depth > kDeepestDepth) return Error::kBadParameter;
-
-  OwnedPicture read;
-  if (!source) {
-    read = TRY(ReadPictureFile(sourceFile));
-    source = read.Get();
-  }
-  if (BytesOf(source).size() < sizeof(PictureRecord) || (*source)->Frame().IsEmpty()) return Error::kBadParameter;
+  const SourcePicture picture = TRY(Examine(source, sourceFile));
 
   gGlobals.progressCancelled = false;
   ProgressPacer pacer(progress, false);
   TRY(pacer.Report(ProgressMessage::kUpdate, kFractionAtStart));
 
   const Encoding encoding = codecType == 0 ? Encoding{} : Encoding{codecType, codec, depth, quality, colors};
-  Job job = {encoding, recompress, pacer, (*source)->Frame().Height()};
+  Job job = {encoding, recompress, pacer, picture.frame.Height()};
   CodecInfoRecord info;
   if (codecType != 0 && !Failed(hvml::CodecInfoFromCache(codec, codecType, true, &info)))
     job.formatCapabilities = info.formatCapabilities;
-  const OwnedPicture picture = TRY(Rerecord(source, job, dithering));
-  TRY(pacer.Report(ProgressMessage::kUpdate, kFractionAfterImages));
 
-  TRY(destination ? imaging::CopyHandleContents(picture.Get(), destination)
-                  : StorePictureFile(destinationFile, sourceFile, picture.Get()));
+  if (destination) {
+    const OwnedPicture made = TRY(Rerecord(picture, job, dithering, nullptr));
+    TRY(pacer.Report(ProgressMessage::kUpdate, kFractionAfterImages));
+    TRY(imaging::CopyHandleContents(made.Get(), destination));
+  } else {
+    // The destination may be the source, which is read while the new picture is written.
+    ReplacementPictureFile output;
+    TRY(output.Open(destinationFile));
+    TRY(Rerecord(picture, job, dithering, &output.writer));
+    TRY(pacer.Report(ProgressMessage::kUpdate, kFractionAfterImages));
+    uint8_t start[kNewPictureStartBytes];
+    WriteNewPictureStart(start, static_cast<uint16_t>(output.writer.position), picture);
+    TRY(output.Replace(destinationFile, start));
+  }
   pacer.Report(ProgressMessage::kUpdate, kFixedOne);
   return Error::kNone;
 }

@@ -183,6 +183,35 @@ Result<OwnedPicture> ReadPictureFile(int16_t file) {
   return picture;
 }
 
+Result<ByteView> ReadPictureFileStart(int16_t file, ByteSpan bytes) {
+  const int32_t size = TRY(PictureBytesIn(file, sizeof(PictureRecord)));
+  int32_t count = static_cast<int32_t>(std::min<size_t>(size, bytes.size()));
+  TRY(ReadPictureStart(file, bytes.data(), count));
+  return ByteView(bytes.first(count));
+}
+
+ReplacementPictureFile::~ReplacementPictureFile() {
+  if (writer.file == 0) return;
+  CloseForkByRefNum(writer.file);
+  DeleteFileBySpec(&spec_);
+}
+
+Error ReplacementPictureFile::Open(int16_t replaced) {
+  const int16_t file = OpenPictureFileForReading(replaced, &spec_);
+  if (file == 0) return Error::kOutOfMemory;
+  writer = {.file = file, .position = sizeof(PictureRecord)};
+  static constexpr uint8_t kHeaderAndPictureRecord[kFileHeaderBytes + sizeof(PictureRecord)] = {};
+  return Write(file, kHeaderAndPictureRecord);
+}
+
+Error ReplacementPictureFile::Replace(int16_t replaced, ByteView start) {
+  TRY(writer.error);
+  TRY(SetForkLengthByRefNum(writer.file, kFileHeaderBytes + writer.position));
+  TRY(SetForkMarkByRefNum(writer.file, kPositionFromStart, kFileHeaderBytes));
+  TRY(Write(writer.file, start));
+  return CopyFileContents(writer.file, replaced);
+}
+
 Error WritePictureFile(int16_t file, PictureHandle picture) {
   static constexpr uint8_t kHeader[kFileHeaderBytes] = {};
   const HandleLock lock(picture);
@@ -240,13 +269,6 @@ Error CopyFileContents(int16_t source, int16_t destination) {
     left -= count;
   }
   return Error::kNone;
-}
-
-bool AreSameFile(int16_t a, int16_t b) {
-  if (a == b) return true;
-  FileSpec first, second;
-  return !Failed(FileSpecFromRefNum(a, &first)) && !Failed(FileSpecFromRefNum(b, &second)) &&
-         EqualIgnoringCase(first.name.View(), second.name.View());
 }
 
 Error AppendToMemoryBuffer(MemoryBufferRecord* buffer, const void* source, int32_t count) {

@@ -3,6 +3,7 @@
 
 #include "core/handles.h"
 #include "hvml/codec_records.h"
+#include "hvml/files.h"
 #include "hvml/picture_compression.h"
 #include "hvml/pictures.h"
 #include "support/buffer.h"
@@ -13,6 +14,9 @@ namespace hvml::compression {
 using OwnedPicture = OwnedHandleTo<PictureRecord>;
 
 Result<OwnedPicture> ReadPictureFile(int16_t file);
+/// The first bytes of a file's picture, as many as it has up to the size of `bytes`; Error::kBadParameter when it
+/// has fewer than 10.
+Result<ByteView> ReadPictureFileStart(int16_t file, ByteSpan bytes);
 /// The bytes of the picture, which are fewer than 10 for a file too short to hold one.
 Result<int32_t> PictureFileSize(int16_t file);
 
@@ -84,6 +88,24 @@ struct PictureFileWriter {
 void ReadPictureFileChunk(const void* source, int16_t count);
 Error PictureFileDataRoutine(const uint8_t* data, int32_t count, void* feed);
 Error WritePictureFileData(const uint8_t** data, int32_t count, void* feed);
+/// A new picture file, recorded beside the one that it replaces, which keeps its contents until the new one is whole.
+/// The writer starts after the size and the frame, which are known only at the end.
+class ReplacementPictureFile : Pinned {
+ public:
+  ~ReplacementPictureFile();
+
+  /// Error::kOutOfMemory when no file can be made beside `replaced`.
+  Error Open(int16_t replaced);
+  /// Ends the file at the writer's position, writes `start` over the first bytes of its picture, and gives the
+  /// replaced file its contents.
+  Error Replace(int16_t replaced, ByteView start);
+
+  PictureFileWriter writer = {.file = 0};
+
+ private:
+  FileSpec spec_ = {};
+};
+
 /// A file that cannot grow to the picture's size is left as it was.
 Error WritePictureFile(int16_t file, PictureHandle picture);
 
@@ -93,9 +115,6 @@ int16_t OpenPictureFileForReading(int16_t file, FileSpec* spec);
 
 /// Gives `destination` the contents of `source`, from the start.
 Error CopyFileContents(int16_t source, int16_t destination);
-
-/// Whether the two references name one file.
-bool AreSameFile(int16_t a, int16_t b);
 
 Error AppendToMemoryBuffer(MemoryBufferRecord* buffer, const void* source, int32_t count);
 

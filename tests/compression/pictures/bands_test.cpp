@@ -6,6 +6,7 @@
 #include "compression/pictures/paper.h"
 #include "core/memory/memory.h"
 #include "harness/temp_files.h"
+#include "hvml/bit_transfer.h"
 #include "hvml/files.h"
 #include "hvml/geometry.h"
 #include "hvml/image_compression.h"
@@ -155,6 +156,62 @@ TEST_CASE_FIXTURE(WithFiles,
   CHECK(nothing == blank.Colors());
   ReleaseHandle(description);
   ReleaseHandle(picture);
+}
+
+/// The picture of a file, played.
+std::vector<uint32_t> PlayedFile(const std::string& path, const Rect& box) {
+  FileRefNum fork = 0;
+  REQUIRE(OpenDataForkByPath(path.c_str(), 0, &fork) == Error::kNone);
+  auto picture = compression::ReadPictureFile(fork);
+  CloseForkByRefNum(fork);
+  REQUIRE(picture);
+  return Played(picture->Get(), box);
+}
+
+TEST_CASE_FIXTURE(WithFiles, "a picture file larger than any block that memory allows is compressed as it is read") {
+  // Three images of 160 KB, each held by the player in bands of rows, and a limit of 16 rows.
+  constexpr Rect kTall = RectOfSize(1024, 120);
+  constexpr int32_t kLimit = 16 * kRowBytes;
+  Paper pixels(kTall);
+  pixels.Paint(Noise);
+  const PictureHandle picture = Recorded(
+      [&] {
+        for (const int top : {0, 40, 80}) {
+          const Rect rows = RectOf(top, 0, top + 40, 1024);
+          TransferPixelsBetweenMaps(pixels.Bits(), &GetCurrentPort(nullptr)->bits, &rows, &rows, kModeCopy, nullptr);
+        }
+      },
+      kTall);
+  const std::string contents = std::string(512, 'x') + std::string(TextOf(picture));
+  const std::vector<uint32_t> original = Played(picture, kTall);
+  CHECK(original == pixels.Colors());
+  REQUIRE(contents.size() > 3 * static_cast<size_t>(kLimit));
+  ReleaseHandle(picture);
+
+  const auto compressed = [&](const TempFile& file, int32_t limit) {
+    file.Write(contents);
+    FileRefNum fork = 0;
+    REQUIRE(OpenDataForkByPath(file.path.c_str(), 0, &fork) == Error::kNone);
+    Error error;
+    {
+      const LimitedBlocks limited(limit);
+      error = CompressPictureFileData(fork, fork, kQualityLossless, "rle "_cc);
+    }
+    CloseForkByRefNum(fork);
+    return error;
+  };
+  const TempFile whole = File("whole");
+  const TempFile limited = File("limited");
+  REQUIRE(compressed(whole, INT32_MAX) == Error::kNone);
+  CHECK(compressed(limited, kLimit) == Error::kNone);
+
+  const std::string made = limited.ReadText();
+  CHECK(made.starts_with(std::string(512, 0)));
+  CHECK(made.find("rle ") != std::string::npos);
+  CHECK(LoadBig<uint16_t>(reinterpret_cast<const uint8_t*>(made.data()) + 512) ==
+        static_cast<uint16_t>(made.size() - 512));
+  CHECK(PlayedFile(limited.path, kTall) == original);
+  CHECK(PlayedFile(whole.path, kTall) == original);
 }
 
 template <typename Routine>
