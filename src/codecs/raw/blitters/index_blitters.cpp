@@ -56,7 +56,7 @@ struct TranslateIndex : Between<kIndexed8, kIndexed8> {
 /// Index 0 of the grey table is white.
 struct ToGray : Between<kArgb, kIndexed8> {
   using Between::Between;
-  static constexpr bool kReadsPlace = false;
+  [[maybe_unused]] static constexpr bool kReadsPlace = false;  // Only the scaled walks read it.
 
   static void Draw(const uint8_t* source, uint8_t* destination, Place) {
     constexpr Fixed kRedWeight = 19589;
