@@ -28,9 +28,11 @@ std::vector<HWND> WindowsOtherThan(HWND excepted) {
   return others;
 }
 
-/// 0 for none.
+/// 0 for none. A cancel key is a character, Escape or "." with Alt, so it is told by the character that the key
+/// types: the virtual key of "." differs from it, and the one that equals it is Delete.
 int16_t ItemForKey(const DialogWindowRecord& dialog, WPARAM key) {
-  const InputEvent event = {.kind = kKeyDownEvent, .message = key, .modifiers = events::GetEventModifiers()};
+  const uint32_t typed = LOWORD(MapVirtualKeyA(key, MAPVK_VK_TO_CHAR));
+  const InputEvent event = {.kind = kKeyDownEvent, .message = typed, .modifiers = events::GetEventModifiers()};
   if (IsCancelKeyEvent(&event)) return dialog.cancelItem;
   return key == VK_RETURN || key == VK_CANCEL ? dialog.defaultItem : 0;
 }

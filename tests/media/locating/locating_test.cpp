@@ -2,6 +2,7 @@
 
 #include <dlgs.h>
 
+#include <functional>
 #include <string>
 
 #include "harness/movies.h"
@@ -118,6 +119,36 @@ TEST_CASE_FIXTURE(LostFiles, "cancelling the alert answers a cancel, and the mov
 
   CHECK(Locate(0, &changed) == Error::kCancelled);
   CHECK_FALSE(ShownDialog());
+}
+
+TEST_CASE_FIXTURE(LostFiles, "Escape, command-period and Return at the alert cancel as its Cancel button does") {
+  const auto withAlt = [](BYTE key) {
+    PressKey(VK_MENU);
+    TypeKey(key);
+    ReleaseKey(VK_MENU);
+  };
+  const std::pair<const char*, std::function<void()>> keys[] = {
+      {"Escape", [] { TypeKey(VK_ESCAPE); }},
+      {"command-period", [&] { withAlt(VK_OEM_PERIOD); }},
+      {"Return", [] { TypeKey(VK_RETURN); }},
+  };
+  for (const auto& [name, type] : keys) {
+    SUBCASE(name) {
+      bool waitsAfterAltDelete = false;
+      const TestThread user([&] {
+        SetForegroundWindow(NativeHandleFromWindow(AwaitAlert()));
+        // Delete has the virtual key that is the character "."; it cancels nothing.
+        withAlt(VK_DELETE);
+        Sleep(300);
+        waitsAfterAltDelete = ShownDialog();
+        type();
+      });
+      CHECK(Locate(0, nullptr) == Error::kCancelled);
+      REQUIRE(user.Ends());
+      CHECK(waitsAfterAltDelete);
+      CHECK_FALSE(ShownDialog());
+    }
+  }
 }
 
 TEST_CASE_FIXTURE(LostFiles, "searching lets the user choose the file, whose alias then replaces the lost one") {
