@@ -59,14 +59,34 @@ void OnTimeJump(TimeCallback, Word refCon) {
   FollowJump(movie);
 }
 
-/// The handlers are about to be told the time afresh. A jump that still waits for the movie task, such as the one that
-/// a sound track's clock announces when the movie takes it, would only stop again what they start.
-void SpendWaitingJump(Movie movie) {
-  const TimeCallback jump = (*movie)->jumpCallback;
-  if (!jump || !TimeCallbackIsWaiting(jump)) return;
-  Disarm(jump);
-  Arm(jump, OnTimeJump, movie);
-  (*movie)->needsRedraw = true;
+bool TakeIfWaiting(TimeCallback callback) {
+  if (!callback || !TimeCallbackIsWaiting(callback)) return false;
+  Disarm(callback);
+  return true;
+}
+
+bool RateHasChanged(Movie movie) {
+  const MovieRecord& record = **movie;
+  return GetTimeBaseRate(record.timeBase) != record.rate ||
+         GetTimeBaseEffectiveRate(record.timeBase) != record.effectiveRate;
+}
+
+/// The handlers are about to be told the time afresh. A jump or a rate change that still waits for the movie task, such
+/// as those that a sound track's clock announces when the movie takes it, would only stop again what they start, even
+/// when the rate has stayed the same. So a rate that did change is passed on now, before they are prepared; a rate that
+/// did not is dropped, and so is a jump, which leaves only the movie to be redrawn.
+void SpendWaitingNotices(Movie movie) {
+  if (TakeIfWaiting((*movie)->rateCallback)) {
+    if (RateHasChanged(movie)) {
+      FollowRate(movie);
+    } else {
+      Arm((*movie)->rateCallback, OnRateChange, movie);
+    }
+  }
+  if (TakeIfWaiting((*movie)->jumpCallback)) {
+    Arm((*movie)->jumpCallback, OnTimeJump, movie);
+    (*movie)->needsRedraw = true;
+  }
 }
 
 /// Hosts that carry these resources start movies without ever activating them.
@@ -120,7 +140,7 @@ void SetMovieActive(Movie movie, bool active) {
 Error PrepareMovieForTime(Movie movie, TimeValue time, Fixed rate) {
   MovieRecord& record = **movie;
   if (rate == 0) rate = record.header.preferredRate;
-  SpendWaitingJump(movie);
+  SpendWaitingNotices(movie);
   UpdateMovieLayout(movie, time);
   const Error outcome = VisitTracks(movie, [=](Track track) { return PrepareTrack(track, time, rate); });
   TellEnabledTracks(movie, media_handler::FlushPlayback);

@@ -5,6 +5,7 @@
 #include "harness/worlds.h"
 #include "hvml/atom_containers.h"
 #include "hvml/derived_media_handlers.h"
+#include "hvml/movie_controller.h"
 #include "hvml/track_inputs.h"
 
 namespace hvml {
@@ -262,11 +263,25 @@ TEST_CASE_FIXTURE(MoviesStarted, "on the channel's clock each frame is drawn wit
 TEST_CASE_FIXTURE(MoviesStarted, "on the channel's clock a movie whose first turn comes late is heard from its start") {
   SoundCapture capture{kSampleRate << 16, kStepFrames};
   capture.MakeDefault();
-  uint32_t unheardMilliseconds = 0;
-  SUBCASE("on a device that holds nothing back") {}
-  // The movie then waits on its first frame until its first sound can be heard.
-  SUBCASE("on a device that still holds what it took last") { unheardMilliseconds = 20; }
-  capture.HoldUnheard(unheardMilliseconds);
+  // Held back, the movie waits on its first frame until its first sound can be heard. A controller draws that frame
+  // between the preroll and the start.
+  enum class Start { kAtOnce, kDrawnFirst, kByController };
+  struct Way {
+    const char* name;
+    uint32_t unheardMilliseconds;
+    Start start;
+  };
+  Way way = {};
+  for (const Way& each : {
+           Way{"set going at once on a device that holds nothing back", 0, Start::kAtOnce},
+           Way{"set going at once on a device that still holds what it took last", 20, Start::kAtOnce},
+           Way{"drawn at rest first on a device that holds nothing back", 0, Start::kDrawnFirst},
+           Way{"drawn at rest first on a device that still holds what it took last", 20, Start::kDrawnFirst},
+           Way{"started by a controller's play action", 0, Start::kByController},
+       }) {
+    SUBCASE(each.name) { way = each; }
+  }
+  capture.HoldUnheard(way.unheardMilliseconds);
   TestWorld world(PixelFormat::kArgb, kNumberedBox);
   constexpr TimeValue kDuration = 30 * kFrameDuration;
   const NumberedMovie movie({.count = 30});
@@ -276,10 +291,28 @@ TEST_CASE_FIXTURE(MoviesStarted, "on the channel's clock a movie whose first tur
   Must(media_handler::GetSoundClock(movie.HandlerAt(2), &clock));
   REQUIRE(GetTimeBaseMasterClock(AttachMovieTimeCallbacks(movie)) == clock);
 
+  struct Controller {
+    ComponentInstance instance = ComponentId::kNone;
+    ~Controller() {
+      if (instance != ComponentId::kNone) DisposeMovieController(instance);
+    }
+  } controller;
+  if (way.start == Start::kByController) {
+    Rect box = {};
+    GetMovieBox(movie, &box);
+    controller.instance = NewMovieController(movie, &box, kNewControllerTopLeft);
+    REQUIRE(controller.instance != ComponentId::kNone);
+  }
+
   capture.Pull(kStepFrames);
   // Prepared at rest for the rate it will play at, and only then set going.
-  Must(PrerollMovie(movie, 0, kFixedOne));
-  SetMovieRate(movie, kFixedOne);
+  if (way.start == Start::kByController) {
+    movie_controller::PerformAction(controller.instance, ControllerAction::kPrerollAndPlay, kAtPreferredRate);
+  } else {
+    Must(PrerollMovie(movie, 0, kFixedOne));
+    if (way.start == Start::kDrawnFirst) MovieRedraw(movie, 0, nullptr);
+    SetMovieRate(movie, kFixedOne);
+  }
 
   // Pulled as a device would be, in real time and at most a block ahead: the start is the timer's to make.
   Samples heard;

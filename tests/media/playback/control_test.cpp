@@ -93,6 +93,25 @@ TEST_CASE_FIXTURE(Stage, "a start is no jump, and a jump that waits for the movi
   DisposeTimeCallback(probe);
 }
 
+TEST_CASE_FIXTURE(Stage,
+                  "a change of rate that waits for the movie's turn is heard before a preroll, if the rate changed") {
+  Painter& a = PainterOf(AddTrack('a', 0, 4));
+  const TimeBase base = AttachMovieTimeCallbacks(movie);
+  // A new clock is also announced as a change of rate, although the rate stays 0. Heard after the preroll, it would
+  // stop what the handlers had prepared.
+  REQUIRE(SetMovieMasterClock(movie, clock, nullptr) == Error::kNone);
+  a.log.clear();
+  REQUIRE(PrerollMovie(movie, 0, k1) == Error::kNone);
+  After();
+  CHECK(a.TakeLog() == "P 0 65536;F;");
+
+  SetTimeBaseRate(base, 5);
+  REQUIRE(PrerollMovie(movie, 0, k1) == Error::kNone);
+  After();
+  CHECK(a.TakeLog() == "R 5;P 0 65536;F;");
+  CHECK(GetMovieRate(movie) == 5);
+}
+
 TEST_CASE_FIXTURE(Stage, "a looping movie is laid out again as it comes round") {
   AddTrack('a', 0, 4);
   AddTrack('b', 4, 8, {{500, 0, k1}});
