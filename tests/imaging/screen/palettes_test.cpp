@@ -176,10 +176,14 @@ TEST_CASE_FIXTURE(Started, "a port that is no window's draws in the colours of t
   SetPaletteEntryRgb(palette, 100, &kPlum);
   AttachPaletteToWindow(WholeProgram(), palette, false);
 
-  SetCurrentPort(wholeScreen);
-  SetForeFromPalette(100);
-  PaintRectShape(&(*host.window->contentRegion)->bounds);
-  CHECK(Snapshot::FromScreen(host.native).IsAll(host.Bounds(), ArgbOf(kPlum)));
+  // News of the palette's arrival can reach Wine late and put its copy of the window back over the screen, so the
+  // paint is made again after each turn of the message loop until it stands.
+  CHECK(PumpUntil([&] {
+    SetCurrentPort(wholeScreen);
+    SetForeFromPalette(100);
+    PaintRectShape(&(*host.window->contentRegion)->bounds);
+    return Snapshot::FromScreen(host.native).IsAll(host.Bounds(), ArgbOf(kPlum));
+  }));
 }
 
 }  // namespace
