@@ -75,6 +75,7 @@ struct Call<kManager, kNumber, Result(Arguments...)> {
 
  private:
   static Result Send(uint32_t selector, Arguments... arguments) {
+    // NOLINTNEXTLINE(modernize-use-using): an alias would drop the calling convention.
     typedef uint64_t HVML_SELECTOR_IN_EAX Entry(uint32_t, Widened<Arguments>...);
     auto* entry = reinterpret_cast<Entry*>(reinterpret_cast<void*>(&theHVMLDispatcher));
     return FromWords<Result>(entry(selector, ToWords(arguments)...));

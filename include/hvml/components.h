@@ -207,7 +207,9 @@ inline constexpr Call<1, 0x30, void()> ComponentNoOp_Sel30;
 // Two more exports, for components' own use. They take no lock: the caller must be inside a call of the library.
 
 /// CallComponent, without the dispatcher.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the names are the exports'.
 extern "C" int32_t _CallComponent(hvml::ComponentId target, const hvml::ComponentCallBlock* block);
 /// Calls `routine(storage, word 1, ..., word n)` with the block's words. More than 16 are refused with kBadParameter.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 extern "C" int32_t _CallComponentFunctionWithStorage(void* storage, const hvml::ComponentCallBlock* block,
                                                      void* routine);

@@ -3,7 +3,7 @@
 
 #include "hvml/tasks.h"
 
-struct HWND__;
+struct HWND__;  // NOLINT(bugprone-reserved-identifier): the system's own tag for a window.
 struct tagMSG;
 
 namespace hvml {

@@ -5,8 +5,8 @@
 
 #include "hvml/call.h"
 
-struct HWND__;
-struct HMENU__;
+struct HWND__;   // NOLINT(bugprone-reserved-identifier): the system's own tags for a window and a menu.
+struct HMENU__;  // NOLINT(bugprone-reserved-identifier)
 
 namespace hvml {
 

@@ -29,6 +29,7 @@ enum SpriteProperty : int32_t {
 };
 
 /// A number as the value of a property.
+// NOLINTNEXTLINE(performance-no-int-to-ptr): a property's value is a pointer-sized word.
 inline void* SpriteValue(intptr_t number) { return reinterpret_cast<void*>(number); }
 
 enum SpriteWorldFlags : uint32_t {

@@ -61,6 +61,6 @@ static_assert(OnTarget(sizeof(QueuedSourceFrame) == 48));
 #pragma pack(pop)
 
 /// As the data of SetSourceSample: the receiver is to let go of whatever it still holds of the input.
-inline void* const kFlushInput = reinterpret_cast<void*>(intptr_t{-1});
+inline void* const kFlushInput = reinterpret_cast<void*>(intptr_t{-1});  // NOLINT(performance-no-int-to-ptr): a marker.
 
 }  // namespace hvml

@@ -47,6 +47,7 @@ Error FillSolid(BlitJob& job) {
 
   const int pixelBytes = DepthOf(bits.format) / 8;
   const int bytes = area.Width() * pixelBytes;
+  // NOLINTNEXTLINE(clang-analyzer-core.DivideZero): the area is not empty, and its pixels are whole bytes.
   const int mostRows = bytes == bits.rowBytes ? std::max<int>(kRepeatedBytes / bytes, 1) : 1;
   uint8_t* const first = bits.Row(area.top) + bits.Column(area.left) * pixelBytes;
   for (int done = 1; done < area.Height();) {

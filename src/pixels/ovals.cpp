@@ -54,7 +54,7 @@ struct Ray {
 
   /// At the top row of the oval.
   static Ray Of(const Rect& oval, int angle) {
-    const Fixed aspect = Saturate<Fixed>(oval.Width() * kOnePixel / oval.Height());
+    const auto aspect = Saturate<Fixed>(oval.Width() * kOnePixel / oval.Height());
     const EdgeX step = math::MultiplyFixed(imaging::SlopeOfDegrees(static_cast<int16_t>(angle)), aspect);
     const int bearing = angle - kQuarterCircle;
     return {bearing > kHalfCircle ? bearing - kFullCircle : bearing,

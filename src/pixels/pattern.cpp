@@ -116,7 +116,7 @@ void ReadTile(const BlitPattern& pattern, int column, uint32_t rowOffset, PixelS
 
   uint32_t bit = column * layout.depth;
   for (uint32_t& pixel : pixels.first(std::min(pixels.size(), period))) {
-    const uint32_t unit = LoadBig<uint32_t>(&pattern.tile[std::min(rowStart + (bit / 8 & columnMask), lastUnit)]);
+    const auto unit = LoadBig<uint32_t>(&pattern.tile[std::min(rowStart + (bit / 8 & columnMask), lastUnit)]);
     pixel = unit << bit % kUnitBits >> (kUnitBits - layout.depth);
     bit += layout.depth;
   }

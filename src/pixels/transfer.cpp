@@ -25,7 +25,8 @@ void KeepOnePixel(int16_t& start, int16_t& end, int limit) {
 }
 
 /// Replaces a mask that is deep, or of another size, by a bit map of the area that is drawn.
-Error ReduceMask(BlitJob& job) {
+// The copy that reduces a mask draws without one, so the recursion ends a level down.
+Error ReduceMask(BlitJob& job) {  // NOLINT(misc-no-recursion)
   const bool isUsable = job.mask->depth == 1 && !job.mask->isHostDrawn;
   if (isUsable && SameSize(job.requestedMaskRect, job.requestedDestinationRect)) return Error::kNone;
 
@@ -105,7 +106,7 @@ bool ClipTransferToMaps(BlitJob& job) {
   return !job.drawRect.IsEmpty();
 }
 
-Error DrawTransfer(BlitJob& job) {
+Error DrawTransfer(BlitJob& job) {  // NOLINT(misc-no-recursion): see ReduceMask.
   const ScratchMark mark;
   if (job.mask) TRY(ReduceMask(job));
   DecideColoring(job);
@@ -117,6 +118,7 @@ Error DrawTransfer(BlitJob& job) {
   return outcome;
 }
 
+// NOLINTNEXTLINE(misc-no-recursion): see ReduceMask.
 Error CopyIntoBitMap(const BlitBitsDescription& source, const Rect& sourceRect, const BlitBitsDescription& bitMap,
                      const Rect& destinationRect) {
   BlitJob job = {

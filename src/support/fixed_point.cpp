@@ -33,7 +33,7 @@ Fixed DoubleToFixed(double x) { return RoundUnits(x * kFixedOne); }
 Fract DoubleToFract(double x) { return RoundUnits(x * kFractOne); }
 
 Extended80 EncodeExtended80(double x) {
-  const uint64_t bits = std::bit_cast<uint64_t>(x);
+  const auto bits = std::bit_cast<uint64_t>(x);
   int exponent = bits >> kDoubleFractionBits & kDoubleMaxExponent;
   uint64_t mantissa = (bits & kDoubleFractionMask) << kExtraFractionBits;
 
@@ -53,13 +53,13 @@ Extended80 EncodeExtended80(double x) {
 }
 
 double DecodeExtended80(const Extended80& x) {
-  const uint16_t head = LoadBig<uint16_t>(x.bytes);
-  const uint64_t mantissa = LoadBig<uint64_t>(x.bytes + sizeof head);
+  const auto head = LoadBig<uint16_t>(x.bytes);
+  const auto mantissa = LoadBig<uint64_t>(x.bytes + sizeof head);
   const int exponent = std::clamp((head & kExtendedMaxExponent) - kBiasDifference, 0, kDoubleMaxExponent);
 
   uint64_t bits = static_cast<uint64_t>(exponent) << kDoubleFractionBits;
   if (exponent != 0 && exponent != kDoubleMaxExponent) bits |= mantissa >> kExtraFractionBits & kDoubleFractionMask;
-  const double magnitude = std::bit_cast<double>(bits);
+  const auto magnitude = std::bit_cast<double>(bits);
   return head & kExtendedSign ? -magnitude : magnitude;
 }
 

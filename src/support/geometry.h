@@ -15,6 +15,7 @@ constexpr Rect RectOf(int top, int left, int bottom, int right) {
           static_cast<int16_t>(right)};
 }
 
+// NOLINTNEXTLINE(readability-suspicious-call-argument): the bottom is the height and the right the width.
 constexpr Rect RectOfSize(int width, int height) { return RectOf(0, 0, height, width); }
 
 constexpr Point operator+(Point a, Point b) { return PointAt(a.h + b.h, a.v + b.v); }

@@ -42,7 +42,7 @@ struct Packets {
 
   static void Unpack(ByteReader& packed, ByteSpan row) {
     while (!row.empty()) {
-      const int count = packed.I8();
+      const int count = packed.I8();  // NOLINT(bugprone-signed-char-misuse): the sign tells a run from literals.
       const size_t length = std::min<size_t>((std::abs(count) + 1) * kUnit, row.size());
       const ByteView data = packed.Bytes(count < 0 ? kUnit : length);
       if (!packed.Ok()) break;

@@ -116,6 +116,7 @@ struct Thresholds {
   }
 
   Qualities ToQualities() const {
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): a root is never negative.
     const int temporal = kBestQuality - static_cast<int>(std::sqrt((change - 4) * 2048.0) + 0.5);
     return {std::clamp(kBestQuality - 2 * detail, 0, kBestQuality), std::clamp(temporal, 0, kBestQuality)};
   }

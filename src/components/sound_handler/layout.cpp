@@ -11,7 +11,7 @@ constexpr int32_t kTovePacketFrames = 6;
 /// A handle may be longer than the description in it, and the stated size may lie.
 ByteView WithinStatedSize(ByteView description) {
   if (description.size() < sizeof(int32_t)) return {};
-  const int32_t stated = LoadLittle<int32_t>(description.data());
+  const auto stated = LoadLittle<int32_t>(description.data());
   return description.first(std::min<size_t>(std::max(stated, 0), description.size()));
 }
 

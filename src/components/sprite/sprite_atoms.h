@@ -54,6 +54,6 @@ struct MediaProperties {
   friend bool operator==(const MediaProperties&, const MediaProperties&) = default;
 };
 
-MediaProperties ReadMediaProperties(AtomTree properties);
+MediaProperties ReadMediaProperties(AtomTree tree);
 
 }  // namespace hvml::sprite_handler

@@ -11,7 +11,7 @@ namespace {
 ByteView TableAtStartOf(ByteView bytes) {
   ByteReader header(bytes);
   header.Skip(offsetof(ColorLookupTable, lastIndex));
-  const int16_t lastIndex = header.Little<int16_t>();
+  const auto lastIndex = header.Little<int16_t>();
   if (!header.Ok() || lastIndex < 0) return {};
   return ByteReader(bytes).Bytes(ColorLookupTable::BytesFor(lastIndex + 1));
 }

@@ -34,7 +34,7 @@ std::optional<PreviewNote> ReadStoredNote(ByteView bytes) {
 }
 
 void StoreNote(const PreviewNote& note, std::span<uint8_t> bytes) {
-  StoreBig<uint32_t>(&bytes[0], note.modificationDate);
+  StoreBig<uint32_t>(bytes.data(), note.modificationDate);
   StoreBig<uint16_t>(&bytes[4], note.flags);
   StoreBig<uint32_t>(&bytes[6], note.type);
   StoreBig<int16_t>(&bytes[10], note.id);

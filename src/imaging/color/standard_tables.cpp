@@ -82,7 +82,7 @@ StandardColorTable Darkened(int id, std::span<const ColorTableEntry> changes) {
 StandardColorTable GrayRamp(int depth) {
   // The two smallest ramps pass for the colour tables of their depths, which are grey too.
   StandardColorTable table = {depth <= 2 ? depth : kGrayTableBase + depth, size_t{1} << depth};
-  for (uint16_t i = 0; i < table.count; ++i) {
+  for (uint16_t i = 0; i < table.count; ++i) {  // NOLINT(bugprone-too-small-loop-variable): 256 at most.
     const uint16_t level = 0xFFFF - i * (0xFFFF / (table.count - 1));
     table.entries[i] = {i, {level, level, level}};
   }

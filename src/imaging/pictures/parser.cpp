@@ -41,7 +41,7 @@ bool AreScanLines(std::span<const int16_t> data) {
 template <typename Distance>
 Point ReadOffset(PictureStream& stream) {
   ByteReader fields = stream.Fields(2 * sizeof(Distance));
-  const int dh = fields.Big<Distance>();
+  const int dh = fields.Big<Distance>();  // NOLINT(bugprone-signed-char-misuse): a distance is signed.
   return PointAt(dh, fields.Big<Distance>());
 }
 

@@ -15,7 +15,7 @@ class RowSlice {
 
   /// False when there are too many edges to follow.
   bool Invert(ScanLineCursor::Columns columns) {
-    for (const int16_t x : columns) {
+    for (const int16_t x : columns) {  // NOLINT(readability-use-anyofallof): each edge changes the slice.
       if (x <= left_) {
         startsInside_ = !startsInside_;
       } else if (x < right_ && !InvertEdge(x)) {

@@ -125,6 +125,7 @@ Error AtomEditor::SwapContents(AtomRef a, AtomRef b) {
   return SetContents(larger.offset, smallerContents);
 }
 
+// NOLINTNEXTLINE(readability-make-member-function-const): it changes the container that it edits.
 Error AtomEditor::SetId(AtomRef place, AtomId id) {
   if (IsRoot(place)) return Error::kInvalidAtom;
   const Buffer<Atom> path = TRY(Tree().PathTo(place));
@@ -137,6 +138,7 @@ Error AtomEditor::SetId(AtomRef place, AtomId id) {
   return Error::kNone;
 }
 
+// NOLINTNEXTLINE(readability-make-member-function-const): as SetId.
 Error AtomEditor::SetSearchLink(AtomRef place, AtomRef link) {
   Atom atom = TRY(Tree().PathTo(place)).back();
   atom.searchLink = link;

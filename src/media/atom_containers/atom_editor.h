@@ -35,15 +35,15 @@ class AtomEditor {
   Result<AtomRef> Insert(AtomRef parent, FourCc type, AtomId id, int32_t index, AtomContents contents);
   /// Stops at the first child that cannot be inserted.
   Error InsertChildrenOf(AtomRef parent, AtomTree source);
-  Error Remove(AtomRef atom);
+  Error Remove(AtomRef place);
   Error RemoveChildren(AtomRef parent);
 
   Error SetData(AtomRef leaf, ByteView data);
   Error CopyContents(AtomRef destination, AtomTree source, AtomRef sourceAtom);
   Error SwapContents(AtomRef a, AtomRef b);
 
-  Error SetId(AtomRef atom, AtomId id);
-  Error SetSearchLink(AtomRef atom, AtomRef link);
+  Error SetId(AtomRef place, AtomId id);
+  Error SetSearchLink(AtomRef place, AtomRef link);
 
  private:
   /// A run of bytes in one atom's body that gives way to one of another length.
@@ -54,7 +54,7 @@ class AtomEditor {
     int childCountChange;
   };
 
-  Error SetContents(AtomRef atom, AtomContents contents);
+  Error SetContents(AtomRef place, AtomContents contents);
   /// Makes the gap, for the caller to fill, and corrects the sizes of `owner` and the atoms above it.
   Error Apply(AtomRef owner, const Splice& splice);
   Error MoveTail(AtomRef from, int64_t distance);

@@ -110,7 +110,7 @@ class AtomTree::Children {
   }
 
   Children begin() const { return *this; }
-  std::default_sentinel_t end() const { return {}; }
+  static std::default_sentinel_t end() { return {}; }
 
   explicit operator bool() const { return static_cast<bool>(child_); }
   bool operator==(std::default_sentinel_t) const { return !child_; }

@@ -60,7 +60,7 @@ void Store(ByteWriter& body, auto record) {
 
 template <typename Header>
 Result<Header> LoadVersionZero(ByteReader& body) {
-  const Header header = Load<Header>(body);
+  const auto header = Load<Header>(body);
   if (header.versionAndFlags & kVersionMask) return Error::kInvalidMovieData;
   return IfComplete(body, header);
 }
@@ -68,7 +68,7 @@ Result<Header> LoadVersionZero(ByteReader& body) {
 }  // namespace
 
 Result<MovieHeader> ParseMovieHeader(ByteReader body) {
-  const MovieHeader header = Load<MovieHeader>(body);
+  const auto header = Load<MovieHeader>(body);
   if ((header.versionAndFlags & kVersionMask) && FormatOf(header) != MovieFormat::kOld) return Error::kInvalidMovieData;
   return IfComplete(body, header);
 }
@@ -81,7 +81,7 @@ Result<TrackHeader> ParseTrackHeader(ByteReader body) { return LoadVersionZero<T
 Result<MediaHeader> ParseMediaHeader(ByteReader body) { return LoadVersionZero<MediaHeader>(body); }
 
 Result<TrackLoadSettings> ParseLoadSettings(ByteReader body) {
-  const TrackLoadSettings settings = Load<TrackLoadSettings>(body);
+  const auto settings = Load<TrackLoadSettings>(body);
   return IfComplete(body, settings);
 }
 

@@ -39,13 +39,13 @@ std::optional<StoredDialog> ReadStoredDialog(ByteView bytes) {
   const size_t storedLength = fields.U8();
   dialog.title.Assign(AsText(fields.Bytes(std::min(storedLength, fields.Remaining()))));
   fields.Skip(fields.Position() % 2);
-  const uint16_t position = fields.Little<uint16_t>();
+  const auto position = fields.Little<uint16_t>();
   if (fields.Ok()) dialog.position = position;
   return dialog;
 }
 
 Rect PositionDialog(const Rect& bounds, uint16_t position, const Rect& screen) {
-  const PositionWay way = static_cast<PositionWay>(position >> kWayShift & kWayMask);
+  const auto way = static_cast<PositionWay>(position >> kWayShift & kWayMask);
   if (!(position & kPositioned) || way == kAsStored) return bounds;
 
   const int left = screen.left + (screen.Width() - bounds.Width()) / 2;

@@ -72,7 +72,7 @@ size_t RemoveFileReferenceEntries(std::span<uint8_t> table, uint16_t key) {
   for (uint8_t* entry = entries; entry != entries + size_t{count} * kTableEntryBytes; entry += kTableEntryBytes) {
     if (HostWord(entry) != key) kept = std::copy_n(entry, kTableEntryBytes, kept);
   }
-  const uint16_t remaining = static_cast<uint16_t>((kept - entries) / kTableEntryBytes);
+  const auto remaining = static_cast<uint16_t>((kept - entries) / kTableEntryBytes);
   std::memcpy(table.data(), &remaining, sizeof remaining);
   return kTableHeaderBytes + size_t{remaining} * kTableEntryBytes;
 }

@@ -7,7 +7,7 @@ namespace hvml::media {
 Result<ByteView> FindSoundExtension(ByteView description, FourCc type) {
   if (description.size() < kSoundDescriptionV0Bytes) return Error::kBadCodecData;
   ByteReader fields(description);
-  const uint32_t size = fields.Little<uint32_t>();
+  const auto size = fields.Little<uint32_t>();
   fields.Seek(offsetof(SoundDescriptionStart, version));
   if (fields.Little<uint16_t>() == 0) return ByteView();
   if (size > description.size()) return Error::kBadCodecData;

@@ -20,6 +20,8 @@ class Mixer {
     Append(start_.Big<T>());
   }
 
+  // Each field is mixed at full width, whatever its stored size.
+  // NOLINTBEGIN(modernize-use-auto)
   template <std::integral T>
   void Mix() {
     const int32_t start = start_.Big<T>();
@@ -34,6 +36,7 @@ class Mixer {
     const double end = std::bit_cast<T>(end_.Big<Bits>());
     Append(static_cast<T>(start + (end - start) * math::FixedToDouble(fraction_)));
   }
+  // NOLINTEND(modernize-use-auto)
 
   /// Mixes all the fields that remain.
   template <typename T>

@@ -17,6 +17,7 @@ constexpr double kRowGrowth = 1.0446300614125956;
 constexpr auto kSteps = [] {
   std::array<int16_t, kRows> steps{};
   double step = 16384;
+  // NOLINTNEXTLINE(bugprone-incorrect-roundings): every step is positive.
   for (int row = 0; row < kRows; ++row, step /= kRowGrowth) steps[row] = static_cast<int16_t>(step + 0.5);
   std::ranges::copy(std::array<int16_t, 8>{16384, 15684, 15014, 14373, 13759, 13171, 12608, 12070}, steps.begin());
   std::ranges::copy(std::array<int16_t, 8>{87, 83, 80, 76, 73, 70, 67, 64}, steps.end() - 8);

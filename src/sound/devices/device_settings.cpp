@@ -32,7 +32,7 @@ DeviceSettings ReadSettings(ByteView stored, const DeviceSettings& defaults) {
     return fields.Ok() ? value : fallback;
   };
   DeviceSettings settings = defaults;
-  const int32_t version = fields.Little<int32_t>();
+  const auto version = fields.Little<int32_t>();
   if (version == 0) return settings;
 
   settings.sampleRate = next(defaults.sampleRate);

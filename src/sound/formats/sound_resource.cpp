@@ -77,7 +77,7 @@ Result<SoundResource> SoundResource::Read(ByteView bytes) {
   ByteReader fields(bytes);
   resource.bytes_ = bytes;
   resource.format_ = fields.Little<int16_t>();
-  const uint16_t synthesizerCount = fields.Little<uint16_t>();
+  const auto synthesizerCount = fields.Little<uint16_t>();
   if (resource.format_ == kResourceWithSynthesizers && synthesizerCount > 0) {
     resource.synthesizer_ = fields.Slice(synthesizerCount * kSynthesizerEntryBytes).Little<uint16_t>();
   }

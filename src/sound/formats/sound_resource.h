@@ -34,7 +34,7 @@ struct HeaderContents {
 };
 
 /// kBadSoundFormat when the header is cut short. Of one whose encoding is unknown, only the common fields are read.
-Result<HeaderContents> ReadSoundHeader(ByteReader header);
+Result<HeaderContents> ReadSoundHeader(ByteReader fields);
 
 class SoundResource {
  public:

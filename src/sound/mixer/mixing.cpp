@@ -31,6 +31,7 @@ constexpr uint8_t SoftClip(int sumOfTwo) {
   const double t = (sumOfTwo - from->sum) / width;
   const double rise = (to->sample - from->sample) * t * t * (3 - 2 * t);
   const double bend = width * t * (1 - t) * (from->slope * (1 - t) - to->slope * t);
+  // NOLINTNEXTLINE(bugprone-incorrect-roundings): the curve stays within the unsigned samples' range.
   return static_cast<uint8_t>(from->sample + rise + bend + 0.5);
 }
 

@@ -9,7 +9,7 @@ std::optional<PlatformEntry> FindPlatformEntry(ByteView thng, int32_t platform) 
   if (!registration || !(registration->options & kHasPlatformEntries)) return std::nullopt;
 
   ByteReader entries(thng.subspan(sizeof(VersionedRegistration)));
-  for (int32_t count = entries.Little<int32_t>(); count > 0; --count) {
+  for (auto count = entries.Little<int32_t>(); count > 0; --count) {
     const auto entry = LeadingRecord<PlatformEntry>(entries.Bytes(sizeof(PlatformEntry)));
     if (!entry || entry->platform == platform) return entry;
   }

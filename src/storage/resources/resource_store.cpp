@@ -60,7 +60,7 @@ Result<int32_t> ResourceStore::ReadDataSize(const ResourceEntry& entry) const {
 
   uint8_t word[kBlockHeaderBytes];
   TRY(fork_.Read(PositionOf(entry.blockOffset), word));
-  const uint32_t size = LoadBig<uint32_t>(word);
+  const auto size = LoadBig<uint32_t>(word);
   if (size > room) return Error::kEndOfFile;
   return static_cast<int32_t>(size);
 }

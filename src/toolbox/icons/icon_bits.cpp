@@ -31,7 +31,10 @@ struct StoredShape {
   explicit StoredShape(ByteReader& fields) {
     fields.Skip(sizeof(uint32_t));
     rowBytes = fields.Little<uint16_t>();
-    for (int16_t* edge : {&bounds.top, &bounds.left, &bounds.bottom, &bounds.right}) *edge = fields.Little<int16_t>();
+    bounds = {.top = fields.Little<int16_t>(),
+              .left = fields.Little<int16_t>(),
+              .bottom = fields.Little<int16_t>(),
+              .right = fields.Little<int16_t>()};
   }
 
   bool RowsHold(int depth) const { return !bounds.IsEmpty() && bounds.Width() * depth <= rowBytes * 8; }
@@ -92,7 +95,7 @@ std::optional<ColorIconParts> SplitColorIcon(ByteView resource) {
   StoredShape map(fields);
   map.rowBytes &= kRowBytesMask;
   fields.Skip(kFieldsBeforeDepth);
-  const uint16_t depth = fields.Little<uint16_t>();
+  const auto depth = fields.Little<uint16_t>();
   fields.Skip(kFieldsAfterDepth);
   const StoredShape mask(fields);
   const StoredShape bits(fields);

@@ -34,7 +34,7 @@ class Pieces {
       : text_(text), rest_(range), run_(RunOfOffset(text.runs, range.start)) {}
 
   Pieces begin() const { return *this; }
-  std::default_sentinel_t end() const { return {}; }
+  static std::default_sentinel_t end() { return {}; }
   bool operator==(std::default_sentinel_t) const { return rest_.IsEmpty() || run_ + 1 >= text_.runs.size(); }
   Piece operator*() const { return {{rest_.start, PieceEnd()}, text_.StyleOfRun(run_)}; }
   void operator++() {
