@@ -21,10 +21,6 @@ constexpr Rect RectOfSize(int width, int height) { return RectOf(0, 0, height, w
 constexpr Point operator+(Point a, Point b) { return PointAt(a.h + b.h, a.v + b.v); }
 constexpr Point operator-(Point a, Point b) { return PointAt(a.h - b.h, a.v - b.v); }
 
-constexpr Point AbsolutePointDifference(Point a, Point b) {
-  return PointAt(std::max(a.h, b.h) - std::min(a.h, b.h), std::max(a.v, b.v) - std::min(a.v, b.v));
-}
-
 constexpr Rect Offset(const Rect& r, int dh, int dv) {
   return RectOf(r.top + dv, r.left + dh, r.bottom + dv, r.right + dh);
 }

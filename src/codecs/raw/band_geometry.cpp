@@ -41,10 +41,6 @@ Result<int32_t> MaxRawImageBytes(int width, int height, int depthNumber) {
   return SizeOfRows(width, height, depthNumber, PaddedRowBytes(width, BitsOfDepth(depthNumber)), sizeof(uint32_t));
 }
 
-int BandGeometry::DestinationRowAfter(int rows) const {
-  return destination.top + ShareOf(destination.Height(), rows, source.Height());
-}
-
 Result<BandGeometry> GeometryOf(const BandRequest& request) {
   if (request.width <= 0 || request.height <= 0 || request.depth <= 0) return Error::kBadParameter;
   if (request.firstLine < 0 || request.firstLine > std::min(request.endLine, request.height)) {

@@ -33,9 +33,6 @@ struct BandGeometry {
   /// What it reads of them, with row 0 as the band's first line. Empty when it draws nothing.
   Rect source;
   Rect destination;
-
-  /// The destination row that begins where the source's first `rows` rows end.
-  int DestinationRowAfter(int rows) const;
 };
 
 /// Some of a band's source rows, when it is drawn a few at a time.

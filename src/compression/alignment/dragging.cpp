@@ -77,8 +77,6 @@ class Outline : Pinned {
   }
   ~Outline() { Hide(); }
 
-  bool IsShown() const { return shown_; }
-
   void Show() {
     if (!shown_) Toggle();
   }

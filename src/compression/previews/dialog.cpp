@@ -304,10 +304,6 @@ class PreviewDialog : Pinned {
     base_ = divider - kDividerItem;
   }
 
-  bool IsPanelItem(int16_t number) const {
-    return number >= base_ + kPreviewAreaItem && number <= base_ + kShowPreviewItem;
-  }
-
   /// The native children that are not the panel's: the file dialog's own controls, and the host's items.
   template <typename Action>
   void ForEachOtherChild(Action action) const {
@@ -447,12 +443,6 @@ class PreviewDialog : Pinned {
   void RedrawPreview() const {
     const PortScope port(&dialog_->port);
     DrawPreviewUserItem(dialog_, base_ + kPreviewAreaItem);
-  }
-
-  void InvalidatePreview() const {
-    const PortScope port(&dialog_->port);
-    const Rect box = ItemOf(dialog_, base_ + kPreviewAreaItem).box;
-    InvalidateWindowRect(&box);
   }
 
   CreateState CreateStateNow() const {
