@@ -173,7 +173,7 @@ inline constexpr Call<15, 79, Error(const PString* oldName, int16_t volume, cons
 
 // Opening and closing. The block forms take `name` and `io.permission`, and fill `refNum`.
 
-/// Opens the file's data fork with `permission`. The spec's name is the full host path.
+/// Opens the file's data fork with `permission`. The name in `spec` is the file's full host path.
 inline constexpr Call<15, 227, Error(const FileSpec* spec, FilePermission permission, FileRefNum* refNum)>
     OpenDataForkBySpec;
 /// The same with a block.
