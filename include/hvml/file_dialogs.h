@@ -27,8 +27,6 @@ using FileDialogHook = int16_t(int16_t item, ToolboxWindow dialog, void* referen
 using FileDialogFilter = Flag(ToolboxWindow dialog, InputEvent* event, int16_t* item, void* reference);
 /// Hears of each file that is selected. It cannot hide any.
 using FileFilter = Flag(FileParamBlock* file, void* reference);
-/// True lists the file even where the dialog's types would not; false leaves it to them.
-using FileLister = Flag(const FileParamBlock* file, void* reference);
 
 #pragma pack(push, 2)
 
@@ -88,10 +86,6 @@ inline constexpr Call<38, 5,
                            const FourCc* types, FileDialogHook* hook, LegacyFileDialogReply* reply, int16_t dialogId,
                            FileDialogFilter* filter)>
     AskFileToOpenHooked;
-
-/// The next open dialog asks `lister` about each file of the folders it shows, with `reference`; null forgets a lister
-/// that no dialog has taken yet.
-inline constexpr Call<38, 10, void(FileLister* lister, void* reference)> ListNextOpenDialogThrough;
 
 /// Does nothing.
 inline constexpr Call<38, 3, void()> AskFileToOpenBasicNoOp;

@@ -32,6 +32,7 @@
 #include "storage/resources/scopes.h"
 #include "support/geometry.h"
 #include "support/result.h"
+#include "toolbox/file_dialogs/session.h"
 
 namespace hvml::compression {
 namespace {
@@ -722,9 +723,9 @@ Error RunPreviewDialog(const PreviewDialog::Routines& host, Point where, int16_t
     PreviewDialog dialog(host, where, asked, reply, legacy);
     {
       const ScopedValue running(gDialog, &dialog);
-      if (dialog.ConvertsFiles()) ListNextOpenDialogThrough(PreviewDialog::Lists, nullptr);
+      if (dialog.ConvertsFiles()) file_dialogs::ListNextOpenDialogThrough(PreviewDialog::Lists, nullptr);
       ask();
-      ListNextOpenDialogThrough(nullptr, nullptr);
+      file_dialogs::ListNextOpenDialogThrough(nullptr, nullptr);
     }
     after = ConvertSelectedFile(dialog, reply, legacy);
   }

@@ -67,7 +67,7 @@ constexpr Row kRows[] = {
     Serve<AskFileToSaveCustom, SaveCustom>, Serve<AskFileToSaveHooked, SaveHooked>,
     Serve<AskFileToOpenCustom, OpenCustom>, Serve<AskFileToOpenHooked, OpenHooked>,
     Answer<AskFileToOpenBasicNoOp>,         Answer<AskFileToOpenSimpleNoOp>,
-    Answer<FileDialogSelector9Zero>,        Serve<ListNextOpenDialogThrough, file_dialogs::ListNextOpenDialogThrough>,
+    Answer<FileDialogSelector9Zero>,
 };
 
 }  // namespace
