@@ -20,7 +20,9 @@ struct Screen : MoviesStarted {
 };
 
 struct Cinema : TempFolder, Screen {
-  using Screen::Screen;
+  explicit Cinema(bool direct) : Screen(direct) {
+    if (direct) window.WaitUntilOnScreen();
+  }
 
   Snapshot Look() const { return direct ? Snapshot::FromScreen(window.native) : Snapshot(window.native); }
 
