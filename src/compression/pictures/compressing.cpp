@@ -5,6 +5,7 @@
 #include "compression/pictures/files.h"
 #include "compression/pictures/images.h"
 #include "compression/pictures/replaying.h"
+#include "compression/search/codec_search.h"
 #include "compression/sequences/progress_pacer.h"
 #include "hvml/codec_search.h"
 #include "hvml/files.h"
@@ -227,7 +228,7 @@ Result<OwnedPicture> Rerecord(const SourcePicture& source, Job& job, uint8_t dit
 Error CompressPictureCore(PictureHandle source, int16_t sourceFile, PictureHandle destination, int16_t destinationFile,
                           int16_t depth, ColorTableHandle colors, CodecQuality quality, bool recompress,
                           uint8_t dithering, const ProgressRecord* progress, FourCc codecType, CodecChoice codec,
-                          ComponentInstance) {
+                          ComponentInstance compressor) {
   if (depth > kDeepestDepth) return Error::kBadParameter;
   const SourcePicture picture = TRY(Examine(source, sourceFile));
 
@@ -240,6 +241,14 @@ Error CompressPictureCore(PictureHandle source, int16_t sourceFile, PictureHandl
   CodecInfoRecord info;
   if (codecType != 0 && !Failed(hvml::CodecInfoFromCache(codec, codecType, true, &info)))
     job.formatCapabilities = info.formatCapabilities;
+
+  // The codec is open before anything is drawn, and every image goes through that instance.
+  OpenedCodec opened;
+  if (!job.OnlyDecompresses()) {
+    const bool isGiven = compressor != ComponentId::kNone;
+    opened = TRY(OpenCodec(isGiven ? compressor : codec, {codecType, CodecSide::kCompressor}));
+    job.encoding.codec = opened.Get();
+  }
 
   if (destination) {
     const OwnedPicture made = TRY(Rerecord(picture, job, dithering, nullptr));

@@ -20,6 +20,7 @@ struct StandInCodec : Pinned {
 
   Component component;
   bool opens = true;
+  int timesOpened = 0;
   int timesDescribed = 0;
   CodecInfoRecord info = {.codecName = BoundedPString<31>::From("Stand-in"), .formatCapabilities = kEveryDepth};
 
@@ -36,6 +37,7 @@ struct StandInCodec : Pinned {
   static Error Open(ComponentInstance self) {
     auto* codec = static_cast<StandInCodec*>(ComponentRefconGet(self));
     InstanceStoragePut(self, codec);
+    ++codec->timesOpened;
     return codec->opens ? Error::kNone : Error::kFailed;
   }
 

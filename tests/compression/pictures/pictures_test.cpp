@@ -793,7 +793,19 @@ TEST_CASE_FIXTURE(WithFiles, "a picture file compressed onto itself is intact af
   CHECK(reports == 2);
   CHECK(file.ReadText() == contents);
 
+  // The codec is opened before anything is drawn, and both images go through that instance.
+  std::vector<int> openedAtImage;
+  codec.compress = [&](CompressParams& params) {
+    openedAtImage.push_back(codec.timesOpened);
+    std::fill_n(params.data, 4, 0x55);
+    (*params.description)->dataSize = 4;
+    return Error::kNone;
+  };
+  const int openedBefore = codec.timesOpened;
   CHECK(compressOntoItself(nullptr) == Error::kNone);
+  CHECK(openedAtImage.size() == 2);
+  CHECK(openedAtImage.front() > openedBefore);
+  CHECK(codec.timesOpened == openedAtImage.front());
   CHECK(file.ReadText().starts_with(std::string(512, 0)));
   CHECK(file.ReadText().find("test") != std::string::npos);
   ReleaseHandle(picture);
