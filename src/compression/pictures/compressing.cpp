@@ -1,5 +1,7 @@
 #include "compression/pictures/compressing.h"
 
+#include <optional>
+
 #include "compression/manager/globals.h"
 #include "compression/pictures/drawing.h"
 #include "compression/pictures/files.h"
@@ -30,12 +32,57 @@ constexpr int16_t kGrayDepthOffset = 32;
 constexpr int16_t kFirstVersionWithHeader = 0x0201;
 constexpr Fixed kFractionAtStart = 0x10;
 constexpr Fixed kFractionAfterImages = 0xE000;
+/// Of memory kept from the start, through which the output of an image goes when memory cannot hold it whole.
+constexpr size_t kSpoolWindowBytes = 32768;
+
+/// Compressed output too large for memory, which goes through a window into a file of its own beside the new picture,
+/// and comes back through the window as its record is written.
+class Spool : Pinned {
+ public:
+  /// The window is taken at the start, while memory allows it.
+  Error Reserve(int16_t beside) {
+    beside_ = beside;
+    return window_.Resize(kSpoolWindowBytes) ? Error::kNone : Error::kOutOfMemory;
+  }
+
+  /// Compresses `rect` of `source` into the file, and describes the output as an image whose data load through the
+  /// window.
+  Result<PixelMapRecord> Compress(const MapHandle& source, const Rect& rect, const Encoding& encoding,
+                                  ImageDescriptionHandle description) {
+    if (!feed_) {
+      TRY(file_.Open(beside_));
+      feed_.emplace(file_.Get(), std::move(window_));
+    }
+    const ByteSpan window = TRY(feed_->Restart());
+    const FlushRecord flush = {RoutineOf(hvml::PictureFileDataRoutine), &*feed_};
+    TRY(CompressPixels(source, rect, encoding, description, window, &flush));
+
+    // The record is written from the first bytes on, which the window must hold before it starts.
+    const int32_t size = (*description)->dataSize;
+    const uint8_t* data = nullptr;
+    TRY(feed_->Load(nullptr, 0));
+    TRY(feed_->Load(&data, std::min<int32_t>(size, window.size())));
+    loading_ = {RoutineOf(hvml::WritePictureFileData), &*feed_};
+    PixelMapRecord image;
+    TRY(hvml::WriteCompressedPixMapInfo(&image, description, data, window.size(), &loading_, nullptr));
+    return image;
+  }
+
+ private:
+  int16_t beside_ = 0;
+  Buffer<uint8_t> window_;
+  SiblingFile file_;
+  std::optional<PictureFeed> feed_;
+  DataLoadingRecord loading_ = {};
+};
 
 struct Job {
   Encoding encoding;
   bool recompress;
   ProgressPacer& pacer;
   int frameHeight;
+  /// Only when the new picture goes to a file.
+  Spool* spool = nullptr;
   /// The depths that the codec takes, by CodecFormatBits.
   uint16_t formatCapabilities = 0;
   int64_t imageCount = 0;
@@ -82,13 +129,28 @@ Encoding EncodingFor(const MapHandle& source, const Job& job) {
   return encoding;
 }
 
+/// In memory when it can hold the most that the codec may make of the image, else through the spool.
 Error CompressAndRecord(const BitMapRecord* bits, const Rect& from, const Rect& to, int16_t mode, RegionHandle mask) {
   const MapHandle source = TRY(MapHandle::Of(bits));
   const Rect held = Intersection(from, source.Map().bounds);
   if (held.IsEmpty()) return Error::kNone;
 
-  const StoredImage compressed = TRY(CompressToStore(source, held, EncodingFor(source, *gJob)));
-  const PixelMapRecord image = TRY(compressed.AsMap());
+  const Encoding encoding = EncodingFor(source, *gJob);
+  int32_t largest = 0;
+  TRY(hvml::QueryMaxCompressedSize(source.Get(), &held, encoding.depth, encoding.quality, encoding.codecType,
+                                   encoding.codec, &largest));
+  StoredImage compressed;
+  compressed.description.Reset(AllocateRecordHandle<ImageDescription>());
+  if (!compressed.description) return Error::kOutOfMemory;
+  PixelMapRecord image;
+  if (compressed.data.Resize(largest)) {
+    TRY(CompressPixels(source, held, encoding, compressed.description.Get(), compressed.data));
+    compressed.data.Truncate((*compressed.description.Get())->dataSize);
+    image = TRY(compressed.AsMap());
+  } else {
+    if (!gJob->spool) return Error::kOutOfMemory;
+    image = TRY(gJob->spool->Compress(source, held, encoding, compressed.description.Get()));
+  }
   const TransformMatrix3x3 matrix = math::RectMapping(Offset(from, -held.left, -held.top), to);
   return hvml::DrawCompressedPixelsEntry(&image, &image.bounds, &matrix, mode, mask, nullptr, nullptr,
                                          kRecordWithoutFallback);
@@ -244,10 +306,15 @@ Error CompressPictureCore(PictureHandle source, int16_t sourceFile, PictureHandl
 
   // The codec is open before anything is drawn, and every image goes through that instance.
   OpenedCodec opened;
+  Spool spool;
   if (!job.OnlyDecompresses()) {
     const bool isGiven = compressor != ComponentId::kNone;
     opened = TRY(OpenCodec(isGiven ? compressor : codec, {codecType, CodecSide::kCompressor}));
     job.encoding.codec = opened.Get();
+    if (!destination) {
+      TRY(spool.Reserve(destinationFile));
+      job.spool = &spool;
+    }
   }
 
   if (destination) {

@@ -131,6 +131,15 @@ Error PictureFeed::Store(const uint8_t* data, int32_t count) {
   return Write(file_, {data, static_cast<size_t>(count)});
 }
 
+Result<ByteSpan> PictureFeed::Restart() {
+  TRY(SetForkLengthByRefNum(file_, 0));
+  TRY(SetForkMarkByRefNum(file_, kPositionFromStart, 0));
+  // Within what the buffer already holds, this cannot fail.
+  if (!buffer_.Resize(bufferBytes_)) return Error::kOutOfMemory;
+  next_ = buffer_.size();
+  return ByteSpan(buffer_.data(), buffer_.size());
+}
+
 PictureFileWriter* PictureFileWriter::current = nullptr;
 
 void ReadPictureFileChunk(const void* source, int16_t count) {
@@ -190,15 +199,20 @@ Result<ByteView> ReadPictureFileStart(int16_t file, ByteSpan bytes) {
   return ByteView(bytes.first(count));
 }
 
-ReplacementPictureFile::~ReplacementPictureFile() {
-  if (writer.file == 0) return;
-  CloseForkByRefNum(writer.file);
+SiblingFile::~SiblingFile() {
+  if (file_ == 0) return;
+  CloseForkByRefNum(file_);
   DeleteFileBySpec(&spec_);
 }
 
+Error SiblingFile::Open(int16_t file) {
+  file_ = OpenPictureFileForReading(file, &spec_);
+  return file_ == 0 ? Error::kOutOfMemory : Error::kNone;
+}
+
 Error ReplacementPictureFile::Open(int16_t replaced) {
-  const int16_t file = OpenPictureFileForReading(replaced, &spec_);
-  if (file == 0) return Error::kOutOfMemory;
+  TRY(file_.Open(replaced));
+  const int16_t file = file_.Get();
   writer = {.file = file, .position = sizeof(PictureRecord)};
   static constexpr uint8_t kHeaderAndPictureRecord[kFileHeaderBytes + sizeof(PictureRecord)] = {};
   return Write(file, kHeaderAndPictureRecord);

@@ -38,6 +38,9 @@ class PictureFeed : Pinned {
   /// Without a client, `bufferBytes` are read from the file at a time.
   PictureFeed(int16_t file, const DataLoadingRecord* client, size_t bufferBytes)
       : file_(file), client_(client ? *client : DataLoadingRecord{}), bufferBytes_(bufferBytes) {}
+  /// Over a file of the caller's, through a buffer that is already there.
+  PictureFeed(int16_t file, Buffer<uint8_t>&& buffer)
+      : file_(file), bufferBytes_(buffer.size()), buffer_(std::move(buffer)), next_(bufferBytes_) {}
 
   /// Steps over the file's header and reads the picture's size and frame.
   Result<OwnedPicture> Start();
@@ -56,6 +59,8 @@ class PictureFeed : Pinned {
   Error Load(const uint8_t** data, int32_t count);
   /// With `data`, writes them to the file; without, sets the file's mark to `count`.
   Error Store(const uint8_t* data, int32_t count);
+  /// Empties the file, and lends the whole buffer to whoever fills the file through Store().
+  Result<ByteSpan> Restart();
 
  private:
   Error Fetch(ByteSpan bytes);
@@ -88,12 +93,23 @@ struct PictureFileWriter {
 void ReadPictureFileChunk(const void* source, int16_t count);
 Error PictureFileDataRoutine(const uint8_t* data, int32_t count, void* feed);
 Error WritePictureFileData(const uint8_t** data, int32_t count, void* feed);
+/// A file of the library's own beside another, deleted when it is done with.
+class SiblingFile : Pinned {
+ public:
+  ~SiblingFile();
+  /// Error::kOutOfMemory when no file can be made beside `file`.
+  Error Open(int16_t file);
+  int16_t Get() const { return file_; }
+
+ private:
+  int16_t file_ = 0;
+  FileSpec spec_ = {};
+};
+
 /// A new picture file, recorded beside the one that it replaces, which keeps its contents until the new one is whole.
 /// The writer starts after the size and the frame, which are known only at the end.
 class ReplacementPictureFile : Pinned {
  public:
-  ~ReplacementPictureFile();
-
   /// Error::kOutOfMemory when no file can be made beside `replaced`.
   Error Open(int16_t replaced);
   /// Ends the file at the writer's position, writes `start` over the first bytes of its picture, and gives the
@@ -103,7 +119,7 @@ class ReplacementPictureFile : Pinned {
   PictureFileWriter writer = {.file = 0};
 
  private:
-  FileSpec spec_ = {};
+  SiblingFile file_;
 };
 
 /// A file that cannot grow to the picture's size is left as it was.

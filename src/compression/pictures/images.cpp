@@ -62,20 +62,11 @@ int16_t MapHandle::Depth() const {
   return isGray ? gray : map.pixelSize;
 }
 
-Result<StoredImage> CompressToStore(const MapHandle& source, const Rect& rect, const Encoding& encoding) {
-  int32_t largest = 0;
-  TRY(hvml::QueryMaxCompressedSize(source.Get(), &rect, encoding.depth, encoding.quality, encoding.codecType,
-                                   encoding.codec, &largest));
-
-  StoredImage image;
-  image.description.Reset(AllocateRecordHandle<ImageDescription>());
-  if (!image.description || !image.data.Resize(largest)) return Error::kOutOfMemory;
-
-  TRY(hvml::CompressImageDataFull(source.Get(), &rect, encoding.depth, encoding.quality, encoding.codecType,
-                                  encoding.codec, encoding.colors, 0, 0, nullptr, nullptr, image.description.Get(),
-                                  image.data.data()));
-  image.data.Truncate((*image.description.Get())->dataSize);
-  return image;
+Error CompressPixels(const MapHandle& source, const Rect& rect, const Encoding& encoding,
+                     ImageDescriptionHandle description, ByteSpan output, const FlushRecord* flush) {
+  return hvml::CompressImageDataFull(source.Get(), &rect, encoding.depth, encoding.quality, encoding.codecType,
+                                     encoding.codec, encoding.colors, 0, flush ? output.size() : 0, flush, nullptr,
+                                     description, output.data());
 }
 
 }  // namespace hvml::compression

@@ -61,7 +61,10 @@ struct Encoding {
   ColorTableHandle colors = nullptr;
 };
 
-Result<StoredImage> CompressToStore(const MapHandle& source, const Rect& rect, const Encoding& encoding);
+/// Fills `description`. Without `flush`, `output` has room for the most that the codec may make of the pixels; with
+/// it, the codec hands `flush` what it made whenever `output` is full.
+Error CompressPixels(const MapHandle& source, const Rect& rect, const Encoding& encoding,
+                     ImageDescriptionHandle description, ByteSpan output, const FlushRecord* flush = nullptr);
 
 /// The part of a matte that counts; empty when there is no matte.
 inline Rect MatteArea(const PixelMapRecord* matte, const Rect* rect) {

@@ -27,6 +27,8 @@ struct StandInCodec : Pinned {
   int32_t largestSize = 256;
   CodecCapabilities capabilities{};
   Error prepareResult = Error::kNone;
+  /// Takes the place of `capabilities` and `prepareResult`.
+  std::function<Error(CompressParams&)> prepare;
   std::function<Error(CompressParams&)> compress;
 
   struct {
@@ -67,6 +69,7 @@ struct StandInCodec : Pinned {
   }
 
   Error Prepare(CompressParams* params) {
+    if (prepare) return prepare(*params);
     *params->capabilities = capabilities;
     return prepareResult;
   }

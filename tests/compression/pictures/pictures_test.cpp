@@ -811,6 +811,61 @@ TEST_CASE_FIXTURE(WithFiles, "a picture file compressed onto itself is intact af
   ReleaseHandle(picture);
 }
 
+TEST_CASE_FIXTURE(WithFiles, "an image whose output memory cannot hold goes through a file, and plays the same") {
+  // Of colours that do not repeat, so that its output takes several of the windows through which it is spooled.
+  constexpr Rect kLarge = RectOfSize(160, 120);
+  const Paper pixels(kLarge);
+  pixels.Paint([](int h, int v) { return (h * 2654435761u ^ v * 40503u) & 0xFFFFFF; });
+  const PictureHandle picture = Recorded(
+      [&] {
+        TransferPixelsBetweenMaps(pixels.Bits(), &GetCurrentPort(nullptr)->bits, &kLarge, &kLarge, kModeCopy, nullptr);
+      },
+      kLarge);
+  const std::string contents = std::string(512, 'x') + std::string(TextOf(picture));
+  ReleaseHandle(picture);
+
+  const auto compressAndPlay = [&](Error expected = Error::kNone) {
+    const TempFile file = File("picture");
+    file.Write(contents);
+    FileRefNum fork;
+    REQUIRE(OpenDataForkByPath(file.path.c_str(), 0, &fork) == Error::kNone);
+    CHECK(CompressPictureFileData(fork, fork, kQualityLossless, "rle "_cc) == expected);
+    CHECK(FilesIn(*this) == 1);
+    const Paper paper(kLarge);
+    CHECK(DrawPictureFromFile(fork, &kLarge, nullptr) == Error::kNone);
+    CloseForkByRefNum(fork);
+    return std::pair(paper.Colors(), file.ReadText());
+  };
+  const std::vector<uint32_t> direct = compressAndPlay().first;
+  CHECK(direct == pixels.Colors());
+
+  // The built-in compressor, through a stand-in that asks for more room than memory has.
+  const ComponentInstance builtIn = OpenFirstWorkingComponentOrZero(kCompressorType, "rle "_cc);
+  REQUIRE(builtIn != ComponentId::kNone);
+  {
+    StandInCodec greedy(kCompressorType, 0, "rle "_cc);
+    greedy.largestSize = INT32_MAX;
+    int flushed = 0;
+    greedy.prepare = [&](CompressParams& params) { return PrepareCompress(builtIn, &params); };
+    greedy.compress = [&](CompressParams& params) {
+      flushed += params.flush ? 1 : 0;
+      return CompressBand(builtIn, &params);
+    };
+    const auto [spooled, spooledFile] = compressAndPlay();
+    CHECK(flushed > 0);
+    CHECK(spooledFile.size() > 512 + 2 * 32768);
+    CHECK(spooled == direct);
+
+    // A failure once the output has gone through the window leaves the picture as it was.
+    greedy.compress = [&](CompressParams& params) {
+      CompressBand(builtIn, &params);
+      return Error::kFailed;
+    };
+    CHECK(compressAndPlay(Error::kFailed).second == contents);
+  }
+  CloseInstance(builtIn);
+}
+
 /// Knows that images of its type are run-length ones by another name.
 struct Renamer {
   static inline int framesOut = 0;
