@@ -116,11 +116,18 @@ struct PreviewDialogUser : TempFolder, Started {
     if (user.plan[user.step](dialog)) ++user.step;
   }
 
-  /// An alert that comes up is noted and dismissed, so that one the test does not expect fails it at once.
+  /// An alert that comes up is noted and dismissed, so that one the test does not expect fails it at once. On a busy
+  /// machine the click may not have been handled by the next tick: an alert is noted once however long it stays.
   static bool DismissAlert() {
+    static HWND dismissed = nullptr;
     const HWND native = FindWindowA("TovDialog", nullptr);
     const ToolboxWindow alert = native && IsWindowVisible(native) ? WindowFromNativeHandle(native) : nullptr;
-    if (!alert) return false;
+    if (!alert) {
+      dismissed = nullptr;
+      return false;
+    }
+    if (native == dismissed) return true;
+    dismissed = native;
     constexpr int16_t kText = 2;
     int16_t type = 0;
     Handle text = nullptr;
@@ -569,6 +576,9 @@ TEST_CASE_FIXTURE(PreviewDialogUser, "a conversion that fails says why, and leav
     LegacyFileDialogReply reply;
     CHECK(PreviewOpenFileSimple({-1, -1}, nullptr, nullptr, 1, types, Hook, &reply) == Error::kNone);
     CHECK(step == plan.size());
+    std::string heard;
+    for (const std::string& alert : alerts) heard += "[" + alert + "]";
+    CAPTURE(heard);
     CHECK(alerts == (test.said ? std::vector<std::string>{test.said} : std::vector<std::string>{}));
     CHECK_FALSE(reply.good);
     CHECK(GetFileAttributesA(converted.path.c_str()) == INVALID_FILE_ATTRIBUTES);
