@@ -68,7 +68,8 @@ class PictureFeed : Pinned {
   size_t Buffered() const { return buffer_.size() - next_; }
 
   int16_t file_;
-  DataLoadingRecord client_;
+  /// None unless the first constructor is given one.
+  DataLoadingRecord client_ = {};
   const uint8_t* cursor_ = nullptr;
   size_t bufferBytes_;
   Buffer<uint8_t> buffer_;

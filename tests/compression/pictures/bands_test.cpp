@@ -1,5 +1,6 @@
 // Images in pictures that are too large for the memory at hand: placed pixels drawn in bands of rows, and compressed
 // data brought to their codec through a buffer smaller than they are.
+#include <optional>
 #include <random>
 
 #include "compression/pictures/files.h"
@@ -267,6 +268,40 @@ TEST_CASE_FIXTURE(WithFiles, "a picture file's stream brings data into its buffe
     REQUIRE(write(nullptr, 4, &feed) == Error::kNone);
     REQUIRE(write(reinterpret_cast<const uint8_t*>("WXYZ"), 4, &feed) == Error::kNone);
     CHECK(BytesAt(fork, 0, 10) == contents.substr(0, 4) + "WXYZ" + contents.substr(8, 2));
+  }
+
+  SUBCASE("spooling through a window that it is lent") {
+    auto* const write = RoutineOfCall<std::remove_pointer_t<FlushRoutine>>(-50);
+    auto* const load = RoutineOfCall<std::remove_pointer_t<DataLoadingRoutine>>(-51);
+    // Where a feed of a host's routine was before, as on a stack.
+    int served = 0;
+    const auto serve = [](const uint8_t**, int32_t, void* count) {
+      ++*static_cast<int*>(count);
+      return Error::kNone;
+    };
+    const DataLoadingRecord client = {serve, &served};
+    std::optional<compression::PictureFeed> place;
+    place.emplace(fork, &client, 16);
+    REQUIRE(place->Load(nullptr, 0) == Error::kNone);
+    REQUIRE(served == 1);
+    place.reset();
+    Buffer<uint8_t> window;
+    REQUIRE(window.Resize(16));
+    compression::PictureFeed* const spool = &place.emplace(fork, std::move(window));
+
+    const Result<ByteSpan> lent = spool->Restart();
+    REQUIRE(lent);
+    CHECK(lent->size() == 16);
+    const std::string spooled = contents.substr(0, 20);
+    REQUIRE(write(reinterpret_cast<const uint8_t*>(spooled.data()), 20, spool) == Error::kNone);
+    const uint8_t* data = nullptr;
+    REQUIRE(load(nullptr, 0, spool) == Error::kNone);
+    REQUIRE(served == 1);
+    REQUIRE(load(&data, 16, spool) == Error::kNone);
+    CHECK(view(data, 16) == spooled.substr(0, 16));
+    data += 16;
+    REQUIRE(load(&data, 16, spool) == Error::kNone);
+    CHECK(view(data, 16) == spooled.substr(16) + std::string(12, '\0'));
   }
 
   SUBCASE("recording") {
