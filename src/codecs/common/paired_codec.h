@@ -8,6 +8,7 @@
 namespace hvml::codecs {
 
 /// The storage of a codec whose one entry serves both its compressor and its decompressor, which has a frame queue.
+/// A codec that needs more derives from it, and may hide Open.
 template <typename Compressor, typename Decompressor, int16_t kCodecInfoId>
 struct PairedCodec {
   static Error Open(ComponentInstance self) {
@@ -26,6 +27,11 @@ struct PairedCodec {
 
   Error Flush() {
     decompressor.Queue().Flush();
+    return Error::kNone;
+  }
+
+  Error DropNewest() {
+    decompressor.Queue().DropNewest();
     return Error::kNone;
   }
 

@@ -1,10 +1,7 @@
 // The raw codec. One entry serves its compressor, its decompressor, and a decompressor for each pixel format.
-#include "codecs/common/codec_info.h"
+#include "codecs/common/paired_codec.h"
 #include "codecs/raw/compressor.h"
 #include "codecs/raw/decompressor.h"
-#include "hvml/codecs.h"
-#include "hvml/component_storage.h"
-#include "hvml/component_table.h"
 
 namespace hvml::codecs {
 namespace {
@@ -12,36 +9,14 @@ namespace {
 constexpr int32_t kVersion = 0x0002000B;
 constexpr int16_t kCodecInfoId = -19127;
 
-struct RawCodec {
-  ComponentInstance self;
-  RawCompressor compressor;
-  RawDecompressor decompressor;
-
+struct RawCodec : PairedCodec<RawCompressor, RawDecompressor, kCodecInfoId> {
+  /// The decompressor learns from the subtype which pixel formats it serves.
   static Error Open(ComponentInstance self) {
     RawCodec* codec = NewStorage<RawCodec>(self);
     if (!codec) return Error::kOutOfMemory;
     ComponentKey key{};
     DescribeComponent(self, &key, nullptr, nullptr, nullptr);
     return codec->decompressor.Start(key.subtype);
-  }
-
-  Error Describe(CodecInfoRecord* info) const { return ReadCodecInfo(self, kCodecInfoId, info); }
-
-  Error PrepareToCompress(CompressParams* params) { return compressor.Prepare(*params); }
-  Error Compress(CompressParams* params) { return compressor.Compress(*params); }
-  Error PrepareToDecompress(DecompressParams* params) { return decompressor.Prepare(*params); }
-  Error Decompress(DecompressParams* params) { return decompressor.Decompress(*params); }
-
-  int32_t IsBusy(SequenceId) { return decompressor.Queue().IsBusy(); }
-
-  Error Flush() {
-    decompressor.Queue().Flush();
-    return Error::kNone;
-  }
-
-  Error DropNewest() {
-    decompressor.Queue().DropNewest();
-    return Error::kNone;
   }
 
   Error MakeWorld(DecompressParams* params, ColorDrawingPort** world, uint32_t /*flags*/) const {

@@ -32,11 +32,6 @@ Error Measure(ImageDescriptionHandle description, const uint8_t*, int32_t, const
   return description ? DeliverFrameBytes((*description)->width, (*description)->height, size) : Error::kBadParameter;
 }
 
-Error DropNewest(Codec& codec) {
-  codec.decompressor.Queue().DropNewest();
-  return Error::kNone;
-}
-
 Error AllocateBuffer(DecompressParams* params, uint32_t, MemoryNoticeRoutine, void*) {
   const ImageDescription image = **params->description;
   const int rowBytes = RowBytesOf(image.width);
@@ -99,7 +94,7 @@ constexpr ComponentRow<Codec> kRows[] = {
     Serves<MaxCompressedSize, MaxSize>,         Serves<PrepareCompress, &Codec::PrepareToCompress>,
     Serves<CompressBand, &Codec::Compress>,     Serves<PrepareDecompress, &Codec::PrepareToDecompress>,
     Serves<DecompressBand, &Codec::Decompress>, Serves<QueryBusy, &Codec::IsBusy>,
-    Serves<FlushQueuedBands, &Codec::Flush>,    Serves<CompleteQueuedBand, DropNewest>,
+    Serves<FlushQueuedBands, &Codec::Flush>,    Serves<CompleteQueuedBand, &Codec::DropNewest>,
     Serves<MeasureCompressedImage, Measure>,    Serves<AllocateImageBuffer, AllocateBuffer>,
     Serves<FreeCodecMemory, FreeBuffer>,        Serves<CombineFields, Combine>,
 };
