@@ -11,6 +11,7 @@
 namespace hvml::codecs::cvid {
 namespace {
 
+constexpr int32_t kVersion = 0x0002000C;
 constexpr int16_t kCodecInfoId = -19125;
 
 struct Codec : DerivedStorage {
@@ -85,7 +86,7 @@ Error Measure(ImageDescriptionHandle, const uint8_t* data, int32_t, const DataLo
 constexpr ComponentRow<Codec> kRows[] = {
     Serves<ComponentOpen, &Codec::Open>,
     Serves<ComponentClose, CloseStorage<Codec>>,
-    Answers<ComponentVersion, 0x0002000C>,
+    Answers<ComponentVersion, kVersion>,
     Refuses<ComponentSetTarget>,
     Serves<DescribeCodec, &Codec::Describe>,
     Serves<EstimateCompression, Estimate>,

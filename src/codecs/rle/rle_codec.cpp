@@ -6,7 +6,10 @@
 namespace hvml::codecs::rle {
 namespace {
 
-using Codec = PairedCodec<Compressor, Decompressor, -19135>;
+constexpr int32_t kVersion = 0x0002000C;
+constexpr int16_t kCodecInfoId = -19135;
+
+using Codec = PairedCodec<Compressor, Decompressor, kCodecInfoId>;
 
 Error Estimate(PixelMapHandle, const Rect*, int16_t depth, CodecQuality* spatial, CodecQuality* temporal,
                uint32_t* time) {
@@ -55,7 +58,7 @@ Error HitTest(ImageDescriptionHandle description, const uint8_t* data, Word, Poi
 constexpr ComponentRow<Codec> kRows[] = {
     Serves<ComponentOpen, &Codec::Open>,
     Serves<ComponentClose, CloseStorage<Codec>>,
-    Answers<ComponentVersion, 0x0002000C>,
+    Answers<ComponentVersion, kVersion>,
     Serves<DescribeCodec, &Codec::Describe>,
     Serves<EstimateCompression, Estimate>,
     Serves<MaxCompressedSize, MaxSize>,

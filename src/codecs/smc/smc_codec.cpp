@@ -6,7 +6,10 @@
 namespace hvml::codecs::smc {
 namespace {
 
-using Codec = PairedCodec<Compressor, Decompressor, -19133>;
+constexpr int32_t kVersion = 0x0002000B;
+constexpr int16_t kCodecInfoId = -19133;
+
+using Codec = PairedCodec<Compressor, Decompressor, kCodecInfoId>;
 
 Error Estimate(PixelMapHandle, const Rect*, int16_t, CodecQuality* spatial, CodecQuality* temporal, uint32_t* time) {
   if (spatial) *spatial = kQualityLossless;
@@ -32,7 +35,7 @@ Error Measure(ImageDescriptionHandle, const uint8_t* data, int32_t, const DataLo
 constexpr ComponentRow<Codec> kRows[] = {
     Serves<ComponentOpen, &Codec::Open>,
     Serves<ComponentClose, CloseStorage<Codec>>,
-    Answers<ComponentVersion, 0x0002000B>,
+    Answers<ComponentVersion, kVersion>,
     Serves<DescribeCodec, &Codec::Describe>,
     Serves<EstimateCompression, Estimate>,
     Serves<MaxCompressedSize, MaxSize>,

@@ -6,7 +6,10 @@
 namespace hvml::codecs::yuv {
 namespace {
 
-using Codec = PairedCodec<Compressor, Decompressor, -19121>;
+constexpr int32_t kVersion = 0x0002000A;
+constexpr int16_t kCodecInfoId = -19121;
+
+using Codec = PairedCodec<Compressor, Decompressor, kCodecInfoId>;
 
 constexpr FourCc kCodecType = "yuv2"_cc;
 
@@ -89,7 +92,7 @@ Error Combine(uint32_t fieldFlags, const uint8_t* first, int32_t firstSize, Imag
 
 constexpr ComponentRow<Codec> kRows[] = {
     Serves<ComponentOpen, &Codec::Open>,        Serves<ComponentClose, CloseStorage<Codec>>,
-    Answers<ComponentVersion, 0x0002000A>,      Answers<ComponentUnregister>,
+    Answers<ComponentVersion, kVersion>,        Answers<ComponentUnregister>,
     Serves<DescribeCodec, &Codec::Describe>,    Serves<EstimateCompression, Estimate>,
     Serves<MaxCompressedSize, MaxSize>,         Serves<PrepareCompress, &Codec::PrepareToCompress>,
     Serves<CompressBand, &Codec::Compress>,     Serves<PrepareDecompress, &Codec::PrepareToDecompress>,
