@@ -18,6 +18,9 @@ inline bool IsHostDrawn(const PixelMapRecord& map) {
 /// 0 for no table.
 inline int32_t SeedOf(ColorTableHandle table) { return table && *table ? (*table)->seed : 0; }
 
+/// The depth number of 256 grey levels.
+inline constexpr int16_t kGray8Depth = kGrayDepthBias + 8;
+
 /// Whether the map is indexed by the standard grey table of its depth, whose seed is that grey depth's number.
 inline bool HasGrayTable(const PixelMapRecord& map) {
   return map.pixelSize <= 8 && SeedOf(map.colorTable) == map.pixelSize + kGrayDepthBias;

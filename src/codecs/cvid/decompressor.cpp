@@ -2,12 +2,12 @@
 
 #include "codecs/common/canvas.h"
 #include "codecs/common/frame_stream.h"
+#include "codecs/common/pixel_map_access.h"
 #include "support/matrix.h"
 
 namespace hvml::codecs::cvid {
 namespace {
 
-constexpr int kGrayDepth = 40;
 constexpr uint32_t kTableMayDiffer =
     kBandOfFirstFrame | kBandHasNewFormat | kBandHasNewColorTable | kBandHasNewDestination | kBandHasNewDevice;
 
@@ -29,7 +29,7 @@ Scale ScaleOf(const DecompressParams& params) {
                                                : Scale::kActual;
 }
 
-bool HasIndexedEntries(int depth) { return depth == 8 || depth == kGrayDepth; }
+bool HasIndexedEntries(int depth) { return depth == 8 || depth == kGray8Depth; }
 
 bool Enlarges(const TransformMatrix3x3& matrix) {
   return std::abs(int64_t{matrix.m[0][0]}) > kFixedOne && std::abs(int64_t{matrix.m[1][1]}) > kFixedOne;
@@ -107,7 +107,7 @@ Error Decompressor::RenewTable(const DecompressParams& params) {
   const int depth = (*params.description)->depth;
   colors_.Reset();
   if (HasIndexedEntries(depth)) TRY(GetDescriptionColorTable(params.description, colors_.Out()));
-  if (colors_ && depth == kGrayDepth) TurnGreysRound(**colors_.Get());
+  if (colors_ && depth == kGray8Depth) TurnGreysRound(**colors_.Get());
 
   if (colors_ || params.destination.pixelSize == 8) TRY(indexTable_.Acquire(colors_.Get()));
   ++tableGeneration_;

@@ -1,5 +1,6 @@
 #include "codecs/cvid/encoder.h"
 
+#include "codecs/common/pixel_map_access.h"
 #include "codecs/cvid/strip_writer.h"
 #include "support/checked.h"
 #include "support/geometry.h"
@@ -91,7 +92,7 @@ bool Encoder::MotionJumps(int motion, int keyFrameRate) {
 Result<Encoder::Statistics> Encoder::WriteFrame(const FrameTask& task, bool isInterFrame, ByteWriter& out) {
   const int width = RoundedUpToBlocks(task.source.width), height = RoundedUpToBlocks(task.source.height);
   const int strips = StripCountOf(width, height), stripHeight = StripHeightOf(height, strips);
-  const bool isGray = task.depth == 40;
+  const bool isGray = task.depth == kGray8Depth;
 
   // The target decides the quality; only a later key frame at a data rate is held to that of the frames before it.
   const bool matchesNeighbours = task.rate.bytesPerSecond > 0 && !isInterFrame && !isFirstFrame_;

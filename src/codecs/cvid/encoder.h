@@ -12,7 +12,7 @@ int64_t MostBytesOfFrame(int width, int height);
 struct FrameTask {
   Image source;
   const Image* previous;  ///< Null if there is none.
-  int depth;              ///< 8 for indices into `palette`, 40 for grey levels, and otherwise colour.
+  int depth;              ///< 8 for indices into `palette`, kGray8Depth for grey levels, and otherwise colour.
   std::span<const uint32_t> palette;
   Qualities qualities;  ///< A temporal quality of 0 asks for a key frame.
   DataRateRecord rate;

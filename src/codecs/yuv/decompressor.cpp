@@ -97,7 +97,7 @@ Error Decompressor::PrepareForRows(DecompressParams& params) {
   const bool dithers = params.KindOfMatrix() <= MatrixKind::kTranslate && params.transferMode == kModeDitherFlag &&
                        params.accuracy <= kQualityNormal;
   const int16_t depth = params.destination.pixelSize != 8  ? 32
-                        : HasGrayTable(params.destination) ? 40
+                        : HasGrayTable(params.destination) ? kGray8Depth
                         : dithers                          ? 8
                                                            : 32;
   *params.capabilities = {.flags = kCapabilitiesOfQueue | kCapabilityMapsColors,
