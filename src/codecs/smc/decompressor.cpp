@@ -82,7 +82,8 @@ Error Decompressor::BeginBand(const DecompressParams& params) {
   band_.rect = params.destinationRect;
   if (!isPrepared_ || (params.conditions & kDrawingMayDiffer)) TRY(ChooseDrawing(params));
 
-  const size_t portion = std::min(17 * BlocksIn(band_.width) + kHeaderBytes, params.dataSize);
+  // Enough for a row of blocks each spelled out after an opcode of its own.
+  const size_t portion = std::min((kMostBytesOfBlock + 1) * BlocksIn(band_.width) + kHeaderBytes, params.dataSize);
   if (!(params.conditions & kBandIsFirst)) {
     if (params.dataLoading) band_.stream.LoadThrough(params.dataLoading, params.data, portion);
     return Error::kNone;

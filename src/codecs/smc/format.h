@@ -35,7 +35,8 @@ inline constexpr int kMaxShortRun = 16;
 inline constexpr int kMaxLongRun = 256;
 
 inline constexpr int kBlockSide = 4;
-using Block = std::array<uint8_t, kBlockSide * kBlockSide>;
+inline constexpr int kBlockPixels = kBlockSide * kBlockSide;
+using Block = std::array<uint8_t, kBlockPixels>;
 
 inline constexpr int kRings = 3;
 inline constexpr int kRingEntries = 256;
@@ -48,9 +49,12 @@ constexpr int SetSize(RunType type) { return 1 << BitsPerPixel(type); }
 
 constexpr int BlocksIn(int pixels) { return pixels > 0 ? (pixels + kBlockSide - 1) / kBlockSide : 0; }
 
+/// A block of sixteen colours is spelled out in full, a pixel to a byte.
+inline constexpr int kMostBytesOfBlock = kBlockPixels;
+
 /// A last block that the image's edge cuts always gets an opcode of its own.
 constexpr int MostBytesOfBlockRow(int width) {
-  return 16 * BlocksIn(width) + BlocksIn(width) / kMaxShortRun + 1 + (width % kBlockSide != 0);
+  return kMostBytesOfBlock * BlocksIn(width) + BlocksIn(width) / kMaxShortRun + 1 + (width % kBlockSide != 0);
 }
 
 // A block's places in its set, as one number with the first pixel highest, are stored as they are; except that with
