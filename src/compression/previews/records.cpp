@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "support/byte_order.h"
 #include "support/byte_reader.h"
+#include "support/byte_writer.h"
 
 namespace hvml::compression {
 namespace {
@@ -34,10 +34,11 @@ std::optional<PreviewNote> ReadStoredNote(ByteView bytes) {
 }
 
 void StoreNote(const PreviewNote& note, std::span<uint8_t> bytes) {
-  StoreBig<uint32_t>(bytes.data(), note.modificationDate);
-  StoreBig<uint16_t>(&bytes[4], note.flags);
-  StoreBig<uint32_t>(&bytes[6], note.type);
-  StoreBig<int16_t>(&bytes[10], note.id);
+  ByteWriter fields(bytes);
+  fields.U32(note.modificationDate);
+  fields.U16(note.flags);
+  fields.FourCc(note.type);
+  fields.I16(note.id);
 }
 
 bool IsLegacyNote(ByteView bytes) {
