@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "hvml/codec_records.h"
+#include "support/byte_order.h"
 #include "support/bytes.h"
 
 namespace hvml::codecs {
@@ -58,6 +59,9 @@ class FrameStream {
   /// The frame's data ending early is no failure; a data-loading routine's is.
   Error Failure() const { return failure_; }
 
+  /// Why a read came up short: the data-loading routine's failure, or else a damaged frame.
+  Error FailureOrDamage() const { return Failed(failure_) ? failure_ : Error::kCodecUnimplemented; }
+
  private:
   // Kept out of the way of the readers, which seldom need it.
   [[gnu::noinline]] bool Load(size_t count) {
@@ -90,5 +94,16 @@ inline FrameStream StreamOfFrame(const DecompressParams& params, size_t portion)
 
 /// The low 24 bits of a frame's first word are its length, and the top 8 its flags.
 inline constexpr uint32_t kFrameLengthBits = 0x00FFFFFF;
+
+/// The length that the word at `word` gives, flags left out.
+inline uint32_t StoredLength(const uint8_t* word) { return LoadBig<uint32_t>(word) & kFrameLengthBits; }
+
+/// Serves MeasureCompressedImage for a codec whose frame's first word gives its length.
+inline Error MeasureByLengthWord(ImageDescriptionHandle, const uint8_t* data, int32_t, const DataLoadingRecord*,
+                                 int32_t* size) {
+  if (!data || !size) return Error::kBadParameter;
+  *size = static_cast<int32_t>(StoredLength(data));
+  return Error::kNone;
+}
 
 }  // namespace hvml::codecs

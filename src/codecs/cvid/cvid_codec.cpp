@@ -77,12 +77,6 @@ Error MaxSize(PixelMapHandle, const Rect* rect, int16_t, CodecQuality, int32_t* 
   return Error::kNone;
 }
 
-Error Measure(ImageDescriptionHandle, const uint8_t* data, int32_t, const DataLoadingRecord*, int32_t* size) {
-  if (!data || !size) return Error::kBadParameter;
-  *size = LoadBig<uint32_t>(data) & kFrameLengthBits;
-  return Error::kNone;
-}
-
 constexpr ComponentRow<Codec> kRows[] = {
     Serves<ComponentOpen, &Codec::Open>,
     Serves<ComponentClose, CloseStorage<Codec>>,
@@ -94,7 +88,7 @@ constexpr ComponentRow<Codec> kRows[] = {
     Serves<PrepareCompress, &Codec::PrepareToCompress>,
     Serves<CompressBand, &Codec::Compress>,
     Serves<QueryBusy, &Codec::IsBusy>,
-    Serves<MeasureCompressedImage, Measure>,
+    Serves<MeasureCompressedImage, MeasureByLengthWord>,
     Refuses<MeasureSimilarity>,
     Refuses<TrimCompressedImage>,
 

@@ -47,7 +47,7 @@ Result<size_t> LoadFrame(const DecompressParams& params, const uint8_t*& data) {
   const int32_t available = params.dataSize > 0 || params.dataLoading ? params.dataSize : INT32_MAX;
   if (available < kChunkHeaderBytes) return Error::kCodecDataFlow;
   TRY(LoadData(params.dataLoading, data, kChunkHeaderBytes));
-  const auto length = static_cast<int32_t>(LoadBig<uint32_t>(data) & kFrameLengthBits);
+  const auto length = static_cast<int32_t>(StoredLength(data));
   if (params.dataLoading && length > available) return Error::kCodecDataFlow;
   TRY(LoadData(params.dataLoading, data, length));
   return static_cast<size_t>(std::min(length, available));

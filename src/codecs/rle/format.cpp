@@ -12,14 +12,10 @@ struct LengthWord {
   size_t length;  ///< With the word itself.
 };
 
-Error Damaged(const FrameStream& stream) {
-  return Failed(stream.Failure()) ? stream.Failure() : Error::kCodecUnimplemented;
-}
-
 Result<LengthWord> ReadLengthWord(FrameStream& stream) {
   const uint8_t* bytes = stream.Take(kWordBytes);
-  if (!bytes) return Damaged(stream);
-  const LengthWord word = {bytes[0], LoadBig<uint32_t>(bytes) & kFrameLengthBits};
+  if (!bytes) return stream.FailureOrDamage();
+  const LengthWord word = {bytes[0], StoredLength(bytes)};
   if ((word.flags & kChunkFlag) && word.length < kWordBytes) return Error::kCodecUnimplemented;
   return word;
 }
@@ -58,20 +54,20 @@ Result<FrameHeader> ReadHeader(FrameStream& stream, int imageHeight, bool endsBy
         reading == Reading::kImageMapIfAny && contents >= kWordBytes ? stream.Peek(kWordBytes) : nullptr;
     const bool entersMap = tag && LoadLittle<FourCc>(tag) == kImageMap;
     if (entersMap) stream.EndAfter(contents);
-    if (!stream.Skip(entersMap ? kWordBytes : contents)) return Damaged(stream);
+    if (!stream.Skip(entersMap ? kWordBytes : contents)) return stream.FailureOrDamage();
     header.isImageMap |= entersMap;
   }
   header.flags = word.flags;
   if (endsByLength) stream.EndAfter(std::max(word.length, kWordBytes) - kWordBytes);
 
   const uint8_t* length = stream.Take(2);
-  if (!length) return Damaged(stream);
+  if (!length) return stream.FailureOrDamage();
   const size_t extensionBytes = LoadBig<uint16_t>(length);
   const uint8_t* extension = stream.Peek(std::min<size_t>(extensionBytes, kExtensionBytes));
   if (extension && extensionBytes >= 2) header.startLine = LoadBig<int16_t>(extension);
   if (extension && extensionBytes >= 6 && LoadBig<uint16_t>(extension + 4))
     header.lineCount = LoadBig<uint16_t>(extension + 4);
-  if (!extension || !stream.Skip(extensionBytes)) return Damaged(stream);
+  if (!extension || !stream.Skip(extensionBytes)) return stream.FailureOrDamage();
   return header;
 }
 
@@ -81,7 +77,7 @@ Result<int32_t> MeasureFrame(FrameStream stream) {
     total += word.length;
     if (total > INT32_MAX) return Error::kCodecUnimplemented;
     if (!(word.flags & kChunkFlag)) return static_cast<int32_t>(total);
-    if (!stream.Skip(word.length - kWordBytes)) return Damaged(stream);
+    if (!stream.Skip(word.length - kWordBytes)) return stream.FailureOrDamage();
   }
 }
 

@@ -181,17 +181,15 @@ auto DecoderOf(int scale) {
 }  // namespace
 
 Result<uint8_t> ReadHeader(FrameStream& stream, bool endsByLength) {
-  const auto damaged = [&] { return Failed(stream.Failure()) ? stream.Failure() : Error::kCodecUnimplemented; };
   const uint8_t* header = stream.Take(kHeaderBytes);
-  if (!header) return damaged();
+  if (!header) return stream.FailureOrDamage();
   const uint8_t flags = header[0];
-  if (endsByLength)
-    stream.EndAfter(std::max<uint32_t>(LoadBig<uint32_t>(header) & kFrameLengthBits, kHeaderBytes) - kHeaderBytes);
+  if (endsByLength) stream.EndAfter(std::max<uint32_t>(StoredLength(header), kHeaderBytes) - kHeaderBytes);
   if (!(flags & kFlagExtension)) return flags;
 
   const uint8_t* length = stream.Peek(sizeof(uint32_t));
   if (!length || LoadBig<uint32_t>(length) < sizeof(uint32_t) || !stream.Skip(LoadBig<uint32_t>(length)))
-    return damaged();
+    return stream.FailureOrDamage();
   return flags;
 }
 
