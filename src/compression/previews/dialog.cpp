@@ -545,15 +545,18 @@ class PreviewDialog : Pinned {
   PreviewSource source_;
 };
 
+/// The texts of STR# -19131, counted from 1.
+enum FailureText : int16_t { kCannotMakeMovie = 1, kDiskIsFull, kNoMemory, kCannotMakePicture, kFileInUse };
+
 /// Why a conversion failed, in the words of STR# -19131.
-int16_t ConversionFailureText(Error error, Conversion::Kind kind) {
+FailureText ConversionFailureText(Error error, Conversion::Kind kind) {
   switch (error) {
     case Error::kNoMemoryForColorQueue:
-    case Error::kOutOfMemory: return 3;
-    case Error::kFileBusy: return 5;
+    case Error::kOutOfMemory: return kNoMemory;
+    case Error::kFileBusy: return kFileInUse;
     case Error::kDiskFull:
-    case Error::kDirectoryFull: return 2;
-    default: return kind == Conversion::kToPicture ? 4 : 1;
+    case Error::kDirectoryFull: return kDiskIsFull;
+    default: return kind == Conversion::kToPicture ? kCannotMakePicture : kCannotMakeMovie;
   }
 }
 

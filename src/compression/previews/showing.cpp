@@ -23,6 +23,7 @@ constexpr int16_t kFirstVersionWithIcons = 0x0700;
 constexpr FourCc kAliasType = "alis"_cc;
 constexpr int16_t kLegacyNoteId = 0;
 constexpr int32_t kAtomHeaderBytes = 8;
+constexpr int32_t kAtomTypeOffset = 4;
 
 /// The first preview component for this type whose flags hold `flags`.
 ComponentInstance OpenPreviewComponent(FourCc type, uint32_t flags, bool* wantsEvents) {
@@ -74,7 +75,9 @@ class AtomWalk {
       if (!Read(offset, header, sizeof header)) break;
       const uint32_t size = LoadBig<uint32_t>(header);
       if (size < kAtomHeaderBytes || size > static_cast<uint32_t>(length_ - offset)) break;
-      if (LoadBig<uint32_t>(header + 4) == type && --index == 0) return {offset + kAtomHeaderBytes, size - 8};
+      if (LoadBig<uint32_t>(header + kAtomTypeOffset) == type && --index == 0) {
+        return {offset + kAtomHeaderBytes, size - kAtomHeaderBytes};
+      }
       offset += size;
     }
     return {0, 0};
