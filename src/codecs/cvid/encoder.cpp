@@ -36,25 +36,35 @@ int64_t MostBytesOfFrame(int width, int height) {
 }
 
 int ByteTargetOf(const FrameTask& task, bool isInterFrame, bool isFirstFrame) {
+  // An inter frame leaves room for the key frames, which take more: shares of a frame's due, in percent.
+  constexpr int kInterFrameShare = 70, kRatedInterFrameShare = 90, kRatedKeyFrameShare = 250;
+  // The first frame may take the due of this many.
+  constexpr int kFirstFrameDues = 3;
+  // A frame gives back this part of what is owed, its own due counted in.
+  constexpr int kRepaymentDivisor = 5;
+  constexpr int kLeastTarget = 1024;
+  constexpr int kColorCodebookBytes = kCodebookEntries * 6;
+
   const int64_t pixels = PixelsOf(task.source.width, task.source.height);
   if (task.rate.bytesPerSecond <= 0) {
     // From all V1 blocks with one codebook, to nearly all V4 blocks with two.
-    const int64_t least = pixels / 16 + 1536, most = pixels / 4 + pixels / 64 + 3072;
+    const int64_t least = pixels / 16 + kColorCodebookBytes, most = pixels / 4 + pixels / 64 + 2 * kColorCodebookBytes;
     const int64_t target = least + (most - least) * std::min(task.qualities.spatial, kBestQuality) / 1152;
-    return Saturate<int>(isInterFrame ? target * 70 / 100 : target);
+    return Saturate<int>(isInterFrame ? target * kInterFrameShare / 100 : target);
   }
 
-  const int64_t rate = task.rate.bytesPerSecond / 1024 * 1024;
+  constexpr int kKilobyte = 1024;
+  const int64_t rate = task.rate.bytesPerSecond / kKilobyte * kKilobyte;
   int64_t budget = rate * std::max(task.rate.frameMilliseconds, 0) / 1000;
   if (isFirstFrame) {
-    budget = std::max(3 * budget, pixels / 4);
+    budget = std::max(kFirstFrameDues * budget, pixels / 4);
   } else if (isInterFrame) {
-    budget = budget * 90 / 100;
+    budget = budget * kRatedInterFrameShare / 100;
   } else if (task.rate.keyFrameRate != 1) {
-    budget = budget * 250 / 100;
+    budget = budget * kRatedKeyFrameShare / 100;
   }
   const int64_t owed = int64_t{task.rate.bytesPerSecond} + task.rate.overrun - rate;
-  return Saturate<int>(std::max<int64_t>(std::min(budget - (owed + budget) / 5, budget), 1024));
+  return Saturate<int>(std::max<int64_t>(std::min(budget - (owed + budget) / kRepaymentDivisor, budget), kLeastTarget));
 }
 
 Result<Encoder::Outcome> Encoder::Write(const FrameTask& task, ByteSpan room) {
