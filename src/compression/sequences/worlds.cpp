@@ -10,16 +10,22 @@ namespace hvml::compression {
 namespace {
 
 constexpr int32_t kKilobyte = 1024;
+/// With this much free, a world may take all but a reserve.
+constexpr int32_t kPlentifulMemory = 768 * kKilobyte;
+constexpr int32_t kReserveBesideTemporaryWorld = 128 * kKilobyte;
+constexpr int32_t kReserveBesideLastingWorld = 512 * kKilobyte;
+/// Below this, a world may take a smaller part of its share.
+constexpr int32_t kSmallShare = 32 * kKilobyte;
 
 /// The share of the free memory that a world may take. One that lives on leaves more to others.
 int32_t Budget(bool isTemporary) {
   int32_t free = 0;
   int32_t contiguous = 0;
   GetReclaimableSpace(&free, &contiguous);
-  if (free >= 768 * kKilobyte) return free - (isTemporary ? 128 : 512) * kKilobyte;
+  if (free >= kPlentifulMemory) return free - (isTemporary ? kReserveBesideTemporaryWorld : kReserveBesideLastingWorld);
 
   const int32_t share = isTemporary ? free : free / 2;
-  return share / (share < 32 * kKilobyte ? 4 : 2);
+  return share / (share < kSmallShare ? 4 : 2);
 }
 
 bool HasColors(const PixelMapRecord& map, ColorTableHandle colors) {
