@@ -7,6 +7,7 @@
 #include "hvml/components.h"
 #include "hvml/data_handlers.h"
 #include "hvml/movie_files.h"
+#include "storage/files/file_types.h"
 #include "support/result.h"
 #include "support/text.h"
 
@@ -34,11 +35,7 @@ std::string_view ExtensionOf(std::string_view name) {
 /// The extension as an importer's subtype: in upper case, padded with blanks; 0 for none or one that is too long.
 FourCc SubtypeOfExtension(std::string_view extension) {
   if (extension.empty() || extension.size() > sizeof(FourCc)) return 0;
-  FourCc subtype = 0;
-  for (size_t i = 0; i < sizeof(FourCc); ++i) {
-    subtype = subtype << 8 | static_cast<uint8_t>(i < extension.size() ? UpperCase(extension[i]) : ' ');
-  }
-  return subtype;
+  return files::FileTypeOfCharacters(extension);
 }
 
 Clues CluesFrom(ComponentInstance handler) {

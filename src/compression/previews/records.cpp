@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "storage/files/file_types.h"
 #include "support/byte_reader.h"
 #include "support/byte_writer.h"
 
@@ -64,13 +65,7 @@ FourCc FileNameExtension(std::string_view name) {
   std::string_view extension = name.substr(point + 1);
   extension = extension.substr(0, extension.find(';'));
   if (extension.size() > kLongestExtension) return 0;
-
-  FourCc code = 0;
-  for (size_t i = 0; i < kLongestExtension; ++i) {
-    const char c = i < extension.size() ? extension[i] : ' ';
-    code = code << 8 | static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  }
-  return code;
+  return files::FileTypeOfCharacters(extension);
 }
 
 bool PreviewIsOutOfDate(uint32_t previewDate, uint32_t fileModified) {
