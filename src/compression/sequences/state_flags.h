@@ -17,7 +17,9 @@ enum SequenceState : uint32_t {
   kModeChanged = kBandHasNewMode,
   kAccuracyChanged = kBandHasNewAccuracy,
   kDeviceChanged = kBandHasNewDevice,
-  kAnyChange = 0x1FF8,
+  kAnyChange = kBandHasNewFormat | kBandHasNewMatrix | kBandHasNewSourceRect | kBandHasNewMask | kBandHasNewMatte |
+               kBandHasNewMode | kBandHasNewColorTable | kBandHasNewAccuracy | kBandHasNewDestination |
+               kBandHasNewDevice,
 
   kInsideBand = 0x00040000,  ///< The codec is drawing into the image buffer: its reports are not for the client.
   kOnlyPreparing = 0x00100000,
