@@ -12,6 +12,7 @@ constexpr int16_t kCodecInfoId = -19121;
 using Codec = PairedCodec<Compressor, Decompressor, kCodecInfoId>;
 
 constexpr FourCc kCodecType = "yuv2"_cc;
+constexpr uint32_t kAnyFieldCopy = kEvenFieldToEven | kEvenFieldToOdd | kOddFieldToEven | kOddFieldToOdd;
 
 Error DeliverFrameBytes(int width, int height, int32_t* size) {
   if (!size) return Error::kBadParameter;
@@ -71,8 +72,8 @@ Error Combine(uint32_t fieldFlags, const uint8_t* first, int32_t firstSize, Imag
     const uint8_t* data;
     int32_t size;
     ImageDescriptionHandle description;
-  } sources[] = {{fieldFlags & 0xF, first, firstSize, firstDescription},
-                 {fieldFlags >> kSecondSourceShift & 0xF, second, secondSize, secondDescription}};
+  } sources[] = {{fieldFlags & kAnyFieldCopy, first, firstSize, firstDescription},
+                 {fieldFlags >> kSecondSourceShift & kAnyFieldCopy, second, secondSize, secondDescription}};
   for (const auto& source : sources) {
     const bool isWhole = source.data && fits(source.description) && source.size >= int64_t{image.height} * rowBytes;
     if (source.flags != 0 && !isWhole) return Error::kCodecUnimplemented;
