@@ -23,11 +23,12 @@ bool CanPlace(const Sequence& sequence) {
 /// Early codecs of one maker claim to scale and to work in the background where they cannot.
 void DistrustEarlyHardware(Sequence& sequence) {
   constexpr FourCc kMaker = "rops"_cc;
-  constexpr int kFirstSoundVersion = 2;
+  constexpr int kFirstTrustworthyVersion = 2;
   const SequenceCodecEntry* entry = sequence.codecs.EntryOf(sequence.codecs.current);
   if (!entry || entry->info.vendor != kMaker) return;
   if (sequence.codecType != "MPAK"_cc && sequence.codecType != "jpeg"_cc) return;
-  if (entry->info.version >= kFirstSoundVersion || sequence.codecs.entries[0].info.revision >= kFirstSoundVersion)
+  if (entry->info.version >= kFirstTrustworthyVersion ||
+      sequence.codecs.entries[0].info.revision >= kFirstTrustworthyVersion)
     return;
 
   const Rect& from = sequence.sourceRect;
