@@ -28,7 +28,7 @@ int RowBytesOf(const Layout& layout) { return (layout.width * layout.depth + 7) 
 }  // namespace
 
 int ThresholdFor(CodecQuality quality, int depth) {
-  constexpr int kBest = kQualityLossless;
+  constexpr int kBest = kQualityLossless, kHigh = kQualityHigh, kLow = kQualityNormal / 2;
   int q = std::max<int>(static_cast<int16_t>(quality), 0);
   if (q > kBest) q = q > 2 * kBest ? kBest : q - kBest;
 
@@ -36,7 +36,8 @@ int ThresholdFor(CodecQuality quality, int depth) {
   if (depth == 16) {
     tolerance = (kBest - q) >> 8;
   } else if (depth > 16 && q > 0) {
-    tolerance = q > 768 ? (kBest - q) >> 7 : q > 256 ? ((768 - q) >> 6) + 2 : ((256 - q) >> 5) + 10;
+    // Coarser steps the lower the quality; each band of qualities starts where the one above it ends.
+    tolerance = q > kHigh ? (kBest - q) >> 7 : q > kLow ? ((kHigh - q) >> 6) + 2 : ((kLow - q) >> 5) + 10;
   }
   return tolerance * tolerance;
 }
