@@ -5,7 +5,6 @@
 namespace hvml::codecs::cvid {
 namespace {
 
-constexpr int kBestQuality = 1024;
 constexpr int kMaxMeasure = INT16_MAX;
 
 constexpr int Square(int value) { return value * value; }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "codecs/cvid/format.h"
+#include "hvml/image_description.h"
 #include "support/buffer.h"
 #include "support/result.h"
 
@@ -19,6 +20,9 @@ struct Image {
 using Vector = std::array<int16_t, 6>;
 
 /// From 0 to 1024.
+/// Qualities run from 0 to this, as callers give them.
+inline constexpr int kBestQuality = kQualityLossless;
+
 struct Qualities {
   int spatial;
   int temporal;

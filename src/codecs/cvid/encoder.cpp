@@ -9,7 +9,6 @@
 namespace hvml::codecs::cvid {
 namespace {
 
-constexpr int kBestQuality = kQualityLossless;
 constexpr int kUsualKeyFrameRate = 24;
 constexpr int kPixelsPerStrip = 38'400;
 
