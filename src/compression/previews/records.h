@@ -16,6 +16,7 @@ struct NamedPreview {
 };
 
 inline constexpr FourCc kLegacyPreviewNoteType = "PRVL"_cc;
+inline constexpr int16_t kLegacyNoteId = 0;
 
 /// A 'pnot' record as the resource manager loaded it, in host order; nothing when it is too short to be one.
 std::optional<PreviewNote> ReadLoadedNote(ByteView bytes);

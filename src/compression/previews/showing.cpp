@@ -21,7 +21,6 @@ constexpr int16_t kNoPreviewIcon = -16455;
 constexpr int kIconSize = 32;
 constexpr int16_t kFirstVersionWithIcons = 0x0700;
 constexpr FourCc kAliasType = "alis"_cc;
-constexpr int16_t kLegacyNoteId = 0;
 constexpr int32_t kAtomHeaderBytes = 8;
 constexpr int32_t kAtomTypeOffset = 4;
 

@@ -17,7 +17,6 @@ namespace hvml::compression {
 namespace {
 
 constexpr FourCc kImageFileType = "hvif"_cc;
-constexpr int16_t kLegacyNoteId = 0;
 constexpr int16_t kCreatingPreviewTitle = -19105;
 
 uint32_t Now() {
