@@ -35,7 +35,7 @@ Error FrameOutput::HandOver() {
 
 Error FrameOutput::EndBand(uint8_t flags, size_t wordOffset) {
   TRY(HandOver());
-  const uint32_t word = uint32_t{flags} << 24 | ((Size() - wordOffset) & kFrameLengthBits);
+  const uint32_t word = uint32_t{flags} << kFrameFlagsShift | ((Size() - wordOffset) & kFrameLengthBits);
   if (!flush_) {
     StoreBig<uint32_t>(buffer_ + wordOffset, word);
     return Error::kNone;

@@ -94,6 +94,7 @@ inline FrameStream StreamOfFrame(const DecompressParams& params, size_t portion)
 
 /// The low 24 bits of a frame's first word are its length, and the top 8 its flags.
 inline constexpr uint32_t kFrameLengthBits = 0x00FFFFFF;
+inline constexpr int kFrameFlagsShift = 24;
 
 /// The length that the word at `word` gives, flags left out.
 inline uint32_t StoredLength(const uint8_t* word) { return LoadBig<uint32_t>(word) & kFrameLengthBits; }

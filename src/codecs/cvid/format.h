@@ -20,6 +20,9 @@ inline constexpr uint8_t kKeyFrame = 0;
 inline constexpr uint8_t kInterFrame = 1;
 inline constexpr int kFrameHeaderBytes = 10;
 inline constexpr int kChunkHeaderBytes = 4;
+/// A chunk header is one big-endian word: the id in the top byte, the length below it.
+inline constexpr int kChunkIdShift = 24;
+inline constexpr uint32_t kChunkLengthBits = 0x00FFFFFF;
 inline constexpr int kMaxStrips = 3;
 inline constexpr int kCodebookEntries = 256;
 inline constexpr int kBlockSide = 4;

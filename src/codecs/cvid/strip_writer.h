@@ -9,7 +9,9 @@ namespace hvml::codecs::cvid {
 class ChunkScope {
  public:
   ChunkScope(ByteWriter& out, uint8_t id) : out_(out), id_(id), start_(out.Size()) { out.U32(0); }
-  ~ChunkScope() { out_.Patch<uint32_t>(start_, uint32_t{id_} << 24 | ((out_.Size() - start_) & 0xFFFFFF)); }
+  ~ChunkScope() {
+    out_.Patch<uint32_t>(start_, uint32_t{id_} << kChunkIdShift | ((out_.Size() - start_) & kChunkLengthBits));
+  }
 
  private:
   ByteWriter& out_;
