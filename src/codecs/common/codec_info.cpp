@@ -7,10 +7,12 @@
 namespace hvml::codecs {
 namespace {
 
+constexpr FourCc kCodecInfoType = "cdci"_cc;
+
 Error Load(ComponentInstance self, int16_t resourceId, Handle& cache) {
   if (cache) ReleaseHandle(std::exchange(cache, nullptr));
   OwnedHandle resource;
-  TRY(ComponentPublicResource(self, "cdci"_cc, resourceId, resource.Out()));
+  TRY(ComponentPublicResource(self, kCodecInfoType, resourceId, resource.Out()));
   if (BytesOf(resource.Get()).size() < sizeof(CodecInfoRecord)) return Error::kResourceNotFound;
   cache = resource.Take();
   MarkHandlePurgeable(cache);

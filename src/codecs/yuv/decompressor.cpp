@@ -10,9 +10,12 @@ namespace {
 
 using enum PixelFormat;
 
+/// The description's extension that holds the gamma of its pixels, as a big-endian Fixed.
+constexpr FourCc kGammaExtension = "gama"_cc;
+
 Fixed GammaOf(ImageDescriptionHandle description) {
   OwnedHandle extension;
-  GetDescriptionExtension(description, extension.Out(), "gama"_cc, 1);
+  GetDescriptionExtension(description, extension.Out(), kGammaExtension, 1);
   const ByteView bytes = BytesOf(extension.Get());
   return bytes.size() >= sizeof(Fixed) ? LoadBig<Fixed>(bytes.data()) : kFixedOne;
 }
