@@ -39,6 +39,10 @@ constexpr uint32_t kMenuFlashTicks = 2;
 constexpr uint8_t kTabCharacter = '\t';
 constexpr int16_t kWholeText = 32767;
 
+/// The halves of a menu choice.
+int16_t MenuOf(MenuChoice choice) { return static_cast<int16_t>(choice >> 16); }
+int16_t ItemOf(MenuChoice choice) { return static_cast<int16_t>(choice & 0xFFFF); }
+
 /// Makes the dialog's resource file and port current meanwhile.
 class [[nodiscard]] DialogScope : Pinned {
  public:
@@ -130,11 +134,11 @@ NativeWindow NativeOfItem(ToolboxWindow dialog, int16_t item) {
 /// Carries out a command of the host's edit menu in the current edit item, which becomes the hit.
 bool RunMenuCommand(const EffectDialog& record, MenuChoice choice, uint32_t since, int16_t& item) {
   while (CurrentTicks() - since < kMenuFlashTicks) WaitTicks(1, nullptr);
-  if (static_cast<int16_t>(choice >> 16) != record.editMenuID || record.editMenuID == 0) return false;
+  if (MenuOf(choice) != record.editMenuID || record.editMenuID == 0) return false;
   item = CurrentEditItem(record);
   const NativeWindow edit = item ? NativeOfItem(record.dialog, item) : nullptr;
   static constexpr UINT kMessages[] = {WM_CUT, WM_COPY, WM_PASTE, WM_CLEAR};
-  const int16_t command = static_cast<int16_t>(choice & 0xFFFF);
+  const int16_t command = ItemOf(choice);
   if (command < kCutItem || command > kClearItem) return false;
   if (command == kCutItem || command == kCopyItem) ZeroScrapData();
   if (edit) SendMessageA(edit, kMessages[command - kCutItem], 0, 0);

@@ -1,5 +1,6 @@
 #include "hvml/components.h"
 #include "media/effects/effects.h"
+#include "support/byte_order.h"
 #include "support/byte_reader.h"
 
 namespace hvml::media {
@@ -28,8 +29,8 @@ Error ListEffect(ComponentInstance effect, Component component, AtomContainer li
   const HandleLock lock(name.Get());
   const ByteView nameBytes = BytesOf(name.Get());
   TRY(InsertChildAtom(list, kRootAtom, kEffectNameAtom, next, 0, nameBytes.size(), nameBytes.data(), nullptr));
-  const uint8_t type[] = {static_cast<uint8_t>(key.subtype >> 24), static_cast<uint8_t>(key.subtype >> 16),
-                          static_cast<uint8_t>(key.subtype >> 8), static_cast<uint8_t>(key.subtype)};
+  uint8_t type[sizeof key.subtype];
+  StoreBig<FourCc>(type, key.subtype);
   TRY(InsertChildAtom(list, kRootAtom, kEffectTypeAtom, next, 0, sizeof type, type, nullptr));
   ++next;
   return Error::kNone;
