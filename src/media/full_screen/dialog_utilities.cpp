@@ -15,6 +15,10 @@ namespace {
 /// The part of a window by which it is dragged.
 constexpr int16_t kInDragBar = 4;
 
+/// The items that kDefaultItemOption and kCancelItemOption mark.
+constexpr int16_t kDefaultItem = 1;
+constexpr int16_t kCancelItem = 2;
+
 /// A private copy of a resource of the chain, released at the end of the scope.
 OwnedHandle CopyOfResource(FourCc type, int16_t id) {
   Handle resource = ResourceByTypeAndIdInChain(type, id);
@@ -83,8 +87,8 @@ ToolboxWindow NewDialogWithOptions(int16_t id, void* storage, Word, uint32_t opt
 
   // Before 0x0700 the dialog option flag only reached a cursor routine that did nothing.
   if (movableModalSystem) {
-    if (options & kDefaultItemOption) MarkDefaultDialogItem(dialog, 1);
-    if (options & kCancelItemOption) MarkCancelDialogItem(dialog, 2);
+    if (options & kDefaultItemOption) MarkDefaultDialogItem(dialog, kDefaultItem);
+    if (options & kCancelItemOption) MarkCancelDialogItem(dialog, kCancelItem);
     if (options & kDialogFlagOption) IgnoreDialogOptionFlag(dialog, true);
   }
   if (stored->visible) ShowToolboxWindow(dialog);

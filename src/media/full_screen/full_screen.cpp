@@ -11,6 +11,7 @@
 #include "hvml/window_alignment.h"
 #include "imaging/scopes.h"
 #include "media/errors.h"
+#include "support/fixed_point.h"
 
 namespace hvml {
 
@@ -59,8 +60,8 @@ Size ScreenSize(FullScreenState& state, Size wanted, bool sizeOnly) {
   const int16_t depth = (*(*state.device)->pixelMap)->pixelSize;
   if (Failed(DeviceScaleSupported(state.device, depth, &supported)) || supported != scale) return own;
 
-  const Size scaled = {static_cast<int16_t>(DivideFixed(own.width * kFixedOne, scale) >> 16),
-                       static_cast<int16_t>(DivideFixed(own.height * kFixedOne, scale) >> 16)};
+  const Size scaled = {static_cast<int16_t>(DivideFixed(own.width * kFixedOne, scale) >> math::kFixedBits),
+                       static_cast<int16_t>(DivideFixed(own.height * kFixedOne, scale) >> math::kFixedBits)};
   if (sizeOnly) return scaled;
   if (Failed(GetDeviceScale(state.device, &state.savedScale, &state.savedScaleFlags)) ||
       Failed(SetDeviceScale(state.device, scale))) {
