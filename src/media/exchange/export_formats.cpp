@@ -44,7 +44,8 @@ std::string NameOfMediaType(FourCc type) {
 /// Puts the parameters in the place of the first "^0", "^1" and so on.
 std::string FormatExportItem(std::string text, std::initializer_list<std::string_view> parameters) {
   for (char marker[] = "^0"; const std::string_view parameter : parameters) {
-    if (const size_t place = text.find(marker); place != std::string::npos) text.replace(place, 2, parameter);
+    if (const size_t place = text.find(marker); place != std::string::npos)
+      text.replace(place, std::size(marker) - 1, parameter);
     ++marker[1];
   }
   return text.substr(0, sizeof(PString::text));
@@ -69,9 +70,11 @@ bool Refuses(Component exporter, Movie movie, Track track) {
   return !instance || !CanExport(instance.Get(), movie, track);
 }
 
-/// Names a format in the preferences. The numbers are big-endian.
+/// Names a format in the preferences: the exporter's key, big-endian, and its name.
 struct StoredFormat {
-  uint32_t description[3];
+  uint32_t subtype;
+  uint32_t manufacturer;
+  uint32_t flags;
   PString name;
 };
 static_assert(sizeof(StoredFormat) == 268);
@@ -79,12 +82,13 @@ static_assert(sizeof(StoredFormat) == 268);
 StoredFormat Stored(const ExportFormat& format) {
   if (!IsExporter(format.exporter)) return {.name = PString::From(format.name)};
   const ComponentKey key = KeyOf(format.exporter);
-  return {{ByteSwapped(key.subtype), ByteSwapped(key.manufacturer), ByteSwapped(key.flags)},
+  return {ByteSwapped(key.subtype), ByteSwapped(key.manufacturer), ByteSwapped(key.flags),
           PString::From(NameOf(format.exporter))};
 }
 
 bool AreSame(const StoredFormat& a, const StoredFormat& b) {
-  return std::ranges::equal(a.description, b.description) && a.name.View() == b.name.View();
+  return a.subtype == b.subtype && a.manufacturer == b.manufacturer && a.flags == b.flags &&
+         a.name.View() == b.name.View();
 }
 
 StoredFormat LastChosen() {
