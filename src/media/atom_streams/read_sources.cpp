@@ -6,7 +6,7 @@ namespace {
 /// A size above this is believed only when the source has its last byte.
 constexpr int32_t kLargestUncheckedRead = 1 << 20;
 
-/// The records that are made from an atom need room as well.
+/// The records that are made from an atom need room as well: two and a half times its size must be free.
 bool HasPlentyOfRoomFor(int32_t size) { return int64_t{size} * 5 / 2 < GetFreeBytesTotal(); }
 
 }  // namespace

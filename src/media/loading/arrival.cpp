@@ -11,7 +11,8 @@ namespace {
 using Entry = MovieDataRefEntry;
 constexpr int16_t kNoEntry = -1;
 
-/// `index` counts from 0.
+/// `index` counts from 0. In a mask of bits, track n (from 1) is bit 0x80 >> n % 8 of byte (n - 1) / 8: track 8 is the
+/// high bit of the first byte, and track 1 the next.
 bool IsChosen(const MovieRecord& movie, size_t index, TrackMask mask) {
   if (mask == kAllTracks) return true;
   if (mask == kEnabledTracks) return (*movie.tracks[index])->IsEnabled();

@@ -9,13 +9,19 @@
 #include "media/locating/lost_file_records.h"
 
 namespace hvml::media {
+namespace {
+
+/// "C:", the start of a whole path.
+constexpr DWORD kDriveNameLength = 2;
+
+}  // namespace
 
 bool IsVolumeFullOrOffline(int16_t volume) {
   // Files are named by whole paths here, and every volume number stands for the drive of the current folder.
   char folder[MAX_PATH] = {};
   const DWORD length = GetCurrentDirectoryA(sizeof folder, folder);
   if (length == 0 || length >= sizeof folder) return true;
-  PString drive = PString::From(std::string_view(folder, std::min<DWORD>(length, 2)));
+  PString drive = PString::From(std::string_view(folder, std::min<DWORD>(length, kDriveNameLength)));
   FileParamBlock block = {.name = &drive, .volume = volume};
   return Failed(VolumeInfoByBlock(&block)) || block.drive.freeBlocks == 0;
 }

@@ -87,9 +87,11 @@ int32_t DataSizeOf(std::span<const TrackCopy> tracks) {
   return Saturate<int32_t>(size);
 }
 
+/// Half a second of the movie, times the factor in the flags.
 int64_t InterleaveStep(const Job& job) {
   const int64_t factor = std::max<uint32_t>(job.flags >> kFlattenStepFactorShift, 1);
-  return std::max<int64_t>((*job.source)->header.timeScale / 2 * factor, 1);
+  const int64_t halfSecond = (*job.source)->header.timeScale / 2;
+  return std::max<int64_t>(halfSecond * factor, 1);
 }
 
 Error CopySamples(const Job& job, std::span<TrackCopy> tracks, CopyMode mode) {
