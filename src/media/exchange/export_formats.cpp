@@ -14,7 +14,6 @@ namespace {
 
 constexpr int16_t kMovieFormatNames = -19101;
 constexpr FourCc kLastExporterPreference = "expc"_cc;
-constexpr AtomId kPreferenceId = 1;
 
 std::string IndexedText(int16_t list, int16_t index) {
   PString text = {};

@@ -6,6 +6,7 @@
 
 #include "core/handles.h"
 #include "hvml/folders.h"
+#include "media/atom_containers/atom_tree.h"
 #include "media/layer/globals.h"
 #include "media/layer/utilities.h"
 #include "support/byte_reader.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr int16_t kFileNameStringId = -19102;
 constexpr FourCc kFileCreator = 0x8C6E6436;
 constexpr FourCc kFileType = "pref"_cc;
-constexpr AtomId kPreferenceId = 1;
 constexpr int32_t kAtEnd = 0;
 constexpr Error kVolumeLocked{-44};
 
@@ -73,12 +73,12 @@ Result<FileSpec> FindMediaPrefsFile() {
 }
 
 bool HasSoundRoot(ByteReader container) {
-  constexpr size_t kContainerHeaderBytes = 12;
-  constexpr size_t kAtomHeaderBytes = 20;
-  container.Skip(kContainerHeaderBytes);
+  constexpr atom_containers::Atom kRoot = atom_containers::NewRoot();
+  container.Skip(atom_containers::kRootOffset);
   const size_t room = container.Remaining();
   const uint32_t size = container.U32();
-  return size >= kAtomHeaderBytes && size <= room && container.FourCc() == "zorq"_cc && container.U32() == 1;
+  return size >= uint32_t{atom_containers::kAtomHeaderBytes} && size <= room && container.FourCc() == kRoot.type &&
+         container.I32() == kRoot.id;
 }
 
 /// Null if the fork cannot be read or holds no container.

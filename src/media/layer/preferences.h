@@ -5,6 +5,9 @@
 
 namespace hvml::media {
 
+/// The ID of the atom that holds the record of a type, in the preferences and in what GetMediaPrefsOfType answers.
+inline constexpr AtomId kPreferenceId = 1;
+
 Error OpenMediaPrefs(AtomContainer* preferences);
 Error CloseMediaPrefs(AtomContainer preferences, bool writeBack);
 Error GetMediaPrefsOfType(FourCc type, AtomContainer* record);
