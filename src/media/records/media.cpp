@@ -35,6 +35,11 @@ Error CountIfDone(Media media, Error outcome) {
   return outcome;
 }
 
+Result<ComponentInstance> OpenMediaHandlerForType(FourCc type) {
+  const ComponentKey key = {.type = kMediaHandlerType, .subtype = type};
+  return TRY(OpenHandler(NextMatchingComponent(ComponentId::kNone, &key))).Take();
+}
+
 }  // namespace
 
 Result<Media> MakeTrackMedia(Track track, FourCc type, Handle dataRef, FourCc dataRefType,
@@ -48,11 +53,6 @@ Result<Media> MakeTrackMedia(Track track, FourCc type, Handle dataRef, FourCc da
   DisposeMediaObject(std::exchange((*track)->media, made.Take()));
   NoteMediaReplaced(track);
   return (*track)->media;
-}
-
-Result<ComponentInstance> OpenMediaHandlerForType(FourCc type) {
-  const ComponentKey key = {.type = kMediaHandlerType, .subtype = type};
-  return TRY(OpenHandler(NextMatchingComponent(ComponentId::kNone, &key))).Take();
 }
 
 void RecordHandlerDescription(MediaRecord& media, ComponentInstance handler) {

@@ -9,7 +9,6 @@ namespace hvml::media {
 /// Gives the track a media, with a handler unless `type` is 0. Its time scale is the caller's to store.
 Result<Media> MakeTrackMedia(Track track, FourCc type, Handle dataRef, FourCc dataRefType, const HandlerHeader* header);
 Error AttachMediaHandler(Media media, FourCc type, Handle dataRef, FourCc dataRefType, const HandlerHeader* header);
-Result<ComponentInstance> OpenMediaHandlerForType(FourCc type);
 void RecordHandlerDescription(MediaRecord& media, ComponentInstance handler);
 void DisposeTrackMedia(Media media);
 /// Ignores a null media.
