@@ -27,6 +27,8 @@ enum LostFilePrompt : int16_t { kLocateNamedFile = 1, kPreviouslyOn = 2, kLocate
 /// How a data reference's alias is resolved, and the bit that keeps a resolution from asking anybody.
 constexpr uint32_t kResolveDataReference = 0x501;
 constexpr uint32_t kResolveWithoutAsking = 2;
+/// A type count that lets the open dialog show files of every type.
+constexpr int16_t kEveryType = -1;
 
 /// Of the movie flags, these two keep the user out of it: the one that data handlers are handed on, and the one
 /// that leaves references unresolved.
@@ -81,11 +83,19 @@ bool UserWillSearch(std::string_view name) {
   return item == kSearch;
 }
 
+/// Whether the open dialog that looks for a lost file leaves this candidate out. Without a search, none is.
+Flag LostFileDateFilter(FileParamBlock* candidate, void*) {
+  const LostFileSearch* search = gMediaLayer.lostFileSearch;
+  if (!search || !candidate) return false;
+  return HidesLostFileCandidate(candidate->info.creationDate, search->creationDate);
+}
+
 Result<OwnedHandle> AskForFile(const PString& prompt) {
   StoreParamTexts(&prompt, nullptr, nullptr, nullptr);
   LegacyFileDialogReply reply = {};
   const Point place = GetSystemVersionWord() < kMovableModalSystemVersion ? kOldDialogPlace : kPlacedByLibrary;
-  AskFileToOpenHooked(place, &prompt, LostFileDateFilter, -1, nullptr, nullptr, &reply, kLostFileDialog, nullptr);
+  AskFileToOpenHooked(place, &prompt, LostFileDateFilter, kEveryType, nullptr, nullptr, &reply, kLostFileDialog,
+                      nullptr);
   if (!reply.good) return Error::kUnresolvedDataReference;
 
   FileSpec chosen;
@@ -128,12 +138,6 @@ Error LocateMovieDataRef(Handle alias, Handle base, uint32_t flags, Flag* change
   if (Failed(error) && mayAsk) error = AskUser(alias, track, referenceIndex, changed);
   Deliver(changedOut, changed);
   return error;
-}
-
-Flag LostFileDateFilter(FileParamBlock* candidate, void*) {
-  const LostFileSearch* search = gMediaLayer.lostFileSearch;
-  if (!search || !candidate) return false;
-  return HidesLostFileCandidate(candidate->info.creationDate, search->creationDate);
 }
 
 }  // namespace hvml::media

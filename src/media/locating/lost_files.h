@@ -15,7 +15,4 @@ struct LostFileSearch {
 
 Error LocateMovieDataRef(Handle alias, Handle base, uint32_t flags, Flag* changed, Track track, int32_t referenceIndex);
 
-/// Whether the open dialog that looks for a lost file leaves this candidate out. Without a search, none is.
-Flag LostFileDateFilter(FileParamBlock* candidate, void* unused);
-
 }  // namespace hvml::media
