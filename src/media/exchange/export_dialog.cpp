@@ -16,6 +16,9 @@ namespace {
 
 constexpr int16_t kFormatMenu = -19103;
 constexpr Point kCentred = {-1, -1};
+/// The file dialog's feature, and its bit for a dialog drawn by Windows.
+constexpr FourCc kFileDialogFeature = "stdf"_cc;
+constexpr int32_t kNativeFileDialog = 1;
 
 struct Layout {
   int16_t dialogId;
@@ -27,7 +30,7 @@ constexpr Layout kLegacyLayout = {-19098, 13, 14};
 
 bool HasNativeFileDialog() {
   int32_t value = 0;
-  return !Failed(GetSelectorValue("stdf"_cc, &value)) && (value & 1);
+  return !Failed(GetSelectorValue(kFileDialogFeature, &value)) && (value & kNativeFileDialog);
 }
 
 ControlHandle ControlOf(ToolboxWindow dialog, int16_t item) {
