@@ -84,7 +84,6 @@ void DisposeMovieOffscreen(Movie movie, bool retarget) {
 void SetMovieDrawingWorld(Movie movie, ColorDrawingPort* world, DeviceHandle device) {
   MovieRecord& record = **movie;
   record.drawingWorld = world;
-  record.drawingDevice = device;
   if (record.offscreenWorld && record.offscreenWorld.Get() != world) {
     ReplaceOffscreen(movie, nullptr);
   } else if (record.composing) {

@@ -103,7 +103,6 @@ Error EnsureTables(Movie movie) {
     DropTables(state);
   }
   state.stillLoading = arriving;
-  state.fullyLoaded = !arriving;
   state.tablesBuilt = true;
   return Error::kNone;
 }
@@ -185,11 +184,9 @@ Error GetMovieLoadedTime(Movie movie, TimeValue* time) {
 
   LoadingState& state = (*movie)->loading;
   int64_t loaded = (*movie)->header.duration;
-  state.fullyLoaded = true;
   for (Entry& entry : ArrayIn<Entry>(state.entries)) {
     if (!entry.complete) CheckArrival(entry);
     if (entry.complete) continue;
-    state.fullyLoaded = false;
     loaded = std::min(loaded, StepsThatHaveArrived(entry) * (*movie)->header.timeScale);
   }
   Deliver(time, static_cast<TimeValue>(loaded));

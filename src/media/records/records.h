@@ -40,7 +40,6 @@ struct LoadingState {
   Handle entries = nullptr;       ///< One for each distinct data reference.
   Handle trackIndexes = nullptr;  ///< For each track, the entries of its data references.
   bool tablesBuilt = false;
-  bool fullyLoaded = false;
   bool stillLoading = false;
 };
 
@@ -81,7 +80,6 @@ struct MovieRecord {
   ColorDrawingPort* port = nullptr;
   DeviceHandle device = nullptr;
   ColorDrawingPort* drawingWorld = nullptr;
-  DeviceHandle drawingDevice = nullptr;
   Owned<OffscreenWorld, DestroyOffscreenWorld> offscreenWorld;
   DeviceHandle offscreenDevice = nullptr;
   int32_t offscreenColorSeed = 0;  ///< Of the screen that the offscreen world was made to match.
