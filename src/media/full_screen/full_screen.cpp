@@ -2,7 +2,6 @@
 
 #include "core/handles.h"
 #include "hvml/cursors.h"
-#include "hvml/features.h"
 #include "hvml/host_services.h"
 #include "hvml/low_memory.h"
 #include "hvml/math.h"
@@ -23,23 +22,15 @@ struct FullScreenState {
   DrawingPort* savedPort = nullptr;
   bool cursorHidden = false;
   bool menuBarHidden = false;
-  bool modeChanged = false;
   bool taskbarWasShown = false;
   DeviceHandle device = nullptr;
-  int32_t savedMode = 0;
-  int32_t displayReference = 0;
   bool scaleChanged = false;
   int16_t savedScaleFlags = 0;
   Fixed savedScale = kFixedOne;
-  Fixed displayServiceVersion = 0;
 };
 
 namespace media {
 namespace {
-
-/// The display-mode service, whose version the feature gives. Its modes are reached through platform hooks that
-/// report none, so a screen is never switched to another mode.
-constexpr FourCc kDisplayServiceFeature = "dplv"_cc;
 
 const Rect& BoundsOf(DeviceHandle device) { return (*(*device)->pixelMap)->bounds; }
 
@@ -123,6 +114,8 @@ Error TakeOver(FullScreenState& state, const Rect& area, bool keepMenuBar, bool 
 
 }  // namespace
 
+// A screen is never switched to another mode: the display-mode service reaches its modes through platform hooks that
+// report none.
 Error FullScreenBegin(FullScreenState** out, DeviceHandle device, int16_t* width, int16_t* height,
                       ToolboxWindow* window, const RgbColor* color, uint32_t flags) {
   if (!out) return Error::kBadParameter;
@@ -138,7 +131,6 @@ Error FullScreenBegin(FullScreenState** out, DeviceHandle device, int16_t* width
   state->savedDesktop.Reset(AllocEmptyRegion());
   if (!state->savedDesktop) return Error::kOutOfMemory;
   CopyRegionData(GetDesktopRegion(), state->savedDesktop.Get());
-  GetSelectorValue(kDisplayServiceFeature, &state->displayServiceVersion);
 
   const bool sizeOnly = flags & kFullScreenSizeOnly;
   const Size size = ScreenSize(*state, {width ? *width : int16_t{0}, height ? *height : int16_t{0}}, sizeOnly);
