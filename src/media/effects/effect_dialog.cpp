@@ -21,7 +21,6 @@ struct EffectDialog {
   FileRefNum resourceFile = kNoResourceFile;
   int16_t lastItem = 0;
   int16_t editMenuID = 0;
-  int16_t otherMenuID = 0;
   /// A click on one of the dialog's own controls, which Windows reports between two events of the host's.
   int16_t pendingItem = 0;
 };
@@ -267,7 +266,6 @@ Error DisposeEffectDialog(EffectDialog* record) {
 Error EffectDialogAction(EffectDialog* record, int32_t action, void* value) {
   if (!record) return Error::kBadParameter;
   const int16_t menu = value ? *static_cast<const int16_t*>(value) : 0;
-  if (action == kSetOtherMenu) record->otherMenuID = menu;
   if (action == kSetEditMenu) record->editMenuID = menu;
   const DialogScope scope(*record);
   return ParameterDialogAction(record->effect, record->parameterDialog, action, value);
