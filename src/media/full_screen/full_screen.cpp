@@ -68,12 +68,15 @@ Rect CoveredArea(const FullScreenState& state, bool keepMenuBar, bool mainDevice
   return area;
 }
 
+/// As `behind`, asks for a window in front of all others.
+ToolboxWindow InFrontOfAll() { return reinterpret_cast<ToolboxWindow>(-1); }
+
 Result<ToolboxWindow> CoverScreen(const Rect& area, const RgbColor* color) {
   static constexpr PString kNoTitle = {};
   const int16_t saved = GetLowMemWord_09FA();
   SetLowMemWord_09FA(0);
   const ToolboxWindow window =
-      NewToolboxWindow(nullptr, &area, &kNoTitle, true, kPlainBoxWindow, reinterpret_cast<ToolboxWindow>(-1), false, 0);
+      NewToolboxWindow(nullptr, &area, &kNoTitle, true, kPlainBoxWindow, InFrontOfAll(), false, 0);
   SetLowMemWord_09FA(saved);
   if (!window) return Error::kOutOfMemory;
 
