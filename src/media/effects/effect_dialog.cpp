@@ -8,6 +8,7 @@
 #include "hvml/scrap.h"
 #include "imaging/scopes.h"
 #include "media/effects/effects.h"
+#include "media/full_screen/dialog_utilities.h"
 #include "media/layer/utilities.h"
 
 namespace hvml {
@@ -181,7 +182,6 @@ bool HandleClick(const EffectDialog& record, InputEvent& event, int16_t& item) {
     return true;
   }
   // The window layer's drag does nothing here: Windows drags the dialog by its title bar itself.
-  constexpr int16_t kInDragBar = 4;
   return part == kInDragBar;
 }
 

@@ -12,9 +12,6 @@
 namespace hvml::media {
 namespace {
 
-/// The part of a window by which it is dragged.
-constexpr int16_t kInDragBar = 4;
-
 /// The items that kDefaultItemOption and kCancelItemOption mark.
 constexpr int16_t kDefaultItem = 1;
 constexpr int16_t kCancelItem = 2;
