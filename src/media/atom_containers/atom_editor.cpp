@@ -8,6 +8,7 @@ namespace {
 
 AtomContents ContentsOf(AtomTree tree, const Atom& atom) { return {tree.Body(atom), atom.childCount, atom.searchLink}; }
 
+/// Some ID from 1 to one past the number of children is free, as each child holds one.
 AtomId LowestFreeId(AtomTree tree, const Atom& parent, FourCc type) {
   std::vector<bool> taken(parent.childCount + 2);
   for (const Atom& child : tree.ChildrenOf(parent)) {
