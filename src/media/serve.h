@@ -33,10 +33,16 @@ struct Door<kRoutine> {
 template <auto kCall, typename detail::RowMakerFor<kCall>::Routine kRoutine>
 inline constexpr Row Checked = Serve<kCall, checking::Door<kRoutine>::Enter>;
 
-/// Serves a call that only reads a field of the movie.
+/// Serves a call that only reads a field of the movie, track or media.
 template <auto kField>
-auto MovieField(Movie movie) {
-  return (**movie).*kField;
+auto RecordField(MovieObject auto object) {
+  return (**object).*kField;
+}
+
+/// Serves a call that only reads a field of the stored header of the movie, track or media.
+template <auto kField>
+auto HeaderField(MovieObject auto object) {
+  return (*object)->header.*kField;
 }
 
 }  // namespace hvml::media

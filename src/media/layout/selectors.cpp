@@ -41,7 +41,6 @@ RegionHandle CopyClip(Movie movie) {
   return media::CopyRegionToNew(((*movie)->*kClip).Get());
 }
 
-int16_t LayerOf(Track track) { return (*track)->header.layer; }
 void InvalidateMovieOf(Track track) { media::MovieOf(track).needsRedraw = true; }
 
 void GetDestination(Movie movie, ColorDrawingPort** port, DeviceHandle* device) {
@@ -114,7 +113,7 @@ constexpr Row kRows[] = {
     Checked<PointInTrack, media::PointInTrack>,
     Checked<TrackIsActiveAt, media::TrackIsActiveAt>,
 
-    Checked<GetTrackLayer, LayerOf>,
+    Checked<GetTrackLayer, media::HeaderField<&media::TrackHeader::layer>>,
     Checked<SetTrackLayer, media::SetTrackLayer>,
     Checked<GetMovieLayerRange, media::GetMovieLayerRange>,
     Checked<SetTrackDrawFirst, media::SetTrackDrawFirst>,

@@ -15,15 +15,11 @@ namespace {
 
 using media::Checked;
 using media::Deliver;
-using media::MovieField;
+using media::HeaderField;
 using media::MovieHeader;
+using media::RecordField;
 
 constexpr int kVersionShift = 24;
-
-template <auto kField>
-auto HeaderField(Movie movie) {
-  return (*movie)->header.*kField;
-}
 
 template <typename T, T MovieHeader::*kField>
 void SetHeaderField(Movie movie, T value) {
@@ -89,7 +85,7 @@ constexpr Row kRows[] = {
     Serve<IsMovieDrawPending, media::IsMovieDrawPending>,
     Checked<IsMovieDone, media::IsMovieDone>,
     Checked<SetMovieActive, media::SetMovieActive>,
-    Checked<GetMovieActive, MovieField<&MovieRecord::active>>,
+    Checked<GetMovieActive, RecordField<&MovieRecord::active>>,
     Checked<GetTrackStatus, media::GetTrackStatus>,
     Checked<GetMovieStatus, media::GetMovieStatus>,
 
@@ -99,9 +95,9 @@ constexpr Row kRows[] = {
 
     Checked<StartMovie, media::StartMovie>,
     Checked<StopMovie, Stop>,
-    Checked<GetMovieRate, MovieField<&MovieRecord::rate>>,
+    Checked<GetMovieRate, RecordField<&MovieRecord::rate>>,
     Checked<SetMovieRate, media::SetMovieRate>,
-    Checked<GetMovieEffectiveRate, MovieField<&MovieRecord::effectiveRate>>,
+    Checked<GetMovieEffectiveRate, RecordField<&MovieRecord::effectiveRate>>,
     Checked<PrepareMovieForTime, media::PrepareMovieForTime>,
     Checked<PrerollMovie, media::PrerollMovie>,
 
@@ -120,7 +116,7 @@ constexpr Row kRows[] = {
     Checked<SetMovieMasterClock, SetMasterClock>,
     Checked<ChooseMovieMasterClock, media::ChooseMovieMasterClock>,
 
-    Checked<GetMovieVolume, MovieField<&MovieRecord::volume>>,
+    Checked<GetMovieVolume, RecordField<&MovieRecord::volume>>,
     Checked<SetMovieVolume, media::SetMovieVolume>,
     Checked<SetTrackVolume, media::SetTrackVolume>,
     Checked<GetTrackSoundLocalization, media::GetTrackSoundLocalization>,

@@ -9,17 +9,9 @@ namespace {
 using media::AskHandler;
 using media::Checked;
 using media::Deliver;
+using media::HeaderField;
 using media::MediaHeader;
-
-template <auto kField>
-auto Field(Media media) {
-  return (**media).*kField;
-}
-
-template <auto kField>
-auto HeaderField(Media media) {
-  return (*media)->header.*kField;
-}
+using media::RecordField;
 
 template <int16_t MediaHeader::*kField>
 void ChangeHeaderField(Media media, int16_t value) {
@@ -86,8 +78,8 @@ constexpr Row kRows[] = {
     Checked<DisposeTrackMedia, media::DisposeTrackMedia>,
     Serve<DisposeMediaObject, media::DisposeMediaObject>,
     Serve<IsValidMedia, media::IsValidMedia>,
-    Checked<GetMediaTrack, Field<&MediaRecord::track>>,
-    Checked<GetMediaHandler, Field<&MediaRecord::handler>>,
+    Checked<GetMediaTrack, RecordField<&MediaRecord::track>>,
+    Checked<GetMediaHandler, RecordField<&MediaRecord::handler>>,
     Checked<GetMediaHandlerDescription, media::GetMediaHandlerDescription>,
 
     Checked<GetMediaCreationTime, HeaderField<&MediaHeader::creationTime>>,
@@ -104,7 +96,7 @@ constexpr Row kRows[] = {
     Checked<GetMediaPropertyAtoms, Forward<media_handler::GetPropertyAtom>>,
     Checked<SetMediaPropertyAtoms, media::SetMediaPropertyAtoms>,
     Checked<CountMediaChange, media::CountMediaChange>,
-    Checked<GetMediaChangeCount, Field<&MediaRecord::changeCount>>,
+    Checked<GetMediaChangeCount, RecordField<&MediaRecord::changeCount>>,
 
     Checked<CountMediaSampleDescriptions, Fetch<int32_t, media_handler::CountSampleDescriptions>>,
     Checked<GetMediaSampleDescription, Forward<media_handler::GetSampleDescription>>,

@@ -8,18 +8,9 @@ namespace hvml {
 namespace {
 
 using media::Checked;
-using media::MovieField;
+using media::HeaderField;
+using media::RecordField;
 using media::TrackHeader;
-
-template <auto kField>
-auto TrackField(Track track) {
-  return (**track).*kField;
-}
-
-template <auto kField>
-auto TrackHeaderField(Track track) {
-  return (*track)->header.*kField;
-}
 
 bool HasChanged(Movie movie) { return (*movie)->changeCount != 0; }
 
@@ -64,7 +55,7 @@ constexpr Row kRows[] = {
     Checked<ForEachTrack, VisitTracksForHost>,
     Checked<ForEachTrackMedia, VisitMediaForHost>,
     Checked<RefreshChangedTrackList, media::RefreshChangedTrackList>,
-    Checked<GetMovieChangeCount, MovieField<&MovieRecord::changeCount>>,
+    Checked<GetMovieChangeCount, RecordField<&MovieRecord::changeCount>>,
     Checked<HasMovieChanged, HasChanged>,
     Checked<ClearMovieChanged, media::ClearMovieChanged>,
 
@@ -74,7 +65,7 @@ constexpr Row kRows[] = {
     Checked<DisposeTrack, media::DisposeTrack>,
     Serve<IsValidTrack, media::IsValidTrack>,
     Serve<ValidateTrackArgument, media::Require<Track>>,
-    Checked<GetTrackMovie, TrackField<&TrackRecord::movie>>,
+    Checked<GetTrackMovie, RecordField<&TrackRecord::movie>>,
     Checked<TrackIndexInMovie, media::TrackIndexInMovie>,
     Checked<GetTrackMedia, RequiredMedia>,
     Checked<GetTrackMediaHandler, media::HandlerOf>,
@@ -83,21 +74,21 @@ constexpr Row kRows[] = {
     Checked<SetTrackFlags, media::SetTrackFlags>,
     Checked<GetTrackEnabled, IsEnabled>,
     Checked<SetTrackEnabled, media::SetTrackEnabled>,
-    Checked<GetTrackStoredEnabled, TrackField<&TrackRecord::storedEnabled>>,
+    Checked<GetTrackStoredEnabled, RecordField<&TrackRecord::storedEnabled>>,
     Checked<GetTrackUsage, FlagsOf<kTrackUsageMask>>,
     Checked<SetTrackUsage, SetUsage>,
-    Checked<GetTrackID, TrackHeaderField<&TrackHeader::trackID>>,
-    Checked<GetTrackCreationTime, TrackHeaderField<&TrackHeader::creationTime>>,
-    Checked<GetTrackModificationTime, TrackHeaderField<&TrackHeader::modificationTime>>,
-    Checked<GetTrackDuration, TrackHeaderField<&TrackHeader::duration>>,
-    Checked<GetTrackVolume, TrackHeaderField<&TrackHeader::volume>>,
+    Checked<GetTrackID, HeaderField<&TrackHeader::trackID>>,
+    Checked<GetTrackCreationTime, HeaderField<&TrackHeader::creationTime>>,
+    Checked<GetTrackModificationTime, HeaderField<&TrackHeader::modificationTime>>,
+    Checked<GetTrackDuration, HeaderField<&TrackHeader::duration>>,
+    Checked<GetTrackVolume, HeaderField<&TrackHeader::volume>>,
     Checked<GetTrackDimensions, GetDimensions>,
     Checked<GetTrackClipRegion, CopyClip>,
     Checked<SetTrackClipRegion, media::SetTrackClipRegion>,
     Checked<GetTrackMatte, media::GetTrackMatte>,
     Checked<SetTrackMatte, media::SetTrackMatte>,
     Checked<CountTrackChange, media::CountTrackChange>,
-    Checked<GetTrackChangeCount, TrackField<&TrackRecord::changeCount>>,
+    Checked<GetTrackChangeCount, RecordField<&TrackRecord::changeCount>>,
 };
 
 }  // namespace
