@@ -88,6 +88,20 @@ TEST_CASE_FIXTURE(WithTrack, "only a live record with the right tag is valid") {
   CHECK(FindMovieGlobalIndex(movie) == 0);
 }
 
+TEST_CASE_FIXTURE(WithTrack, "the calls that read a field answer it, and nothing for a null record") {
+  CHECK(GetTrackMovie(track) == movie);
+  CHECK(GetMediaTrack(media) == track);
+  SetTrackLayer(track, 3);
+  CHECK(GetTrackLayer(track) == 3);
+  SetMediaLanguage(media, 7);
+  CHECK(GetMediaLanguage(media) == 7);
+
+  CHECK(GetTrackMovie(nullptr) == nullptr);
+  CHECK(GetAndClearMediaError() == Error::kInvalidTrack);
+  CHECK(GetMediaLanguage(nullptr) == 0);
+  CHECK(GetAndClearMediaError() == Error::kInvalidMedia);
+}
+
 TEST_CASE_FIXTURE(WithTrack, "new records are dated now, and made and changed at once") {
   uint32_t before = 0;
   uint32_t after = 0;
