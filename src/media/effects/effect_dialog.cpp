@@ -202,7 +202,7 @@ Error CreateEffectDialog(AtomContainer list, AtomContainer parameters, Word host
   *out = nullptr;
   OwnedContainer made;
   if (!list) {
-    TRY(ListEffectComponents(made.Out(), -1, -1));
+    TRY(ListEffectComponents(made.Out(), kAnySourceCount, kAnySourceCount));
     list = made.Get();
   }
   if (CountChildAtoms(list, kRootAtom, kEffectNameAtom) == 0) return Error::kNoCodec;

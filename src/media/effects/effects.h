@@ -9,6 +9,9 @@ namespace hvml::media {
 
 using OwnedContainer = Owned<AtomContainer, AtomContainerDispose>;
 
+/// As both bounds of ListEffectComponents, lists every effect whatever the number of its sources.
+inline constexpr int32_t kAnySourceCount = -1;
+
 Error ListEffectComponents(AtomContainer* list, int32_t minSources, int32_t maxSources);
 Error AskEffectComponent(AtomContainer parameters, Word* value);
 

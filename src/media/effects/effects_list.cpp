@@ -8,7 +8,7 @@ namespace {
 
 bool TakesSources(std::optional<uint32_t> sources, int32_t minimum, int32_t maximum) {
   if (!sources) return false;
-  if (minimum == -1 && maximum == -1) return true;
+  if (minimum == kAnySourceCount && maximum == kAnySourceCount) return true;
   const int32_t count = static_cast<int32_t>(*sources);
   return minimum <= count && count <= maximum;
 }
