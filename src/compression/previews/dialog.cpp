@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "compression/pictures/files.h"
+#include "compression/previews/listing.h"
 #include "compression/previews/showing.h"
 #include "compression/previews/storing.h"
 #include "core/handles.h"
@@ -32,7 +33,6 @@
 #include "storage/resources/scopes.h"
 #include "support/geometry.h"
 #include "support/result.h"
-#include "toolbox/file_dialogs/session.h"
 
 namespace hvml::compression {
 namespace {
@@ -726,9 +726,9 @@ Error RunPreviewDialog(const PreviewDialog::Routines& host, Point where, int16_t
     PreviewDialog dialog(host, where, asked, reply, legacy);
     {
       const ScopedValue running(gDialog, &dialog);
-      if (dialog.ConvertsFiles()) file_dialogs::ListNextOpenDialogThrough(PreviewDialog::Lists, nullptr);
+      if (dialog.ConvertsFiles()) ListNextOpenDialogThrough(PreviewDialog::Lists, nullptr);
       ask();
-      file_dialogs::ListNextOpenDialogThrough(nullptr, nullptr);
+      ListNextOpenDialogThrough(nullptr, nullptr);
     }
     after = ConvertSelectedFile(dialog, reply, legacy);
   }

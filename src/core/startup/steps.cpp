@@ -141,7 +141,7 @@ constexpr Step kTable[] = {
     {.start = Always<dialogs::StartDialogManager>},
 
     // File dialogs
-    {.forget = file_dialogs::ForgetLister},
+    {.start = Always<file_dialogs::InstallOpenDialogListing>, .forget = file_dialogs::ForgetLister},
 
     // Menus
     {.start = Always<menus::StartMenuManager>, .stop = menus::StopMenuManager, .stopsAt = Teardown::kMenus},

@@ -266,7 +266,9 @@ struct Lister {
 
 }  // namespace
 
-void ListNextOpenDialogThrough(FileLister* lister, void* reference) { gLister = {lister, reference}; }
+void InstallOpenDialogListing() {
+  compression::InstallOpenDialogListing([](FileLister* lister, void* reference) { gLister = {lister, reference}; });
+}
 
 void TakeLister(Request& request) {
   const Lister lister = std::exchange(gLister, {});

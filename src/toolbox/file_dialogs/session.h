@@ -4,13 +4,13 @@
 #include <span>
 #include <variant>
 
+#include "compression/previews/listing.h"
 #include "hvml/file_dialogs.h"
 
 namespace hvml::file_dialogs {
 
 using Reply = std::variant<FileDialogReply*, LegacyFileDialogReply*>;
-/// True lists the file even where the dialog's types would not; false leaves it to them.
-using FileLister = Flag(const FileParamBlock* file, void* reference);
+using compression::FileLister;
 
 struct Request {
   bool saves = false;
@@ -28,10 +28,8 @@ struct Request {
 
 void AskForFile(const Request& request, Reply reply);
 
-/// The next open dialog asks `lister` about each file of the folders it shows, with `reference`; null forgets a lister
-/// that no dialog has taken yet. Windows' own filter can only hear of a selected file, not hide one, so a dialog that
-/// must list files by their contents (the preview dialog's convertible files) hands the file dialog a lister instead.
-void ListNextOpenDialogThrough(FileLister* lister, void* reference);
+/// Lets the preview dialog hand the next open dialog a lister.
+void InstallOpenDialogListing();
 /// Gives the request the lister that waits for the next open dialog.
 void TakeLister(Request& request);
 void ForgetLister();
