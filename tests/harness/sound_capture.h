@@ -67,8 +67,7 @@ class SoundCapture : Pinned {
       case ComponentClose.kSelector: CloseOutputMixer(std::exchange(mixer, ComponentId::kNone)); return 0;
       case PrepareOutput.kSelector: {
         const Error opened = OpenOutputMixer(&current_->format_, 0, &mixer);
-        if (!Failed(opened))
-          ChangeInfo(mixer, SoundSourceId::kNone, sound::kSoundInfoUnheard, ToWords(&current_->unheard_));
+        if (!Failed(opened)) ChangeInfo(mixer, SoundSourceId::kNone, kSoundInfoUnheard, ToWords(&current_->unheard_));
         return Widen(opened);
       }
       case QueryInfo.kSelector:

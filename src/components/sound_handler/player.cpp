@@ -4,9 +4,9 @@
 #include "components/sound_handler/chunk_buffers.h"
 #include "components/sound_handler/sample_table.h"
 #include "hvml/clocks.h"
+#include "hvml/sound_components.h"
 #include "media/time/rescale.h"
 #include "media/time/time_bases.h"
-#include "sound/mixer/output_clock.h"
 
 namespace hvml::sound_handler {
 namespace {
@@ -156,7 +156,7 @@ std::optional<Claim> ClaimArmedRun(Handler& sound, Fixed rate, bool* starting) {
 void WaitForFirstSound(const Handler& sound, const TimeRecord& start) {
   constexpr TimeRecord kHandOverTime = {10, 1000};
   TimeRecord heard = {};
-  if (Failed(GetChannelInfo(sound.channel, sound::kSoundInfoUnheard, &heard)) || heard.scale <= 0) return;
+  if (Failed(GetChannelInfo(sound.channel, kSoundInfoUnheard, &heard)) || heard.scale <= 0) return;
   TimeRecord now = {};
   if (Failed(ClockReadTime(sound.clock, &now))) return;
   AddTimeValues.KeepingError(&now, &heard);

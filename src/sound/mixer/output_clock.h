@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hvml/sound.h"
+#include "hvml/sound_components.h"
 
 namespace hvml::sound {
 
@@ -8,10 +9,8 @@ namespace hvml::sound {
 /// as it safely can, and what it has not yet taken when a sound starts is taken back.
 inline constexpr uint32_t kSoundClockPadding = 1u << 24;
 
-/// Given by the library's own output devices to their mixers: how long what the device holds will still take to play.
-/// Asked of a mixer's source, it answers as a TimeRecord how long a sound that starts now will wait to be heard.
-inline constexpr FourCc kSoundInfoUnheard = "unhd"_cc;
-
+/// Given by the library's own output devices to their mixers, as the value of kSoundInfoUnheard: how long what the
+/// device holds will still take to play.
 struct UnheardSound {
   uint32_t (*milliseconds)(const void* device);
   const void* device;
