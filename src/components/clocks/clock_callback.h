@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "core/handles.h"
 #include "hvml/clocks.h"
 
 namespace hvml::clocks {
@@ -30,6 +31,19 @@ struct ClockCallback : TimeCallbackHeader {
   /// and nothing if the callback does not fire that way.
   std::optional<int64_t> DistanceToTarget(const TimeRecord& now, Fixed rate) const;
 };
+
+/// A clock's record of a new callback of `base`, which is its own clock record; null for a type of no kind, or when
+/// there is no room.
+template <typename Record>
+Record* NewClockCallback(TimeBase base, uint16_t type) {
+  const std::optional<uint16_t> kind = ClockCallback::KindOf(type);
+  Record* callback = kind ? NewObject<Record>() : nullptr;
+  if (!callback) return nullptr;
+  callback->clockRecord = callback;
+  callback->base = base;
+  callback->kind = *kind;
+  return callback;
+}
 
 /// The storage of a clock, or its head.
 struct ClockStorage {

@@ -37,15 +37,7 @@ Error Check(TimeCallback callback) {
   return Error::kNone;
 }
 
-TimeCallback NewCallback(TimeBase base, uint16_t type) {
-  const std::optional<uint16_t> kind = ClockCallback::KindOf(type);
-  ClockCallback* callback = kind ? NewObject<ClockCallback>() : nullptr;
-  if (!callback) return nullptr;
-  callback->clockRecord = callback;
-  callback->base = base;
-  callback->kind = *kind;
-  return callback;
-}
+TimeCallback NewCallback(TimeBase base, uint16_t type) { return NewClockCallback<ClockCallback>(base, type); }
 
 Error DisposeCallback(TimeCallback callback) {
   media::TimeLock lock;

@@ -112,12 +112,8 @@ Error ReadTime(TimeRecord* time) {
 }
 
 TimeCallback NewCallback(TimeBase base, uint16_t type) {
-  const std::optional<uint16_t> kind = ClockCallback::KindOf(type);
-  TimedCallback* callback = kind ? NewObject<TimedCallback>() : nullptr;
+  TimedCallback* callback = NewClockCallback<TimedCallback>(base, type);
   if (!callback) return nullptr;
-  callback->clockRecord = callback;
-  callback->base = base;
-  callback->kind = *kind;
   callback->deferred = (type & kCallbackClassMask) == kCallbackDeferred;
   callback->timer.routine = TimerExpired;
   callback->deferredTask = {.routine = DeferredTaskRuns, .argument = callback};
