@@ -17,8 +17,9 @@ namespace {
 
 constexpr int32_t kVersion = 0x00020000;
 constexpr TimeScale kMicrosecondsPerSecond = 1'000'000;
+constexpr uint32_t kMicrosecondsPerMillisecond = 1000;
 
-uint32_t Microseconds() { return timeGetTime() * 1000; }
+uint32_t Microseconds() { return timeGetTime() * kMicrosecondsPerMillisecond; }
 
 /// Read by hosts and the timer, and reported to by the output's thread.
 struct SharedTime {
