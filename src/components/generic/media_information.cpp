@@ -1,5 +1,6 @@
 #include "components/generic/media_information.h"
 
+#include "components/common/media_information_atom.h"
 #include "core/memory/memory.h"
 #include "hvml/atom_streams.h"
 #include "support/atoms.h"
@@ -7,7 +8,6 @@
 namespace hvml::generic_handler {
 namespace {
 
-constexpr FourCc kMediaInformationAtom = "minf"_cc;
 constexpr FourCc kGenericHeaderAtom = "gmhd"_cc;
 constexpr FourCc kSettingsAtom = "gmin"_cc;
 constexpr size_t kSettingsBytes = 16;
@@ -78,11 +78,7 @@ Error ReadMediaInformation(Handler& generic, AtomReadStream* stream, Media media
 }
 
 Error WriteMediaInformation(const Handler& generic, AtomWriteStream* stream) {
-  int32_t start = 0;
-  TRY(BeginAtom.KeepingError(stream, &start, kMediaInformationAtom));
-  TRY(WriteGenericHeader(generic, stream));
-  TRY(media_handler::WriteMediaInformation(generic.delegate, stream));
-  return EndAtom.KeepingError(stream, start);
+  return WriteMediaInformationAtom(generic.delegate, stream, [&] { return WriteGenericHeader(generic, stream); });
 }
 
 Error StoreMediaInfo(Handler& generic, Handle information) {

@@ -1,5 +1,6 @@
 #include "components/sound_handler/media_information.h"
 
+#include "components/common/media_information_atom.h"
 #include "components/common/media_type_names.h"
 #include "components/sound_handler/levels.h"
 #include "components/sound_handler/sample_table.h"
@@ -10,7 +11,6 @@
 namespace hvml::sound_handler {
 namespace {
 
-constexpr FourCc kMediaInformationAtom = "minf"_cc;
 constexpr FourCc kSoundHeaderAtom = "smhd"_cc;
 
 Error ReadSoundHeader(AtomReadStream* stream, void* handler) {
@@ -34,13 +34,7 @@ Error WriteSoundHeader(const Handler& sound, AtomWriteStream* stream) {
     out.I16(sound.levels.balance);
     out.I16(sound.storedReserve);
   }
-  if (!out.Ok()) return Error::kOutOfMemory;
-
-  uint8_t* room = nullptr;
-  TRY(ReserveAtomStreamBytes.KeepingError(stream, out.Size(), &room));
-  std::ranges::copy(out.Written(), room);
-  stream->position += out.Size();
-  return Error::kNone;
+  return WriteAtomBytes(stream, out);
 }
 
 /// The whole part of the rate of each of a handler's descriptions.
@@ -74,11 +68,7 @@ Error ReadMediaInformation(Handler& sound, AtomReadStream* stream, Media media) 
 }
 
 Error WriteMediaInformation(const Handler& sound, AtomWriteStream* stream) {
-  int32_t start = 0;
-  TRY(BeginAtom.KeepingError(stream, &start, kMediaInformationAtom));
-  TRY(WriteSoundHeader(sound, stream));
-  TRY(media_handler::WriteMediaInformation(sound.delegate, stream));
-  return EndAtom.KeepingError(stream, start);
+  return WriteMediaInformationAtom(sound.delegate, stream, [&] { return WriteSoundHeader(sound, stream); });
 }
 
 Error DescriptionToHostOrder(Handle description) {

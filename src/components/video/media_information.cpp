@@ -1,5 +1,6 @@
 #include "components/video/media_information.h"
 
+#include "components/common/media_information_atom.h"
 #include "components/common/media_type_names.h"
 #include "components/video/decoding.h"
 #include "components/video/schedule.h"
@@ -13,7 +14,6 @@
 namespace hvml::video_handler {
 namespace {
 
-constexpr FourCc kMediaInformationAtom = "minf"_cc;
 constexpr FourCc kVideoHeaderAtom = "vmhd"_cc;
 constexpr uint32_t kStoredFlagBits = 0xFFFFFF;
 
@@ -37,13 +37,7 @@ Error WriteVideoHeader(const Handler& video, AtomWriteStream* stream) {
     out.I16(video.trackMode.mode);
     out.Color(video.trackMode.opColor);
   }
-  if (!out.Ok()) return Error::kOutOfMemory;
-
-  uint8_t* room = nullptr;
-  TRY(ReserveAtomStreamBytes.KeepingError(stream, out.Size(), &room));
-  std::ranges::copy(out.Written(), room);
-  stream->position += out.Size();
-  return Error::kNone;
+  return WriteAtomBytes(stream, out);
 }
 
 bool IsWholeDescription(Handle description) { return BytesOf(description).size() >= sizeof(ImageDescription); }
@@ -78,11 +72,7 @@ Error ReadMediaInformation(Handler& video, AtomReadStream* stream, Media media) 
 }
 
 Error WriteMediaInformation(Handler& video, AtomWriteStream* stream) {
-  int32_t start = 0;
-  TRY(BeginAtom.KeepingError(stream, &start, kMediaInformationAtom));
-  TRY(WriteVideoHeader(video, stream));
-  TRY(media_handler::WriteMediaInformation(video.delegate, stream));
-  return EndAtom.KeepingError(stream, start);
+  return WriteMediaInformationAtom(video.delegate, stream, [&] { return WriteVideoHeader(video, stream); });
 }
 
 Error DescriptionToHostOrder(Handle description) { return SwapBody(description, SwapImageDescriptionToHost); }
