@@ -13,9 +13,13 @@ void Halve(SampleForm& form, uint8_t* samples, auto combine) {
   form.reduced = true;
 }
 
+/// Keeps the high byte of each pair.
 void Narrow(SampleForm& form, uint8_t* samples) {
-  const bool highByteIsSecond = form.format == kSoundLittleEndian && form.sampleSize == 16;
-  Halve(form, samples, [=](uint8_t first, uint8_t second) { return highByteIsSecond ? second : first; });
+  if (form.format == kSoundLittleEndian && form.sampleSize == 16) {
+    Halve(form, samples, [](uint8_t, uint8_t second) { return second; });
+  } else {
+    Halve(form, samples, [](uint8_t first, uint8_t) { return first; });
+  }
   form.sampleSize /= 2;
 }
 
