@@ -84,7 +84,9 @@ void FileReader::Invalidate(FileRefNum written) {
 
 void FileReader::ExpectDataRate(int64_t bytesPerSecond) {
   constexpr int64_t kFastRate = 200'000;
-  readAheadDelay_ = bytesPerSecond > kFastRate ? 15 : 20;
+  // Milliseconds, from a read that was waited for, before reading ahead again.
+  constexpr Instant kDelayAtFastRate = 15, kDelay = 20;
+  readAheadDelay_ = bytesPerSecond > kFastRate ? kDelayAtFastRate : kDelay;
   wantedShape_ = ReadCache::ShapeForDataRate(bytesPerSecond);
   if (std::ssize(cache_.Memory()) == wantedShape_.bytes) return;
 
