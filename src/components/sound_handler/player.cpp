@@ -278,7 +278,8 @@ void ArmNextRun(Handler& sound) {
 }
 
 void PrimeChannel(const Handler& sound, int32_t descriptionIndex) {
-  static uint8_t neverPlayed[8];
+  constexpr size_t kWidestFrameBytes = 2 * sizeof(int32_t);  // Two channels of 32 bits.
+  static uint8_t neverPlayed[kWidestFrameBytes];
   const Result<SoundSampleDescription> description = DescriptionNumbered(sound, descriptionIndex);
   if (!description || ChannelIsBusy(sound)) return;
   const ExtendedSoundHeader header = {.samples = neverPlayed,
