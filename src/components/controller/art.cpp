@@ -29,6 +29,11 @@ struct SharedArt {
 
 namespace {
 
+constexpr FourCc kPictureResource = "PICT"_cc;
+constexpr FourCc kStripResource = "mcpm"_cc;
+/// The colours that the host gives to controls.
+constexpr FourCc kControlColorsResource = "cctb"_cc;
+
 constexpr TwoLooks<int16_t> kStripIds = {-19183, -19182};
 constexpr TwoLooks<int16_t> kVolumeFrameIds = {-19182, -19180};
 constexpr TwoLooks<int16_t> kVolumeThumbIds = {-19183, -19181};
@@ -45,7 +50,8 @@ Handle TakeResource(FourCc type, int16_t id) {
 }
 
 VolumePictures TakeVolumePictures(int16_t frameId, int16_t thumbId) {
-  return {TakeResource("PICT"_cc, frameId).As<PictureRecord>(), TakeResource("PICT"_cc, thumbId).As<PictureRecord>()};
+  return {TakeResource(kPictureResource, frameId).As<PictureRecord>(),
+          TakeResource(kPictureResource, thumbId).As<PictureRecord>()};
 }
 
 void Release(SharedArt& art) {
@@ -61,7 +67,7 @@ void Release(SharedArt& art) {
 
 Error Load(SharedArt& art) {
   Release(art);
-  art.strip = {TakeResource("mcpm"_cc, kStripIds.mono), TakeResource("mcpm"_cc, kStripIds.color)};
+  art.strip = {TakeResource(kStripResource, kStripIds.mono), TakeResource(kStripResource, kStripIds.color)};
   art.volume = {TakeVolumePictures(kVolumeFrameIds.mono, kVolumeThumbIds.mono),
                 TakeVolumePictures(kVolumeFrameIds.color, kVolumeThumbIds.color)};
   bool isWhole = art.strip.mono && art.volume.mono.frame && art.volume.mono.thumb;
@@ -107,7 +113,7 @@ std::optional<ControlColors> HostControlColors() {
   constexpr int kDarkEntry = 14;
   if (GetSystemVersionWord() < kFirstTintingSystem) return std::nullopt;
 
-  const Handle resource = ResourceByTypeAndIdInChain("cctb"_cc, 0);
+  const Handle resource = ResourceByTypeAndIdInChain(kControlColorsResource, 0);
   if (resource && !resource.Data()) LoadResourceDataForHandle(resource);
   if (std::ssize(BytesOf(resource)) < ColorLookupTable::BytesFor(kDarkEntry + 1)) return std::nullopt;
   const ColorLookupTable& table = *resource.Data<ColorLookupTable>();

@@ -17,6 +17,9 @@
 namespace hvml::controller {
 namespace {
 
+/// Of a track whose movie is to show no timeline.
+constexpr FourCc kNoTimelineCharacteristic = "noti"_cc;
+
 bool HasEnabledTrack(Movie movie, FourCc type, TrackSearchFlags by) {
   return GetMovieIndexedTrackOfType(movie, 1, type, uint32_t{by} | kFindEnabledOnly) != nullptr;
 }
@@ -24,8 +27,8 @@ bool HasEnabledTrack(Movie movie, FourCc type, TrackSearchFlags by) {
 void ReadTraits(Controller& c) {
   c.has = {.sound = HasEnabledTrack(c.movie, kAudibleCharacteristic, kFindByCharacteristic),
            .sprites = HasEnabledTrack(c.movie, kSpriteMediaType, kFindByMediaType),
-           .links = HasEnabledTrack(c.movie, "urll"_cc, kFindByCharacteristic),
-           .noTimeline = HasEnabledTrack(c.movie, "noti"_cc, kFindByCharacteristic)};
+           .links = HasEnabledTrack(c.movie, kLinksCharacteristic, kFindByCharacteristic),
+           .noTimeline = HasEnabledTrack(c.movie, kNoTimelineCharacteristic, kFindByCharacteristic)};
 }
 
 void ReadTimeline(Controller& c) {

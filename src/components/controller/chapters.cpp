@@ -10,6 +10,9 @@
 namespace hvml::controller {
 namespace {
 
+/// The reference from a track to the text track that names its chapters.
+constexpr FourCc kChapterTrackReference = "chap"_cc;
+
 /// Gives `visit` the start of each chapter, until it answers false.
 void ForEachChapter(Track track, auto visit) {
   if (!track) return;
@@ -38,7 +41,7 @@ PString NameAt(Track track, TimeValue time) {
 Track FindChapterTrack(Movie movie) {
   for (int index = 1; index <= GetMovieTrackCount(movie); ++index) {
     const Track track = GetMovieIndexedTrack(movie, index);
-    const Track chapters = GetTrackEnabled(track) ? GetTrackReference(track, "chap"_cc, 1) : nullptr;
+    const Track chapters = GetTrackEnabled(track) ? GetTrackReference(track, kChapterTrackReference, 1) : nullptr;
     if (chapters) return chapters;
   }
   return nullptr;

@@ -32,8 +32,10 @@ uint32_t CurrentModifiers() {
 }
 
 bool HasDragService() {
+  constexpr FourCc kDragFeatures = "drag"_cc;
+  constexpr int32_t kDragServicePresent = 1 << 0;
   int32_t features = 0;
-  return !Failed(GetSelectorValue("drag"_cc, &features)) && (features & 1);
+  return !Failed(GetSelectorValue(kDragFeatures, &features)) && (features & kDragServicePresent);
 }
 
 uint32_t Ticks() { return UpdateTickCount(); }

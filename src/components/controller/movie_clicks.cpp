@@ -14,6 +14,9 @@
 namespace hvml::controller {
 namespace {
 
+/// The user data item of a track that holds the link that a click on it follows.
+constexpr FourCc kLinkUserData = "href"_cc;
+
 /// True if the mouse was let go on the badge.
 bool TrackBadge(const Controller& c, Point mouse) {
   const OwnedRegion region = BadgeRegion(c);
@@ -49,7 +52,7 @@ OwnedHandle LinkOfTrack(Track track, Point point) {
   if (link) return link;
 
   link.Reset(AllocateHandle(0));
-  if (link && Failed(GetUserDataItem(GetTrackUserData(track), link.Get(), "href"_cc, 1))) link.Reset();
+  if (link && Failed(GetUserDataItem(GetTrackUserData(track), link.Get(), kLinkUserData, 1))) link.Reset();
   return link;
 }
 

@@ -13,6 +13,8 @@ namespace hvml::controller {
 namespace {
 
 constexpr int kPaletteSize = 256;
+/// The reference from a visual track to the track whose samples are its colour tables.
+constexpr FourCc kColorTableTrackReference = "ctab"_cc;
 
 bool KeepsPalette(const Controller& c) { return (c.flags & kControllerWindowPalette) && c.moviePortIsWindow; }
 
@@ -52,7 +54,7 @@ Track FindPaletteTrack(Movie movie) {
     const Track visual =
         GetMovieIndexedTrackOfType(movie, index, kVisualCharacteristic, kFindByCharacteristic | kFindEnabledOnly);
     if (!visual) return nullptr;
-    const Track colors = GetTrackReference(visual, "ctab"_cc, 1);
+    const Track colors = GetTrackReference(visual, kColorTableTrackReference, 1);
     if (colors && GetTrackEnabled(colors)) return colors;
   }
 }
