@@ -13,8 +13,11 @@
 namespace hvml::video_handler {
 namespace {
 
-/// The frames of this codec are too slow to decode all of them.
-int32_t SkipCountOf(FourCc codecType) { return codecType == "dvc "_cc ? 3 : 0; }
+constexpr FourCc kDigitalVideoCodec = "dvc "_cc;
+/// The frames of that codec are too slow to decode all of them: this many are left out after each that is shown.
+constexpr int32_t kDigitalVideoSkipCount = 3;
+
+int32_t SkipCountOf(FourCc codecType) { return codecType == kDigitalVideoCodec ? kDigitalVideoSkipCount : 0; }
 
 Error OpenSequenceAt(Handler& video, int32_t sample) {
   SampleData data(video);
