@@ -117,7 +117,8 @@ Error FileDataHandler::GetMimeType(PString*) const {
   TRY(GetTargetFileType(&fileType));
   // The mapping would come from the Internet preferences component, whose interface the library does not speak.
   Owned<ComponentInstance, CloseInstance> preferences;
-  TRY(OpenFirstWorkingComponentOfType("PREF"_cc, "ICAp"_cc, preferences.Out()));
+  constexpr FourCc kPreferencesType = "PREF"_cc, kInternetPreferences = "ICAp"_cc;
+  TRY(OpenFirstWorkingComponentOfType(kPreferencesType, kInternetPreferences, preferences.Out()));
   return Error::kBadSelector;
 }
 
