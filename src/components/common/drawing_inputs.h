@@ -2,9 +2,14 @@
 #pragma once
 
 #include "components/common/input_values.h"
+#include "hvml/track_inputs.h"
+#include "hvml/transfer_modes.h"
 #include "imaging/scopes.h"
 
 namespace hvml::inputs {
+
+/// A track's own graphics mode until it is given one: a dithered copy, with a middle grey for the modes that blend.
+inline constexpr GraphicsModeInput kDefaultGraphicsMode = {kModeCopy | kModeDitherFlag, {0x8000, 0x8000, 0x8000}};
 
 /// Each setter takes an input's data, and changes nothing if that is unsound.
 class DrawingInputs {

@@ -50,7 +50,7 @@ struct Handler : DerivedStorage {
   TransformMatrix3x3 matrix = kIdentityMatrix;
   OwnedRegion clip;
   PixelMapHandle matte = nullptr;
-  GraphicsModeInput trackMode = {kModeCopy | kModeDitherFlag, {0x8000, 0x8000, 0x8000}};
+  GraphicsModeInput trackMode = inputs::kDefaultGraphicsMode;
   Offscreen offscreen;
 
   int16_t volume = 0;

@@ -27,8 +27,6 @@ namespace hvml::video_handler {
 /// In the video flags: no frame is shown before its time.
 inline constexpr uint32_t kVideoWithoutLead = 0x1;
 
-inline constexpr GraphicsModeInput kDefaultGraphicsMode = {kModeCopy | kModeDitherFlag, {0x8000, 0x8000, 0x8000}};
-
 /// How long the handler waits for a codec that does not report.
 inline constexpr int32_t kPatienceTicks = 180;
 
@@ -125,7 +123,7 @@ struct Handler : DerivedStorage {
   TimeValue rangeEnd = 0;
   bool allKeyFrames = false;  ///< Known only of a media that has been built up from nothing.
 
-  GraphicsModeInput trackMode = kDefaultGraphicsMode;
+  GraphicsModeInput trackMode = inputs::kDefaultGraphicsMode;
   uint32_t videoFlags = kVideoWithoutLead;
   uint32_t hints = 0;
   int32_t extraBudget = 0;

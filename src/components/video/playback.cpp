@@ -89,7 +89,7 @@ Error AdoptTrackState(Handler& video, const TrackStateRecord* state) {
   video.placement.matte = state->matte;
 
   video.allKeyFrames = TRY(ask::Target<int32_t>(video, media_handler::SyncSampleCountInTable)) == 0;
-  if (video.trackMode == GraphicsModeInput{}) video.trackMode = kDefaultGraphicsMode;
+  if (video.trackMode == GraphicsModeInput{}) video.trackMode = inputs::kDefaultGraphicsMode;
 
   video.placement.trackMatrix = state->displayMatrix;
   SetDimensions(video, state->width, state->height);
