@@ -12,10 +12,11 @@ namespace hvml::sound_handler {
 namespace {
 
 constexpr FourCc kSoundHeaderAtom = "smhd"_cc;
+constexpr size_t kSoundHeaderBytes = 8;
 
 Error ReadSoundHeader(AtomReadStream* stream, void* handler) {
   Handler& sound = *static_cast<Handler*>(handler);
-  uint8_t bytes[8];
+  uint8_t bytes[kSoundHeaderBytes];
   TRY(ReadAtomBodyBytes.KeepingError(stream, bytes, sizeof bytes));
 
   ByteReader body(bytes);

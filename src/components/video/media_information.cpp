@@ -15,11 +15,12 @@ namespace hvml::video_handler {
 namespace {
 
 constexpr FourCc kVideoHeaderAtom = "vmhd"_cc;
+constexpr size_t kVideoHeaderBytes = 12;
 constexpr uint32_t kStoredFlagBits = 0xFFFFFF;
 
 Error ReadVideoHeader(AtomReadStream* stream, void* handler) {
   Handler& video = *static_cast<Handler*>(handler);
-  uint8_t bytes[12];
+  uint8_t bytes[kVideoHeaderBytes];
   TRY(ReadAtomBodyBytes.KeepingError(stream, bytes, sizeof bytes));
 
   ByteReader body(bytes);
