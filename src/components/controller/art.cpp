@@ -19,7 +19,7 @@ struct SharedArt {
   int uses;
   TwoLooks<Handle> strip;
   TwoLooks<VolumePictures> volume;
-  TwoLooks<PixelPatternHandle> bands[2];
+  TwoLooks<PixelPatternHandle> bands[kBandCount];
   ColorIconHandle badge;
 
   std::array<Handle, 6> Handles() const {
@@ -37,7 +37,7 @@ constexpr FourCc kControlColorsResource = "cctb"_cc;
 constexpr TwoLooks<int16_t> kStripIds = {-19183, -19182};
 constexpr TwoLooks<int16_t> kVolumeFrameIds = {-19182, -19180};
 constexpr TwoLooks<int16_t> kVolumeThumbIds = {-19183, -19181};
-constexpr TwoLooks<int16_t> kBandIds[] = {{-19183, -19182}, {-19181, -19180}};
+constexpr TwoLooks<int16_t> kBandIds[kBandCount] = {{-19183, -19182}, {-19181, -19180}};
 constexpr int16_t kBadgeId = -19183;
 
 constexpr int16_t kMonoDepth = 1;

@@ -43,6 +43,7 @@ enum class Ink { kUnloaded = 1, kFace = 2, kMiddle = 9, kDark = 12, kSelection =
 
 /// Sixteen rows that are repeated along the bar.
 enum class Band { kSlider, kChapters };
+inline constexpr size_t kBandCount = 2;
 
 /// Something that exists once in black and white and once in greys.
 template <typename T>
@@ -93,7 +94,7 @@ class Art : Pinned {
   SharedArt* shared_ = nullptr;
   TwoLooks<OwnedColorTable> colors_;
   RgbColor tint_ = {};
-  TwoLooks<AlignedPattern> bands_[2];
+  TwoLooks<AlignedPattern> bands_[kBandCount];
 };
 
 }  // namespace hvml::controller
