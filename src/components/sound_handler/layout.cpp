@@ -23,7 +23,9 @@ void SwapDescription(ByteSpan description, FieldSwapper::Direction direction) {
   fields.Long();     // vendor
   fields.Shorts(4);  // channel count to packet size
   fields.Long();     // sample rate
-  if (version >= 1) fields.Longs(4);
+  if (version >= 1) {
+    fields.Longs(4);  // samples per packet to bytes per sample
+  }
 }
 
 Result<Layout> MakeLayout(const SoundSampleDescription& sound, int16_t compressionId, int32_t packetFrames,
