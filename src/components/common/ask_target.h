@@ -1,4 +1,4 @@
-// The sample-table lookups as the whole chain answers them, with their results as values.
+// The sample-table lookups and chunk fetches as the whole chain answers them, with their results as values.
 #pragma once
 
 #include "components/sample_tables/lookups.h"
@@ -51,6 +51,13 @@ inline Result<int32_t> OffsetInChunk(const TargetedStorage& handler, const Chunk
 inline Result<int32_t> DescriptionChange(const TargetedStorage& handler, int32_t sample, int32_t descriptionIndex,
                                          bool forward) {
   return Target<int32_t>(handler, media_handler::NextDescriptionChange, sample, descriptionIndex, forward);
+}
+
+/// The answer of a call that fetches a chunk: kChunkBufferMade, kChunkLoaded or kChunkPending, or the error that it
+/// widened into the answer.
+inline Result<int32_t> ChunkStatus(int32_t answer) {
+  if (answer < 0) return static_cast<Error>(answer);
+  return answer;
 }
 
 inline Result<samples::Neighbours> SyncSamplesOf(const TargetedStorage& handler, int32_t sample, bool forward) {

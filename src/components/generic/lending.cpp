@@ -9,17 +9,15 @@ constexpr int32_t kHeaderBytes = sizeof(LentChunkHeader);
 
 Result<Handle> CachedChunkOf(const Handler& generic, int32_t sample) {
   Handle buffer = nullptr;
-  const int32_t found =
-      media_handler::GetChunkData(generic.target, TRY(ask::ChunkOf(generic, sample)).chunk, &buffer, 0);
-  if (found < 0) return static_cast<Error>(found);
+  TRY(ask::ChunkStatus(
+      media_handler::GetChunkData(generic.target, TRY(ask::ChunkOf(generic, sample)).chunk, &buffer, 0)));
   return buffer;
 }
 
 /// Waits for a chunk, and makes sure that it holds `size` bytes. One that does not is dropped from the cache.
 Result<Handle> LoadChunk(Handler& generic, int32_t chunk, int64_t size) {
   Handle buffer = nullptr;
-  const int32_t outcome = media_handler::ScheduleChunkRead(generic.target, chunk, &buffer, nullptr, nullptr);
-  if (outcome < 0) return static_cast<Error>(outcome);
+  TRY(ask::ChunkStatus(media_handler::ScheduleChunkRead(generic.target, chunk, &buffer, nullptr, nullptr)));
 
   const bool hasRoom = std::cmp_greater_equal(BytesOf(buffer).size(), kHeaderBytes + size);
   if (hasRoom && buffer.Data<LentChunkHeader>()->state == kChunkRead) return buffer;

@@ -100,8 +100,8 @@ Result<Handle> BorrowChunk(Handler& sound, int32_t chunk, int32_t due) {
   TRY(media_handler::ChunkOffsetAndSize(sound.target, chunk, &size, nullptr));
   Handle buffer = nullptr;
   // Even a chunk too short for a packet needs a buffer, for its header.
-  const int32_t found = media_handler::GetChunkData(sound.target, chunk, &buffer, std::max(size, 1));
-  if (found < 0) return static_cast<Error>(found);
+  const int32_t found =
+      TRY(ask::ChunkStatus(media_handler::GetChunkData(sound.target, chunk, &buffer, std::max(size, 1))));
 
   sound.lent.Lend(buffer);
   media_handler::MakeChunkPurgeable(sound.target, buffer);

@@ -1,5 +1,6 @@
 #include "components/standard_handler/chunk_loading.h"
 
+#include "components/common/ask_target.h"
 #include "components/standard_handler/data_references.h"
 #include "support/byte_reader.h"
 #include "support/checked.h"
@@ -72,8 +73,8 @@ Result<int32_t> ReadChunk(Handler& handler, int32_t chunk, Handle& buffer, int32
   int32_t offset = 0;
   TRY(media_handler::ChunkOffsetAndSize(handler.target, chunk, &size, &offset));
   // Even a chunk of empty samples needs a buffer, for its header.
-  const int32_t found = media_handler::GetChunkData(handler.target, chunk, &buffer, std::max(size, 1));
-  if (found < 0) return static_cast<Error>(found);
+  const int32_t found =
+      TRY(ask::ChunkStatus(media_handler::GetChunkData(handler.target, chunk, &buffer, std::max(size, 1))));
 
   const bool waits = found == kChunkPending && !schedule;
   if (waits) {

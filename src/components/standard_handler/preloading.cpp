@@ -132,8 +132,8 @@ Error LoadChunkRange(Handler& handler, int32_t first, int32_t last, const ReadSc
   for (int32_t chunk = range.first; chunk <= range.last; ++chunk) {
     Handle buffer = nullptr;
     int32_t size = 0;
-    const int32_t found = media_handler::ScheduleChunkRead(handler.target, chunk, &buffer, &size, schedule);
-    if (found < 0) return static_cast<Error>(found);
+    const int32_t found =
+        TRY(ask::ChunkStatus(media_handler::ScheduleChunkRead(handler.target, chunk, &buffer, &size, schedule)));
     if (!HoldsData(buffer)) continue;
 
     uint8_t& marks = ChunkHeaderOf(buffer).marks;

@@ -39,8 +39,7 @@ std::optional<ChunkBuffer> FindCached(Handler& video, int32_t chunk) {
 
 Result<ChunkBuffer> ReadIntoCache(Handler& video, int32_t chunk, const ReadScheduleRecord* when) {
   ChunkBuffer buffer = {.chunk = chunk};
-  const int32_t outcome = media_handler::ScheduleChunkRead(video.target, chunk, &buffer.cached, nullptr, when);
-  if (outcome < 0) return static_cast<Error>(outcome);
+  TRY(ask::ChunkStatus(media_handler::ScheduleChunkRead(video.target, chunk, &buffer.cached, nullptr, when)));
   return buffer;
 }
 
