@@ -16,6 +16,8 @@
 namespace hvml::controller {
 namespace {
 
+constexpr int32_t kVersion = 0x00030007;
+
 namespace calls = movie_controller;
 
 Error Open(ComponentInstance self) {
@@ -90,7 +92,7 @@ Error GetControllerInfo(Controller& c, uint32_t* infoFlags) {
 constexpr ComponentRow<Controller> kRows[] = {
     Serves<ComponentOpen, Open>,
     Serves<ComponentClose, Close>,
-    Answers<ComponentVersion, 0x00030007>,
+    Answers<ComponentVersion, kVersion>,
     Serves<ComponentSetTarget, &Controller::SetTarget>,
     Serves<calls::AttachMovie, AttachMovie>,
     Serves<calls::DetachMovie, DetachMovie>,

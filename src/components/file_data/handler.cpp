@@ -8,6 +8,8 @@
 namespace hvml::file_data {
 namespace {
 
+constexpr int32_t kVersion = 0x0003000B;
+
 /// Half of what could be free on a small machine, a quarter on a large one.
 int32_t InitialBudget(int32_t reclaimable) {
   constexpr int32_t kLeast = 0x10000, kAmple = 0x400000;
@@ -20,7 +22,7 @@ using namespace data_handler;
 constexpr ComponentRow<Handler> kRows[] = {
     Serves<ComponentOpen, &Handler::Open>,
     Serves<ComponentClose, CloseStorage<Handler>>,
-    Answers<ComponentVersion, 0x0003000B>,
+    Answers<ComponentVersion, kVersion>,
     Answers<ComponentRegister>,
     Answers<ListVolumes, Error::kBadSelector>,
     Serves<InitializeReference, &Handler::InitializeReference>,
