@@ -131,9 +131,6 @@ enum SoundInfoSelector : FourCc {
   kSoundInfoClock = "sclk"_cc,
   kSoundInfoVolume = "volu"_cc,  ///< Two 8.8 volumes, the right one in the high half.
   kSoundInfoPreMixer = "prmx"_cc,
-  /// Queried of a channel or a mixer: a TimeRecord, how long a sound that starts now will wait to be heard. The
-  /// library's own output devices tell their mixer how to know it.
-  kSoundInfoUnheard = "unhd"_cc,
 };
 
 /// Names one source of a mixer.

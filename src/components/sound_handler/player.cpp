@@ -4,7 +4,7 @@
 #include "components/sound_handler/chunk_buffers.h"
 #include "components/sound_handler/sample_table.h"
 #include "hvml/clocks.h"
-#include "hvml/sound_components.h"
+#include "media/sound/private_info.h"
 #include "media/time/rescale.h"
 #include "media/time/time_bases.h"
 

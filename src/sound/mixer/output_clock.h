@@ -1,7 +1,7 @@
 #pragma once
 
 #include "hvml/sound.h"
-#include "hvml/sound_components.h"
+#include "media/sound/private_info.h"
 
 namespace hvml::sound {
 
