@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <mmsystem.h>
+#include <atomic>
 #include <cstring>
 
 #include "hvml/memory.h"
@@ -47,7 +48,16 @@ void FreeToolboxStateBlock() {
   gExtensionGlobals.toolboxState = nullptr;
 }
 
-uint32_t UpdateTickCount() { return TicksAt(timeGetTime()); }
+namespace {
+
+std::atomic<uint32_t> gTicksPerReading = 0;
+std::atomic<uint32_t> gTicksAhead = 0;
+
+}  // namespace
+
+uint32_t UpdateTickCount() { return TicksAt(timeGetTime()) + (gTicksAhead += gTicksPerReading); }
+
+void HastenTicks(uint32_t ticksPerReading) { gTicksPerReading = ticksPerReading; }
 
 }  // namespace core
 }  // namespace hvml

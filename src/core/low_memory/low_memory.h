@@ -108,5 +108,9 @@ constexpr uint32_t TicksBetween(uint32_t start, uint32_t end) {
 
 uint32_t UpdateTickCount();
 
+/// Has each reading of the tick count come this many ticks later than time alone would make it, until it is called
+/// again with 0; time never goes back. It lets tests reach what happens after a wait without waiting.
+void HastenTicks(uint32_t ticksPerReading);
+
 }  // namespace core
 }  // namespace hvml

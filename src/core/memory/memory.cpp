@@ -44,6 +44,7 @@ BlockTable gBlocks;
 int64_t gBudget = 0;
 int64_t gChargedBytes = 0;
 int32_t gLargestBlock = INT32_MAX;
+int64_t gMostLeft = INT64_MAX;
 Buffer<ShutdownEntry> gShutdownRoutines;  // By order.
 
 int64_t BudgetForThisMachine() {
@@ -57,7 +58,7 @@ int64_t BudgetForThisMachine() {
 /// What a block counts for against the budget.
 constexpr int64_t ChargeFor(int32_t size) { return size == 0 ? 0 : int64_t{size} + 4; }
 
-int64_t BudgetLeft() { return gBudget - gChargedBytes - gBlocks.Overhead(); }
+int64_t BudgetLeft() { return std::min(gBudget - gChargedBytes - gBlocks.Overhead(), gMostLeft); }
 
 bool IsPurgeable(const HandleEntry& entry) { return entry.kind == Kind::kHandle && (entry.state & kHandlePurgeable); }
 bool IsLocked(const HandleEntry& entry) { return entry.kind == Kind::kPointer || (entry.state & kHandleLocked); }
@@ -384,6 +385,11 @@ int32_t SetPointerSize(void* block, int32_t size) {
 void LimitBlockSize(int32_t bytes) {
   Guard guard(gGuard);
   gLargestBlock = std::max(bytes, 0);
+}
+
+void LimitBudgetLeft(int32_t bytes) {
+  Guard guard(gGuard);
+  gMostLeft = bytes == INT32_MAX ? INT64_MAX : std::max(bytes, 0);
 }
 
 int32_t FailAllocation(int32_t nth) { return allocation_faults::gCountdown.exchange(std::max(nth, 0)); }

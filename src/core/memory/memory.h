@@ -37,6 +37,11 @@ void SetMemoryError(Error error);
 /// the limit. It lets tests reach the paths that a short memory takes.
 void LimitBlockSize(int32_t bytes);
 
+/// Keeps what is left of the budget at most `bytes`, as though the rest were taken, until it is called again; INT32_MAX
+/// lifts the limit. Requests are still granted, after purging. It lets tests reach the paths that too little free
+/// memory takes.
+void LimitBudgetLeft(int32_t bytes);
+
 /// Makes the `nth` allocation from now, on any thread, fail as though memory had run out, and no other; 0 fails none.
 /// Answers how many allocations the earlier count still had to wait for, so 0 once its failure has happened. Handles,
 /// fixed blocks, the growth of either, and the library's private buffers all count.
