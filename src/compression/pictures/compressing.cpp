@@ -3,12 +3,15 @@
 #include <optional>
 
 #include "compression/manager/globals.h"
+#include "compression/manager/services.h"
 #include "compression/pictures/drawing.h"
 #include "compression/pictures/files.h"
 #include "compression/pictures/images.h"
 #include "compression/pictures/replaying.h"
 #include "compression/search/codec_search.h"
 #include "compression/sequences/progress_pacer.h"
+#include "core/memory/calls.h"
+#include "core/memory/memory.h"
 #include "hvml/codec_search.h"
 #include "hvml/files.h"
 #include "hvml/image_compression.h"
@@ -32,6 +35,8 @@ constexpr int16_t kGrayDepthOffset = 32;
 constexpr int16_t kFirstVersionWithHeader = 0x0201;
 constexpr Fixed kFractionAtStart = 0x10;
 constexpr Fixed kFractionAfterImages = 0xE000;
+/// Of memory that can be had, without which no picture is compressed.
+constexpr int32_t kLeastReclaimableBytes = 8192;
 /// Of memory kept from the start, through which the output of an image goes when memory cannot hold it whole.
 constexpr size_t kSpoolWindowBytes = 32768;
 
@@ -87,6 +92,8 @@ struct Job {
   uint16_t formatCapabilities = 0;
   int64_t imageCount = 0;
   Error error = Error::kNone;
+  /// The client hears the furthest of the two measures of the work: the images compressed and the picture read.
+  Fixed told = 0;
   /// A compressed image of the picture keeps its depth when it is compressed again; 0 leaves it to the pixels.
   int16_t imageDepth = 0;
   /// The image that is being compressed, or already counted by the routine that decompressed it.
@@ -95,6 +102,12 @@ struct Job {
 
   bool OnlyDecompresses() const {
     return encoding.codecType == 0 || (encoding.codecType == kRawCodecType && !recompress);
+  }
+
+  /// An answer other than 0 cancels the work.
+  Error Advance(Fixed fraction) {
+    told = std::max(told, std::clamp<Fixed>(fraction, 0, kFractionAfterImages));
+    return pacer.Report(ProgressMessage::kUpdate, told);
   }
 };
 /// The innermost one.
@@ -107,11 +120,26 @@ void WorkOnImage(const Rect& rect, Work work) {
   Job& job = *gJob;
   if (!std::exchange(job.isCounted, false)) {
     const int64_t fraction = ++job.imageCount * rect.Height() * kFixedOne / job.frameHeight;
-    if (!Failed(job.error))
-      job.error = job.pacer.Report(ProgressMessage::kUpdate, std::clamp<int64_t>(fraction, 0, kFractionAfterImages));
+    if (!Failed(job.error)) job.error = job.Advance(static_cast<Fixed>(std::min<int64_t>(fraction, kFixedOne)));
   }
   if (!Failed(job.error)) job.error = work();
   imaging::Report(job.error);
+}
+
+/// How far the player has read into the picture, as a share of the work before the images are all done.
+Error ReportReading(ProgressMessage message, Fixed fraction, void* job) {
+  Job& reading = *static_cast<Job*>(job);
+  if (message != ProgressMessage::kUpdate) return reading.error;
+  const auto share =
+      static_cast<Fixed>(kFractionAtStart + int64_t{fraction} * (kFractionAfterImages - kFractionAtStart) / kFixedOne);
+  if (!Failed(reading.error)) reading.error = reading.Advance(share);
+  return reading.error;
+}
+
+/// Of indexed colours, grey when its colours are all greys. A bitmap is black and white either way.
+int16_t DepthOfIndexed(const PixelMapRecord& map) {
+  const bool isGray = map.pixelSize > 1 && IsGrayColorTable(map.colorTable);
+  return static_cast<int16_t>(isGray ? map.pixelSize + kGrayDepthOffset : map.pixelSize);
 }
 
 /// Without a depth of its own, an image of indexed colours keeps its depth and its colours, and others get 32 bits.
@@ -120,7 +148,7 @@ Encoding EncodingFor(const MapHandle& source, const Job& job) {
   if (encoding.depth == 0) {
     const PixelMapRecord& map = source.Map();
     const bool isIndexed = map.pixelSize <= 8 && map.colorTable;
-    encoding.depth = isIndexed ? source.Depth() : int16_t{32};
+    encoding.depth = isIndexed ? DepthOfIndexed(map) : int16_t{32};
     if (isIndexed) encoding.colors = map.colorTable;
     if (job.imageDepth != 0) encoding.depth = job.imageDepth;
   }
@@ -143,7 +171,13 @@ Error CompressAndRecord(const BitMapRecord* bits, const Rect& from, const Rect& 
   compressed.description.Reset(AllocateRecordHandle<ImageDescription>());
   if (!compressed.description) return Error::kOutOfMemory;
   PixelMapRecord image;
-  if (compressed.data.Resize(largest)) {
+  // A new picture in memory has no file to spool to: what can be purged makes room.
+  bool fits = compressed.data.Resize(largest);
+  if (!fits && !gJob->spool) {
+    memory::PurgeBytes(largest);
+    fits = compressed.data.Resize(largest);
+  }
+  if (fits) {
     TRY(CompressPixels(source, held, encoding, compressed.description.Get(), compressed.data));
     compressed.data.Truncate((*compressed.description.Get())->dataSize);
     image = TRY(compressed.AsMap());
@@ -271,7 +305,9 @@ Result<OwnedPicture> Rerecord(const SourcePicture& source, Job& job, uint8_t dit
     file->picture = picture.Get();
     StoreBig<uint16_t>((*picture.Get())->storedSize, static_cast<uint16_t>(file->position));
   }
-  const Error played = DrawPictureFileCore(source.picture, source.file, &area, dithering, nullptr, nullptr);
+  const ProgressRecord reading = {ReportReading, &job};
+  const Error played = DrawPictureFileCore(source.picture, source.file, &area, dithering,
+                                           job.pacer.ForCodec() ? &reading : nullptr, nullptr);
   FinishPictureRecording();
 
   TRY(job.error);
@@ -291,6 +327,7 @@ Error CompressPictureCore(PictureHandle source, int16_t sourceFile, PictureHandl
                           int16_t depth, ColorTableHandle colors, CodecQuality quality, bool recompress,
                           uint8_t dithering, const ProgressRecord* progress, FourCc codecType, CodecChoice codec,
                           ComponentInstance compressor) {
+  if (memory::GetReclaimableBytes() < kLeastReclaimableBytes) return Error::kOutOfMemory;
   if (depth > kDeepestDepth) return Error::kBadParameter;
   const SourcePicture picture = TRY(Examine(source, sourceFile));
 

@@ -26,6 +26,8 @@ constexpr uint8_t kDitheringBits = kDitherAlways | kDitherNever;
 constexpr int32_t kLargeMemoryBytes = 0x100001;
 constexpr int32_t kSmallFileBuffer = 32768;
 constexpr int32_t kSmallestFileBuffer = 64;
+/// Of memory that can be had, without which no picture is drawn.
+constexpr int32_t kLeastReclaimableBytes = 1024;
 
 /// What the routines that stand in for a port's own need to know.
 struct Replay {
@@ -312,6 +314,7 @@ Error HoldPicture(const PictureSource& source, HeldPicture& held) {
 
 Error Draw(const PictureSource& source, const Rect* frame, RegionHandle trim, uint8_t dithering,
            const ProgressRecord* progress) {
+  if (memory::GetReclaimableBytes() < kLeastReclaimableBytes) return Error::kOutOfMemory;
   DrawingPort* const port = imaging::CurrentPort();
   if (!port || !frame || frame->IsEmpty()) return Error::kBadParameter;
 
