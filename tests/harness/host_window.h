@@ -67,6 +67,22 @@ inline Point OnScreen(HWND native, int x, int y) {
 // Input as the user would make it. It arrives as messages are pumped.
 
 inline void MoveMouse(Point global) { SetCursorPos(global.h, global.v); }
+/// Moves the mouse and returns once it stays put. The desktop hears of a move from the display, late, and may first
+/// hear where the pointer was before it; heard after the move, that would put the mouse back. So this lets the desktop
+/// take in what it has heard, and moves again until the mouse was where it belongs both before and after that.
+inline void PlaceMouse(Point global) {
+  const auto isThere = [&] {
+    POINT now;
+    return GetCursorPos(&now) && PointAt(now.x, now.y) == global;
+  };
+  Eventually([&] {
+    const bool wasThere = isThere();
+    MoveMouse(global);
+    // The desktop's window answers once the desktop has dealt with what came before.
+    SendMessageTimeoutA(GetDesktopWindow(), WM_NULL, 0, 0, SMTO_BLOCK, kPatienceMilliseconds, nullptr);
+    return wasThere && isThere();
+  });
+}
 inline void PressMouse() { mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0); }
 inline void ReleaseMouse() { mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0); }
 inline void Click(Point global) {

@@ -105,16 +105,7 @@ struct Controlled : MoviesStarted {
     if (!path.empty()) ReleaseMouse();
   }
 
-  /// The display's late report of an earlier move would put the mouse back, so this insists until it stays.
-  void MoveTo(Point point) const {
-    const Point global = OnScreen(window.native, point.h, point.v);
-    Eventually([&] {
-      MoveMouse(global);
-      IsButtonDownNow();  // Takes in the reports.
-      POINT now;
-      return GetCursorPos(&now) && PointAt(now.x, now.y) == global;
-    });
-  }
+  void MoveTo(Point point) const { PlaceMouse(OnScreen(window.native, point.h, point.v)); }
 
   HostWindow window{340, 200};
   NumberedMovie movie{{.count = kFrames}};
