@@ -101,13 +101,13 @@ auto WhileDragging(Point start, std::vector<Point> stops, Drag drag) {
     Eventually([&] { return gDragSteps >= seen + steps; });
   };
   gDragSteps = 0;
-  MoveMouse(start);
+  PlaceMouse(start);
   PressMouse();
   REQUIRE(Eventually([] { return IsButtonDownNow(); }));
   const TestThread user([&] {
     for (const Point stop : stops) {
       stepsPass(2);
-      MoveMouse(stop);
+      PlaceMouse(stop);
       stepsPass(3);
     }
     ReleaseMouse();

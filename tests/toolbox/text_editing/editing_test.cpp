@@ -308,7 +308,7 @@ TEST_CASE_FIXTURE(Started, "clicks place the caret, select words and extend, and
   CHECK(click(10, true, false) == Range{4, 10});
   CHECK(click(5, true, false) == Range{5, 10});
 
-  MoveMouse(OnScreen(window.native, field.PointOf(9).h, field.PointOf(9).v));
+  PlaceMouse(OnScreen(window.native, field.PointOf(9).h, field.PointOf(9).v));
   PressMouse();
   REQUIRE(PumpUntil([] { return IsButtonDownNow(); }));
   const EditRecord* record = field.operator->();
