@@ -8,8 +8,6 @@ namespace hvml::imaging {
 
 /// The library's own record, whose private fields the imaging layer works with.
 ImagingGlobals& OwnGlobals();
-/// The record that InitImagingGlobals was last given: the library's own, or a host's.
-ImagingGlobals& GlobalsInForce();
 
 /// What a port without a table of its own draws with. The modules that start later put their own routines here.
 ColorDrawingRoutineTable& StandardRoutines();

@@ -73,7 +73,6 @@ class ByteReader {
   uint32_t U32() { return Big<uint32_t>(); }
   int32_t I32() { return Big<int32_t>(); }
   uint64_t U64() { return Big<uint64_t>(); }
-  int64_t I64() { return Big<int64_t>(); }
 
   uint32_t U24() {
     const uint32_t high = U8();

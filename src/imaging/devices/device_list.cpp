@@ -20,19 +20,4 @@ DeviceHandle DeepestDeviceForRect(const Rect* global) {
   return deepest;
 }
 
-void AddDisplayDeviceToList(DeviceHandle device) {
-  (*device)->next = std::exchange(gLowMemory.displayDeviceList, device);
-}
-
-void RemoveDisplayDeviceFromList(DeviceHandle device) {
-  if (device == gLowMemory.displayDeviceList) {
-    gLowMemory.currentDevice = gLowMemory.displayDeviceList = (*device)->next;
-    return;
-  }
-  for (const DeviceHandle before : DeviceChain()) {
-    if ((*before)->next == device) (*before)->next = (*device)->next;
-  }
-  gLowMemory.currentDevice = gLowMemory.mainDevice;
-}
-
 }  // namespace hvml::imaging

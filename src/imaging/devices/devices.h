@@ -15,11 +15,6 @@ DeviceHandle AllocDisplayDevice(int16_t referenceNumber, int32_t mode);
 void MakeDisplayDevice(int16_t referenceNumber, int32_t mode, DeviceHandle device);
 void DestroyDisplayDevice(DeviceHandle device);
 
-/// Puts a device at the head of the list.
-void AddDisplayDeviceToList(DeviceHandle device);
-/// If the device was the head, the new head becomes current; otherwise the main device does.
-void RemoveDisplayDeviceFromList(DeviceHandle device);
-
 inline PixelMapRecord& MapOf(DeviceHandle device) { return **(*device)->pixelMap; }
 
 /// A device and those linked behind it: `for (DeviceHandle device : DeviceChain())`.

@@ -50,6 +50,7 @@ constexpr CursorRecord kArrow = [] {
 }();
 
 alignas(4) ModuleState gState;
+/// The record that InitImagingGlobals was last given: the library's own, or a host's.
 ImagingGlobals* gInForce = &gState.globals;
 bool gEightColorsLoaded = false;
 OneBitTable gOneBitTable;
@@ -79,7 +80,6 @@ void LoadEightColors() {
 }  // namespace
 
 ImagingGlobals& OwnGlobals() { return gState.globals; }
-ImagingGlobals& GlobalsInForce() { return *gInForce; }
 ColorDrawingRoutineTable& StandardRoutines() { return gState.routines; }
 ColorTableHandle OneBitColorTable() { return &gOneBitMaster; }
 void* ImagingGlobalsAddress() { return &gState; }
