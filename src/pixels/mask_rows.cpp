@@ -5,27 +5,14 @@
 #include <climits>
 
 #include "pixels/scratch_stack.h"
+#include "support/bit_rows.h"
 #include "support/byte_order.h"
 #include "support/geometry.h"
 
 namespace hvml::pixels {
 namespace {
 
-constexpr int kWordBits = 32;
 constexpr uint32_t kAllBits = ~uint32_t{0};
-
-/// The bits of a word from `column` to its end, for any column.
-uint32_t BitsFrom(int column) { return column <= 0 ? kAllBits : column >= kWordBits ? 0 : kAllBits >> column; }
-
-/// The 32 pixels from `column` on of a row that is `width` pixels long; zeros outside it.
-uint32_t LoadBits(const uint8_t* row, int width, int column) {
-  const int firstByte = column >> 3;
-  uint64_t window = 0;
-  for (int byte = firstByte; byte <= firstByte + 4; ++byte) {
-    window = window << 8 | (byte >= 0 && byte * 8 < width ? row[byte] : 0);
-  }
-  return static_cast<uint32_t>(window >> (8 - (column & 7))) & ~BitsFrom(width - column);
-}
 
 }  // namespace
 
@@ -34,7 +21,7 @@ Result<MaskRowEngine> MaskRowEngine::Build(const Rect& area, const ClipRegions& 
   engine.area_ = area;
   engine.mask_ = mask;
 
-  const size_t words = (area.Width() + kWordBits - 1) / kWordBits;
+  const size_t words = (area.Width() + kBitWordPixels - 1) / kBitWordPixels;
   for (const imaging::RegionView& region : regions) {
     if (region.IsRect()) continue;
     const ByteSpan row = TRY(ScratchAlloc<uint8_t>(imaging::RegionRowWalker::MaskBytes(area.right, area.left)));
@@ -74,8 +61,8 @@ void MaskRowEngine::AndMaskBits(int y) {
 
   int column = bits.Column(area_.left + mask_.dh);
   for (uint32_t& word : row_) {
-    word &= LoadBits(bits.Row(y), bits.bounds.Width(), column);
-    column += kWordBits;
+    word &= LoadBitWord(bits.Row(y), bits.bounds.Width(), column);
+    column += kBitWordPixels;
   }
 }
 
@@ -91,9 +78,9 @@ void MaskRowEngine::BuildRunList() {
 /// The first column from `from` on that is visible, or that is not; the width when there is none.
 int MaskRowEngine::FindColumn(int from, bool visible) const {
   const uint32_t flip = visible ? 0 : kAllBits;
-  for (int word = from / kWordBits; word < std::ssize(row_); ++word) {
-    const uint32_t found = (row_[word] ^ flip) & BitsFrom(from - word * kWordBits);
-    if (found) return std::min(word * kWordBits + std::countl_zero(found), area_.Width());
+  for (int word = from / kBitWordPixels; word < std::ssize(row_); ++word) {
+    const uint32_t found = (row_[word] ^ flip) & BitsFrom(from - word * kBitWordPixels);
+    if (found) return std::min(word * kBitWordPixels + std::countl_zero(found), area_.Width());
   }
   return area_.Width();
 }

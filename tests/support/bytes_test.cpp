@@ -1,4 +1,5 @@
 #include "harness/test.h"
+#include "support/bit_rows.h"
 #include "support/byte_reader.h"
 #include "support/byte_writer.h"
 #include "support/checked.h"
@@ -34,6 +35,20 @@ TEST_CASE("an overrun yields zeros and sticks") {
   reader.Seek(0);
   CHECK(reader.U8() == 0);
   CHECK_FALSE(reader.Ok());
+}
+
+TEST_CASE("a word of one-bit pixels is clear outside its row, and reads no byte past it") {
+  // Twelve pixels; the last byte's low four bits lie beyond the row.
+  const Bytes row = {0xA5, 0xFF};
+  struct Case {
+    int column;
+    uint32_t word;
+  };
+  for (const auto [column, word] : {Case{0, 0xA5F00000}, Case{4, 0x5F000000}, Case{-4, 0x0A5F0000},
+                                    Case{11, 0x80000000}, Case{12, 0}, Case{-32, 0}, Case{-31, 0x1}}) {
+    CAPTURE(column);
+    CHECK(LoadBitWord(row.data(), 12, column) == word);
+  }
 }
 
 TEST_CASE("a writer grows, or stops for good where its room ends") {

@@ -3,32 +3,27 @@
 #include <cstring>
 #include <utility>
 
+#include "support/bit_rows.h"
 #include "support/byte_order.h"
 
 namespace hvml::imaging {
 namespace {
 
-constexpr int kWordBits = 32;
 constexpr int kSlantRows = 16;
 
 int WidthOf(ByteView row) { return static_cast<int>(row.size()) * 8; }
 
 /// The 32 pixels from `x` on. Those outside the row are clear.
-uint32_t WordAt(ByteView row, int x) {
-  const int first = x >> 3;
-  uint64_t window = 0;
-  for (int i = first; i <= first + 4; ++i) window = window << 8 | (i >= 0 && i < std::ssize(row) ? row[i] : 0);
-  return static_cast<uint32_t>(window >> (8 - (x & 7)));
-}
+uint32_t WordAt(ByteView row, int x) { return LoadBitWord(row.data(), WidthOf(row), x); }
 
 // These two store `wordAt(x)` in each word of a row. A word may depend on those that are stored after it.
 
 void RewriteFromLeft(ByteSpan row, auto wordAt) {
-  for (int x = 0; x < WidthOf(row); x += kWordBits) StoreBig<uint32_t>(&row[x / 8], wordAt(x));
+  for (int x = 0; x < WidthOf(row); x += kBitWordPixels) StoreBig<uint32_t>(&row[x / 8], wordAt(x));
 }
 
 void RewriteFromRight(ByteSpan row, auto wordAt) {
-  for (int x = WidthOf(row) - kWordBits; x >= 0; x -= kWordBits) StoreBig<uint32_t>(&row[x / 8], wordAt(x));
+  for (int x = WidthOf(row) - kBitWordPixels; x >= 0; x -= kBitWordPixels) StoreBig<uint32_t>(&row[x / 8], wordAt(x));
 }
 
 void SmearDown(const BitImage& image, int pixels) {
@@ -45,7 +40,7 @@ void OrPixels(ByteView source, int sourceX, ByteSpan destination, int destinatio
   while (count > 0) {
     const int skipped = destinationX & 7;
     const int taken = std::min(count, 8 - skipped);
-    destination[destinationX / 8] |= WordAt(source, sourceX) >> (kWordBits - taken) << (8 - skipped - taken);
+    destination[destinationX / 8] |= WordAt(source, sourceX) >> (kBitWordPixels - taken) << (8 - skipped - taken);
     sourceX += taken;
     destinationX += taken;
     count -= taken;
@@ -86,7 +81,7 @@ void UnderlineRow(const BitImage& image, int v) {
   // Looks a word ahead, so that the line already drawn is not taken for a glyph.
   const ByteSpan row = image.Row(v);
   uint32_t ahead = inkNear(0);
-  RewriteFromLeft(row, [&](int x) { return WordAt(row, x) | ~std::exchange(ahead, inkNear(x + kWordBits)); });
+  RewriteFromLeft(row, [&](int x) { return WordAt(row, x) | ~std::exchange(ahead, inkNear(x + kBitWordPixels)); });
 }
 
 void ExpandOneBitBlock(const uint8_t* source, void* destination, int depth, bool invert) {
