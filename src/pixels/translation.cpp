@@ -56,7 +56,10 @@ RgbColor Tinted(RgbColor color, const Tint& tint) {
           Mix(color.blue, tint.fore.blue, tint.back.blue)};
 }
 
-bool IsDark(RgbColor color) { return LuminanceSum(color.red, color.green, color.blue) < 8 * 0x10000; }
+bool IsDark(RgbColor color) {
+  constexpr uint32_t kHalfBright = 8 << 16;
+  return LuminanceSum(color.red, color.green, color.blue) < kHalfBright;
+}
 
 uint32_t PixelOfPaletteReference(const ColorTableEntry& entry, const DeviceColors& device) {
   const auto pixel = device.pixelOfPaletteEntry ? device.pixelOfPaletteEntry(entry.value & 0xFF) : std::nullopt;

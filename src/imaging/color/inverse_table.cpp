@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "imaging/color/standard_tables.h"
+#include "pixels/device_colors.h"
 #include "support/buffer.h"
 #include "support/result.h"
 
@@ -27,7 +28,10 @@ bool AreAllGray(Colors colors) {
   return true;
 }
 
-int GrayLevelOf(const RgbColor& color) { return (5 * color.red + 9 * color.green + 2 * color.blue) >> 12; }
+/// Of 256 levels.
+int GrayLevelOf(const RgbColor& color) {
+  return static_cast<int>(pixels::LuminanceSum(color.red, color.green, color.blue) / 16 >> 8);
+}
 
 int SumOfDifferences(const RgbColor& a, const RgbColor& b) {
   return std::abs(a.red - b.red) + std::abs(a.green - b.green) + std::abs(a.blue - b.blue);
