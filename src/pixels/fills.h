@@ -3,6 +3,7 @@
 
 #include "pixels/mask_rows.h"
 #include "pixels/transfer_mode.h"
+#include "support/fixed_point.h"
 
 namespace hvml::pixels {
 
@@ -13,7 +14,7 @@ inline constexpr EdgeX kHalfAPixel = kFixedOne / 2;
 
 /// The column that an edge lies in, or the nearest one from `least` to `most`.
 constexpr int ColumnOf(EdgeX x, int least = INT16_MIN, int most = INT16_MAX) {
-  return static_cast<int>(std::clamp<EdgeX>(x >> 16, least, most));
+  return static_cast<int>(std::clamp<EdgeX>(x >> math::kFixedBits, least, most));
 }
 
 /// The mode in which a pen draws; nothing for a pen mode that draws nothing.

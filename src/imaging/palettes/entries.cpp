@@ -9,6 +9,7 @@ namespace hvml::imaging {
 namespace {
 
 constexpr int kUpdateModeShift = 14;
+constexpr int kUpdateModeBits = 3;
 
 /// Null, with the imaging error set, when there is no such entry.
 PaletteEntry* EntryAt(PaletteHandle palette, int index) {
@@ -107,7 +108,8 @@ void ExportPaletteColors(PaletteHandle palette, ColorTableHandle colors) {
 }
 
 void SetPaletteUpdateMode(PaletteHandle palette, int16_t mode) {
-  if (palette) (*palette)->flags = ((*palette)->flags & ~kPaletteUpdatesAlways) | (mode & 3) << kUpdateModeShift;
+  if (palette)
+    (*palette)->flags = ((*palette)->flags & ~kPaletteUpdatesAlways) | (mode & kUpdateModeBits) << kUpdateModeShift;
 }
 
 int16_t GetPaletteUpdateMode(PaletteHandle palette) { return palette ? (*palette)->flags >> kUpdateModeShift : 0; }

@@ -10,6 +10,9 @@
 
 namespace hvml::imaging {
 
+/// Each byte of a glyph state is all set or all clear, so a picture records the first state that text brings.
+inline constexpr uint32_t kUnrecordedGlyphState = 0x80808080;
+
 /// What a port keeps while it records: the picture, and the last value written to it of every setting.
 struct PictureRecordState {
   PictureHandle picture;
@@ -46,7 +49,7 @@ struct PictureRecordState {
   Point textDenominator = {1, 1};
   Point textLocation = {};
   Fixed lineJustify[2] = {};
-  uint32_t glyphState = 0x80808080;
+  uint32_t glyphState = kUnrecordedGlyphState;
 };
 
 /// Null unless the current port records a picture.

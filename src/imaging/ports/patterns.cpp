@@ -1,5 +1,7 @@
 #include "imaging/ports/patterns.h"
 
+#include <bit>
+
 #include "imaging/blocks.h"
 #include "imaging/color/color_tables.h"
 #include "imaging/error.h"
@@ -33,8 +35,10 @@ Pattern OneBitFormOf(const PixelPatternRecord& pattern) {
   const std::span colors = EntriesOf((*pattern.map)->colorTable);
   if (colors.size() <= kRgbPatternEntry) return pattern.fallback;
   const RgbColor color = colors[kRgbPatternEntry].rgb;
+  // Weights that sum to just under 65536 keep the luminance within 32 bits; its top bits choose the tone.
+  constexpr int kToneShift = 32 - std::bit_width(std::size(kHalfTones) - 1);
   const uint32_t luminance = 19660u * color.red + 38666u * color.green + 7208u * color.blue;
-  return kHalfTones[luminance >> 29];
+  return kHalfTones[luminance >> kToneShift];
 }
 
 /// Makes a pattern's map that of eight by eight pixels without padding. It keeps its colours and its extension.

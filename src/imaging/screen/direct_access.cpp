@@ -9,6 +9,8 @@ namespace {
 
 constexpr int kBankBytes = 0x10000;
 constexpr DWORD kShortestTrialMilliseconds = 30;
+/// Doubled until a trial lasts long enough to be timed.
+constexpr uint32_t kFirstTrialPasses = 50;
 constexpr DWORD kSlowFactor = 8;
 
 DWORD TimeReading(const volatile uint32_t* first, const volatile uint32_t* second, uint32_t passes) {
@@ -43,7 +45,7 @@ bool HasSlowMemory(const ScreenDescription& screen) {
   const auto* first = reinterpret_cast<const uint32_t*>(screen.baseAddress);
   const auto* distant = reinterpret_cast<const uint32_t*>(screen.baseAddress + kBankBytes);
 
-  uint32_t passes = 50;
+  uint32_t passes = kFirstTrialPasses;
   DWORD inOneBank;
   while ((inOneBank = TimeReading(first, first, passes)) < kShortestTrialMilliseconds && passes < INT32_MAX)
     passes *= 2;

@@ -23,10 +23,12 @@ constexpr size_t kEntries = 256;
 constexpr size_t kStaticAtEachEnd = 10;
 constexpr size_t kFirstFree = kStaticAtEachEnd;
 constexpr size_t kEndOfFree = kEntries - kStaticAtEachEnd;
+/// The only version of a logical palette that GDI knows.
+constexpr WORD kLogicalPaletteVersion = 0x300;
 
 /// A LOGPALETTE with room for its entries.
 struct LogicalPalette {
-  WORD version = 0x300;
+  WORD version = kLogicalPaletteVersion;
   WORD count = kEntries;
   PALETTEENTRY entries[kEntries] = {};
 

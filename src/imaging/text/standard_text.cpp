@@ -24,8 +24,12 @@ ByteView TextOf(const void* text, int16_t count) {
 uint32_t GlyphState() {
   constexpr uint8_t kPrefersOutlines = 1 << 5;
   constexpr uint8_t kPreservesGlyphs = 1 << 4;
+  constexpr uint32_t kOutlinesByte = 0xFF000000;
+  constexpr uint32_t kPreservedGlyphsByte = 0x00FF0000;
+  constexpr uint32_t kLastTwoBytes = 0x0000FFFF;
   const uint8_t flags = gLowMemory.highlightModeFlags;
-  return (flags & kPrefersOutlines ? 0xFF000000 : 0) | (flags & kPreservesGlyphs ? 0x00FF0000 : 0) | 0xFFFF;
+  return (flags & kPrefersOutlines ? kOutlinesByte : 0) | (flags & kPreservesGlyphs ? kPreservedGlyphsByte : 0) |
+         kLastTwoBytes;
 }
 
 /// Null when there is none to draw with.
