@@ -23,7 +23,8 @@ void DestroyWorldDevice(DeviceHandle device);
 
 /// Replaces the device's colour table and inverse table by those that the layout asks for.
 Error SetWorldDeviceColors(DeviceHandle device, const WorldLayout& layout);
-/// The seed of the colour table that a world has if it is given none.
+/// The seed of the colour table that a world has if it is given none: the id of the standard table of an indexed
+/// depth, or the bits of colour in a direct pixel.
 int32_t StandardSeedOf(int depth);
 
 /// The device of a world whose pixels start at `base`, or null.
