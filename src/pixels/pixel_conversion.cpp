@@ -14,10 +14,6 @@ struct Colors {
   static uint32_t Green(uint32_t color) { return color >> kBits & kLargest; }
   static uint32_t Blue(uint32_t color) { return color & kLargest; }
 
-  static uint16_t Widened(uint32_t c) {
-    return static_cast<uint16_t>(kBits == 8 ? c * 0x101 : c << 11 | c << 6 | c << 1 | c >> 4);
-  }
-
   /// Takes the eight bits from the top of each component on, so that 5-bit ones borrow from their neighbour.
   static uint32_t GrayLevel(uint32_t color) {
     const uint32_t padded = color << (8 - kBits);
@@ -44,7 +40,8 @@ struct Colors {
     const auto pixelOf = static_cast<const DeviceColors*>(device)->pixelOf;
     for (auto next = pixels.begin(); next != pixels.end();) {
       const uint32_t color = *next;
-      const uint32_t found = pixelOf({Widened(Red(color)), Widened(Green(color)), Widened(Blue(color))});
+      const uint32_t found = pixelOf(
+          {WidenComponent<kBits>(Red(color)), WidenComponent<kBits>(Green(color)), WidenComponent<kBits>(Blue(color))});
       for (; next != pixels.end() && *next == color; ++next) *next = found;
     }
   }

@@ -51,6 +51,13 @@ constexpr uint32_t Rgb555ToArgb(uint32_t rgb555) {
 constexpr uint32_t Rgb555To565(uint32_t pixels) { return (pixels & 0x7FE07FE0) << 1 | (pixels & 0x003F003F); }
 constexpr uint32_t Rgb565To555(uint32_t pixels) { return (pixels >> 1 & 0x7FE07FE0) | (pixels & 0x001F001F); }
 
+/// A component of five or eight bits as one of sixteen, its bits repeated below it so that the largest stays largest.
+template <int kBits>
+requires(kBits == 5 || kBits == 8) constexpr uint16_t WidenComponent(uint32_t component) {
+  if constexpr (kBits == 8) return static_cast<uint16_t>(component << 8 | component);
+  return static_cast<uint16_t>(component << 11 | component << 6 | component << 1 | component >> 4);
+}
+
 /// The bytes of a row padded to whole 32-bit words.
 constexpr int64_t PaddedRowBytes(int64_t width, int depth) { return (width * depth + 31) / 32 * 4; }
 

@@ -56,6 +56,12 @@ TEST_CASE("every format stores a unit in its own byte order, and pixel by pixel 
 TEST_CASE("five-bit channels widen to the full range and narrow back") {
   CHECK(Rgb555ToArgb(Rgb555(31, 16, 1)) == Argb(0, 255, 132, 8));
   CHECK(ArgbTo555(Argb(255, 255, 135, 15)) == Rgb555(31, 16, 1));
+  // A component widened to sixteen bits repeats its own bits below it.
+  CHECK(WidenComponent<5>(31) == 0xFFFF);
+  CHECK(WidenComponent<5>(16) == 0x8421);
+  CHECK(WidenComponent<5>(1) == 0x0842);
+  CHECK(WidenComponent<8>(0xFF) == 0xFFFF);
+  CHECK(WidenComponent<8>(0x81) == 0x8181);
 }
 
 }  // namespace

@@ -19,9 +19,6 @@ int ResolutionOf(DeviceHandle device) {
 bool IsDirect(DeviceHandle device) { return (*device)->type == kDirectDevice; }
 bool HasByteComponents(DeviceHandle device) { return MapOf(device).pixelSize > 16; }
 
-constexpr uint16_t Widen8(uint32_t component) { return component * 0x0101; }
-constexpr uint16_t Widen5(uint32_t c) { return c << 11 | c << 6 | c << 1 | c >> 4; }
-
 uint32_t NearestIndex(DeviceHandle device, const RgbColor& color) {
   const std::optional<InverseTableView> inverse = FreshInverseTable(device);
   if (!inverse) return 0;
@@ -97,9 +94,9 @@ void ColorIndexToRgb(uint32_t value, RgbColor* color) {
   if (!IsDirect(device)) {
     *color = ColorOfIndex(device, value);
   } else if (HasByteComponents(device)) {
-    *color = {Widen8(RedOf(value)), Widen8(GreenOf(value)), Widen8(BlueOf(value))};
+    *color = {WidenComponent<8>(RedOf(value)), WidenComponent<8>(GreenOf(value)), WidenComponent<8>(BlueOf(value))};
   } else {
-    *color = {Widen5(Red5Of(value)), Widen5(Green5Of(value)), Widen5(Blue5Of(value))};
+    *color = {WidenComponent<5>(Red5Of(value)), WidenComponent<5>(Green5Of(value)), WidenComponent<5>(Blue5Of(value))};
   }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "hvml/palettes.h"
+#include "support/pixel_format.h"
 
 namespace hvml::imaging {
 
@@ -31,7 +32,7 @@ PaletteHandle RequireProgramPalette();
 
 /// Each component's low byte, repeated.
 constexpr RgbColor RepeatLowBytes(const RgbColor& color) {
-  const auto repeat = [](uint16_t component) { return static_cast<uint16_t>((component & 0xFF) * 0x101); };
+  const auto repeat = [](uint16_t component) { return WidenComponent<8>(component & 0xFF); };
   return {repeat(color.red), repeat(color.green), repeat(color.blue)};
 }
 
