@@ -10,6 +10,9 @@ namespace {
 
 /// A row between two columns, as long as it is simple enough to be a single span.
 class RowSlice {
+  /// More edges inside the columns than this, and the slice is taken to be partly covered.
+  static constexpr size_t kMostEdges = 64;
+
  public:
   RowSlice(int left, int right) : left_(left), right_(right) {}
 
@@ -60,7 +63,7 @@ class RowSlice {
   int left_;
   int right_;
   bool startsInside_ = false;
-  std::array<int16_t, 64> edges_;
+  std::array<int16_t, kMostEdges> edges_;
   size_t count_ = 0;
 };
 
