@@ -2,6 +2,7 @@
 
 #include "imaging/regions/region_view.h"
 #include "support/bytes.h"
+#include "support/pixel_format.h"
 
 namespace hvml::imaging {
 
@@ -12,7 +13,9 @@ namespace hvml::imaging {
 class RegionRowWalker {
  public:
   /// Whole 32-bit words.
-  static constexpr size_t MaskBytes(int right, int origin) { return std::max(right - origin + 31, 0) / 32 * 4; }
+  static constexpr size_t MaskBytes(int right, int origin) {
+    return static_cast<size_t>(PaddedRowBytes(std::max(right - origin, 0), 1));
+  }
 
   RegionRowWalker() = default;
   /// `mask` holds MaskBytes(right, origin) bytes, and is cleared here.

@@ -5,6 +5,7 @@
 
 #include "support/bytes.h"
 #include "support/geometry.h"
+#include "support/pixel_format.h"
 
 namespace hvml::imaging {
 
@@ -14,7 +15,7 @@ struct BitImage {
   int rowBytes;
   Rect bounds;
 
-  static constexpr int RowBytesFor(int width) { return (width + 31) / 32 * 4; }
+  static constexpr int RowBytesFor(int width) { return static_cast<int>(PaddedRowBytes(width, 1)); }
   ByteSpan Row(int v) const { return {base + (v - bounds.top) * rowBytes, static_cast<size_t>(rowBytes)}; }
 };
 
