@@ -11,6 +11,7 @@
 #include "harness/host_window.h"
 #include "harness/process_use.h"
 #include "harness/temp_files.h"
+#include "harness/thread_calls.h"
 #include "hvml/movie_controller.h"
 #include "hvml/sound_components.h"
 #include "hvml/window_manager.h"
@@ -213,42 +214,17 @@ struct Player {
   DWORD id = 0;
 };
 
-/// An address, with its module and its offset there, for `addr2line`.
-std::string Place(DWORD address) {
-  HMODULE module = nullptr;
-  char name[MAX_PATH] = "?";
-  constexpr DWORD kByAddress = GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT;
-  if (GetModuleHandleExA(kByAddress, reinterpret_cast<const char*>(address), &module))
-    GetModuleFileNameA(module, name, sizeof name);
-  char place[MAX_PATH + 32];
-  std::snprintf(place, sizeof place, " %#lx (+%#lx in %s)", address, address - reinterpret_cast<DWORD>(module), name);
-  return place;
-}
-
 bool IsRunning(HANDLE thread) { return WaitForSingleObject(thread, 0) == WAIT_TIMEOUT; }
 
-/// What each player was doing, and the calls that its thread is in, found by following the frame pointers, which
-/// the test build keeps.
+/// What each player was doing, and the calls that its thread is in.
 std::string DescribeStall(std::array<Player, kPlayers>& players) {
-  constexpr int kDeepest = 12;
   std::string report = "the players stopped moving:\n";
   for (Player& player : players) {
     char line[160];
     std::snprintf(line, sizeof line, "  thread %lu: %s, %lu ms ago%s\n", player.id, player.progress.stage.load(),
                   GetTickCount() - player.progress.lastTick.load(), IsRunning(player.thread) ? "" : ", and ended");
     report += line;
-    if (!IsRunning(player.thread) || SuspendThread(player.thread) == static_cast<DWORD>(-1)) continue;
-    CONTEXT context = {.ContextFlags = CONTEXT_CONTROL};
-    if (GetThreadContext(player.thread, &context)) {
-      report += "    at" + Place(context.Eip) + "\n";
-      auto frame = reinterpret_cast<const DWORD*>(context.Ebp);
-      for (int depth = 0; depth < kDeepest && !IsBadReadPtr(frame, 2 * sizeof(DWORD)) && frame[1]; ++depth) {
-        report += "    from" + Place(frame[1]) + "\n";
-        if (frame[0] <= reinterpret_cast<DWORD>(frame)) break;
-        frame = reinterpret_cast<const DWORD*>(frame[0]);
-      }
-    }
-    ResumeThread(player.thread);
+    if (IsRunning(player.thread)) report += ThreadCalls(player.thread);
   }
   return report;
 }
