@@ -2,15 +2,18 @@
 // plays it with sound, edits it, saves it and stops. Each call must answer an error or succeed, the library must go on
 // serving, and a file saved over another must be the old one or a whole new movie.
 //
-// Every allocation is failed in turn when HVML_FAIL_EACH_ALLOCATION names the first one to fail (1 for all of them);
-// without it, the first few and an even sample of the rest are, from an offset that HVML_ALLOCATION_SAMPLE sets and
-// that changes from run to run otherwise.
+// Every allocation is failed in turn when HVML_FAIL_EACH_ALLOCATION names the first one to fail (1 for all of them),
+// or each of a range when it is FIRST-LAST, so that several ranges can run side by side; without it, the first few and
+// an even sample of the rest are, from an offset that HVML_ALLOCATION_SAMPLE sets and that changes from run to run
+// otherwise.
+#include <atomic>
 #include <cstdlib>
 #include <optional>
 
 #include "components/sound_handler/fixture.h"
 #include "core/memory/memory.h"
 #include "harness/temp_files.h"
+#include "harness/thread_calls.h"
 #include "hvml/resources.h"
 
 namespace hvml {
@@ -232,9 +235,13 @@ std::optional<int32_t> Setting(const char* name) {
 /// The allocations to fail, in order, for a run that makes `total` of them.
 std::vector<int32_t> AllocationsToFail(int32_t total) {
   std::vector<int32_t> nths;
-  if (const std::optional<int32_t> first = Setting("HVML_FAIL_EACH_ALLOCATION")) {
+  if (const char* each = std::getenv("HVML_FAIL_EACH_ALLOCATION"); each && *each) {
+    char* end = nullptr;
+    const int32_t first = std::max<int32_t>(std::strtol(each, &end, 10), 1);
     // Past the end too: a run may make more allocations than the counted one, once one of them has failed.
-    for (int32_t nth = std::max(*first, 1); nth <= 2 * total + kLeadingAllocations; ++nth) nths.push_back(nth);
+    const int32_t last = *end == '-' ? std::strtol(end + 1, nullptr, 10) : 2 * total + kLeadingAllocations;
+    std::printf("Failing each of allocations %d to %d of %d\n", first, last, total);
+    for (int32_t nth = first; nth <= last; ++nth) nths.push_back(nth);
     return nths;
   }
   for (int32_t nth = 1; nth <= std::min(kLeadingAllocations, total); ++nth) nths.push_back(nth);
@@ -246,6 +253,38 @@ std::vector<int32_t> AllocationsToFail(int32_t total) {
   return nths;
 }
 
+/// A run that takes this long has hung, even on a busy machine under an emulator.
+constexpr DWORD kHangMilliseconds = 120'000;
+
+/// Ends the program, with the calls of every thread, when one run goes on far longer than any should: the runs that
+/// follow a hang would tell nothing.
+class HangWatch : Pinned {
+ public:
+  HangWatch() : thread_([this] { Watch(); }) {}
+  ~HangWatch() { done_ = true; }
+
+  /// The run that fails the `nth` allocation begins.
+  void Begin(int32_t nth) {
+    nth_ = nth;
+    began_ = GetTickCount();
+  }
+
+ private:
+  void Watch() {
+    for (; !done_; Sleep(100)) {
+      if (nth_ == 0 || GetTickCount() - began_ < kHangMilliseconds) continue;
+      std::printf("the run that failed allocation %d hung:\n%s", nth_.load(), EveryThreadsCalls().c_str());
+      std::fflush(stdout);
+      ExitProcess(3);
+    }
+  }
+
+  std::atomic<bool> done_ = false;
+  std::atomic<int32_t> nth_ = 0;
+  std::atomic<DWORD> began_ = 0;
+  TestThread thread_;
+};
+
 TEST_CASE_FIXTURE(Scenario,
                   "with any one allocation failing, a host is answered an error and no saved file is damaged") {
   const int32_t total = CountAllocations(*this);
@@ -254,10 +293,13 @@ TEST_CASE_FIXTURE(Scenario,
   CHECK(flattened->succeeded);
   CheckSavedFiles();
 
+  HangWatch watch;
   for (const int32_t nth : AllocationsToFail(total)) {
     CAPTURE(nth);
     // Printed before the run, so that a crash tells which allocation it followed.
     std::printf("failing allocation %d\n", nth);
+    std::fflush(stdout);
+    watch.Begin(nth);
     memory::FailAllocation(nth);
     Run();
     const bool reached = memory::FailAllocation(0) == 0;
