@@ -350,5 +350,45 @@ TEST_CASE_FIXTURE(Scenario, "a flatten over a file that runs out of memory part-
   UnregisterClientProcess();
 }
 
+/// Whether each of a movie's tracks says that its data lies in the movie's own file.
+bool KeepsItsDataInItsFile(const FileSpec& spec) {
+  Movie movie = nullptr;
+  REQUIRE(NewMovieFromDataFork(&movie, &spec, kNewMovieDontResolveDataRefs, nullptr) == Error::kNone);
+  bool own = GetMovieTrackCount(movie) > 0;
+  for (int32_t index = 1; index <= GetMovieTrackCount(movie); ++index) {
+    uint32_t attributes = 0;
+    own &= GetMediaDataRef(GetTrackMedia(GetMovieIndexedTrack(movie, index)), 1, nullptr, nullptr, &attributes) ==
+               Error::kNone &&
+           attributes == kDataReferenceIsSelf;
+  }
+  DisposeMovie(movie);
+  return own;
+}
+
+TEST_CASE_FIXTURE(Scenario, "a movie that opens as memory runs out still has its data in its own file") {
+  const Started started;
+  REQUIRE(RegisterClientProcess() == Error::kNone);
+  // Each allocation of the opening fails in turn; a movie that opens anyway is saved over its file.
+  bool reached = true;
+  for (int32_t nth = 1; reached; ++nth) {
+    CAPTURE(nth);
+    working.Write(original);
+    FileRefNum file = 0;
+    REQUIRE(OpenMovieFile(&working.spec, &file, kPermissionReadWrite) == Error::kNone);
+    Movie movie = nullptr;
+    int16_t place = 0;
+    memory::FailAllocation(nth);
+    const Error opened = NewMovieFromFile(&movie, file, &place, nullptr, 0, nullptr);
+    reached = memory::FailAllocation(0) == 0;
+    if (opened == Error::kNone) {
+      CHECK(UpdateMovieResource(movie, file, place, nullptr) == Error::kNone);
+      DisposeMovie(movie);
+    }
+    CloseMovieFile(file);
+    if (opened == Error::kNone) CHECK(KeepsItsDataInItsFile(working.spec));
+  }
+  UnregisterClientProcess();
+}
+
 }  // namespace
 }  // namespace hvml

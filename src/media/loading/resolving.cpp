@@ -24,13 +24,16 @@ struct Reference {
   bool Is(Handle other, FourCc otherType) const { return type == otherType && HandlesEqual(data.Get(), other); }
 
   /// Takes the attributes away too.
-  void Replace(Handle newData, FourCc newType) const {
-    media_handler::SetDataReference(Handler(), index, newData, newType);
+  Error Replace(Handle newData, FourCc newType) const {
+    return media_handler::SetDataReference(Handler(), index, newData, newType);
   }
-  void SetAttributes(uint32_t value) const { media_handler::SetDataReferenceAttributes(Handler(), index, value); }
+  Error SetAttributes(uint32_t value) const {
+    return media_handler::SetDataReferenceAttributes(Handler(), index, value);
+  }
 };
 
-/// Visits those that can be had, from index `first` on.
+/// Visits those that can be had, from index `first` on. Memory running out while one is copied, or while one is
+/// visited, ends the walk: a reference left as it was stored would be saved so, and lost.
 Error VisitReferences(Track track, int first, auto visit) {
   int16_t count = 0;
   TRY(TellHandler(track, media_handler::CountDataReferences, &count));
@@ -38,7 +41,9 @@ Error VisitReferences(Track track, int first, auto visit) {
     Reference reference = {track, static_cast<int16_t>(index)};
     const Error error = media_handler::GetDataReference(HandlerOf(track), reference.index, reference.data.Out(),
                                                         &reference.type, &reference.attributes);
-    if (!Failed(error)) visit(reference);
+    if (error == Error::kOutOfMemory) return error;
+    if (Failed(error)) continue;
+    if (const Error visited = visit(reference); visited == Error::kOutOfMemory) return visited;
   }
   return Error::kNone;
 }
@@ -50,36 +55,41 @@ class Resolver {
 
   Error Run() {
     for (size_t i = 0; i < movie_.tracks.size() && !outcome_.cancelled; ++i) {
-      TRY(VisitReferences(movie_.tracks[i], 1, [&](const Reference& reference) { Resolve(reference); }));
+      TRY(VisitReferences(movie_.tracks[i], 1, [&](const Reference& reference) { return Resolve(reference); }));
     }
     return Error::kNone;
   }
 
  private:
-  void Resolve(const Reference& reference) {
+  Error Resolve(const Reference& reference) {
     if ((reference.attributes & kDataReferenceIsSelf) && movie_.defaultDataRef) return PointAtMovieFile(reference);
-    if (flags_ & kNewMovieDontResolveDataRefs) return;
-    if (reference.IsAlias() && (reference.attributes & kDataReferenceUnresolved)) return;
+    if (flags_ & kNewMovieDontResolveDataRefs) return Error::kNone;
+    if (reference.IsAlias() && (reference.attributes & kDataReferenceUnresolved)) return Error::kNone;
 
     const Result<OwnedHandle> moved = reference.IsAlias() ? FollowAlias(reference) : AskDataHandler(reference);
     if (!moved) {
+      // Memory that ran out says nothing of where the data is; marked unresolved, it would not be looked for again.
+      if (moved.error() == Error::kOutOfMemory) return moved.error();
       NoteFailure(moved.error());
-      return ForThisAndLaterEquals(
-          reference, [](const Reference& lost) { lost.SetAttributes(lost.attributes | kDataReferenceUnresolved); });
+      return ForThisAndLaterEquals(reference, [](const Reference& lost) {
+        return lost.SetAttributes(lost.attributes | kDataReferenceUnresolved);
+      });
     }
     outcome_.foundAny = true;
-    if (!*moved) return;
+    if (!*moved) return Error::kNone;
     outcome_.changedAny = true;
-    ForThisAndLaterEquals(reference, [&](const Reference& stale) { stale.Replace(moved->Get(), stale.type); });
+    return ForThisAndLaterEquals(reference,
+                                 [&](const Reference& stale) { return stale.Replace(moved->Get(), stale.type); });
   }
 
-  void PointAtMovieFile(const Reference& reference) {
+  Error PointAtMovieFile(const Reference& reference) {
     outcome_.foundAny = true;
     if (!reference.Is(movie_.defaultDataRef.Get(), movie_.defaultDataRefType)) {
-      reference.Replace(movie_.defaultDataRef.Get(), movie_.defaultDataRefType);
+      const Error replaced = reference.Replace(movie_.defaultDataRef.Get(), movie_.defaultDataRefType);
+      if (replaced == Error::kOutOfMemory) return replaced;
       outcome_.changedAny = true;
     }
-    reference.SetAttributes(reference.attributes & ~kDataReferenceUnresolved);
+    return reference.SetAttributes(reference.attributes & ~kDataReferenceUnresolved);
   }
 
   // These two answer what is to replace the reference, or null if it is good as it stands.
@@ -118,13 +128,15 @@ class Resolver {
   }
 
   /// So that a file which several tracks share is looked for, and asked for, only once.
-  void ForThisAndLaterEquals(const Reference& reference, auto change) const {
+  Error ForThisAndLaterEquals(const Reference& reference, auto change) const {
     int first = reference.index;
     for (size_t i = OrdinalOf(reference.track, movie_.tracks) - 1; i < movie_.tracks.size(); ++i) {
-      VisitReferences(movie_.tracks[i], std::exchange(first, 1), [&](const Reference& other) {
-        if (other.Is(reference.data.Get(), reference.type)) change(other);
+      const Error error = VisitReferences(movie_.tracks[i], std::exchange(first, 1), [&](const Reference& other) {
+        return other.Is(reference.data.Get(), reference.type) ? change(other) : Error::kNone;
       });
+      if (error == Error::kOutOfMemory) return error;
     }
+    return Error::kNone;
   }
 
   MovieRecord& movie_;

@@ -13,7 +13,8 @@ struct ResolutionOutcome {
 };
 
 /// Points references to the movie's own file at its default data reference, and looks for the others as the
-/// NewMovieFlags allow. One that is not found is marked so, which is no error of this routine.
+/// NewMovieFlags allow. One that is not found is marked so, which is no error of this routine; memory that runs out
+/// part-way is.
 Error ResolveDataReferences(Movie movie, uint16_t flags, ResolutionOutcome& outcome);
 
 }  // namespace hvml::media
