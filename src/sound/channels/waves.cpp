@@ -1,5 +1,6 @@
 #include "sound/channels/waves.h"
 
+#include "sound/codecs/codec.h"
 #include "sound/ratio.h"
 
 namespace hvml::sound {
@@ -26,7 +27,7 @@ constexpr uint8_t kQuarterSine[] = {
     251, 252, 252, 252, 252, 253, 253, 253, 253, 253, 254, 254, 254, 254, 254, 254, 255, 255};
 constexpr int kLastSine = std::size(kQuarterSine) - 1;
 
-constexpr uint8_t Attenuate(uint8_t sample) { return 128 + ((sample - 128) >> 2); }
+constexpr uint8_t Attenuate(uint8_t sample) { return kUnsignedSilence + ((sample - kUnsignedSilence) >> 2); }
 
 }  // namespace
 

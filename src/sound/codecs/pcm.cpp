@@ -7,7 +7,7 @@ namespace {
 template <PcmLayout kLayout>
 int16_t Load(const uint8_t* samples, int index) {
   using enum PcmLayout;
-  if constexpr (kLayout == kUnsigned8) return static_cast<int16_t>((samples[index] ^ 0x80) * 0x101);
+  if constexpr (kLayout == kUnsigned8) return WidenedSample(samples[index]);
   if constexpr (kLayout == kSigned8) return static_cast<int16_t>(samples[index] * 0x101);
   if constexpr (kLayout == kSigned16) return LoadLittle<int16_t>(samples + 2 * index);
   if constexpr (kLayout == kUnsigned16) return static_cast<int16_t>(LoadLittle<uint16_t>(samples + 2 * index) ^ 0x8000);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "hvml/sound.h"
+#include "sound/codecs/codec.h"
 #include "sound/ratio.h"
 #include "support/bytes.h"
 
@@ -30,7 +31,7 @@ struct DeviceSettings {
   int FrameBytes() const { return sampleSize / 8 * channelCount; }
   uint32_t BytesPerSecond() const { return HertzOf(sampleRate) * FrameBytes(); }
   uint32_t Milliseconds(uint64_t bytes) const { return static_cast<uint32_t>(bytes * 1000 / BytesPerSecond()); }
-  uint8_t SilentByte() const { return sampleSize == 8 ? 0x80 : 0; }
+  uint8_t SilentByte() const { return sampleSize == 8 ? kUnsignedSilence : 0; }
   uint32_t AudibleVolume() const { return muted ? 0 : volume; }
 
   friend bool operator==(const DeviceSettings&, const DeviceSettings&) = default;

@@ -142,9 +142,8 @@ void MixUnsigned(std::span<UnsignedVoice> voices, int frames, int channels, uint
 }
 
 void WidenUnsigned(const uint8_t* samples, int channels, std::span<StereoSum> sum) {
-  const auto widen = [](uint8_t sample) { return static_cast<int16_t>((sample ^ kUnsignedSilence) * 0x101); };
   for (StereoSum& frame : sum) {
-    frame = {widen(samples[0]), widen(samples[channels - 1])};
+    frame = {WidenedSample(samples[0]), WidenedSample(samples[channels - 1])};
     samples += channels;
   }
 }

@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <span>
 
+#include "sound/codecs/codec.h"
+
 namespace hvml::sound {
 
-inline constexpr uint8_t kUnsignedSilence = 0x80;
 inline constexpr uint16_t kUnitVolume = 0x100;
 
 /// 8.8 for each side.
