@@ -78,13 +78,23 @@ constexpr Codes<4> kNarrowCodes(
     {-18, 140}, {64.904, 216.442},
     {{{0, {64, 216}}, {1, {67, 226}}, {16, {130, 434}}, {64, {1061, 3539}}, {127, {16615, 32767}}}});
 
+/// Where the size of a difference, in steps, moves on to the next code: for each width of code, at 3:1 and at 6:1.
+constexpr std::array<int, 3> kWideLimits3 = {19, 40, 67};
+constexpr std::array<int, 1> kNarrowLimits3 = {35};
+constexpr std::array<int, 3> kWideLimits6 = {21, 43, 72};
+constexpr std::array<int, 1> kNarrowLimits6 = {37};
+
 // The compressor lets -32,768 itself through; the expander does not.
 int ClampCompressing(int64_t value) { return value < INT16_MIN ? -INT16_MAX : Saturate<int16_t>(value); }
 int ClampExpanding(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, -INT16_MAX, INT16_MAX)); }
 
-/// At 6:1 the prediction is the last value times a gain, which grows while the signal keeps its sign.
+/// At 6:1 the prediction is the last value times a gain, which grows while the difference has the last value's sign.
+constexpr int kGainRise = 506;
+constexpr int kGainFall = 314;
+constexpr int kSignBit = 0x8000;
+
 int64_t NextGain(int32_t gain, int32_t lastValue, int difference) {
-  return int64_t{gain} + ((lastValue ^ difference) & 0x8000 ? -314 : 506);
+  return int64_t{gain} + ((lastValue ^ difference) & kSignBit ? -kGainFall : kGainRise);
 }
 
 /// Codes `value` against the prediction, and answers the difference that the expander will get from that code.
@@ -179,9 +189,9 @@ void Tove3Compress(const uint8_t* samples, uint8_t* packets, int32_t sampleCount
   ToveCompressionState& state = CompressionState(before, after, own);
   for (int32_t byte = 0; byte < sampleCount / 3; ++byte) {
     const auto sample = [&](int n) { return samples[(byte * 3 + n) * channelCount + channel - 1]; };
-    const int first = Compress3(kWideCodes, {19, 40, 67}, sample(0), state);
-    const int second = Compress3(kNarrowCodes, {35}, sample(1), state);
-    const int third = Compress3(kWideCodes, {19, 40, 67}, sample(2), state);
+    const int first = Compress3(kWideCodes, kWideLimits3, sample(0), state);
+    const int second = Compress3(kNarrowCodes, kNarrowLimits3, sample(1), state);
+    const int third = Compress3(kWideCodes, kWideLimits3, sample(2), state);
     packets[byte] = static_cast<uint8_t>(first | second << 3 | third << 5);
   }
 }
@@ -193,9 +203,9 @@ void Tove6Compress(const uint8_t* samples, uint8_t* packets, int32_t sampleCount
   ToveCompressionState& state = CompressionState(before, after, own);
   for (int32_t byte = 0; byte < sampleCount / 6; ++byte) {
     const auto sample = [&](int n) { return samples[(byte * 6 + n) * channelCount + channel - 1]; };
-    const int first = Compress6(kWideCodes, {21, 43, 72}, sample(0), sample(1), state);
-    const int second = Compress6(kNarrowCodes, {37}, sample(2), sample(3), state);
-    const int third = Compress6(kWideCodes, {21, 43, 72}, sample(4), sample(5), state);
+    const int first = Compress6(kWideCodes, kWideLimits6, sample(0), sample(1), state);
+    const int second = Compress6(kNarrowCodes, kNarrowLimits6, sample(2), sample(3), state);
+    const int third = Compress6(kWideCodes, kWideLimits6, sample(4), sample(5), state);
     packets[byte] = static_cast<uint8_t>(first << 5 | second << 3 | third);
   }
 }
