@@ -3,6 +3,7 @@
 #include "hvml/text.h"
 #include "toolbox/controls/child_windows.h"
 #include "toolbox/controls/popup_control.h"
+#include "toolbox/menus/menu_format.h"
 
 namespace hvml::controls {
 namespace {
@@ -70,8 +71,7 @@ void DrawBevel(HDC context, const RECT& face, bool pressed) {
 }  // namespace
 
 PopupItem PopupItem::Of(MenuHandle menu, int number) {
-  constexpr unsigned kEnableBits = 32;
-  PopupItem item = {.enabled = menu && ((*menu)->enableFlags >> number % kEnableBits & 1)};
+  PopupItem item = {.enabled = menu && menus::IsEnabledIn((*menu)->enableFlags, number)};
   FetchMenuEntryText(menu, static_cast<int16_t>(number), &item.text);
   ReadMenuItemStyle(menu, static_cast<int16_t>(number), &item.style);
   return item;

@@ -12,7 +12,6 @@ constexpr std::string_view kStyleLetters = "BIUOS";
 constexpr std::string_view kThreePoints = "...";
 constexpr char kEllipsis = '\xC9';
 constexpr size_t kLongestText = 255;
-constexpr int kEnableBits = 32;
 constexpr size_t kNowhere = std::string_view::npos;
 
 /// The length-prefixed string at `offset`, if it and `trailer` more bytes are there.

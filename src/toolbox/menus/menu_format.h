@@ -11,6 +11,11 @@
 
 namespace hvml::menus {
 
+/// A menu's enable flags have a bit for the whole menu and one for each item. Items from 32 on borrow the bit of their
+/// number modulo 32.
+inline constexpr int kEnableBits = 32;
+constexpr bool IsEnabledIn(uint32_t enableFlags, int item) { return enableFlags >> (item % kEnableBits) & 1; }
+
 struct MenuItem {
   int number;
   size_t offset;  ///< Of its length byte.
@@ -29,8 +34,8 @@ class MenuView {
 
   MenuRecord& Header() const { return *reinterpret_cast<MenuRecord*>(bytes_.data()); }
   std::string_view Title() const { return title_; }
-  /// Item 0 is the whole menu. Items from 32 on borrow the bit of their number modulo 32.
-  bool IsEnabled(int item) const { return Header().enableFlags >> (item % 32) & 1; }
+  /// Item 0 is the whole menu.
+  bool IsEnabled(int item) const { return IsEnabledIn(Header().enableFlags, item); }
 
   /// `for (auto item = menu.First(); item; item = menu.After(*item))`
   std::optional<MenuItem> First() const { return ItemAt(FirstOffset(), 1); }

@@ -95,7 +95,7 @@ void FetchMenuEntryText(MenuHandle menu, int16_t number, PString* text) {
 }
 
 void SetMenuEntryEnabled(MenuHandle menu, int16_t number, bool enabled) {
-  if (number >= 32 || (number == 0 ? !ViewOf(menu) : !ItemOf(menu, number))) return;
+  if (number >= kEnableBits || (number == 0 ? !ViewOf(menu) : !ItemOf(menu, number))) return;
   const uint32_t bit = uint32_t{1} << number;
   (*menu)->enableFlags = enabled ? (*menu)->enableFlags | bit : (*menu)->enableFlags & ~bit;
 }
