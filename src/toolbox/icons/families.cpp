@@ -1,5 +1,7 @@
 #include "toolbox/icons/families.h"
 
+#include <climits>
+
 #include "core/handles.h"
 #include "hvml/resources.h"
 #include "support/result.h"
@@ -9,7 +11,10 @@ namespace {
 
 constexpr size_t kMemberCount = std::size(kIconMemberTypes);
 
-bool IsSelected(uint32_t selector, size_t member) { return selector >> (member / 3 * 8 + member % 3) & 1; }
+/// A selector has a byte for each size and in it a bit for each depth, as `kIconMemberTypes` orders them.
+bool IsSelected(uint32_t selector, size_t member) {
+  return selector >> (member / kDepthsPerSize * CHAR_BIT + member % kDepthsPerSize) & 1;
+}
 
 Handle* SlotOf(IconFamily family, FourCc type) {
   const size_t member = std::ranges::find(kIconMemberTypes, type) - kIconMemberTypes;

@@ -5,6 +5,10 @@
 
 namespace hvml::icons {
 
+/// The members stand in `kIconMemberTypes` by size, from the largest, and within a size by depth: 1, 4 and 8 bits.
+inline constexpr size_t kDepthsPerSize = 3;
+constexpr size_t MemberIndex(size_t size, int depth) { return size * kDepthsPerSize + depth / 4; }
+
 Error MakeIconFamily(IconFamily* family);
 Error MakeRoutineIconFamily(IconFamily* family, IconMemberRoutine* routine, void* reference);
 Error LoadIconFamily(IconFamily* family, int16_t id, uint32_t selector);

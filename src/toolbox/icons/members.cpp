@@ -26,7 +26,7 @@ Size SizeFor(const Rect& rect) {
 }
 
 Handle LoadedMember(const MemberSource& source, int size, int depth) {
-  const Handle member = source.Fetch(kIconMemberTypes[size * 3 + depth / 4]);
+  const Handle member = source.Fetch(kIconMemberTypes[MemberIndex(size, depth)]);
   if (member && !member.Data()) LoadResourceDataForHandle(member);
   return member;
 }
