@@ -16,7 +16,10 @@ namespace {
 
 /// Label 0's resources have this id, and the others follow. So do the lists for 8 and for 4 bits.
 constexpr int16_t kFirstLabelId = -16392;
-constexpr size_t kCachedTables = 64;
+/// A table for dimmed icons or not, at 4 bits or 8, for each label, and selected or not.
+constexpr size_t kCachedTables = 2 * 2 * kIconLabelCount * 2;
+/// In the standard table of 16 colours it is black that takes the label's colour.
+constexpr size_t kBlackOfSixteen = 15;
 
 /// What is known of the cached tables for a device with the colours of this seed.
 struct DeviceFit {
@@ -43,7 +46,8 @@ ByteView SystemResource(FourCc type, int id) {
 }
 
 size_t CacheIndex(int depth, const Look& look) {
-  return 2 * look.label + look.selected + (depth == 4 ? 16 : 0) + (look.mode == Look::kDimmed ? 32 : 0);
+  const size_t dimmed = look.mode == Look::kDimmed, fourBits = depth == 4;
+  return ((dimmed * 2 + fourBits) * kIconLabelCount + look.label) * 2 + look.selected;
 }
 
 ColorTableHandle BuildLabelTable(int depth, const Look& look) {
@@ -52,7 +56,7 @@ ColorTableHandle BuildLabelTable(int depth, const Look& look) {
   Recoloring recoloring = {LabelColor(look.label), look.selected, look.mode == Look::kDimmed};
   if (!recoloring.label && !recoloring.selected && !recoloring.dimmed) return table;
 
-  if (depth == 4) recoloring.labelEntry = 15;
+  if (depth == 4) recoloring.labelEntry = kBlackOfSixteen;
   if (const ByteView list = SystemResource("indl"_cc, kFirstLabelId + (depth == 4)); !list.empty())
     recoloring.changeable = list;
   Recolor((*table)->Entries(), recoloring);
