@@ -7,6 +7,7 @@
 #include "hvml/features.h"
 #include "hvml/resources.h"
 #include "imaging/palettes/color_fit.h"
+#include "storage/resources/scopes.h"
 #include "support/byte_reader.h"
 #include "support/result.h"
 #include "toolbox/icons/icon_colors.h"
@@ -38,11 +39,8 @@ struct IconGlobals {
 IconGlobals gIcons;
 
 ByteView SystemResource(FourCc type, int id) {
-  const FileRefNum current = CurrentResourceFileRefNum();
-  MakeResourceFileCurrent(kSystemResourceFile);
-  const Handle resource = ResourceByTypeAndIdInChain(type, id);
-  MakeResourceFileCurrent(current);
-  return BytesOf(resource);
+  const CurrentResourceFileScope system(kSystemResourceFile);
+  return BytesOf(ResourceByTypeAndIdInChain(type, id));
 }
 
 size_t CacheIndex(int depth, const Look& look) {
