@@ -194,8 +194,12 @@ constexpr int16_t kSlotCounts[] = {0,   55, 726, 242, 39, 0,   0,  0,  10, 15, 2
                                    227, 17, 56,  7,   29, 7,   23, 72, 11, 47, 31, 12, 57, 5};
 constexpr size_t kManagerCount = std::size(kSlotCounts);
 
-/// The image compression manager's private calls have negative numbers.
-constexpr int FirstNumber(uint32_t manager) { return manager == kImageCompressionManager ? -107 : 0; }
+/// The image compression manager's private calls have negative numbers, down to this one.
+constexpr int kLowestImageCompressionCall = -107;
+
+constexpr int FirstNumber(uint32_t manager) {
+  return manager == kImageCompressionManager ? kLowestImageCompressionCall : 0;
+}
 
 constexpr auto kFirstSlots = [] {
   std::array<uint16_t, kManagerCount + 1> first{};

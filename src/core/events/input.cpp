@@ -15,13 +15,15 @@ enum KeyMapBits : uint32_t {
 };
 constexpr size_t kKeyMapWords = 4;
 constexpr size_t kModifierWord = 1;
+/// Of a key's byte in the Windows keyboard state.
+constexpr BYTE kKeyDown = 0x80;
 
 /// The keyboard as of the message that this thread read last.
 class Keyboard {
  public:
   Keyboard() { GetKeyboardState(state_); }
 
-  bool IsDown(int key) const { return state_[key] & 0x80; }
+  bool IsDown(int key) const { return state_[key] & kKeyDown; }
   uint32_t BitFor(int key, uint32_t bit) const { return IsDown(key) ? bit : 0; }
 
   /// Alt and Ctrl together are how Windows reports the AltGr key.
