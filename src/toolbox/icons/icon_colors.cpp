@@ -1,5 +1,7 @@
 #include "toolbox/icons/icon_colors.h"
 
+#include <cstdlib>
+
 #include "hvml/color.h"
 
 namespace hvml::icons {
@@ -37,7 +39,10 @@ RgbColor Labelled(RgbColor color, size_t index, const Recoloring& recoloring) {
 }
 
 /// Differences too small to show count as none.
-int VisibleDifference(int a, int b) { return a - b >= -511 && a - b <= 511 ? 0 : a - b; }
+int VisibleDifference(int a, int b) {
+  constexpr int kLargestUnseen = 511;
+  return std::abs(a - b) <= kLargestUnseen ? 0 : a - b;
+}
 
 }  // namespace
 
