@@ -1,4 +1,5 @@
 // A sound resource is a list of commands, some of which lead to a sound header with samples behind it.
+#include "hvml/sound_headers.h"
 #include "storage/resources/converters.h"
 #include "support/buffer.h"
 #include "support/byte_reader.h"
@@ -11,17 +12,13 @@ constexpr int16_t kFormatWithDataTypes = 1;
 /// A header follows the commands, whether or not one of them names it.
 constexpr int16_t kFormatWithOneHeader = 2;
 
-constexpr size_t kCommandBytes = 8;
-constexpr uint16_t kCommandHasDataOffset = 0x8000;
-/// Its data is a wave table, not a header.
-constexpr uint16_t kWaveTableCommand = 60;
-
-constexpr uint8_t kCompressedEncoding = 0xFE;
-constexpr uint8_t kExtendedEncoding = 0xFF;
 constexpr size_t kEncodingOffset = 20;
 constexpr size_t kPlainHeaderBytes = 22;
 constexpr size_t kLongHeaderBytes = 64;
 constexpr size_t kExtendedRealBytes = 10;
+
+/// The extended and the compressed headers are the long ones.
+bool IsLong(uint8_t encoding) { return encoding == kCompressedSoundHeader || encoding == kExtendedSoundHeader; }
 
 void ConvertHeader(ByteSpan header) {
   FieldSwapper fields(header);
@@ -30,11 +27,11 @@ void ConvertHeader(ByteSpan header) {
   fields.Longs(4);  // Length or channels, rate, and the loop.
   const uint8_t encoding = fields.Byte();
   fields.Byte();  // The base note.
-  if (encoding != kCompressedEncoding && encoding != kExtendedEncoding) return;
+  if (!IsLong(encoding)) return;
 
   fields.Long();  // Frames.
   fields.Reverse(kExtendedRealBytes);
-  if (encoding == kCompressedEncoding) {
+  if (encoding == kCompressedSoundHeader) {
     fields.Longs(5);   // Markers, format and three reserved words.
     fields.Shorts(4);  // Compression, packet size, synthesizer and sample size.
   } else {
@@ -67,8 +64,7 @@ class HeaderConverter {
   size_t HeaderBytesAt(size_t offset) const {
     ByteReader reader(data_.subspan(offset));
     reader.Skip(kEncodingOffset);
-    const uint8_t encoding = reader.U8();
-    return encoding == kCompressedEncoding || encoding == kExtendedEncoding ? kLongHeaderBytes : kPlainHeaderBytes;
+    return IsLong(reader.U8()) ? kLongHeaderBytes : kPlainHeaderBytes;
   }
 
   ByteSpan data_;
@@ -87,14 +83,15 @@ void ConvertSound(ByteSpan data) {
     fields.Long();   // Its options.
   }
 
-  FieldSwapper commands(fields.Take(fields.Count() * kCommandBytes));
+  FieldSwapper commands(fields.Take(fields.Count() * sizeof(SoundCommand)));
   HeaderConverter headers(data, fields.Position());
   if (format == kFormatWithOneHeader) headers.ConvertAt(fields.Position());
   while (!commands.AtEnd()) {
     const uint16_t command = commands.Count();
     commands.Short();
     const uint32_t offset = commands.Long();
-    if (command & kCommandHasDataOffset && command != (kCommandHasDataOffset | kWaveTableCommand)) {
+    // A wave table's data is its samples, not a header.
+    if (command & kDataOffsetCommandFlag && command != (kDataOffsetCommandFlag | kWaveTableCommand)) {
       headers.ConvertAt(offset);
     }
   }
