@@ -10,18 +10,16 @@
 namespace hvml::core {
 namespace {
 
-constexpr uint8_t kLiteralMark = 'p';
-
 constexpr char SameCase(char c) { return c; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-std::string_view TextOfStringOrLiteral(const PString& string) {
+std::string_view TextOfStringOrLiteral(const PString& string, size_t searched) {
   if (string.length != kLiteralMark) return string.View();
   const char* text = reinterpret_cast<const char*>(&string) + offsetof(PString, text);
-  for (size_t length = 0; length <= UINT8_MAX; ++length) {
+  for (size_t length = 0; length < searched; ++length) {
     if (text[length] == '\0') return {text, length};
   }
   return string.View();

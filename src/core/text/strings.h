@@ -5,9 +5,12 @@
 
 namespace hvml::core {
 
-/// A literal's mark is also the length 112, which is what it means when no
-/// terminator follows within the length of the longest string.
-std::string_view TextOfStringOrLiteral(const PString& string);
+/// A length byte of 'p' marks a compiled literal: a terminated text behind that byte.
+inline constexpr uint8_t kLiteralMark = 'p';
+
+/// A literal's mark is also the length 112, which is what it means when no terminator follows within `searched`
+/// characters: by default, the longest string's and one more.
+std::string_view TextOfStringOrLiteral(const PString& string, size_t searched = UINT8_MAX + 1);
 
 PString* CToPStringInPlace(char* string);
 char* PStringToCInPlace(PString* string);

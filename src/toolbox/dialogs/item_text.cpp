@@ -1,17 +1,15 @@
 #include "core/handles.h"
 #include "core/low_memory/low_memory.h"
+#include "core/text/strings.h"
 #include "support/byte_reader.h"
 #include "toolbox/dialogs/items.h"
 
 namespace hvml::dialogs {
 namespace {
 
-/// A literal's mark is also a length, so either way the text ends there at the latest.
-std::string_view ItemTextOf(const PString& text) {
-  constexpr uint8_t kLiteralMark = 'p';
-  if (text.length != kLiteralMark) return text.View();
-  return {text.text, std::find(text.text, text.text + kLiteralMark, '\0')};
-}
+/// An item's text is copied as far as its length byte says before a literal is fixed, so a literal's terminator is
+/// looked for no further than the mark's own length.
+std::string_view ItemTextOf(const PString& text) { return core::TextOfStringOrLiteral(text, core::kLiteralMark); }
 
 ComponentInstance ComponentOf(Handle item) { return ReadControlComponent(item.As<ControlDescription>()); }
 

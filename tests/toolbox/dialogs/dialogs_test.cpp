@@ -166,6 +166,10 @@ TEST_CASE_FIXTURE(WithDialog, "a dialog from resources has its items, and draws 
   const PString full = PString::From(std::string('p', 'x'));  // As long as a literal's mark says.
   ChangeDialogItemText(field, &full);
   CHECK(TextOf(kFirstField) == std::string('p', 'x'));
+  PString longer = PString::From(std::string('p', 'x') + "yy");  // Its terminator lies beyond the mark's length.
+  longer.length = 'p';
+  ChangeDialogItemText(field, &longer);
+  CHECK(TextOf(kFirstField) == std::string('p', 'x'));
 
   // Numbers outside the items are kept, but no item is touched for them.
   for (const int16_t item : {0, -1, kRight + 1}) {
