@@ -11,9 +11,6 @@ void StopEventQueues();
 /// The modifier keys as posted and polled events carry them.
 uint16_t GetEventModifiers();
 
-/// A null event with the time and the place of the Windows message that is being handled.
-void FillEventFromCurrentMessage(InputEvent* event);
-
 /// The message of a key event for this virtual key.
 uint32_t VirtualKeyToCharCode(uint32_t virtualKey);
 

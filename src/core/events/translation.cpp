@@ -195,8 +195,4 @@ int32_t NativeMessagePartsToEvent(HWND window, uint32_t message, Word wParam, in
   return NativeMessageToEvent(&whole, event);
 }
 
-void FillEventFromCurrentMessage(InputEvent* event) {
-  *event = {kNullEvent, 0, TicksOfMessage(GetMessageTime()), PointFromPacked(GetMessagePos()), TranslatedModifiers()};
-}
-
 }  // namespace hvml::events
