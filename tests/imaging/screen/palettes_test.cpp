@@ -157,13 +157,19 @@ TEST_CASE_FIXTURE(Started, "a changed entry of a window's palette shows on the s
   const PaletteHandle palette = MakePalette(256, GetColorTableById(8), kTolerantEntry, 0);
   AttachPaletteToWindow(host.window, palette, true);
 
-  // Both are colours of a 16-bit screen too.
+  // Both are colours of a 16-bit screen too. A palette's activation can reach Wine late and put its copy of the
+  // window back over what was painted on the screen directly, so the paint is made again after each turn of the
+  // message loop until it stands.
   for (const RgbColor& color : {RgbColor{0x2121, 0x0000, 0x6B6B}, RgbColor{0xB5B5, 0xFFFF, 0xDEDE}}) {
+    CAPTURE(ArgbOf(color));
     SetPaletteEntryRgb(palette, 100, &color);
     ActivateWindowPalette(host.window);
-    SetForeFromPalette(100);
-    PaintRectShape(&host.Bounds());
-    CHECK(ShownColor(host) == ArgbOf(color));
+    CHECK(PumpUntil([&] {
+      host.MakeCurrent();
+      SetForeFromPalette(100);
+      PaintRectShape(&host.Bounds());
+      return ShownColor(host) == ArgbOf(color);
+    }));
   }
 }
 
