@@ -387,7 +387,7 @@ TEST_CASE_FIXTURE(Started, "pixels for a picture go to whichever lossless codec 
   CHECK(taken.image.ownership == 0);
   Chosen none;
   Rect empty = RectOf(4, 4, 4, 9);
-  CHECK(ChooseCodecForPicture(&sample.pixels.Map(), &empty, &none.image) == static_cast<Error>(-1));
+  CHECK(ChooseCodecForPicture(&sample.pixels.Map(), &empty, &none.image) == Error::kFailed);
   CHECK(none.image.description == nullptr);
 }
 

@@ -21,6 +21,7 @@ int32_t Send(uint32_t selector, uint32_t argument = 0) {
 }
 
 constexpr uint32_t kStart = 0x001D000B, kStop = 0x001D000C, kNewHandle = 0x00150008, kHandleSize = 0x00150034;
+constexpr int32_t kUnimplemented = -4;
 
 TEST_CASE("a host starts twice, stops twice and starts again by number") {
   for (int round = 0; round < 2; ++round) {
@@ -41,7 +42,7 @@ TEST_CASE("a selector without a routine answers -4") {
   };
   for (const uint32_t selector : unknown) {
     CAPTURE(selector);
-    CHECK(Send(selector) == -4);
+    CHECK(Send(selector) == kUnimplemented);
   }
 }
 

@@ -26,13 +26,13 @@ struct Changing : Started {
 
 TEST_CASE_FIXTURE(Changing, "a change that is none, or is refused, leaves a working world") {
   CHECK(Change(kIndexed8, kBounds) == 0);
-  CHECK(Change(kIndexed8, kBounds, kWorldDitherPixels) == -50);
-  CHECK(Change(kIndexed8, kBounds, kWorldCropPixels | kWorldScalePixels) == -50);
-  CHECK(Change(kNone, kBounds) == -157);
-  CHECK(Change(kBgra, RectOfSize(5000, 1), kWorldCropPixels) == -50);
+  CHECK(Change(kIndexed8, kBounds, kWorldDitherPixels) == Widen(Error::kBadParameter));
+  CHECK(Change(kIndexed8, kBounds, kWorldCropPixels | kWorldScalePixels) == Widen(Error::kBadParameter));
+  CHECK(Change(kNone, kBounds) == Widen(Error::kBadDepth));
+  CHECK(Change(kBgra, RectOfSize(5000, 1), kWorldCropPixels) == Widen(Error::kBadParameter));
   CHECK(world.Sketch() == ".#..\n....\n");
 
-  CHECK(Change(kBgra, RectOfSize(5000, 1)) == -50);
+  CHECK(Change(kBgra, RectOfSize(5000, 1)) == Widen(Error::kBadParameter));
   CHECK(GetImagingError() == Error::kBadParameter);
   CHECK(world.port == first);
   CHECK(world.Sketch() == "....\n....\n");

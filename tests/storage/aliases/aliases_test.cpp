@@ -18,10 +18,13 @@ Handle AliasOf(std::string_view path) {
   return alias;
 }
 
+/// How Info shows a failure: its code.
+std::string Shown(Error error) { return std::to_string(Widen(error)); }
+
 std::string Info(Handle alias, int16_t index = kAliasInfoPath) {
   BoundedPString<63> text;
   const Error error = GetFileAliasInfo(alias, index, &text);
-  return Failed(error) ? std::to_string(Widen(error)) : std::string(text.View());
+  return Failed(error) ? Shown(error) : std::string(text.View());
 }
 
 TEST_CASE_FIXTURE(Aliases, "a record has its stored layout") {
@@ -43,7 +46,7 @@ TEST_CASE_FIXTURE(Aliases, "paths come back as they were given") {
   }
   CHECK(Stored(AliasOf("C:\\folder\\"))[9] == 1);
   CHECK(Info(AliasOf("C:\\x"), 3) == "?");
-  CHECK(Info(AliasOf("C:\\" + std::string(61, 'x'))) == "-37");
+  CHECK(Info(AliasOf("C:\\" + std::string(61, 'x'))) == Shown(Error::kBadFileName));
 
   Handle alias;
   CHECK(MakeFileAliasFromPath(0, "", 0, 0, &alias) == Error::kBadParameter);
@@ -124,7 +127,7 @@ TEST_CASE_FIXTURE(Aliases, "forged records and bad rules are refused") {
   }
   CHECK(locate({good.begin(), good.begin() + 149}) == Error::kBadParameter);
   CHECK(locate(good, 1) == Error::kBadParameter);
-  CHECK(Info(nullptr) == "-50");
+  CHECK(Info(nullptr) == Shown(Error::kBadParameter));
 }
 
 }  // namespace

@@ -222,7 +222,7 @@ TEST_CASE_FIXTURE(Unscanned, "a newer version closes and replaces an older one, 
 }
 
 TEST_CASE_FIXTURE(Unscanned, "damaged registrations are refused, and missing code fails the open") {
-  const auto noPlatform = static_cast<Component>(-3003);
+  const auto noPlatform = static_cast<Component>(Widen(Error::kComponentNotRegistered));
   CHECK(Register(100) == kNone);
   CHECK(Register(100, "thga"_cc) == kNone);
   CHECK(Register(101) == noPlatform);

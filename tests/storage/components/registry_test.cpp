@@ -53,7 +53,7 @@ TEST_CASE_FIXTURE(Started, "a captured component is hidden but usable, and every
   const Component captured = Register({kType, 1});
   const Component capturer = Register({kType, 2});
 
-  CHECK(HideComponentForCapture(captured, Component::kNone) == static_cast<Component>(-3000));
+  CHECK(HideComponentForCapture(captured, Component::kNone) == static_cast<Component>(Widen(Error::kInvalidComponent)));
   CHECK(HideComponentForCapture(captured, capturer) == captured);
   CHECK(HideComponentForCapture(captured, capturer) == Component::kNone);
   CHECK(Search() == List{capturer});
