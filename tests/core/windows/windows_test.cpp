@@ -78,7 +78,7 @@ TEST_CASE_FIXTURE(Started, "a window from a resource, whole or cut short") {
   const TempFolder folder;
   const TempFile file = folder.File(
       "windows", BuildTrailerFile({}, BuildResourceFile({{"WIND"_cc, 1, whole}, {"WIND"_cc, 2, cutShort}})));
-  REQUIRE(OpenResourceFileBySpec(&file.spec, kPermissionRead) != -1);
+  REQUIRE(OpenResourceFileBySpec(&file.spec, kPermissionRead) != kNoResourceFile);
 
   const ToolboxWindow window = NewToolboxWindowFromResource(1, nullptr, nullptr);
   REQUIRE(window);

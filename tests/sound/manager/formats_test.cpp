@@ -19,7 +19,7 @@ TEST_CASE_FIXTURE(WithFiles, "a file's resource plays only the samples that it h
   const Bytes resources =
       BuildResourceFile({{kSoundResourceType, 1, cutShort.bytes}, {kSoundResourceType, 2, hostile.bytes}});
   const TempFile file = File("sounds.bin", BuildTrailerFile({}, resources));
-  REQUIRE(OpenResourceFileBySpec(&file.spec, kPermissionRead) != -1);
+  REQUIRE(OpenResourceFileBySpec(&file.spec, kPermissionRead) != kNoResourceFile);
 
   SoundCapture output;
   SoundChannel* channel = output.NewChannel();

@@ -173,7 +173,7 @@ TEST_CASE_FIXTURE(Icons, "a family loads its members from resources until the fi
   const Bytes large(256, 0xAA), small(64, 0x55);
   const TempFile file =
       File("icons.bin", BuildTrailerFile({}, BuildResourceFile({{"ICN#"_cc, 200, large}, {"ics#"_cc, 200, small}})));
-  REQUIRE(OpenResourceFileBySpec(&file.spec, kPermissionRead) != -1);
+  REQUIRE(OpenResourceFileBySpec(&file.spec, kPermissionRead) != kNoResourceFile);
 
   IconFamily loaded = nullptr;
   REQUIRE(LoadIconFamily(&loaded, 200, kEveryMember) == Error::kNone);
