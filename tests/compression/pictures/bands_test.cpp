@@ -215,11 +215,12 @@ TEST_CASE_FIXTURE(WithFiles, "a picture file larger than any block that memory a
   CHECK(PlayedFile(whole.path, kTall) == original);
 }
 
-template <typename Routine>
-Routine* RoutineOfCall(int16_t number) {
-  void* const routine = GetImageCompressionTrapAddress(number);
+/// The routine behind one of the manager's calls, as the manager hands it out.
+template <int kManager, int kNumber, typename Signature>
+Signature* RoutineOf(Call<kManager, kNumber, Signature>) {
+  void* const routine = GetImageCompressionTrapAddress(kNumber);
   REQUIRE(routine);
-  return reinterpret_cast<Routine*>(routine);
+  return reinterpret_cast<Signature*>(routine);
 }
 
 std::string BytesAt(int16_t fork, int32_t at, int32_t count) {
@@ -241,7 +242,7 @@ TEST_CASE_FIXTURE(WithFiles, "a picture file's stream brings data into its buffe
   };
 
   SUBCASE("loading") {
-    auto* const load = RoutineOfCall<std::remove_pointer_t<DataLoadingRoutine>>(-51);
+    const DataLoadingRoutine load = RoutineOf(WritePictureFileData);
     const uint8_t* data = nullptr;
     REQUIRE(load(nullptr, 10, &feed) == Error::kNone);
     REQUIRE(load(&data, 8, &feed) == Error::kNone);
@@ -264,15 +265,15 @@ TEST_CASE_FIXTURE(WithFiles, "a picture file's stream brings data into its buffe
   }
 
   SUBCASE("writing") {
-    auto* const write = RoutineOfCall<std::remove_pointer_t<FlushRoutine>>(-50);
+    const FlushRoutine write = RoutineOf(PictureFileDataRoutine);
     REQUIRE(write(nullptr, 4, &feed) == Error::kNone);
     REQUIRE(write(reinterpret_cast<const uint8_t*>("WXYZ"), 4, &feed) == Error::kNone);
     CHECK(BytesAt(fork, 0, 10) == contents.substr(0, 4) + "WXYZ" + contents.substr(8, 2));
   }
 
   SUBCASE("spooling through a window that it is lent") {
-    auto* const write = RoutineOfCall<std::remove_pointer_t<FlushRoutine>>(-50);
-    auto* const load = RoutineOfCall<std::remove_pointer_t<DataLoadingRoutine>>(-51);
+    const FlushRoutine write = RoutineOf(PictureFileDataRoutine);
+    const DataLoadingRoutine load = RoutineOf(WritePictureFileData);
     // Where a feed of a host's routine was before, as on a stack.
     int served = 0;
     const auto serve = [](const uint8_t**, int32_t, void* count) {
@@ -305,7 +306,7 @@ TEST_CASE_FIXTURE(WithFiles, "a picture file's stream brings data into its buffe
   }
 
   SUBCASE("recording") {
-    auto* const put = RoutineOfCall<void(const void*, int16_t)>(-54);
+    auto* const put = RoutineOf(ReadPictureFileChunk);
     const std::string chunk(300, 'p');
     OwnedHandleTo<PictureRecord> picture(AllocateClearedHandle(sizeof(PictureRecord)).As<PictureRecord>());
     put(chunk.data(), 10);  // Nothing is recorded into a file outside a compression.
