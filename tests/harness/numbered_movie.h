@@ -118,18 +118,27 @@ inline void AppendNumberedFrames(Track track, const NumberedFrames& frames) {
   DestroyOffscreenWorld(world);
 }
 
-/// The data goes to the movie's file if it has one, and otherwise stays in memory.
-inline Track AddNumberedTrack(Movie movie, const NumberedFrames& frames) {
+/// Where a new track's data goes: the movie's file if it has one, and otherwise memory.
+struct TrackDataReference {
   OwnedHandle reference;
   FourCc type = 0;
-  GetMovieDefaultDataRef(movie, reference.Out(), &type);
-  if (!reference) {
-    reference.Reset(AllocateClearedHandle(sizeof(Handle)));
-    type = kHandleDataReference;
-  }
+};
 
+inline TrackDataReference DataReferenceFor(Movie movie) {
+  TrackDataReference found;
+  GetMovieDefaultDataRef(movie, found.reference.Out(), &found.type);
+  if (!found.reference) {
+    found.reference.Reset(AllocateClearedHandle(sizeof(Handle)));
+    found.type = kHandleDataReference;
+  }
+  return found;
+}
+
+/// The data goes to the movie's file if it has one, and otherwise stays in memory.
+inline Track AddNumberedTrack(Movie movie, const NumberedFrames& frames) {
+  const TrackDataReference where = DataReferenceFor(movie);
   const Track track = NewMovieTrackSized(movie, frames.box.Width() * kFixedOne, frames.box.Height() * kFixedOne, 0);
-  NewTrackMediaChecked(track, kVideoMediaType, kDefaultMovieTimeScale, reference.Get(), type);
+  NewTrackMediaChecked(track, kVideoMediaType, kDefaultMovieTimeScale, where.reference.Get(), where.type);
   Must(GetAndClearMediaError());
   AppendNumberedFrames(track, frames);
   return track;

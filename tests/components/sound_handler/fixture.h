@@ -25,16 +25,10 @@ struct SoundFormat {
 
 /// Adds the bytes to the media, in chunks of an odd size, but nothing to the track.
 inline Track AddSoundTrack(Movie movie, const SoundFormat& format, ByteView bytes, int32_t frames) {
-  OwnedHandle reference;
-  FourCc type = 0;
-  GetMovieDefaultDataRef(movie, reference.Out(), &type);
-  if (!reference) {
-    reference.Reset(AllocateClearedHandle(sizeof(Handle)));
-    type = kHandleDataReference;
-  }
+  const TrackDataReference where = DataReferenceFor(movie);
   GetAndClearMediaError();
   const Track track = NewMovieTrackSized(movie, 0, 0, kFullVolume);
-  const Media media = NewTrackMediaChecked(track, kSoundMediaType, format.rate, reference.Get(), type);
+  const Media media = NewTrackMediaChecked(track, kSoundMediaType, format.rate, where.reference.Get(), where.type);
   REQUIRE(media);
 
   const SoundSampleDescription sound = {.header = {offsetof(SoundSampleDescription, samplesPerPacket), format.format},
