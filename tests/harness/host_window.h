@@ -1,6 +1,9 @@
 // Windows on the screen for tests: what they show, and clicks and keys for them.
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "harness/worlds.h"
 #include "hvml/window_manager.h"
 
@@ -21,6 +24,16 @@ bool PumpUntil(Condition condition) {
     PumpMessages();
     return condition();
   });
+}
+
+/// For a look at what a test shows: with LOOK set, under `run32 watch`, prints the line that the screenshot waits for
+/// and keeps pumping for a while, so that the windows stay as they are and draw.
+inline void HoldForALook() {
+  constexpr DWORD kLookMilliseconds = 4000;
+  if (!std::getenv("LOOK")) return;
+  std::puts("look");
+  std::fflush(stdout);
+  PumpUntil([start = GetTickCount()] { return GetTickCount() - start > kLookMilliseconds; });
 }
 
 /// Pumps until there is an event that `mask` selects, and takes it; a null event if none ever comes.

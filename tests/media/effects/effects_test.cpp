@@ -215,11 +215,7 @@ TEST_CASE_FIXTURE(Effects, "the dialog is the chosen effect's; OK accepts its pa
   char title[32] = {};
   GetWindowTextA(NativeHandleFromWindow(gDialog), title, sizeof title);
   CHECK(std::string_view(title) == "Select effect\x85");  // The ellipsis, in the host's code page.
-  if (std::getenv("LOOK")) {                              // For a look at the dialog under `run32 watch`.
-    std::puts("look");
-    std::fflush(stdout);
-    PumpUntil([start = GetTickCount()] { return GetTickCount() - start > 4000; });
-  }
+  HoldForALook();
 
   const int16_t menu = 130;
   gLog.clear();

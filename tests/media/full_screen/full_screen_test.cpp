@@ -58,11 +58,7 @@ TEST_CASE_FIXTURE(FullScreen, "the screen is covered in a colour without the men
   // The window layer gives a plain box a one-pixel border of its own.
   CHECK(window->port.portRect.Width() >= MainBounds().Width() - 2);
   CHECK(PumpUntil([&] { return Snapshot(native).IsAll(RectOfSize(64, 64), 0xFF0000); }));
-  if (std::getenv("LOOK")) {
-    std::puts("look");
-    std::fflush(stdout);
-    Sleep(4000);
-  }
+  HoldForALook();
 
   CHECK(FullScreenEnd(state, 0) == Error::kNone);
   CHECK(GetMenuBarHeight() == kMenuBar);

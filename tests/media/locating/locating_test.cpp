@@ -19,14 +19,6 @@ namespace {
 
 enum AlertItem : int16_t { kCancel = 1, kSearch = 2 };
 
-/// For a look at a dialog: run the program under `run32 watch` with LOOK set, and it holds the dialog still.
-void HoldForALook() {
-  if (!std::getenv("LOOK")) return;
-  std::puts("look");
-  std::fflush(stdout);
-  Sleep(4000);
-}
-
 BOOL CALLBACK GatherStaticText(HWND child, LPARAM gathered) {
   char name[16] = {};
   char text[512] = {};
