@@ -11,6 +11,10 @@
 namespace hvml {
 namespace {
 
+/// The sound feature, and the bits that the library answers for it: stereo and 16-bit output among them.
+constexpr FourCc kSoundFeature = "snd "_cc;
+constexpr int32_t kUsualSoundFeatures = 0x1DBF;
+
 Samples operator+(Samples first, const Samples& second) {
   first.insert(first.end(), second.begin(), second.end());
   return first;
@@ -140,7 +144,7 @@ TEST_CASE_FIXTURE(SoundStage, "each format is played as it is meant") {
     std::vector<uint8_t> frame;
     int16_t left;
     int16_t right;
-    int32_t features = 0x1DBF;
+    int32_t features = kUsualSoundFeatures;
   } cases[] = {
       {{kSoundRaw, 1, 8}, {0xC0}, 0x4000, 0x4000},
       {{kSoundBigEndian, 2, 8}, {0x40, 0xE0}, 0x4000, -0x2000},
@@ -150,7 +154,7 @@ TEST_CASE_FIXTURE(SoundStage, "each format is played as it is meant") {
   };
   for (const auto& [format, frame, left, right, features] : cases) {
     CAPTURE(left);
-    ReplaceSelectorValue("snd "_cc, features);
+    ReplaceSelectorValue(kSoundFeature, features);
     std::vector<uint8_t> bytes;
     for (int i = 0; i < 240 * kFramesPerUnit; ++i) bytes.insert(bytes.end(), frame.begin(), frame.end());
     Insert(AddSoundTrack(movie, format, bytes, 240 * kFramesPerUnit), 0, 240);
