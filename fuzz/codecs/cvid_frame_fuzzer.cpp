@@ -7,7 +7,7 @@ namespace hvml::codecs::cvid {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using enum PixelFormat;
   constexpr PixelFormat kFormats[] = {kIndexed8, kB555, kL565, kBgra, kYuvs, kRgb};
-  static const std::vector<uint32_t> forIndices(256), forColors(0x4000);
+  static const std::vector<uint32_t> forIndices(256), forColors(kIndexTableEntries);
   static Decoder decoder;
   if (size < 2 || !decoder.Start()) return 0;
 

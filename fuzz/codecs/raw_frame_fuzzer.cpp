@@ -4,6 +4,7 @@
 #include "codecs/raw/band_geometry.h"
 #include "codecs/raw/blitters/selection.h"
 #include "codecs/raw/source_mapping.h"
+#include "codecs/test_canvas.h"
 #include "hvml/transfer_modes.h"
 #include "support/byte_reader.h"
 #include "support/geometry.h"
@@ -17,7 +18,7 @@ using enum PixelFormat;
 constexpr PixelFormat kFormats[] = {kIndexed8, kGray8, kB555, kL555, kL565, kRgb, kBgr, kArgb, kBgra, kAbgr, kRgba};
 constexpr int kModes[] = {kModeCopy,       kModeDitherFlag, kModeTransparent, kModeAlphaStraight,
                           kModeAlphaWhite, kModeAlphaBlack, kModeAlphaOpColor};
-constexpr uint32_t kTable[16384] = {};
+constexpr uint32_t kTable[kIndexTableEntries] = {};
 
 auto OneOf(ByteReader& input, const auto& choices) { return choices[input.U8() % std::size(choices)]; }
 

@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using enum PixelFormat;
   constexpr PixelFormat kFormats[] = {kIndexed1, kIndexed2, kIndexed4, kIndexed8, kB555, kL565, kArgb, kBgra};
   constexpr int kModes[] = {kModeCopy, kModeDitherFlag, kModeAlphaStraight, kModeAlphaBlack};
-  static const std::vector<uint32_t> entries(0x4000);
+  static const std::vector<uint32_t> entries(kIndexTableEntries);
 
   ByteReader input({data, size});
   const int depth = input.U8(), width = input.U8(), height = input.U8() % 16, options = input.U8();

@@ -8,6 +8,9 @@
 
 namespace hvml::codecs {
 
+/// The entries of a colour index table, which a 15-bit colour less its lowest bit picks.
+inline constexpr size_t kIndexTableEntries = (kRgb555Bits >> 1) + 1;
+
 struct TestCanvas {
   static constexpr uint8_t kUntouched = 0xEE;
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "codecs/raw/slow_blit.h"
+#include "codecs/test_canvas.h"
 #include "harness/test.h"
 #include "hvml/transfer_modes.h"
 #include "support/pixel_format.h"
@@ -19,7 +20,7 @@ constexpr PixelFormat kFormats[] = {kIndexed1, kIndexed4, kIndexed8, kGray8, kB5
 /// Makes up rectangles of noise in which the bytes that the modes treat specially are common.
 class Trials {
  public:
-  Trials() : entries_(16384), palette_(kPaletteSize) {
+  Trials() : entries_(kIndexTableEntries), palette_(kPaletteSize) {
     for (uint32_t& entry : entries_) entry = random_();
     for (uint32_t& color : palette_) color = random_() & kRgbBits;
   }

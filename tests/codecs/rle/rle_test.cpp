@@ -52,7 +52,7 @@ TEST_CASE("narrow pixels stop at the image's edge") {
 }
 
 TEST_CASE("one pixel comes out right in each kind of destination") {
-  std::vector<uint32_t> entries(0x4000);
+  std::vector<uint32_t> entries(kIndexTableEntries);
   entries[7] = 0x00112233;
   entries[0x7C00 >> 1] = 0x0D0C0B0A;
   const struct {

@@ -22,7 +22,7 @@ TEST_CASE("pairs of pixels encode to full-range luma and signed chroma, and deco
   CHECK(Bytes(&decoded[0], &decoded[3]) == Bytes{255, 0, 255 - 64});
 
   // On 8 bits, a left pixel takes byte 1 of its colour's cell and a right pixel byte 3, on every row.
-  std::vector<uint32_t> cells(0x4000);
+  std::vector<uint32_t> cells(kIndexTableEntries);
   cells[0] = 0x03020100;
   cells[0x7FFF >> 1] = 0x13121110;
   DecodeRow(row.data(), 0, 4, {kIndexed8, &squared, cells.data()}, decoded.data());
