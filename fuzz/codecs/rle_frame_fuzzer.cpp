@@ -5,6 +5,9 @@
 
 namespace hvml::codecs::rle {
 
+// The option byte: the destination format in its low three bits, the mode in the next two, and these.
+constexpr int kDoublesOption = 0x20, kRemapsOption = 0x40, kMaskedOption = 0x80;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using enum PixelFormat;
   constexpr PixelFormat kFormats[] = {kIndexed1, kIndexed2, kIndexed4, kIndexed8, kB555, kL565, kArgb, kBgra};
@@ -19,10 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   TestCanvas canvas(kFormats[options % 8], 37, 9), mask(kIndexed1, 29, 7, static_cast<uint8_t>(width));
   const MaskBits bits = {mask.bytes.data(), mask.rowBytes, 29, 7};
-  const bool doubles = options & 0x20;
+  const bool doubles = options & kDoublesOption;
   const Drawing drawing = {
-      ChoosePainter({layout->depth, canvas.format, kModes[options / 8 % 4], doubles, bool(options & 0x40)}),
-      doubles ? 2 : 1, entries.data(), options & 0x80 ? bits : MaskBits{}};
+      ChoosePainter({layout->depth, canvas.format, kModes[options / 8 % 4], doubles, bool(options & kRemapsOption)}),
+      doubles ? 2 : 1, entries.data(), options & kMaskedOption ? bits : MaskBits{}};
 
   static_cast<void>(MeasureFrame(FrameStream(input.Rest())));
   FrameStream stream(input.Rest());

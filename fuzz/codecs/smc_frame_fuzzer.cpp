@@ -5,6 +5,9 @@
 
 namespace hvml::codecs::smc {
 
+// The option byte: the destination format by its remainder, and these.
+constexpr int kDoublesOption = 0x40, kEndsByLengthOption = 0x80;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr PixelFormat kFormats[] = {PixelFormat::kIndexed8, PixelFormat::kL565, PixelFormat::kBgra};
   ByteReader input({data, size});
@@ -12,11 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Rect rect = {input.I8(), input.I8(), input.I8(), input.I8()};
 
   FrameStream stream(input.Rest());
-  if (!ReadHeader(stream, options & 0x80)) return 0;
+  if (!ReadHeader(stream, options & kEndsByLengthOption)) return 0;
   TestCanvas canvas(kFormats[options % 3], 37, 14);
   Rings rings = {};
   SkipRows(stream, rings, width, rows / 4);
-  DecodeRows(stream, rings, width, *Drawing::For(canvas.format, nullptr, options & 0x40), canvas.At(rect), 0, rows);
+  DecodeRows(stream, rings, width, *Drawing::For(canvas.format, nullptr, options & kDoublesOption), canvas.At(rect), 0,
+             rows);
   return 0;
 }
 
