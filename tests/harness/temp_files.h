@@ -6,8 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "harness/resource_files.h"
 #include "harness/test.h"
 #include "hvml/files.h"
+#include "hvml/resources.h"
 #include "support/bytes.h"
 #include "support/scope.h"
 
@@ -105,6 +107,23 @@ class TempFolder : Pinned {
   }
 
   std::string path_;
+};
+
+/// A resource file of these resources alone, in a folder of its own, open for as long as it lives: searches look in it
+/// first. Make it once the library has started.
+class TestResourceFile : Pinned {
+ public:
+  explicit TestResourceFile(const std::vector<TestResource>& resources)
+      : file_(folder_.File("resources", BuildTrailerFile({}, BuildResourceFile(resources)))),
+        refNum_(OpenResourceFileBySpec(&file_.spec, kPermissionRead)) {
+    REQUIRE(refNum_ != kNoResourceFile);
+  }
+  ~TestResourceFile() { CloseResourceFileByRefNum(refNum_); }
+
+ private:
+  TempFolder folder_;
+  TempFile file_;
+  FileRefNum refNum_;
 };
 
 /// Puts the library's preferences file back as it was, or removes it if there was none, so that what a program stores

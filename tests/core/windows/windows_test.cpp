@@ -75,10 +75,7 @@ TEST_CASE_FIXTURE(Started, "titles") {
 TEST_CASE_FIXTURE(Started, "a window from a resource, whole or cut short") {
   const Bytes whole = {0, 50, 0, 60, 0, 150, 0, 200, 0, 2, 1, 0, 0, 0, 0, 0, 1, 2, 9, 'C', 'u', 't'};
   const Bytes cutShort(whole.begin(), whole.begin() + 17);
-  const TempFolder folder;
-  const TempFile file = folder.File(
-      "windows", BuildTrailerFile({}, BuildResourceFile({{"WIND"_cc, 1, whole}, {"WIND"_cc, 2, cutShort}})));
-  REQUIRE(OpenResourceFileBySpec(&file.spec, kPermissionRead) != kNoResourceFile);
+  const TestResourceFile windows({{"WIND"_cc, 1, whole}, {"WIND"_cc, 2, cutShort}});
 
   const ToolboxWindow window = NewToolboxWindowFromResource(1, nullptr, nullptr);
   REQUIRE(window);

@@ -58,11 +58,7 @@ TEST_CASE_FIXTURE(Started, "making, editing and resizing a palette") {
 }
 
 TEST_CASE_FIXTURE(Started, "a stored palette is not trusted") {
-  const TempFolder folder;
-  const TempFile file = folder.File(
-      "palettes",
-      BuildTrailerFile({}, BuildResourceFile({{"pltt"_cc, 1, Bytes(55, 0xFF)}, {"pltt"_cc, 2, Bytes(15)}})));
-  REQUIRE(OpenResourceFileBySpec(&file.spec, kPermissionRead) != kNoResourceFile);
+  const TestResourceFile palettes({{"pltt"_cc, 1, Bytes(55, 0xFF)}, {"pltt"_cc, 2, Bytes(15)}});
 
   const PaletteHandle palette = LoadPaletteResource(1);
   REQUIRE(palette);

@@ -103,21 +103,12 @@ Bytes Items() {
 }
 
 struct WithLayouts : FullScreen {
-  WithLayouts() {
-    file.Write(BuildTrailerFile({}, BuildResourceFile({
-                                        {"DLOG"_cc, kPlaced, Layout(kDialogBoxWindow, true, 0x280A)},
-                                        {"DLOG"_cc, kPlain, Layout(kMovableDialogWindow, false, std::nullopt)},
-                                        {"DLOG"_cc, kOrphan, Layout(kDialogBoxWindow, true, 0x280A, 999)},
-                                        {"DITL"_cc, kPlaced, Items()},
-                                    })));
-    resources = OpenResourceFileBySpec(&file.spec, kPermissionRead);
-    REQUIRE(resources != kNoResourceFile);
-  }
-  ~WithLayouts() { CloseResourceFileByRefNum(resources); }
-
-  TempFolder folder;
-  TempFile file = folder.File("layouts");
-  FileRefNum resources;
+  const TestResourceFile layouts{{
+      {"DLOG"_cc, kPlaced, Layout(kDialogBoxWindow, true, 0x280A)},
+      {"DLOG"_cc, kPlain, Layout(kMovableDialogWindow, false, std::nullopt)},
+      {"DLOG"_cc, kOrphan, Layout(kDialogBoxWindow, true, 0x280A, 999)},
+      {"DITL"_cc, kPlaced, Items()},
+  }};
 };
 
 TEST_CASE_FIXTURE(WithLayouts, "a dialog is made with its options, placed by its position word") {

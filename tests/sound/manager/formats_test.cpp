@@ -16,10 +16,7 @@ TEST_CASE_FIXTURE(WithFiles, "a file's resource plays only the samples that it h
   BigEndian cutShort, hostile;
   cutShort.U16(2).U16(0).U16(0).U32(0).U32(1'000'000).U32(kRate).Zeros(10).U8(0xFF).U8(0x80);
   hostile.U16(1).U16(0).U16(1).U16(kGetVolumeCommand).U16(0).U32(0x1000);
-  const Bytes resources =
-      BuildResourceFile({{kSoundResourceType, 1, cutShort.bytes}, {kSoundResourceType, 2, hostile.bytes}});
-  const TempFile file = File("sounds.bin", BuildTrailerFile({}, resources));
-  REQUIRE(OpenResourceFileBySpec(&file.spec, kPermissionRead) != kNoResourceFile);
+  const TestResourceFile sounds({{kSoundResourceType, 1, cutShort.bytes}, {kSoundResourceType, 2, hostile.bytes}});
 
   SoundCapture output;
   SoundChannel* channel = output.NewChannel();

@@ -59,29 +59,22 @@ Bytes BlackSquare() {
       .bytes;
 }
 
-struct WithResources : Started {
-  WithResources() {
-    const auto add = [](FourCc type, BigEndian& fields) { return TestResource{type, kId, fields.bytes}; };
-    const Rect bounds = {100, 100, 300, 400};
-    file.Write(BuildTrailerFile(
-        {},
-        BuildResourceFile({
-            add("DLOG"_cc,
-                Stored(bounds).U16(kDialogBoxWindow).U16(0x100).Zeros(6).U16(kId).U8(2).Text("Hi").U8(0).U16(0x300A)),
-            add("ALRT"_cc, Stored(bounds).U16(kId).U16(0)),
-            add("CNTL"_cc, Stored({0, 0, 16, 150}).U16(3).U16(0x100).U16(10).U16(0).U16(kScrollBarControl)),
-            {"DITL"_cc, kId, ItemList()},
-            {"DITL"_cc, kId + 1, PictureItemList()},
-            {"PICT"_cc, kId, BlackSquare()},
-        })));
-    resources = OpenResourceFileBySpec(&file.spec, kPermissionRead);
-    REQUIRE(resources != kNoResourceFile);
-  }
-  ~WithResources() { CloseResourceFileByRefNum(resources); }
+std::vector<TestResource> DialogResources() {
+  const auto add = [](FourCc type, BigEndian& fields) { return TestResource{type, kId, fields.bytes}; };
+  const Rect bounds = {100, 100, 300, 400};
+  return {
+      add("DLOG"_cc,
+          Stored(bounds).U16(kDialogBoxWindow).U16(0x100).Zeros(6).U16(kId).U8(2).Text("Hi").U8(0).U16(0x300A)),
+      add("ALRT"_cc, Stored(bounds).U16(kId).U16(0)),
+      add("CNTL"_cc, Stored({0, 0, 16, 150}).U16(3).U16(0x100).U16(10).U16(0).U16(kScrollBarControl)),
+      {"DITL"_cc, kId, ItemList()},
+      {"DITL"_cc, kId + 1, PictureItemList()},
+      {"PICT"_cc, kId, BlackSquare()},
+  };
+}
 
-  TempFolder folder;
-  TempFile file = folder.File("dialogs");
-  FileRefNum resources;
+struct WithResources : Started {
+  const TestResourceFile resources{DialogResources()};
 };
 
 struct WithDialog : WithResources {

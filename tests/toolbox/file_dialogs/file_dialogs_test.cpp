@@ -132,7 +132,7 @@ struct WithItems : User {
   static constexpr int16_t kId = 300;
   static constexpr int16_t kMarkItem = 13;
 
-  WithItems() {
+  static std::vector<TestResource> Resources() {
     constexpr uint8_t kPlaceholder = kUserDialogItem | kDisabledDialogItem;
     BigEndian items;
     items.U16(kMarkItem - 1);
@@ -140,15 +140,10 @@ struct WithItems : User {
     items.U32(0).Raw(Stored({202, 316, 224, 400}).bytes).U8(kButtonDialogItem).U8(4).Text("Mark");
     BigEndian layout = Stored({0, 0, 236, 410});
     layout.U16(kDialogBoxWindow).U16(0x100).Zeros(6).U16(kId).U8(0);
-    resourceFile.Write(
-        BuildTrailerFile({}, BuildResourceFile({{"DLOG"_cc, kId, layout.bytes}, {"DITL"_cc, kId, items.bytes}})));
-    resources = OpenResourceFileBySpec(&resourceFile.spec, kPermissionRead);
-    REQUIRE(resources != kNoResourceFile);
+    return {{"DLOG"_cc, kId, layout.bytes}, {"DITL"_cc, kId, items.bytes}};
   }
-  ~WithItems() { CloseResourceFileByRefNum(resources); }
 
-  TempFile resourceFile = File("items");
-  FileRefNum resources;
+  const TestResourceFile resources{Resources()};
 };
 
 /// In the parent's client area; for null, on the screen.

@@ -171,9 +171,7 @@ TEST_CASE_FIXTURE(Icons, "hit tests and regions follow the aligned mask") {
 TEST_CASE_FIXTURE(Icons, "a family loads its members from resources until the first one that is missing") {
   constexpr uint32_t kEveryMember = 0x00070707;
   const Bytes large(256, 0xAA), small(64, 0x55);
-  const TempFile file =
-      File("icons.bin", BuildTrailerFile({}, BuildResourceFile({{"ICN#"_cc, 200, large}, {"ics#"_cc, 200, small}})));
-  REQUIRE(OpenResourceFileBySpec(&file.spec, kPermissionRead) != kNoResourceFile);
+  const TestResourceFile icons({{"ICN#"_cc, 200, large}, {"ics#"_cc, 200, small}});
 
   IconFamily loaded = nullptr;
   REQUIRE(LoadIconFamily(&loaded, 200, kEveryMember) == Error::kNone);
