@@ -54,14 +54,7 @@ Track AddStoredTrack(Movie movie, FourCc type, const std::vector<Bytes>& samples
 
 /// The same, for samples that need no more description than their type.
 Track AddStoredTrack(Movie movie, FourCc type, const std::vector<Bytes>& samples) {
-  struct Description {
-    SampleDescriptionHeader header;
-    int32_t version;
-    FourCc decompressor;
-  };
-  const OwnedHandleTo<Description> description(AllocateRecordHandle<Description>());
-  **description.Get() = {{sizeof(Description), type}, 0, 0};
-  return AddStoredTrack(movie, type, samples, description.Get());
+  return AddStoredTrack(movie, type, samples, PlainSampleDescription(type).Get());
 }
 
 /// Sprites, a tween track that moves them and a video track and fades a volume, and chapters.

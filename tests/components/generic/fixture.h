@@ -73,20 +73,25 @@ inline constexpr ComponentRow<ReversingCodec> kReversingCodecRows[] = {
     Serves<data_codec::Decompress, ReversingCodec::Decompress>,
 };
 
+/// A sample description that holds no more than the media's type and, for media that compress, a decompressor.
+inline OwnedHandle PlainSampleDescription(FourCc type, FourCc decompressor = 0) {
+  struct Description {
+    SampleDescriptionHeader header;
+    int32_t version;
+    FourCc decompressor;
+  };
+  OwnedHandleTo<Description> description(AllocateRecordHandle<Description>());
+  **description.Get() = {{sizeof(Description), type}, 0, decompressor};
+  return OwnedHandle(description.Take());
+}
+
 /// An active movie that draws into a world of 64 by 32.
 struct Studio : MoviesStarted {
   Studio() { SetMovieDestination(movie, screen.port, nullptr); }
   ~Studio() { DisposeMovie(movie); }
 
   Track AddTrack(FourCc type, const std::vector<StoredSample>& samples, FourCc decompressor = 0) const {
-    struct Description {
-      SampleDescriptionHeader header;
-      int32_t version;
-      FourCc decompressor;
-    };
-    const OwnedHandleTo<Description> description(AllocateRecordHandle<Description>());
-    **description.Get() = {{sizeof(Description), type}, 0, decompressor};
-
+    const OwnedHandle description = PlainSampleDescription(type, decompressor);
     const Track track = NewMovieTrackSized(movie, 64 * kFixedOne, 32 * kFixedOne, 256);
     const OwnedHandle reference(AllocateClearedHandle(sizeof(Handle)));
     NewTrackMediaChecked(track, type, kDefaultMovieTimeScale, reference.Get(), kHandleDataReference);
