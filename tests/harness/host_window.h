@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 #include "harness/worlds.h"
 #include "hvml/window_manager.h"
@@ -227,6 +229,57 @@ class HostWindow : Pinned {
     InputEvent event;
     return NativeMessageToEvent(&whole, &event) ? 0 : DefWindowProcA(native, message, wParam, lParam);
   }
+};
+
+/// Plays the user of one of Windows' own dialogs, from a timer on the thread that runs it. At each tick the step at
+/// hand runs, and once it answers true the next one does. So that a fault fails the test instead of hanging it, what
+/// dialog shows once the plan is done, or after a while, is cancelled. Make it after the library has started.
+class DialogScript : Pinned {
+ public:
+  using Step = std::function<bool(HWND dialog)>;
+
+  /// `interrupt`, if any, runs first at each tick, and takes the tick when it answers true.
+  explicit DialogScript(bool (*interrupt)() = nullptr) : interrupt_(interrupt) {}
+  ~DialogScript() { Stop(); }
+
+  void Will(std::vector<Step> steps) {
+    Stop();
+    plan = std::move(steps);
+    step = 0;
+    ticks_ = 0;
+    running_ = this;
+    timer_ = SetTimer(nullptr, 0, kTickMilliseconds, Act);
+  }
+
+  std::vector<Step> plan;
+  size_t step = 0;
+
+ private:
+  static constexpr UINT kTickMilliseconds = 50;
+  static constexpr int kMostTicks = 400;
+
+  void Stop() {
+    if (timer_) KillTimer(nullptr, timer_);
+    timer_ = 0;
+    if (running_ == this) running_ = nullptr;
+  }
+
+  static void CALLBACK Act(HWND, UINT, UINT_PTR, DWORD) {
+    DialogScript* const script = running_;
+    if (!script || (script->interrupt_ && script->interrupt_())) return;
+    const HWND dialog = FindWindowA("#32770", nullptr);
+    if (!IsWindowVisible(dialog)) return;
+    if (++script->ticks_ > kMostTicks || script->step >= script->plan.size()) {
+      PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+      return;
+    }
+    if (script->plan[script->step](dialog)) ++script->step;
+  }
+
+  static inline DialogScript* running_ = nullptr;
+  bool (*interrupt_)();
+  int ticks_ = 0;
+  UINT_PTR timer_ = 0;
 };
 
 }  // namespace hvml

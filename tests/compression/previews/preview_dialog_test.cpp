@@ -73,9 +73,9 @@ struct WhatTheHookSaw {
   int16_t showPreviewValue = -1;
 };
 
-/// Plays the user of the dialog from a timer on the dialog's own thread.
-struct PreviewDialogUser : TempFolder, Started {
-  PreviewDialogUser() {
+/// Plays the user of the dialog, and notes the alerts that come up.
+struct PreviewDialogUser : TempFolder, Started, DialogScript {
+  PreviewDialogUser() : DialogScript(DismissAlert) {
     current = this;
     RememberShowPreview(true);
   }
@@ -88,32 +88,6 @@ struct PreviewDialogUser : TempFolder, Started {
     InsertChildAtom(record, kRootAtom, "mean"_cc, 1, 0, sizeof value, &value, nullptr);
     REQUIRE(SetMediaPrefsOfType("mean"_cc, record) == Error::kNone);
     AtomContainerDispose(record);
-  }
-
-  /// Each step runs once, when the one before has returned true.
-  void Will(std::vector<std::function<bool(HWND)>> steps) {
-    plan = std::move(steps);
-    step = 0;
-    ticks = 0;
-    if (timer) KillTimer(nullptr, timer);
-    timer = SetTimer(nullptr, 0, 50, Act);
-  }
-  ~PreviewDialogUser() {
-    if (timer) KillTimer(nullptr, timer);
-  }
-
-  static void CALLBACK Act(HWND, UINT, UINT_PTR, DWORD) {
-    PreviewDialogUser& user = *current;
-    if (DismissAlert()) return;
-    const HWND dialog = FindWindowA("#32770", nullptr);
-    if (!IsWindowVisible(dialog)) return;
-    // Give up after a while, so that a fault fails the test instead of hanging it. Whatever dialog comes up then
-    // is cancelled too, until the call returns.
-    if (++user.ticks > 400 || user.step >= user.plan.size()) {
-      PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-      return;
-    }
-    if (user.plan[user.step](dialog)) ++user.step;
   }
 
   /// An alert that comes up is noted and dismissed, so that one the test does not expect fails it at once. On a busy
@@ -184,10 +158,6 @@ struct PreviewDialogUser : TempFolder, Started {
   }
 
   static inline PreviewDialogUser* current;
-  std::vector<std::function<bool(HWND)>> plan;
-  size_t step = 0;
-  int ticks = 0;
-  UINT_PTR timer = 0;
   WhatTheHookSaw saw;
   std::vector<std::string> alerts;
 };

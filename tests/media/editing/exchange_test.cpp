@@ -1,5 +1,6 @@
 #include <functional>
 
+#include "harness/host_window.h"
 #include "hvml/atom_containers.h"
 #include "hvml/codec_records.h"
 #include "hvml/controls.h"
@@ -207,13 +208,9 @@ TEST_CASE_FIXTURE(Exchanging, "a movie or one track is converted to a file") {
         Error::kBadParameter);
 }
 
-/// Plays the user of the export dialog from a timer on the dialog's own thread. Each step runs once, when the one
-/// before has returned true.
-struct ExportDialogUser : Exchanging {
-  using Step = std::function<bool(HWND)>;
-
+/// Plays the user of the export dialog.
+struct ExportDialogUser : Exchanging, DialogScript {
   ExportDialogUser() {
-    current = this;
     // A format that no dialog offers was chosen last.
     AtomContainer record = nullptr;
     REQUIRE(AtomContainerCreate(&record) == kOk);
@@ -222,27 +219,6 @@ struct ExportDialogUser : Exchanging {
     REQUIRE(SetMediaPrefsOfType("expc"_cc, record) == kOk);
     AtomContainerDispose(record);
   }
-  ~ExportDialogUser() { KillTimer(nullptr, timer); }
-
-  void Will(std::vector<Step> steps) {
-    plan = std::move(steps);
-    step = ticks = 0;
-    KillTimer(nullptr, timer);
-    timer = SetTimer(nullptr, 0, 50, Act);
-  }
-
-  static void CALLBACK Act(HWND, UINT, UINT_PTR, DWORD) {
-    const HWND dialog = FindWindowA("#32770", nullptr);
-    ExportDialogUser& user = *current;
-    if (!IsWindowVisible(dialog)) return;
-    // A fault fails the test instead of hanging it.
-    if (++user.ticks > 400 || user.step >= user.plan.size()) {
-      PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-      return;
-    }
-    if (user.plan[user.step](dialog)) ++user.step;
-  }
-
   /// The library's own control of that class in the dialog.
   static HWND Item(HWND dialog, const char* className) {
     for (HWND child = nullptr; (child = FindWindowExA(dialog, child, nullptr, nullptr));) {
@@ -312,11 +288,6 @@ struct ExportDialogUser : Exchanging {
     };
   }
 
-  static inline ExportDialogUser* current;
-  std::vector<Step> plan;
-  size_t step = 0;
-  int ticks = 0;
-  UINT_PTR timer = 0;
   std::vector<std::string> offered;
   std::string shown;
 };
