@@ -20,11 +20,13 @@
 namespace hvml {
 namespace {
 
-constexpr SoundRate kOutputRate = 44100u << 16;
+// The rates of the output and of the two sounds, in Hz; a sound's rate is stored in 16.16.
+constexpr uint32_t kOutputHertz = 44100, kWideHertz = 22050, kNarrowHertz = 11025;
+constexpr SoundRate kOutputRate = kOutputHertz << 16;
 constexpr int32_t kBlockFrames = 512;
 constexpr int kWarmUpBlocks = 100;
 constexpr int kCountedBlocks = 2000;
-constexpr int kSeconds = (kWarmUpBlocks + kCountedBlocks) * kBlockFrames / 44100 + 2;
+constexpr int kSeconds = (kWarmUpBlocks + kCountedBlocks) * kBlockFrames / kOutputHertz + 2;
 
 /// An output device that does nothing but hand its mixer's blocks to whoever pulls them.
 class PulledDevice {
@@ -115,11 +117,11 @@ int main() {
   int failed = 0;
   {
     PulledDevice device;
-    std::vector<int16_t> wide = Tone<int16_t>(22050, 8000, 0);
-    std::vector<uint8_t> narrow = Tone<uint8_t>(11025, 60, 0x80);
+    std::vector<int16_t> wide = Tone<int16_t>(kWideHertz, 8000, 0);
+    std::vector<uint8_t> narrow = Tone<uint8_t>(kNarrowHertz, 60, 0x80);
     const CompressedSoundHeader wideHeader = {.samples = reinterpret_cast<uint8_t*>(wide.data()),
                                               .channelCount = 1,
-                                              .sampleRate = 22050u << 16,
+                                              .sampleRate = kWideHertz << 16,
                                               .encoding = kCompressedSoundHeader,
                                               .baseNote = kMiddleC,
                                               .packetCount = static_cast<int32_t>(wide.size()),
@@ -128,7 +130,7 @@ int main() {
                                               .sampleSize = 16};
     const SoundHeader narrowHeader = {.samples = narrow.data(),
                                       .frameCount = static_cast<int32_t>(narrow.size()),
-                                      .sampleRate = 11025u << 16,
+                                      .sampleRate = kNarrowHertz << 16,
                                       .baseNote = kMiddleC};
     const bench::Allocations allocations;
     SoundChannel* const channels[] = {Play(device.Component(), &wideHeader), Play(device.Component(), &narrowHeader)};
