@@ -1,7 +1,7 @@
 // The run-length and colour-cache components, driven as the image compression manager drives them.
 #include <random>
 
-#include "codecs/codec_driver.h"
+#include "harness/codec_driver.h"
 
 namespace hvml {
 namespace {

@@ -1,7 +1,7 @@
 // The four compressing codecs as a host meets them: through sequences, into worlds of every kind.
-#include "codecs/codec_driver.h"
 #include "codecs/smooth_scene.h"
 #include "compression/sequences/scene.h"
+#include "harness/codec_driver.h"
 #include "hvml/codec_search.h"
 #include "hvml/compression_sequences.h"
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "codecs/codec_driver.h"
 #include "core/critical_section.h"
+#include "harness/codec_driver.h"
 #include "harness/worlds.h"
 #include "hvml/component_storage.h"
 #include "hvml/component_table.h"

@@ -1,6 +1,6 @@
 #include "hvml/blit_codec.h"
 
-#include "codecs/codec_driver.h"
+#include "harness/codec_driver.h"
 #include "harness/worlds.h"
 
 namespace hvml {

@@ -1,7 +1,7 @@
 #include <cstring>
 #include <string>
 
-#include "codecs/codec_driver.h"
+#include "harness/codec_driver.h"
 #include "harness/worlds.h"
 #include "hvml/codec_services.h"
 #include "hvml/color.h"

@@ -1,6 +1,6 @@
 // What a sequence asks of its codecs, and what it makes of their answers.
-#include "codecs/codec_driver.h"
 #include "compression/sequences/scripted_codec.h"
+#include "harness/codec_driver.h"
 #include "hvml/color.h"
 #include "hvml/transcoders.h"
 

@@ -1,6 +1,6 @@
-#include "codecs/codec_driver.h"
 #include "compression/sequences/private_calls.h"
 #include "compression/sequences/scene.h"
+#include "harness/codec_driver.h"
 #include "hvml/base_codec.h"
 #include "hvml/component_storage.h"
 #include "hvml/component_table.h"

@@ -1,6 +1,6 @@
 #include "hvml/screen.h"
-#include "codecs/codec_driver.h"
 #include "compression/sequences/scripted_codec.h"
+#include "harness/codec_driver.h"
 #include "harness/host_window.h"
 
 namespace hvml {
