@@ -29,6 +29,9 @@ struct BigEndian {
   Bytes bytes;
 };
 
+/// A rectangle as resources store it: top, left, bottom and right.
+inline BigEndian StoredRect(const Rect& r) { return BigEndian().U16(r.top).U16(r.left).U16(r.bottom).U16(r.right); }
+
 struct TestResource {
   FourCc type;
   int16_t id;

@@ -81,10 +81,8 @@ TEST_CASE_FIXTURE(FullScreen, "keeping the menu bar covers the screen below it")
 enum Item : int16_t { kOk = 1, kCancel, kLabel };
 constexpr int16_t kPlaced = 200, kPlain = 201, kOrphan = 202;
 
-BigEndian Stored(const Rect& r) { return BigEndian().U16(r.top).U16(r.left).U16(r.bottom).U16(r.right); }
-
 Bytes Layout(int16_t procedure, bool visible, std::optional<uint16_t> position, int16_t items = kPlaced) {
-  BigEndian layout = Stored({0, 0, 100, 240});
+  BigEndian layout = StoredRect({0, 0, 100, 240});
   layout.U16(procedure).U8(visible).U8(0).U8(0).U8(0).U32(9).U16(items).U8(3).Text("Ask");
   if (position) layout.U16(*position);
   return layout.bytes;
@@ -94,7 +92,7 @@ Bytes Items() {
   BigEndian list;
   list.U16(2);
   const auto add = [&](const Rect& rect, int type, std::string_view text) {
-    list.U32(0).Raw(Stored(rect).bytes).U8(type).U8(text.size()).Text(text).Zeros(text.size() % 2);
+    list.U32(0).Raw(StoredRect(rect).bytes).U8(type).U8(text.size()).Text(text).Zeros(text.size() % 2);
   };
   add({70, 150, 90, 230}, kButtonDialogItem, "OK");
   add({70, 60, 90, 140}, kButtonDialogItem, "Cancel");

@@ -15,8 +15,6 @@ enum Item : int16_t { kOk = 1, kCancel, kCheck, kRadio, kLabel, kFirstField, kSe
 constexpr int16_t kId = 128;
 constexpr Rect kUserRect = {130, 60, 150, 100};
 
-BigEndian Stored(const Rect& r) { return BigEndian().U16(r.top).U16(r.left).U16(r.bottom).U16(r.right); }
-
 Bytes ItemList() {
   using namespace std::string_view_literals;
   const std::tuple<Rect, int, std::string_view> items[] = {
@@ -35,17 +33,17 @@ Bytes ItemList() {
   BigEndian list;
   list.U16(std::size(items));  // One more than there are.
   for (const auto& [rect, type, data] : items)
-    list.U32(0).Raw(Stored(rect).bytes).U8(type).U8(data.size()).Text(data).Zeros(data.size() % 2);
+    list.U32(0).Raw(StoredRect(rect).bytes).U8(type).U8(data.size()).Text(data).Zeros(data.size() % 2);
   return list.bytes;
 }
 
 Bytes PictureItemList() {
-  return BigEndian().U16(0).U32(0).Raw(Stored({5, 20, 45, 60}).bytes).U8(kPictureDialogItem).U8(2).U16(kId).bytes;
+  return BigEndian().U16(0).U32(0).Raw(StoredRect({5, 20, 45, 60}).bytes).U8(kPictureDialogItem).U8(2).U16(kId).bytes;
 }
 
 Bytes BlackSquare() {
   constexpr int kVersionOne = 0x1101, kClip = 0x01, kPaintRect = 0x31, kEnd = 0xFF;
-  const Bytes frame = Stored({0, 0, 16, 16}).bytes;
+  const Bytes frame = StoredRect({0, 0, 16, 16}).bytes;
   return BigEndian()
       .U16(0)
       .Raw(frame)
@@ -64,9 +62,9 @@ std::vector<TestResource> DialogResources() {
   const Rect bounds = {100, 100, 300, 400};
   return {
       add("DLOG"_cc,
-          Stored(bounds).U16(kDialogBoxWindow).U16(0x100).Zeros(6).U16(kId).U8(2).Text("Hi").U8(0).U16(0x300A)),
-      add("ALRT"_cc, Stored(bounds).U16(kId).U16(0)),
-      add("CNTL"_cc, Stored({0, 0, 16, 150}).U16(3).U16(0x100).U16(10).U16(0).U16(kScrollBarControl)),
+          StoredRect(bounds).U16(kDialogBoxWindow).U16(0x100).Zeros(6).U16(kId).U8(2).Text("Hi").U8(0).U16(0x300A)),
+      add("ALRT"_cc, StoredRect(bounds).U16(kId).U16(0)),
+      add("CNTL"_cc, StoredRect({0, 0, 16, 150}).U16(3).U16(0x100).U16(10).U16(0).U16(kScrollBarControl)),
       {"DITL"_cc, kId, ItemList()},
       {"DITL"_cc, kId + 1, PictureItemList()},
       {"PICT"_cc, kId, BlackSquare()},

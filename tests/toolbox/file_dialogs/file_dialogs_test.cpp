@@ -125,8 +125,6 @@ TEST_CASE_FIXTURE(User, "a path too long for the reply's name answers no file") 
   CHECK(std::memcmp(&reply, &cleared, sizeof reply) == 0);
 }
 
-BigEndian Stored(const Rect& r) { return BigEndian().U16(r.top).U16(r.left).U16(r.bottom).U16(r.right); }
-
 /// A 'DLOG' whose first twelve items stand for the save dialog's own, followed by one button of the program's.
 struct WithItems : User {
   static constexpr int16_t kId = 300;
@@ -136,9 +134,9 @@ struct WithItems : User {
     constexpr uint8_t kPlaceholder = kUserDialogItem | kDisabledDialogItem;
     BigEndian items;
     items.U16(kMarkItem - 1);
-    for (int i = 1; i < kMarkItem; ++i) items.U32(0).Raw(Stored({0, 0, 190, 410}).bytes).U8(kPlaceholder).U8(0);
-    items.U32(0).Raw(Stored({202, 316, 224, 400}).bytes).U8(kButtonDialogItem).U8(4).Text("Mark");
-    BigEndian layout = Stored({0, 0, 236, 410});
+    for (int i = 1; i < kMarkItem; ++i) items.U32(0).Raw(StoredRect({0, 0, 190, 410}).bytes).U8(kPlaceholder).U8(0);
+    items.U32(0).Raw(StoredRect({202, 316, 224, 400}).bytes).U8(kButtonDialogItem).U8(4).Text("Mark");
+    BigEndian layout = StoredRect({0, 0, 236, 410});
     layout.U16(kDialogBoxWindow).U16(0x100).Zeros(6).U16(kId).U8(0);
     return {{"DLOG"_cc, kId, layout.bytes}, {"DITL"_cc, kId, items.bytes}};
   }
