@@ -3,6 +3,7 @@
 #include <random>
 
 #include "core/handles.h"
+#include "harness/handle_bytes.h"
 #include "harness/movies.h"
 #include "harness/temp_files.h"
 #include "hvml/aliases.h"
@@ -25,12 +26,6 @@ Bytes Pattern(int32_t offset, int32_t size) {
   Bytes bytes(size, kUntouched);
   for (int32_t i = 0; i < size && offset + i < kFileBytes; ++i) bytes[i] = (offset + i) * 2654435761u >> 24;
   return bytes;
-}
-
-Handle HandleOf(ByteView bytes) {
-  Handle handle = nullptr;
-  REQUIRE(HandleFromBytes(bytes.data(), &handle, bytes.size()) == Error::kNone);
-  return handle;
 }
 
 Handle AliasOf(const TempFile& file) {

@@ -5,20 +5,13 @@
 #include <string>
 
 #include "core/handles.h"
+#include "harness/handle_bytes.h"
 #include "harness/movies.h"
 #include "hvml/component_storage.h"
 #include "hvml/component_table.h"
 #include "hvml/media_handler_samples.h"
 
 namespace hvml {
-
-inline Handle HandleOf(ByteView bytes) {
-  Handle handle = nullptr;
-  REQUIRE(HandleFromBytes(bytes.data(), &handle, bytes.size()) == Error::kNone);
-  return handle;
-}
-
-inline Bytes Contents(Handle handle) { return {BytesOf(handle).begin(), BytesOf(handle).end()}; }
 
 /// What the test data holds at an offset.
 inline Bytes Pattern(int offset, int size) {

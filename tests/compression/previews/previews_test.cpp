@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "harness/handle_bytes.h"
 #include "harness/host.h"
 #include "harness/resource_files.h"
 #include "harness/stand_ins.h"
@@ -54,12 +55,6 @@ uint32_t Now() {
   uint32_t now = 0;
   CurrentSecondsSince1904(&now);
   return now;
-}
-
-Handle HandleOf(const Bytes& bytes) {
-  Handle handle = nullptr;
-  REQUIRE(HandleFromBytes(bytes.data(), &handle, bytes.size()) == Error::kNone);
-  return handle;
 }
 
 struct PreviewFile : TempFolder, Started {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/handles.h"
+#include "harness/handle_bytes.h"
 #include "harness/movies.h"
 #include "hvml/movie_controller.h"
 #include "hvml/movies.h"
@@ -14,12 +15,6 @@ using namespace std::string_literals;
 
 constexpr FourCc kA = "abcd"_cc;
 constexpr FourCc kW = "wxyz"_cc;
-
-Handle HandleOf(std::string_view bytes) {
-  Handle handle;
-  REQUIRE(HandleFromBytes(bytes.data(), &handle, bytes.size()) == Error::kNone);
-  return handle;
-}
 
 struct WithUserData : MoviesStarted {
   std::string Out() const { return std::string(AsText(BytesOf(out))); }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/handles.h"
+#include "harness/handle_bytes.h"
 #include "harness/plain_media.h"
 #include "hvml/data_codecs.h"
 #include "hvml/movie_playback.h"
@@ -10,14 +11,6 @@
 namespace hvml {
 
 inline constexpr Error kOk = Error::kNone;
-
-inline Handle HandleOf(ByteView bytes) {
-  const Handle handle = AllocateHandle(bytes.size());
-  std::ranges::copy(bytes, handle.Data());
-  return handle;
-}
-
-inline Bytes Contents(Handle handle) { return {BytesOf(handle).begin(), BytesOf(handle).end()}; }
 
 inline Bytes Pattern(int first, int size) {
   Bytes bytes(size);

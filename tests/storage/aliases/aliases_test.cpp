@@ -1,6 +1,7 @@
 #include "hvml/aliases.h"
 
 #include "core/handles.h"
+#include "harness/handle_bytes.h"
 #include "harness/host.h"
 #include "harness/resource_files.h"
 #include "harness/temp_files.h"
@@ -9,8 +10,6 @@ namespace hvml {
 namespace {
 
 struct Aliases : TempFolder, Started {};
-
-Bytes Stored(Handle alias) { return {BytesOf(alias).begin(), BytesOf(alias).end()}; }
 
 Handle AliasOf(std::string_view path) {
   Handle alias;
@@ -37,14 +36,14 @@ TEST_CASE_FIXTURE(Aliases, "a record has its stored layout") {
   expected.U32(0).U16(192).U16(2).U16(0).U8(1).Text("C").Zeros(26).Zeros(6).U16(0xFFFF).U32(0);
   expected.U8(5).Text("t.mov").Zeros(58).Zeros(16).U16(2).U16(2).Zeros(16);
   expected.U16(0).U16(1).Text("c").U8(0).U16(2).U16(11).Text("C:a:c:t.mov").U8(0).U16(0xFFFF).U16(0).Zeros(16);
-  CHECK(Stored(alias) == expected.bytes);
+  CHECK(Contents(alias) == expected.bytes);
 }
 
 TEST_CASE_FIXTURE(Aliases, "paths come back as they were given") {
   for (const std::string path : {"C:\\", "C:\\Movies\\clip.mov", "\\\\server\\share\\clip.mov", "D:\\a\\b:stream"}) {
     CHECK(Info(AliasOf(path)) == path);
   }
-  CHECK(Stored(AliasOf("C:\\folder\\"))[9] == 1);
+  CHECK(Contents(AliasOf("C:\\folder\\"))[9] == 1);
   CHECK(Info(AliasOf("C:\\x"), 3) == "?");
   CHECK(Info(AliasOf("C:\\" + std::string(61, 'x'))) == Shown(Error::kBadFileName));
 
@@ -97,7 +96,7 @@ TEST_CASE_FIXTURE(Aliases, "a target is found where it moved with its from-file,
 
 TEST_CASE_FIXTURE(Aliases, "forged records and bad rules are refused") {
   const TempFile file = File("t.mov", "");
-  const Bytes good = Stored(AliasOf(file.path));
+  const Bytes good = Contents(AliasOf(file.path));
   const auto locate = [&](const Bytes& bytes, uint32_t rules = kAliasSearchFast) {
     OwnedHandle alias;
     HandleFromBytes(bytes.data(), alias.Out(), bytes.size());

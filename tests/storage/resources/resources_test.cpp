@@ -1,6 +1,7 @@
 #include "hvml/resources.h"
 
 #include "core/handles.h"
+#include "harness/handle_bytes.h"
 #include "harness/host.h"
 #include "harness/resource_files.h"
 #include "harness/temp_files.h"
@@ -10,12 +11,6 @@ namespace hvml {
 namespace {
 
 constexpr FourCc kType = "test"_cc;
-
-Handle HandleOf(std::string_view text) {
-  Handle handle;
-  REQUIRE(HandleFromBytes(text.data(), &handle, text.size()) == Error::kNone);
-  return handle;
-}
 
 std::string TextOf(Handle handle) { return handle ? std::string(AsText(BytesOf(handle))) : "(none)"; }
 std::string TextOf(int16_t id) { return TextOf(ResourceByTypeAndIdInChain(kType, id)); }
