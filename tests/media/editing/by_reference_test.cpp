@@ -9,8 +9,6 @@
 namespace hvml {
 namespace {
 
-Track TrackAt(Movie movie, int index) { return GetMovieIndexedTrack(movie, index); }
-
 /// Two movies opened from one file, so that the media of both lie in it.
 struct SharedFile : PlainMovies {
   const bench::FileTraffic traffic;

@@ -16,6 +16,9 @@ inline StoredTrack Spelling(std::string_view letters, int16_t volume = 0, TimeSc
   return track;
 }
 
+/// Counted from 1.
+inline Track TrackAt(Movie movie, int index) { return GetMovieIndexedTrack(movie, index); }
+
 /// What the track plays in the middle of each beat, with a dot for empty time.
 inline std::string TextOf(Track track) {
   const OwnedHandle data(AllocateHandle(0));

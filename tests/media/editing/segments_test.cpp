@@ -8,8 +8,6 @@
 namespace hvml {
 namespace {
 
-Track TrackAt(Movie movie, int index) { return GetMovieIndexedTrack(movie, index); }
-
 /// The frame of a ramp that a sound track plays at a time of the movie, read from its media.
 int RampFrameAt(Track track, TimeValue time) {
   const TimeValue mediaTime = TrackTimeToMediaTime(time, track);
