@@ -1,6 +1,7 @@
 #include <atomic>
 
 #include "harness/sound_capture.h"
+#include "hvml/clocks.h"
 
 namespace hvml {
 namespace {
@@ -244,7 +245,7 @@ TEST_CASE_FIXTURE(Started, "without a device there is no channel") {
 
 /// Stands still at frame 1,000.
 int32_t StillClock(const ComponentCallBlock* block, void*) {
-  if (block->selector == 1) *FromWords<TimeRecord*>(block->Parameters()[0]) = {1000, 22050};
+  if (block->selector == ClockReadTime.kSelector) *FromWords<TimeRecord*>(block->Parameters()[0]) = {1000, 22050};
   return 0;
 }
 

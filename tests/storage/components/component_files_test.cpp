@@ -189,7 +189,9 @@ TEST_CASE_FIXTURE(Unscanned, "an alias needs a target, which may be the host's")
   CHECK(OpenInstanceOfComponent(alias, &instance) == Error::kNoSuchHandler);
 
   const ComponentKey key = {"tHst"_cc};
-  const auto answerSelector = [](const ComponentCallBlock* block, void*) { return block->selector == -4 ? 4 : 0; };
+  const auto answerSelector = [](const ComponentCallBlock* block, void*) {
+    return block->selector == ComponentVersion.kSelector ? 4 : 0;
+  };
   const Component target = RegisterComponentEntry(&key, answerSelector, 0, nullptr, nullptr, nullptr);
   CHECK(ComponentVersion(alias) == 4);
   CHECK(ComponentVersion(target) == 4);
