@@ -7,6 +7,7 @@
 #include "hvml/components.h"
 #include "hvml/resources.h"
 #include "hvml/shapes.h"
+#include "toolbox/dialogs/templates.h"
 
 namespace hvml {
 namespace {
@@ -61,8 +62,15 @@ std::vector<TestResource> DialogResources() {
   const auto add = [](FourCc type, BigEndian& fields) { return TestResource{type, kId, fields.bytes}; };
   const Rect bounds = {100, 100, 300, 400};
   return {
-      add("DLOG"_cc,
-          StoredRect(bounds).U16(kDialogBoxWindow).U16(0x100).Zeros(6).U16(kId).U8(2).Text("Hi").U8(0).U16(0x300A)),
+      add("DLOG"_cc, StoredRect(bounds)
+                         .U16(kDialogBoxWindow)
+                         .U16(0x100)
+                         .Zeros(6)
+                         .U16(kId)
+                         .U8(2)
+                         .Text("Hi")
+                         .U8(0)
+                         .U16(dialogs::kAlertOnMainScreen)),
       add("ALRT"_cc, StoredRect(bounds).U16(kId).U16(0)),
       add("CNTL"_cc, StoredRect({0, 0, 16, 150}).U16(3).U16(0x100).U16(10).U16(0).U16(kScrollBarControl)),
       {"DITL"_cc, kId, ItemList()},

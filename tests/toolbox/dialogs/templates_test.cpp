@@ -78,14 +78,14 @@ TEST_CASE("an item list gives the items that lie wholly inside it") {
 TEST_CASE("a dialog's placement follows its title at an even offset, if it is there") {
   for (const std::string_view title : {"", "A", "AB"}) {
     CAPTURE(title);
-    const Fields dialog = DialogWithTitle(title).Zeros(title.size() % 2 ? 0 : 1).U16(0xB00A);
+    const Fields dialog = DialogWithTitle(title).Zeros(title.size() % 2 ? 0 : 1).U16(kAlertOnFrontWindow);
     const std::optional<DialogTemplate> read = ReadDialogTemplate(dialog.bytes);
     REQUIRE(read);
     CHECK(read->title == title);
-    CHECK(read->placement == 0xB00A);
+    CHECK(read->placement == kAlertOnFrontWindow);
     CHECK(read->bounds == Rect{1, 2, 3, 4});
     CHECK(read->itemListId == 128);
-    CHECK(ReadDialogTemplate(dialog.First(dialog.bytes.size() - 1))->placement == 0);
+    CHECK(ReadDialogTemplate(dialog.First(dialog.bytes.size() - 1))->placement == kPlaceAsStored);
   }
 
   const Fields longTitle = DialogWithTitle("Options");
@@ -95,11 +95,11 @@ TEST_CASE("a dialog's placement follows its title at an even offset, if it is th
 }
 
 TEST_CASE("an alert or a control that is too short for its fixed fields is missing") {
-  const Fields alert = Fields().U16(1).U16(2).U16(3).U16(4).U16(130).U16(0).U16(0x300A);
+  const Fields alert = Fields().U16(1).U16(2).U16(3).U16(4).U16(130).U16(0).U16(kAlertOnMainScreen);
   CHECK_FALSE(ReadAlertTemplate(alert.First(9)));
   CHECK(ReadAlertTemplate(alert.First(10))->itemListId == 130);
-  CHECK(ReadAlertTemplate(alert.First(13))->placement == 0);
-  CHECK(ReadAlertTemplate(alert.bytes)->placement == 0x300A);
+  CHECK(ReadAlertTemplate(alert.First(13))->placement == kPlaceAsStored);
+  CHECK(ReadAlertTemplate(alert.bytes)->placement == kAlertOnMainScreen);
 
   const Fields control =
       Fields().U16(1).U16(2).U16(3).U16(4).U16(5).U8(1).U8(0).U16(9).U16(6).U16(16).Zeros(4).U8(5).Text("Title");
