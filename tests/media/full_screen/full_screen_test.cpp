@@ -80,6 +80,9 @@ TEST_CASE_FIXTURE(FullScreen, "keeping the menu bar covers the screen below it")
 
 enum Item : int16_t { kOk = 1, kCancel, kLabel };
 constexpr int16_t kPlaced = 200, kPlain = 201, kOrphan = 202;
+constexpr int16_t kMissing = 999;  ///< No resource has this id.
+/// The position word that centres a dialog on the main screen.
+constexpr uint16_t kCentred = 0x280A;
 
 Bytes Layout(int16_t procedure, bool visible, std::optional<uint16_t> position, int16_t items = kPlaced) {
   BigEndian layout = StoredRect({0, 0, 100, 240});
@@ -102,9 +105,9 @@ Bytes Items() {
 
 struct WithLayouts : FullScreen {
   const TestResourceFile layouts{{
-      {"DLOG"_cc, kPlaced, Layout(kDialogBoxWindow, true, 0x280A)},
+      {"DLOG"_cc, kPlaced, Layout(kDialogBoxWindow, true, kCentred)},
       {"DLOG"_cc, kPlain, Layout(kMovableDialogWindow, false, std::nullopt)},
-      {"DLOG"_cc, kOrphan, Layout(kDialogBoxWindow, true, 0x280A, 999)},
+      {"DLOG"_cc, kOrphan, Layout(kDialogBoxWindow, true, kCentred, kMissing)},
       {"DITL"_cc, kPlaced, Items()},
   }};
 };
@@ -132,7 +135,7 @@ TEST_CASE_FIXTURE(WithLayouts, "a dialog is made with its options, placed by its
   DisposeDialogAndItems(dialog);
 
   CHECK(NewDialogWithOptions(kOrphan, nullptr, 0, 0) == nullptr);
-  CHECK(NewDialogWithOptions(999, nullptr, 0, 0) == nullptr);
+  CHECK(NewDialogWithOptions(kMissing, nullptr, 0, 0) == nullptr);
 }
 
 TEST_CASE_FIXTURE(WithLayouts, "a dialog in the caller's storage is hidden until shown, and loses its items") {
