@@ -118,6 +118,9 @@ inline void AppendNumberedFrames(Track track, const NumberedFrames& frames) {
   DestroyOffscreenWorld(world);
 }
 
+/// The media handler of the track's media.
+inline ComponentInstance HandlerOf(Track track) { return GetMediaHandler(GetTrackMedia(track)); }
+
 /// Where a new track's data goes: the movie's file if it has one, and otherwise memory.
 struct TrackDataReference {
   OwnedHandle reference;

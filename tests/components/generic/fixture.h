@@ -21,8 +21,6 @@ inline OwnedHandle HandleOf(const Bytes& bytes) {
   return handle;
 }
 
-inline ComponentInstance HandlerOf(Track track) { return GetMediaHandler(GetTrackMedia(track)); }
-
 inline Bytes ImageBytes(int width, int height, uint32_t color) {
   Bytes bytes = DescriptionBytes(kRawCodecType, ImageDescriptionFields(width, height, 32, width * height * 4));
   for (int i = 0; i < width * height; ++i) Extend(bytes, Words({color}));

@@ -3,8 +3,6 @@
 namespace hvml {
 namespace {
 
-ComponentInstance HandlerOf(Track track) { return GetMediaHandler(GetTrackMedia(track)); }
-
 TEST_CASE_FIXTURE(SoundStage, "compressed sound is counted in packets") {
   const std::vector<uint8_t> bytes(200, 0x55);
   const ComponentInstance handler = HandlerOf(AddSoundTrack(movie, {kSoundTove3, 1, 8}, bytes, 600));
