@@ -20,10 +20,11 @@ enum class TextBreak : int8_t {
 };
 
 /// Finds where the text from `start` to `end` must break to fit `*width`. On entry `*offset` is non-zero if a word
-/// may be broken, as for the first run of a line; on return it is the place of the break.
+/// may be broken, as for the first run of a line; on return it is the place of the break, and `*width` what is left of
+/// the width after the text from `start` to the break, so that the next run of a styled line can go on from there.
 inline constexpr Call<40, 5,
                       TextBreak(const char* text, int32_t length, int32_t start, int32_t end, int32_t flags,
-                                const Fixed* width, int32_t* offset)>
+                                Fixed* width, int32_t* offset)>
     FindTextBreak;
 
 struct WordBounds {

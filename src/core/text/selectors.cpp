@@ -5,6 +5,7 @@
 #include "hvml/dialogs.h"
 #include "hvml/text.h"
 #include "support/checked.h"
+#include "support/fixed_point.h"
 
 namespace hvml {
 namespace {
@@ -26,10 +27,16 @@ int16_t TruncateString(int16_t width, PString* string, int16_t mode) {
   return Truncate(width, string->text, &string->length, mode);
 }
 
-TextBreak BreakText(const char* text, int32_t length, int32_t start, int32_t end, int32_t, const Fixed* width,
+TextBreak BreakText(const char* text, int32_t length, int32_t start, int32_t end, int32_t, Fixed* width,
                     int32_t* offset) {
-  const core::LineBreak found = core::FindLineBreak(MeasureInPort, Counted(text, length), start, end, *width, *offset);
+  const std::string_view all = Counted(text, length);
+  const core::LineBreak found = core::FindLineBreak(MeasureInPort, all, start, end, *width, *offset);
   *offset = found.offset;
+  if (*width >= 0 && !all.empty()) {
+    const int32_t from = std::clamp<int32_t>(start, 0, all.size());
+    const int32_t used = MeasureInPort(all.substr(from, std::max(found.offset - from, 0)));
+    *width = std::max(*width - math::LongToFixed(used), 0);
+  }
   return found.kind;
 }
 

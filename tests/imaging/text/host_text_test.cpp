@@ -97,10 +97,19 @@ TEST_CASE_FIXTURE(Started, "families are found by the host's name and by the pla
 TEST_CASE_FIXTURE(Started, "text is truncated and broken by the port's font") {
   const Paper paper(4, 4);
   PString string = PString::From("alpha beta gamma");
-  const Fixed width = WidthOf("alpha beta ga") * kFixedOne;
+  const Fixed lineWidth = WidthOf("alpha beta ga") * kFixedOne;
+  Fixed width = lineWidth;
   int32_t offset = 1;
   CHECK(FindTextBreak(string.text, string.length, 0, string.length, 0, &width, &offset) == TextBreak::kAtWord);
   CHECK(offset == 10);
+  CHECK(width == lineWidth - WidthOf("alpha beta") * kFixedOne);
+
+  // A run that fits leaves the rest of the width to the next run of the line.
+  width = lineWidth;
+  offset = 1;
+  CHECK(FindTextBreak(string.text, string.length, 6, 11, 0, &width, &offset) == TextBreak::kNone);
+  CHECK(offset == 11);
+  CHECK(width == lineWidth - WidthOf("beta ") * kFixedOne);
   CHECK(TruncatePStringWithDots(WidthOf("alpha") + WidthOf("..."), &string, kTruncateEnd) == 1);
   CHECK(string.View() == "alpha...");
 }
