@@ -30,8 +30,6 @@
 namespace hvml::compression {
 namespace {
 
-constexpr int16_t kDeepestDepth = 40;
-constexpr int16_t kGrayDepthOffset = 32;
 constexpr int16_t kFirstVersionWithHeader = 0x0201;
 constexpr Fixed kFractionAtStart = 0x10;
 constexpr Fixed kFractionAfterImages = 0xE000;
@@ -139,7 +137,7 @@ Error ReportReading(ProgressMessage message, Fixed fraction, void* job) {
 /// Of indexed colours, grey when its colours are all greys. A bitmap is black and white either way.
 int16_t DepthOfIndexed(const PixelMapRecord& map) {
   const bool isGray = map.pixelSize > 1 && IsGrayColorTable(map.colorTable);
-  return static_cast<int16_t>(isGray ? map.pixelSize + kGrayDepthOffset : map.pixelSize);
+  return static_cast<int16_t>(isGray ? map.pixelSize + kGrayDepthBias : map.pixelSize);
 }
 
 /// Without a depth of its own, an image of indexed colours keeps its depth and its colours, and others get 32 bits.
@@ -202,7 +200,7 @@ Result<int16_t> DepthToRecompress(const CompressedImage& image, uint16_t formatC
   if (depth <= 8) {
     OwnedColorTable colors;
     hvml::GetDescriptionColorTable(image.description, colors.Out());
-    if (colors && (*colors.Get())->seed == depth + kGrayDepthOffset) depth += kGrayDepthOffset;
+    if (colors && (*colors.Get())->seed == depth + kGrayDepthBias) depth += kGrayDepthBias;
   }
   if (formatCapabilities == 0) return depth;
   const int16_t nearest = NearestSupportedDepth(formatCapabilities, depth);

@@ -11,7 +11,6 @@
 namespace hvml::compression {
 namespace {
 
-constexpr int32_t kFileHeaderBytes = 512;
 /// The size, the frame, the version and the header of a picture.
 constexpr int32_t kPictureStartBytes = 40;
 

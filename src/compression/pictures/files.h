@@ -13,6 +13,9 @@ namespace hvml::compression {
 
 using OwnedPicture = OwnedHandleTo<PictureRecord>;
 
+/// The header that comes before the picture.
+inline constexpr int32_t kFileHeaderBytes = 512;
+
 Result<OwnedPicture> ReadPictureFile(int16_t file);
 /// The first bytes of a file's picture, as many as it has up to the size of `bytes`; Error::kBadParameter when it
 /// has fewer than 10.

@@ -3,12 +3,6 @@
 #include "hvml/color.h"
 
 namespace hvml::compression {
-namespace {
-
-constexpr int16_t kGrayDepthOffset = 32;
-
-}  // namespace
-
 std::optional<CompressedImage> CompressedImage::In(const PixelMapRecord* map) {
   CompressedImage image;
   const Error error = hvml::ReadCompressedPixMapInfo(map, &image.description, &image.data, &image.bufferSize,
@@ -57,7 +51,7 @@ Result<MapHandle> MapHandle::Of(const BitMapRecord* bits) {
 
 int16_t MapHandle::Depth() const {
   const PixelMapRecord& map = Map();
-  const auto gray = static_cast<int16_t>(map.pixelSize + kGrayDepthOffset);
+  const auto gray = static_cast<int16_t>(map.pixelSize + kGrayDepthBias);
   const bool isGray = map.pixelSize > 1 && map.pixelSize <= 8 && map.colorTable && (*map.colorTable)->seed == gray;
   return isGray ? gray : map.pixelSize;
 }

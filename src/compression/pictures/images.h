@@ -5,11 +5,15 @@
 
 #include "compression/pictures/records.h"
 #include "hvml/compressed_images.h"
+#include "hvml/pixel_formats.h"
 #include "imaging/scopes.h"
 #include "support/buffer.h"
 #include "support/result.h"
 
 namespace hvml::compression {
+
+/// The largest depth number, that of 8-bit grey.
+inline constexpr int16_t kDeepestDepth = kGrayDepthBias + 8;
 
 /// Compressed data that belong to someone else.
 struct CompressedImage {

@@ -18,10 +18,8 @@ namespace hvml::compression {
 namespace {
 
 constexpr int kLargestSide = 80;
-constexpr int16_t kDeepestDepth = 40;
 constexpr int16_t kDepthOfUnknownPicture = 8;
 constexpr int32_t kLeastFreeBytes = 8192;
-constexpr int32_t kFileHeaderBytes = 512;
 
 // Deep thumbnails are kept at 32 bits, compressed when a codec for it is installed.
 constexpr int16_t kShallowestCompressedDepth = 8;
