@@ -19,7 +19,8 @@ namespace {
 
 constexpr int kLargestSide = 80;
 constexpr int16_t kDepthOfUnknownPicture = 8;
-constexpr int32_t kLeastFreeBytes = 8192;
+/// Of memory that can be had, without which no thumbnail is made.
+constexpr int32_t kLeastReclaimableBytes = 8192;
 
 // Deep thumbnails are kept at 32 bits, compressed when a codec for it is installed.
 constexpr int16_t kShallowestCompressedDepth = 8;
@@ -154,7 +155,7 @@ Error RecordPixels(const OffscreenWorld world, const Rect& bounds, bool compress
 
 Result<PictureHandle> MakeThumbnail(const Source& given, const Rect* sourceRect, int16_t askedDepth,
                                     const ProgressRecord* progress) {
-  if (memory::GetFreeBytes() < kLeastFreeBytes) return Error::kOutOfMemory;
+  if (memory::GetReclaimableBytes() < kLeastReclaimableBytes) return Error::kOutOfMemory;
   if (askedDepth > kDeepestDepth || askedDepth < 0) return Error::kBadParameter;
 
   Source source = given;

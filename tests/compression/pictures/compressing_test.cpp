@@ -85,6 +85,23 @@ TEST_CASE_FIXTURE(Started, "a picture is compressed with 8 KB of memory to be ha
   ReleaseHandle(picture);
 }
 
+TEST_CASE_FIXTURE(Started, "a thumbnail is made with 8 KB of memory to be had, purgeable blocks counted") {
+  TestWorld pixels(PixelFormat::kArgb, kBox);
+  for (const int32_t purgeable : {8192, 8191}) {
+    CAPTURE(purgeable);
+    const PictureHandle thumbnail = Empty();
+    const ShortBudget budget(0);
+    const Handle spare = AllocateHandle(purgeable);
+    REQUIRE(spare);
+    MarkHandlePurgeable(spare);
+    REQUIRE(memory::GetReclaimableBytes() == purgeable);
+    CHECK(PixelsToThumbnail(pixels.port->pixelMap, nullptr, 0, thumbnail, nullptr) ==
+          (purgeable == 8192 ? Error::kNone : Error::kOutOfMemory));
+    ReleaseHandle(spare);
+    ReleaseHandle(thumbnail);
+  }
+}
+
 TEST_CASE_FIXTURE(Started, "the output of an image that memory cannot hold for a picture in memory is had by purging") {
   TestWorld pixels(PixelFormat::kArgb, kBox);
   pixels.Paint(ColorAt);
