@@ -57,7 +57,7 @@ Error AnnounceGrowth(Handler& handler, const Growth& growth, int32_t* time) {
   Deliver(time, growth.time);
   if (growth.totalDuration == Growth::kUnset) return Error::kNone;
   handler.duration = growth.totalDuration;
-  SetMediaDuration(handler.media, handler.duration);
+  SetMediaDuration.KeepingError(handler.media, handler.duration);
   if (!handler.cache) TRY(media_handler::CreateChunkCache(handler.target));
   return media_handler::SetChunkCacheCount(handler.target, growth.lastChunk);
 }

@@ -9,7 +9,7 @@ namespace hvml::standard_handler {
 namespace {
 
 ComponentInstance OpenBestHandler(const DataReference& entry, uint32_t capabilities) {
-  const Component best = FindBestDataHandler(entry.data, entry.type, capabilities);
+  const Component best = FindBestDataHandler.KeepingError(entry.data, entry.type, capabilities);
   return best != ComponentId::kNone ? OpenInstanceOrZero(best) : ComponentId::kNone;
 }
 
@@ -132,7 +132,7 @@ Error SetDataHandler(Handler& handler, int16_t index, ComponentInstance dataHand
   const ComponentInstance old = DataHandlerOf(handler, index);
   if (old == dataHandler) return Error::kNone;
   if (old != ComponentId::kNone) CloseInstance(old);
-  CountMediaChange(handler.media);
+  CountMediaChange.KeepingError(handler.media);
 
   const DataReference before = std::exchange(entry, {entry.type, entry.attributes, entry.data});
   TRY(media_handler::RecordDataHandler(handler.target, index, dataHandler));

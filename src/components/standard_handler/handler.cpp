@@ -18,7 +18,7 @@ Error BindToMedia(Handler& handler, Media media, Handle reference, FourCc refere
   handler.dataHandlerName.Reset(AllocateClearedHandle(1));
   if (!handler.dataHandlerName) return Error::kOutOfMemory;
   handler.media = media;
-  handler.movie = media ? GetTrackMovie(GetMediaTrack(media)) : nullptr;
+  handler.movie = media ? GetTrackMovie.KeepingError(GetMediaTrack.KeepingError(media)) : nullptr;
 
   SampleTable* table = nullptr;
   TRY(media_handler::NewSampleTable(handler.target, &table));
@@ -84,12 +84,12 @@ int32_t MaxChunkSize(const Handler& handler) {
 Error GetPropertyAtom(const Handler& handler, Handle* container) {
   Deliver(container, nullptr);
   if (!container || !handler.properties) return Error::kNone;
-  return CopyAtomToNewContainer(handler.properties.Get(), kRootAtom, container);
+  return CopyAtomToNewContainer.KeepingError(handler.properties.Get(), kRootAtom, container);
 }
 
 Error SetPropertyAtom(Handler& handler, Handle container) {
   handler.properties.Reset();
-  if (container) TRY(CopyAtomToNewContainer(container, kRootAtom, handler.properties.Out()));
+  if (container) TRY(CopyAtomToNewContainer.KeepingError(container, kRootAtom, handler.properties.Out()));
   if (handler.attached) media_handler::PropertyAtomChanged(handler.target);
   return Error::kNone;
 }

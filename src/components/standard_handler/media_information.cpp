@@ -1,5 +1,6 @@
 #include "components/standard_handler/media_information.h"
 
+#include "components/common/media_information_atom.h"
 #include "components/sample_tables/data_reference_atoms.h"
 #include "components/sample_tables/table_atoms.h"
 #include "components/standard_handler/data_references.h"
@@ -17,20 +18,10 @@ constexpr FourCc kPropertiesAtom = "code"_cc;
 /// Steps over the atom at the read position and answers its body, which stays in the stream's buffer.
 Result<ByteView> TakeAtomBody(AtomReadStream* stream) {
   int32_t end = 0;
-  TRY(EnterAtom(stream, &end));
+  TRY(EnterAtom.KeepingError(stream, &end));
   const int32_t start = stream->position;
   stream->position = end;
   return ByteView(stream->buffer.Data() + start, end - start);
-}
-
-Error Emit(AtomWriteStream* stream, const ByteWriter& atoms) {
-  if (!atoms.Ok()) return Error::kOutOfMemory;
-  const auto size = static_cast<int32_t>(atoms.Size());
-  uint8_t* room = nullptr;
-  TRY(ReserveAtomStreamBytes(stream, size, &room));
-  std::ranges::copy(atoms.Written(), room);
-  stream->position += size;
-  return Error::kNone;
 }
 
 /// A chain that does not convert descriptions has nothing in them that needs it.
@@ -59,15 +50,15 @@ Error StoreDescription(const Handler& handler, Handle description, ByteWriter& o
 
 Error ReadDataHandler(Handler& handler, AtomReadStream* stream) {
   Handle name = handler.dataHandlerName.Take();
-  const Error error = ReadHandlerAtom(stream, &handler.dataHandlerHeader, &name);
+  const Error error = ReadHandlerAtom.KeepingError(stream, &handler.dataHandlerHeader, &name);
   handler.dataHandlerName.Reset(name);
-  return Failed(error) ? error : SkipAtom(stream);
+  return Failed(error) ? error : SkipAtom.KeepingError(stream);
 }
 
 Error ReadDataReferences(Handler& handler, AtomReadStream* stream) {
   OwnedHandle movieFile;
   FourCc movieFileType = 0;
-  if (handler.movie) GetMovieDefaultDataRef(handler.movie, movieFile.Out(), &movieFileType);
+  if (handler.movie) GetMovieDefaultDataRef.KeepingError(handler.movie, movieFile.Out(), &movieFileType);
 
   const ByteView body = TRY(TakeAtomBody(stream));
   const HandleLock lock(stream->buffer);
@@ -91,7 +82,7 @@ Error WriteDataReferences(const Handler& handler, AtomWriteStream* stream) {
   }
   ByteWriter atom;
   samples::WriteDataInformation(atom, stored);
-  return Emit(stream, atom);
+  return WriteAtomBytes(stream, atom);
 }
 
 Error ReadSamples(Handler& handler, AtomReadStream* stream) {
@@ -101,7 +92,7 @@ Error ReadSamples(Handler& handler, AtomReadStream* stream) {
 }
 
 Error ReadProperties(Handler& handler, AtomReadStream* stream) {
-  return ReadAtomBodyToHandle(stream, handler.properties.Out());
+  return ReadAtomBodyToHandle.KeepingError(stream, handler.properties.Out());
 }
 
 template <Error (*kRead)(Handler&, AtomReadStream*)>
@@ -127,14 +118,15 @@ Error MediaInformationWithExtras(Handler& handler, AtomReadStream* stream, Media
   };
   Buffer<AtomDispatchEntry> children;
   if (!children.Append(own) || !children.Append({extras, static_cast<size_t>(extraCount)})) return Error::kOutOfMemory;
-  return DispatchChildAtoms(stream, static_cast<int32_t>(children.size()), children.data());
+  return DispatchChildAtoms.KeepingError(stream, static_cast<int32_t>(children.size()), children.data());
 }
 
 Error WriteMediaInformation(Handler& handler, AtomWriteStream* stream) {
-  TRY(WriteHandlerAtom(stream, &handler.dataHandlerHeader, handler.dataHandlerName.Get()));
+  TRY(WriteHandlerAtom.KeepingError(stream, &handler.dataHandlerHeader, handler.dataHandlerName.Get()));
   TRY(WriteDataReferences(handler, stream));
   TRY(media_handler::WriteSampleTableAtoms(handler.target, stream, handler.table.Get()));
-  return handler.properties ? WriteAtomFromHandle(stream, handler.properties.Get(), kPropertiesAtom) : Error::kNone;
+  return handler.properties ? WriteAtomFromHandle.KeepingError(stream, handler.properties.Get(), kPropertiesAtom)
+                            : Error::kNone;
 }
 
 Error ReadSampleTableAtoms(Handler& handler, AtomReadStream* stream, Word /*unused*/) {
@@ -159,7 +151,7 @@ Error WriteSampleTableAtoms(Handler& handler, AtomWriteStream* stream, SampleTab
 
   ByteWriter atom;
   samples::WriteSampleTable(atom, table->layout, table->descriptions.size(), descriptions.Written());
-  return Emit(stream, atom);
+  return WriteAtomBytes(stream, atom);
 }
 
 }  // namespace hvml::standard_handler

@@ -141,7 +141,7 @@ Error LoadChunkRange(Handler& handler, int32_t first, int32_t last, const ReadSc
       marks |= kChunkRangeLoaded;
     } else if (handler.countsProgress && !(marks & kChunkCounted)) {
       marks |= kChunkCounted;
-      AdvanceMovieProgress(handler.movie, size);
+      AdvanceMovieProgress.KeepingError(handler.movie, size);
     }
   }
   return Error::kNone;

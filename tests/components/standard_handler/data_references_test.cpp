@@ -1,6 +1,8 @@
 #include "fixture.h"
 #include "harness/temp_files.h"
 #include "hvml/aliases.h"
+#include "hvml/atom_streams.h"
+#include "hvml/media_layer.h"
 
 namespace hvml {
 namespace {
@@ -124,6 +126,17 @@ TEST_CASE_FIXTURE(WithFiles, "locating a reference finds its file but cannot tel
   CHECK(Failed(lost));
   CHECK(lost != Error::kUnimplemented);
   CHECK(found == 0);
+}
+
+TEST_CASE_FIXTURE(BareMedia, "writing the media information keeps the error that its caller has met") {
+  Append({{100, 50, 300, 1, 0}});
+  AtomWriteStream stream{};
+  REQUIRE(OpenAtomWriteStream(&stream, false, false) == Error::kNone);
+  SetMediaError(Error::kInvalidMovieData);
+  CHECK(WriteMediaInformation(media, &stream) == Error::kNone);
+  CHECK(stream.position > 0);
+  CHECK(PeekMediaError.KeepingError() == Error::kInvalidMovieData);
+  ReleaseHandle(stream.buffer);
 }
 
 }  // namespace
