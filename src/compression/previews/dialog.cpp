@@ -14,7 +14,6 @@
 #include "hvml/components.h"
 #include "hvml/controls.h"
 #include "hvml/dialogs.h"
-#include "hvml/features.h"
 #include "hvml/image_importers.h"
 #include "hvml/low_memory.h"
 #include "hvml/media_layer.h"
@@ -30,6 +29,7 @@
 #include "hvml/window_manager.h"
 #include "imaging/scopes.h"
 #include "media/full_screen/dialog_layout.h"
+#include "media/layer/utilities.h"
 #include "storage/resources/scopes.h"
 #include "support/geometry.h"
 #include "support/result.h"
@@ -68,11 +68,6 @@ enum class CreateState : int16_t {
   kNoFile,
   kOriginalMissing,
 };
-
-bool HasNewStyle() {
-  int32_t value = 0;
-  return !Failed(GetSelectorValue(kFileDialogReference, &value)) && (value & 1);
-}
 
 bool ShowPreviewPreference() {
   OwnedHandle record;
@@ -742,7 +737,7 @@ Error PreviewOpenFileCustom(FileFilter* fileFilter, int16_t typeCount, const Fou
                             int16_t dialogId, Point where, FileDialogHook* hook, FileDialogFilter* filter,
                             const void* activeItems, const void* activate, void* reference) {
   if (!reply) return Error::kBadParameter;
-  if (!HasNewStyle()) {
+  if (!media::HasNativeFileDialog()) {
     reply->good = false;
     return Error::kNone;
   }
@@ -772,7 +767,7 @@ Error PreviewOpenFileSimple(Point where, const PString* prompt, FileFilter* file
 Error PreviewOpenFileStandard(FileFilter* fileFilter, int16_t typeCount, const FourCc* types, FileDialogReply* reply) {
   constexpr Point kCentred = {-1, -1};
   if (!reply) return Error::kBadParameter;
-  if (HasNewStyle())
+  if (media::HasNativeFileDialog())
     return PreviewOpenFileCustom(fileFilter, typeCount, types, reply, 0, kCentred, nullptr, nullptr, nullptr, nullptr,
                                  nullptr);
 

@@ -2,7 +2,6 @@
 
 #include "hvml/controls.h"
 #include "hvml/dialogs.h"
-#include "hvml/features.h"
 #include "hvml/file_dialogs.h"
 #include "hvml/menus.h"
 #include "hvml/strings.h"
@@ -16,9 +15,6 @@ namespace {
 
 constexpr int16_t kFormatMenu = -19103;
 constexpr Point kCentred = {-1, -1};
-/// The file dialog's feature, and its bit for a dialog drawn by Windows.
-constexpr FourCc kFileDialogFeature = "stdf"_cc;
-constexpr int32_t kNativeFileDialog = 1;
 
 struct Layout {
   int16_t dialogId;
@@ -27,11 +23,6 @@ struct Layout {
 };
 constexpr Layout kNativeLayout = {-19099, 13, 14};
 constexpr Layout kLegacyLayout = {-19098, 13, 14};
-
-bool HasNativeFileDialog() {
-  int32_t value = 0;
-  return !Failed(GetSelectorValue(kFileDialogFeature, &value)) && (value & kNativeFileDialog);
-}
 
 ControlHandle ControlOf(ToolboxWindow dialog, int16_t item) {
   int16_t type = kUserDialogItem;

@@ -2,6 +2,7 @@
 
 #include "core/handles.h"
 #include "core/memory/memory.h"
+#include "hvml/features.h"
 #include "hvml/regions.h"
 #include "media/errors.h"
 #include "media/layer/globals.h"
@@ -9,6 +10,10 @@
 
 namespace hvml::media {
 namespace {
+
+/// The file dialog's feature, and its bit for a dialog drawn by Windows.
+constexpr FourCc kFileDialogFeature = "stdf"_cc;
+constexpr int32_t kNativeFileDialog = 1;
 
 Handle Tagged(Handle handle, FourCc tag) {
   if (BytesOf(handle).size() >= sizeof tag) *handle.Data<FourCc>() = tag;
@@ -31,6 +36,11 @@ Error OpenMediaLayerResourceFile(FileRefNum* file) {
 Error CloseMediaLayerResourceFile(FileRefNum file) {
   CloseResourceFileByRefNum(file);
   return LastResourceError();
+}
+
+bool HasNativeFileDialog() {
+  int32_t value = 0;
+  return !Failed(GetSelectorValue(kFileDialogFeature, &value)) && (value & kNativeFileDialog);
 }
 
 Error FileSpecFromRefNum(FileRefNum fork, FileSpec* spec) {

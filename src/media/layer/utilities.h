@@ -15,6 +15,8 @@ namespace hvml::media {
 Error OpenMediaLayerResourceFile(FileRefNum* file);
 Error CloseMediaLayerResourceFile(FileRefNum file);
 Error FileSpecFromRefNum(FileRefNum fork, FileSpec* spec);
+/// Whether the file dialog is the one that Windows draws.
+bool HasNativeFileDialog();
 
 /// Keeps the library's own resource file open and current until the end of the scope.
 class [[nodiscard]] OwnResources : Pinned {
