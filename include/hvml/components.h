@@ -27,6 +27,9 @@ struct ComponentKey {
 };
 static_assert(sizeof(ComponentKey) == 20);
 
+/// As the subtype of a key, matches any.
+inline constexpr FourCc kAnySubtype = 0;
+
 /// Names a resource in a component's file; type 0 names none.
 struct ComponentResourceRef {
   FourCc type;

@@ -17,13 +17,12 @@
 #include "media/time/rescale.h"
 #include "media/time/time_bases.h"
 #include "media/time/time_lock.h"
+#include "support/time_units.h"
 
 namespace hvml::clocks {
 namespace {
 
 constexpr int32_t kVersion = 0x00010008;
-constexpr TimeScale kMicrosecondsPerSecond = 1'000'000;
-constexpr int32_t kMicrosecondsPerMillisecond = 1000;
 /// The timer orders its tasks by 32-bit differences, so a longer wait is made in several.
 constexpr int32_t kLongestWaitMilliseconds = 1 << 30;
 

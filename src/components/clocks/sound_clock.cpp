@@ -11,13 +11,12 @@
 #include "hvml/component_table.h"
 #include "hvml/sound.h"
 #include "support/result.h"
+#include "support/time_units.h"
 
 namespace hvml::clocks {
 namespace {
 
 constexpr int32_t kVersion = 0x00020000;
-constexpr TimeScale kMicrosecondsPerSecond = 1'000'000;
-constexpr uint32_t kMicrosecondsPerMillisecond = 1000;
 
 uint32_t Microseconds() { return timeGetTime() * kMicrosecondsPerMillisecond; }
 

@@ -1,11 +1,10 @@
 #include "core/tasks/timer_queue.h"
 
 #include "support/checked.h"
+#include "support/time_units.h"
 
 namespace hvml::core {
 namespace {
-
-constexpr int32_t kMicrosecondsPerMillisecond = 1000;
 
 int32_t TimeLeft(const TimeTask& task, int32_t now) { return WrappingSubtract<int32_t>(task.dueTime, now); }
 

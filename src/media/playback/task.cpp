@@ -7,17 +7,16 @@
 #include "media/layer/utilities.h"
 #include "media/playback/redraw.h"
 #include "media/time/callbacks.h"
+#include "support/time_units.h"
 
 namespace hvml::media {
 namespace {
-
-constexpr int64_t kMicrosecondsPerMillisecond = 1000;
 
 class Budget {
  public:
   /// 0 sets no limit.
   explicit Budget(int32_t milliseconds) {
-    if (milliseconds != 0) deadline_ = Now() + milliseconds * kMicrosecondsPerMillisecond;
+    if (milliseconds != 0) deadline_ = Now() + int64_t{milliseconds} * kMicrosecondsPerMillisecond;
   }
 
   bool IsSpent() const { return deadline_ && Now() >= *deadline_; }

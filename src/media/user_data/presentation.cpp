@@ -13,8 +13,6 @@
 namespace hvml::media {
 namespace {
 
-constexpr FourCc kAnySubtype = 0;
-
 constexpr int16_t kDialogStringsId = -19103;
 constexpr int16_t kInformationTitleIndex = 5;
 constexpr int16_t kScriptLanguageSelector = 40;

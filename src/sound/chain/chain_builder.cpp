@@ -1,6 +1,7 @@
 // Choosing the components that lead from one sample format to another.
 #include <bit>
 
+#include "hvml/components.h"
 #include "sound/chain/chain.h"
 #include "sound/opening.h"
 #include "support/result.h"
@@ -11,7 +12,6 @@ namespace {
 constexpr uint32_t kTakesMask = 0xFF;
 constexpr uint32_t kFeatureMask = 0xFF0000;
 constexpr uint32_t kFirstRelaxedMask = 0x7FF;
-constexpr FourCc kAnySubtype = 0;
 
 constexpr uint32_t Takes(uint32_t flags) { return flags & kTakesMask; }
 constexpr uint32_t Gives(uint32_t flags) { return flags >> kSoundGivesShift & kTakesMask; }

@@ -15,7 +15,6 @@ namespace {
 namespace component = control_component;
 
 constexpr Flag kShown = 255;
-constexpr FourCc kAnySubtype = 0;
 
 std::map<uint16_t, ControlDefinition*> gDefinitions;
 
