@@ -44,7 +44,8 @@ struct Run {
 struct RunQueue {
   CriticalSection lock;  ///< Never held round a call of the sound manager.
   Buffer<Run> runs;
-  Word playing = 0;  ///< The ticket under which the channel has the first run, or 0.
+  Word playing = 0;        ///< The ticket under which the channel has the first run, or 0.
+  Fixed playingSpeed = 0;  ///< That at which the first run was claimed, or to which it was changed since.
   Word lastTicket = 0;
   std::optional<PlayTime> armedAt;
   std::atomic<int> handOvers = 0;  ///< Runs that are on their way to the channel, outside the lock.

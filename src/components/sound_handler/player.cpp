@@ -25,6 +25,7 @@ uint32_t Scaled(uint32_t value, uint32_t factor) { return Saturate<uint32_t>(uin
 struct Claim {
   Run run;
   Word ticket;
+  Fixed speed;
 };
 
 // The headers.
@@ -83,7 +84,7 @@ bool StartsOnChannelClock(const Handler& sound) {
 
 void HandOver(Handler& sound, const Claim& claim, std::optional<TimeRecord> startTime = {}) {
   ScheduledSoundHeader header = SoundHeaderFor(claim.run);
-  SetPitch(header.extended, Scaled(claim.run.editRate, sound.speed));
+  SetPitch(header.extended, Scaled(claim.run.editRate, claim.speed));
 
   if (StartsOnChannelClock(sound)) {
     header.flags = kScheduledSoundCallsBack | (startTime ? kScheduledSoundHasStart : 0);
@@ -111,14 +112,16 @@ const Run* NextRun(const RunQueue& queue) {
   return queue.playing || queue.runs.empty() || queue.runs[0].afterWrap ? nullptr : &queue.runs[0];
 }
 
-std::optional<Claim> ClaimNextRun(RunQueue& queue) {
+/// The run is handed over at the speed of the moment, which a later change of rate then compares with.
+std::optional<Claim> ClaimNextRun(RunQueue& queue, Fixed speed) {
   const Run* run = NextRun(queue);
   if (!run || !HeaderOf(run->buffer).IsLoaded()) return std::nullopt;
   HeaderOf(run->buffer).preloaded = false;
   queue.armedAt.reset();
   queue.playing = queue.lastTicket = std::max<Word>(queue.lastTicket + 1, 1);
+  queue.playingSpeed = speed;
   ++queue.handOvers;
-  return Claim{*run, queue.playing};
+  return Claim{*run, queue.playing, speed};
 }
 
 // Starting.
@@ -146,8 +149,9 @@ std::optional<Claim> ClaimArmedRun(Handler& sound, Fixed rate, bool* starting) {
   Guard guard(queue.lock);
   *starting = sound.armedFromRest.exchange(false);
   if (!std::exchange(queue.armedAt, std::nullopt) || rate == 0) return std::nullopt;
-  sound.speed = math::WithSign(math::Magnitude(rate), false);
-  return ClaimNextRun(queue);
+  const Fixed speed = math::WithSign(math::Magnitude(rate), false);
+  sound.speed = speed;
+  return ClaimNextRun(queue, speed);
 }
 
 /// A movie that starts on the channel's clock would otherwise begin before its first sound can be heard, which would
@@ -181,15 +185,17 @@ void ArmedTimeHasCome(TimeCallback callback, Word handler) {
   HandOver(sound, *claim);
 }
 
-std::optional<Claim> ClaimDueRun(RunQueue& queue, PlayTime now) {
+std::optional<Claim> ClaimDueRun(Handler& sound, PlayTime now) {
+  RunQueue& queue = sound.queue;
   Guard guard(queue.lock);
   if (queue.playing) return std::nullopt;
   DropLeading(queue, [=](const Run& run) { return !run.afterWrap && run.end <= now && run.start != now; });
   const Run* run = NextRun(queue);
-  return run && run->start <= now ? ClaimNextRun(queue) : std::nullopt;
+  return run && run->start <= now ? ClaimNextRun(queue, sound.speed) : std::nullopt;
 }
 
-std::optional<Claim> ClaimSuccessor(RunQueue& queue, Word ticket) {
+std::optional<Claim> ClaimSuccessor(Handler& sound, Word ticket) {
+  RunQueue& queue = sound.queue;
   Guard guard(queue.lock);
   if (ticket != queue.playing) return std::nullopt;
   const Run played = queue.runs[0];
@@ -199,7 +205,7 @@ std::optional<Claim> ClaimSuccessor(RunQueue& queue, Word ticket) {
 
   const Run* run = NextRun(queue);
   const bool follows = run && run->start == played.end && queue.handOvers < kMaxNestedHandOvers;
-  return follows ? ClaimNextRun(queue) : std::nullopt;
+  return follows ? ClaimNextRun(queue, sound.speed) : std::nullopt;
 }
 
 std::optional<Run> PeekNextRun(RunQueue& queue) {
@@ -254,7 +260,7 @@ void StartDueRun(Handler& sound, PlayTime now) {
   const std::optional<Run> next = PeekNextRun(sound.queue);
   if (!next || next->start > now || ChannelIsBusy(sound)) return;
   Disarm(sound);
-  std::optional<Claim> claim = ClaimDueRun(sound.queue, now);
+  std::optional<Claim> claim = ClaimDueRun(sound, now);
   if (!claim) return;
   SkipFramesBefore(sound, claim->run, now);
   HandOver(sound, *claim);
@@ -304,10 +310,14 @@ void FinishReadsBefore(Handler& sound, PlayTime time) {
 }
 
 void ChangeSpeedOfPlayingRun(Handler& sound, Fixed speed) {
-  Guard guard(sound.queue.lock);
-  if (!sound.queue.playing) return;
-  const Run run = sound.queue.runs[0];
-  CriticalSection::Unguard unguard(sound.queue.lock);
+  RunQueue& queue = sound.queue;
+  Guard guard(queue.lock);
+  // The channel's rate has too few bits to restate a speed exactly: the run would go on a little slower, and its first
+  // frame would be heard twice.
+  if (!queue.playing || queue.playingSpeed == speed) return;
+  queue.playingSpeed = speed;
+  const Run run = queue.runs[0];
+  CriticalSection::Unguard unguard(queue.lock);
   const uint32_t relative = math::MultiplyDivide64(HeaderOf(run.buffer).sampleRate, run.editRate, kSoundReferenceRate);
   Command(sound, kRateCommand, 0, Scaled(relative, speed));
 }
@@ -329,7 +339,7 @@ std::optional<PlayTime> BeginNextRound(Handler& sound) {
 
 void RunHasPlayed(SoundChannel* channel, SoundCommand* command) {
   Handler& sound = *FromWords<Handler*>(channel->user);
-  if (const std::optional<Claim> claim = ClaimSuccessor(sound.queue, command->param2)) HandOver(sound, *claim);
+  if (const std::optional<Claim> claim = ClaimSuccessor(sound, command->param2)) HandOver(sound, *claim);
 }
 
 }  // namespace hvml::sound_handler
