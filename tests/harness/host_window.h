@@ -181,13 +181,7 @@ class Snapshot {
 class HostWindow : Pinned {
  public:
   explicit HostWindow(const Rect& global = {100, 120, 300, 440}) {
-    const WNDCLASSA description = {.lpfnWndProc = Procedure,
-                                   .hInstance = GetModuleHandleA(nullptr),
-                                   .hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)),
-                                   .lpszClassName = "HostWindow"};
-    RegisterClassA(&description);
-    native = CreateWindowExA(0, description.lpszClassName, "Host", WS_POPUP | WS_VISIBLE, global.left, global.top,
-                             global.Width(), global.Height(), nullptr, nullptr, description.hInstance, nullptr);
+    native = Open(global);
     REQUIRE(native);
     UpdateWindow(native);
     BringToFront(native);
@@ -223,6 +217,31 @@ class HostWindow : Pinned {
   ToolboxWindow window = nullptr;
 
  private:
+  /// Now and then, on a loaded machine, the first window of a program that has just started has been refused. Then the
+  /// error is told, and the window is asked for once more when the desktop has answered.
+  static HWND Open(const Rect& global) {
+    const WNDCLASSA description = {.lpfnWndProc = Procedure,
+                                   .hInstance = GetModuleHandleA(nullptr),
+                                   .hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)),
+                                   .lpszClassName = "HostWindow"};
+    // It fails, harmlessly, for every window after the first.
+    RegisterClassA(&description);
+    const auto create = [&] {
+      return CreateWindowExA(0, description.lpszClassName, "Host", WS_POPUP | WS_VISIBLE, global.left, global.top,
+                             global.Width(), global.Height(), nullptr, nullptr, description.hInstance, nullptr);
+    };
+    if (const HWND made = create()) return made;
+
+    const DWORD error = GetLastError();
+    WNDCLASSA registered;
+    const bool known = GetClassInfoA(description.hInstance, description.lpszClassName, &registered);
+    std::fprintf(stderr, "HostWindow: no window (error %lu, class %s, desktop %p); asking again\n", error,
+                 known ? "registered" : "missing", static_cast<void*>(GetDesktopWindow()));
+    PumpMessages();
+    SendMessageTimeoutA(GetDesktopWindow(), WM_NULL, 0, 0, SMTO_BLOCK, kPatienceMilliseconds, nullptr);
+    return create();
+  }
+
   static LRESULT CALLBACK Procedure(HWND native, UINT message, WPARAM wParam, LPARAM lParam) {
     const DWORD where = GetMessagePos();
     MSG whole = {native, message, wParam, lParam, 0, {LOWORD(where), HIWORD(where)}};
