@@ -321,8 +321,10 @@ TEST_CASE_FIXTURE(MoviesStarted, "on the channel's clock a movie whose first tur
   // Pulled as a device would be, in real time and at most a block ahead: the start is the timer's to make.
   Samples heard;
   int64_t pulled = 0;
-  // The movie's time when the block that begins its sound was taken.
+  // The movie's time when the block that begins its sound was taken, and how late this stand-in for a device took it:
+  // on a busy machine its thread can be kept waiting while the clock goes on.
   std::optional<TimeValue> whenFirstGiven;
+  int64_t lateMilliseconds = 0;
   const DWORD began = GetTickCount();
   const auto hearFor = [&](DWORD milliseconds, bool served) {
     for (const DWORD start = GetTickCount(); GetTickCount() - start < milliseconds; Sleep(2)) {
@@ -330,8 +332,10 @@ TEST_CASE_FIXTURE(MoviesStarted, "on the channel's clock a movie whose first tur
       for (; pulled <= int64_t{GetTickCount() - began} * kSampleRate / 1000; pulled += kStepFrames) {
         const TimeValue time = GetMovieTime(movie, nullptr);
         const Samples block = capture.Pull(kStepFrames);
-        if (!whenFirstGiven && std::ranges::any_of(block, [](int16_t sample) { return sample != 0; }))
+        if (!whenFirstGiven && std::ranges::any_of(block, [](int16_t sample) { return sample != 0; })) {
           whenFirstGiven = time;
+          lateMilliseconds = std::max<int64_t>(0, int64_t{GetTickCount() - began} - pulled * 1000 / kSampleRate);
+        }
         heard.insert(heard.end(), block.begin(), block.end());
       }
     }
@@ -350,9 +354,10 @@ TEST_CASE_FIXTURE(MoviesStarted, "on the channel's clock a movie whose first tur
   CheckSound(Samples(first, first + kHeard), Ramp(0, 200));
   CHECK(std::abs(drawn - reached / kFrameDuration) <= 1);
 
-  // Until then the movie stays on its first frame.
+  // Until then the movie stays on its first frame, but for the time by which the device itself was late.
   REQUIRE(whenFirstGiven);
-  CHECK(*whenFirstGiven < kFrameDuration);
+  CAPTURE(lateMilliseconds);
+  CHECK(*whenFirstGiven < kFrameDuration + lateMilliseconds * GetMovieTimeScale(movie) / 1000);
 }
 
 /// Stands in for a component that places sound in space: it passes every other call on to its source, and keeps the
