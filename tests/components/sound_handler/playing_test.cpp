@@ -342,6 +342,9 @@ TEST_CASE_FIXTURE(MoviesStarted, "on the channel's clock a movie whose first tur
   };
   hearFor(150, false);
   hearFor(300, true);
+  // The picture keeps up with the sound: what a turn draws lies between the times read around it.
+  const TimeValue before = GetMovieTime(movie, nullptr);
+  movie.Serve();
   const int drawn = FrameNumberIn(world);
   const TimeValue reached = GetMovieTime(movie, nullptr);
 
@@ -352,7 +355,10 @@ TEST_CASE_FIXTURE(MoviesStarted, "on the channel's clock a movie whose first tur
   constexpr int32_t kHeard = 200 * kFramesPerUnit;
   REQUIRE(left.end() - first >= kHeard);
   CheckSound(Samples(first, first + kHeard), Ramp(0, 200));
-  CHECK(std::abs(drawn - reached / kFrameDuration) <= 1);
+  CAPTURE(before);
+  CAPTURE(reached);
+  CHECK(drawn >= before / kFrameDuration - 1);
+  CHECK(drawn <= reached / kFrameDuration + 1);
 
   // Until then the movie stays on its first frame, but for the time by which the device itself was late.
   REQUIRE(whenFirstGiven);
