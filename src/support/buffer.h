@@ -50,6 +50,14 @@ class Buffer {
     return true;
   }
 
+  /// New items hold whatever the memory held, for a caller that writes every one of them: a long list read from a file
+  /// is then written once rather than twice.
+  [[nodiscard]] bool ResizeForOverwrite(uint64_t count) {
+    if (!Reserve(count)) return false;
+    size_ = static_cast<size_t>(count);
+    return true;
+  }
+
   /// Puts `items`, which must lie outside this buffer, in the place of `count` items from `index` on.
   [[nodiscard]] bool Replace(size_t index, size_t count, std::span<const T> items) {
     assert(index <= size_ && count <= size_ - index);

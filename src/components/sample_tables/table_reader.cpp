@@ -18,7 +18,7 @@ constexpr bool IsVersionZero(uint32_t versionAndFlags) { return versionAndFlags 
 template <typename Entry, typename ReadEntry>
 Error ReadEntries(ByteReader& body, uint32_t count, size_t entryBytes, Buffer<Entry>& list, ReadEntry readEntry) {
   if (!body.Holds(count, entryBytes)) return Error::kInvalidMovieData;
-  if (!list.Resize(count)) return Error::kOutOfMemory;
+  if (!list.ResizeForOverwrite(count)) return Error::kOutOfMemory;
   for (Entry& entry : list) entry = readEntry();
   return body.Ok() ? Error::kNone : Error::kInvalidMovieData;
 }
@@ -88,7 +88,8 @@ Error ReadSizes(ByteReader body, Reading& table) {
 
   if (!body.Holds(layout.sampleCount, sizeof(int32_t))) return Error::kInvalidMovieData;
   Buffer<int64_t>& sums = layout.sizeSums;
-  if (!sums.Resize(int64_t{layout.sampleCount} + 1)) return Error::kOutOfMemory;
+  if (!sums.ResizeForOverwrite(int64_t{layout.sampleCount} + 1)) return Error::kOutOfMemory;
+  sums[0] = 0;
   for (size_t sample = 1; sample < sums.size(); ++sample) sums[sample] = sums[sample - 1] + body.I32();
   return Error::kNone;
 }
