@@ -37,7 +37,11 @@ int ThresholdFor(CodecQuality quality, int depth) {
     tolerance = (kBest - q) >> 8;
   } else if (depth > 16 && q > 0) {
     // Coarser steps the lower the quality; each band of qualities starts where the one above it ends.
-    tolerance = q > kHigh ? (kBest - q) >> 7 : q > kLow ? ((kHigh - q) >> 6) + 2 : ((kLow - q) >> 5) + 10;
+    constexpr int kHighEnds = (kBest - kHigh) >> 7;
+    constexpr int kNormalEnds = ((kHigh - kLow) >> 6) + kHighEnds;
+    tolerance = q > kHigh  ? (kBest - q) >> 7
+                : q > kLow ? ((kHigh - q) >> 6) + kHighEnds
+                           : ((kLow - q) >> 5) + kNormalEnds;
   }
   return tolerance * tolerance;
 }
