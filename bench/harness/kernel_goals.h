@@ -19,7 +19,17 @@ class Results {
     std::map<std::string, double> counters;
   };
 
-  void Add(std::string name, Figures figures) { runs_[std::move(name)] = std::move(figures); }
+  /// Adds a run of a benchmark that may have run before. Its best time counts, and each counter's largest value: for a
+  /// count of what must not happen that is the worst run's, for a rate the best run's.
+  void AddRun(std::string name, const Figures& figures) {
+    const auto [kept, first] = runs_.try_emplace(std::move(name), figures);
+    if (first) return;
+    kept->second.seconds = std::min(kept->second.seconds, figures.seconds);
+    for (const auto& [counter, value] : figures.counters) {
+      const auto [known, added] = kept->second.counters.try_emplace(counter, value);
+      if (!added) known->second = std::max(known->second, value);
+    }
+  }
 
   /// Null when that benchmark did not run, or failed.
   const Figures* Find(std::string_view name) const {

@@ -65,19 +65,20 @@ void RandomLookup(benchmark::State& state) {
   for (auto _ : state) FindEverything(layout, random() % layout.duration);
 }
 
-/// What a logarithmic lookup costs on this machine: a plain binary search in each of four sorted lists as long as the
-/// table, since a lookup searches the times, the chunks, the sizes and the sync samples.
+/// What a logarithmic lookup costs on this machine: the same answers found by the standard library's binary search in
+/// the table's own lists, which have the lengths, the entries and so the misses of the cache that the lookup meets.
 void BinarySearches(benchmark::State& state) {
+  const SampleLayout layout = MakeLayout(state.range(0));
+  const auto searchTimes = [](int32_t time, const TimeRun& run) { return time < run.firstTime; };
+  const auto searchSamples = [](int32_t sample, const ChunkRun& run) { return sample < run.firstSample; };
   std::minstd_rand random;
-  std::vector<int32_t> lists[4];
-  for (std::vector<int32_t>& list : lists) {
-    for (int64_t i = 0; i < state.range(0); ++i) list.push_back(static_cast<int32_t>(random()));
-    std::sort(list.begin(), list.end());
-  }
   for (auto _ : state) {
-    const auto key = static_cast<int32_t>(random());
-    for (const std::vector<int32_t>& list : lists)
-      benchmark::DoNotOptimize(std::upper_bound(list.begin(), list.end(), key));
+    const auto time = static_cast<int32_t>(random() % layout.duration);
+    const TimeRun& run = std::upper_bound(layout.timeRuns.begin(), layout.timeRuns.end(), time, searchTimes)[-1];
+    const int32_t sample = run.firstSample + (time - run.firstTime) / run.sampleDuration;
+    benchmark::DoNotOptimize(std::upper_bound(layout.chunkRuns.begin(), layout.chunkRuns.end(), sample, searchSamples));
+    benchmark::DoNotOptimize(std::upper_bound(layout.syncSamples.begin(), layout.syncSamples.end(), sample));
+    benchmark::DoNotOptimize(layout.SizeOfSample(sample));
   }
 }
 
@@ -95,8 +96,8 @@ void hvml::bench::ReportGoals(const Results& results) {
   // Constant at any length, within the noise of the machine.
   results.Ratio("Sequential lookup among 1,000,000 samples", "SequentialLookup/1000000", "among 1,000",
                 "SequentialLookup/1000", 1.25);
-  // Logarithmic: it may grow from a short table to a long one as fast as plain binary searches do, whose steps double
-  // from 1,000 entries to 1,000,000 but whose misses of the cache grow more.
+  // Logarithmic: it may grow from a short table to a long one as fast as plain binary searches in the same lists do,
+  // whose steps double from 1,000 entries to 1,000,000 but whose misses of the cache grow more.
   const Results::Figures* searches[] = {results.Find("BinarySearches/1000"), results.Find("BinarySearches/1000000")};
   const Results::Figures* lookups[] = {results.Find("RandomLookup/1000"), results.Find("RandomLookup/1000000")};
   constexpr char kRandom[] = "Random lookup, 1,000 to 1,000,000 samples";
