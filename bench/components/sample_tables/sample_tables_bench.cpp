@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -30,13 +31,21 @@ SampleLayout MakeLayout(int64_t sampleCount) {
   return layout;
 }
 
+/// One layout of each length for every benchmark, so that the lookups and their yardstick search the very same memory.
+const SampleLayout& LayoutOf(int64_t sampleCount) {
+  static std::map<int64_t, SampleLayout> layouts;
+  const auto [layout, isNew] = layouts.try_emplace(sampleCount);
+  if (isNew) layout->second = MakeLayout(sampleCount);
+  return layout->second;
+}
+
 template <typename... Entries>
 size_t BytesHeld(const Buffer<Entries>&... lists) {
   return (... + (lists.size() * sizeof(Entries)));
 }
 
 void ReadTable(benchmark::State& state) {
-  const SampleLayout layout = MakeLayout(state.range(0));
+  const SampleLayout& layout = LayoutOf(state.range(0));
   ByteWriter stored;
   WriteSampleTable(stored, layout, 0, {});
   for (auto _ : state) benchmark::DoNotOptimize(ReadSampleTable(stored.Written().subspan(kAtomHeaderBytes)));
@@ -54,13 +63,13 @@ void FindEverything(const SampleLayout& layout, int32_t time) {
 }
 
 void SequentialLookup(benchmark::State& state) {
-  const SampleLayout layout = MakeLayout(state.range(0));
+  const SampleLayout& layout = LayoutOf(state.range(0));
   int32_t time = 0;
   for (auto _ : state) FindEverything(layout, time = (time + 20) % layout.duration);
 }
 
 void RandomLookup(benchmark::State& state) {
-  const SampleLayout layout = MakeLayout(state.range(0));
+  const SampleLayout& layout = LayoutOf(state.range(0));
   std::minstd_rand random;
   for (auto _ : state) FindEverything(layout, random() % layout.duration);
 }
@@ -68,7 +77,7 @@ void RandomLookup(benchmark::State& state) {
 /// What a logarithmic lookup costs on this machine: the same answers found by the standard library's binary search in
 /// the table's own lists, which have the lengths, the entries and so the misses of the cache that the lookup meets.
 void BinarySearches(benchmark::State& state) {
-  const SampleLayout layout = MakeLayout(state.range(0));
+  const SampleLayout& layout = LayoutOf(state.range(0));
   const auto searchTimes = [](int32_t time, const TimeRun& run) { return time < run.firstTime; };
   const auto searchSamples = [](int32_t sample, const ChunkRun& run) { return sample < run.firstSample; };
   std::minstd_rand random;
@@ -94,16 +103,19 @@ void hvml::bench::ReportGoals(const Results& results) {
   results.Ratio("Read the tables of 1,000,000 samples", "ReadTable/1000000", "100,000 samples", "ReadTable/100000", 12);
   results.Count("Memory held by those tables", "ReadTable/1000000", "memory/stored", " x", "their stored size", 3);
   // Constant at any length, within the noise of the machine.
+  constexpr double kNoise = 1.25;
   results.Ratio("Sequential lookup among 1,000,000 samples", "SequentialLookup/1000000", "among 1,000",
-                "SequentialLookup/1000", 1.25);
+                "SequentialLookup/1000", kNoise);
   // Logarithmic: it may grow from a short table to a long one as fast as plain binary searches in the same lists do,
-  // whose steps double from 1,000 entries to 1,000,000 but whose misses of the cache grow more.
+  // whose steps double from 1,000 entries to 1,000,000 but whose misses of the cache grow more; within the same noise,
+  // since a lookup that is a binary search grows as much as they do.
   const Results::Figures* searches[] = {results.Find("BinarySearches/1000"), results.Find("BinarySearches/1000000")};
   const Results::Figures* lookups[] = {results.Find("RandomLookup/1000"), results.Find("RandomLookup/1000000")};
   constexpr char kRandom[] = "Random lookup, 1,000 to 1,000,000 samples";
   if (!searches[0] || !searches[1] || !lookups[0] || !lookups[1]) return Results::NotRun(kRandom);
   const double searchGrowth = searches[1]->seconds / searches[0]->seconds;
   char yardstick[120];
-  std::snprintf(yardstick, sizeof yardstick, "plain binary searches, which grow %.3g x", searchGrowth);
-  ReportGoal(kRandom, lookups[1]->seconds / lookups[0]->seconds, " x", yardstick, Bound::kAtMost, searchGrowth);
+  std::snprintf(yardstick, sizeof yardstick, "plain binary searches in its lists, which grow %.3g x", searchGrowth);
+  ReportGoal(kRandom, lookups[1]->seconds / lookups[0]->seconds, " x", yardstick, Bound::kAtMost,
+             searchGrowth * kNoise);
 }
