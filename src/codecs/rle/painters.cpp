@@ -11,23 +11,42 @@ using enum PixelFormat;
 // A brush has Convert, done once for each source pixel (and so once for a whole repeat), and Put, done for each pixel
 // of the destination.
 
+/// Calls `put(at)` for `at` from 0 on, `kStep` apart, and at `last`, `kBlock` calls at a time. The calls of the last
+/// block that would pass `last` are made at `last` instead: runs are mostly short and of any length, and a loop whose
+/// end cannot be foreseen costs more than a few pixels put twice. `put` must do the same when called twice at a place.
+template <int kBlock, int kStep = 1>
+[[gnu::always_inline]] inline void InBlocks(int last, auto put) {
+  int at = 0;
+  for (; at + (kBlock - 1) * kStep < last; at += kBlock * kStep) {
+#pragma GCC unroll 8
+    for (int i = 0; i < kBlock; ++i) put(at + i * kStep);
+  }
+#pragma GCC unroll 8
+  for (int i = 0; i < kBlock; ++i) put(std::min(at + i * kStep, last));
+}
+
 template <PixelFormat kTo>
 struct Storing {
   using To = Pixels<kTo>;
 
+  /// A pixel stored twice is stored the same.
+  static constexpr bool kStoresOver = true;
+
   static void Put(const Stroke& stroke, int column, uint32_t stored) { To::Put(stroke.row, column, stored); }
 
-  /// Whole words at a time where the pixels fill them.
+  /// Whole words at a time where the pixels fill them, the last word lapping over the one before.
   static void Fill(const Stroke& stroke, int column, int count, uint32_t stored) {
-    int i = 0;
     if constexpr (To::kDepth == 16 || To::kDepth == 32) {
       constexpr int kPerWord = 64 / To::kDepth;
       uint64_t word = stored;
       for (int filled = 1; filled < kPerWord; filled *= 2) word |= word << filled * To::kDepth;
       uint8_t* at = stroke.row + column * To::kBytes;
-      for (; i + kPerWord <= count; i += kPerWord) StoreLittle<uint64_t>(at + i * To::kBytes, word);
+      if (count >= kPerWord) {
+        return InBlocks<4, kPerWord>(count - kPerWord,
+                                     [&](int i) { StoreLittle<uint64_t>(at + i * To::kBytes, word); });
+      }
     }
-    for (; i < count; ++i) Put(stroke, column + i, stored);
+    for (int i = 0; i < count; ++i) Put(stroke, column + i, stored);
   }
 };
 
@@ -120,8 +139,9 @@ template <PixelFormat kFrom, typename Brush, int kScale = 1>
   const auto convert = [&](int index) { return Brush::Convert(stroke, Pixels<kFrom>::Load(stroke.units, index)); };
 
   if (!stroke.repeats) {
-    for (int i = 0; i < stroke.count; ++i)
-      Brush::Put(stroke, stroke.column + i, convert((stroke.skipped + i) / kScale));
+    const auto put = [&](int i) { Brush::Put(stroke, stroke.column + i, convert((stroke.skipped + i) / kScale)); };
+    if constexpr (requires { Brush::kStoresOver; }) return InBlocks<4>(stroke.count - 1, put);
+    for (int i = 0; i < stroke.count; ++i) put(i);
     return;
   }
   if constexpr (kPixelsPerUnit == 1 && requires { Brush::Fill(stroke, 0, 0, 0); }) {
