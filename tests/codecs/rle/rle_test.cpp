@@ -113,6 +113,45 @@ TEST_CASE("doubling, masks, bands and overhang put pixels in their places") {
   CHECK(Bytes(shape, shape + 2) == Bytes{0b0110'0000, 0b1110'0000});
 }
 
+TEST_CASE("runs of every length, cut by the canvas at either side, draw the pixels inside it and no others") {
+  // Row n has a literal run of n pixels and a repeat of n; the canvas cuts each of them at many places.
+  constexpr int kLongest = 20, kWidth = 2 * kLongest;
+  for (const auto& [depth, format] : {std::pair{16, kB555}, {32, kArgb}}) {
+    const int pixelBytes = depth / 8, rowBytes = kWidth * pixelBytes;
+    Bytes lines, image(kLongest * rowBytes, o);  // The stored pixels are those of the destination.
+    for (int n = 1; n <= kLongest; ++n) {
+      uint8_t* row = &image[(n - 1) * rowBytes];
+      lines.insert(lines.end(), {1, static_cast<uint8_t>(n)});
+      for (int i = 0; i < n * pixelBytes; ++i) lines.push_back(row[i] = (n * 31 + i) & 0x7F);
+      if (n > 1) {
+        lines.push_back(static_cast<uint8_t>(-n));
+        for (int i = 0; i < pixelBytes; ++i) lines.push_back(static_cast<uint8_t>(0x40 + n + i));
+        for (int i = n * pixelBytes; i < 2 * n * pixelBytes; ++i)
+          row[i] = lines[lines.size() - pixelBytes + i % pixelBytes];
+      }
+      lines.push_back(0xFF);
+    }
+    const Bytes frame = Framed(lines);
+    const Drawing plain = {ChoosePainter({depth, format}), 1};
+    for (const int left : {0, 1, 2, 3, 5, 8, 13}) {
+      for (const int right : {0, 1, 2, 3, 5, 8, 13}) {
+        TestCanvas shown(format, kWidth - left - right, kLongest);
+        DecoderOf(frame, depth, kWidth, kLongest)
+            .Draw(plain, shown.At(RectOf(0, -left, kLongest, kWidth - left)), 0, kLongest);
+        Bytes expected;
+        for (int y = 0; y < kLongest; ++y) {
+          const auto from = image.begin() + y * rowBytes;
+          expected.insert(expected.end(), from + left * pixelBytes, from + (kWidth - right) * pixelBytes);
+        }
+        CAPTURE(depth);
+        CAPTURE(left);
+        CAPTURE(right);
+        CHECK(shown.bytes == expected);
+      }
+    }
+  }
+}
+
 TEST_CASE("an image map is passed over for drawing and used for hits; damaged lengths are refused") {
   const Bytes map = Framed({2, 1, 5, 6, 7, 8, 0xFF});
   Bytes frame = {0x80, 0, 0, static_cast<uint8_t>(8 + map.size()), 'p', 'a', 'm', 'i'};
