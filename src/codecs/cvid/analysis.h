@@ -19,10 +19,10 @@ struct Image {
 /// Four luminances, and U and V with 128 added.
 using Vector = std::array<int16_t, 6>;
 
-/// From 0 to 1024.
 /// Qualities run from 0 to this, as callers give them.
 inline constexpr int kBestQuality = kQualityLossless;
 
+/// Each from 0 to kBestQuality.
 struct Qualities {
   int spatial;
   int temporal;
