@@ -148,8 +148,9 @@ Error Compressor::WriteImageMap(const SequenceDataSource* sources) {
   encoder_.WriteEndOfLines(out);
 
   if (out.Size() > kFrameLengthBits) return Error::kBadParameter;
-  out.Patch<uint32_t>(0, uint32_t{kChunkFlag} << 24 | out.Size());
-  out.Patch<uint32_t>(kChunkHeaderBytes, uint32_t{kKeyFrameFlag} << 24 | (out.Size() - kChunkHeaderBytes));
+  out.Patch<uint32_t>(0, uint32_t{kChunkFlag} << kFrameFlagsShift | out.Size());
+  out.Patch<uint32_t>(kChunkHeaderBytes,
+                      uint32_t{kKeyFrameFlag} << kFrameFlagsShift | (out.Size() - kChunkHeaderBytes));
   return Error::kNone;
 }
 
