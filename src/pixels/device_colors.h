@@ -11,7 +11,10 @@ namespace hvml::pixels {
 /// Something for each value of an indexed pixel: another pixel, or a colour.
 using PixelTable = std::array<uint32_t, 256>;
 
-/// Sixteen times the brightness of a colour, on the scale of its components.
+/// What the weights of LuminanceSum add up to.
+inline constexpr uint32_t kLuminanceWeights = 16;
+
+/// kLuminanceWeights times the brightness of a colour, on the scale of its components.
 constexpr uint32_t LuminanceSum(uint32_t red, uint32_t green, uint32_t blue) { return 5 * red + 9 * green + 2 * blue; }
 
 /// The way from a colour to the nearest index. For a device that has none, every colour is index 0.

@@ -31,7 +31,7 @@ struct Colors {
   }
 
   static void ToOneBit(const void*, PixelSpan pixels) {
-    constexpr uint32_t kHalfBright = 8 << kBits;
+    constexpr uint32_t kHalfBright = kLuminanceWeights / 2 << kBits;
     for (uint32_t& pixel : pixels) pixel = LuminanceSum(Red(pixel), Green(pixel), Blue(pixel)) < kHalfBright;
   }
 

@@ -57,7 +57,7 @@ RgbColor Tinted(RgbColor color, const Tint& tint) {
 }
 
 bool IsDark(RgbColor color) {
-  constexpr uint32_t kHalfBright = 8 << 16;
+  constexpr uint32_t kHalfBright = kLuminanceWeights / 2 << 16;
   return LuminanceSum(color.red, color.green, color.blue) < kHalfBright;
 }
 

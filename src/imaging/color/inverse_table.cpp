@@ -30,7 +30,7 @@ bool AreAllGray(Colors colors) {
 
 /// Of 256 levels.
 int GrayLevelOf(const RgbColor& color) {
-  return static_cast<int>(pixels::LuminanceSum(color.red, color.green, color.blue) / 16 >> 8);
+  return static_cast<int>(pixels::LuminanceSum(color.red, color.green, color.blue) / pixels::kLuminanceWeights >> 8);
 }
 
 int SumOfDifferences(const RgbColor& a, const RgbColor& b) {
