@@ -59,9 +59,11 @@ void MaskRowEngine::AndMaskBits(int y) {
   const BlitBitsDescription& bits = *mask_.bits;
   if (y < bits.bounds.top || y >= bits.bounds.bottom) return std::fill(row_.begin(), row_.end(), 0);
 
+  const uint8_t* row = bits.Row(y);
+  const int width = bits.bounds.Width();
   int column = bits.Column(area_.left + mask_.dh);
   for (uint32_t& word : row_) {
-    word &= LoadBitWord(bits.Row(y), bits.bounds.Width(), column);
+    word &= LoadBitWord(row, width, column);
     column += kBitWordPixels;
   }
 }
