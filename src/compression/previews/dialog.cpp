@@ -540,10 +540,11 @@ class PreviewDialog : Pinned {
   PreviewSource source_;
 };
 
-/// The texts of STR# -19131, counted from 1.
+/// The STR# list of why a conversion failed, and its texts, counted from 1.
+constexpr int16_t kFailureTexts = -19131;
 enum FailureText : int16_t { kCannotMakeMovie = 1, kDiskIsFull, kNoMemory, kCannotMakePicture, kFileInUse };
 
-/// Why a conversion failed, in the words of STR# -19131.
+/// Why a conversion failed, in the words of kFailureTexts.
 FailureText ConversionFailureText(Error error, Conversion::Kind kind) {
   switch (error) {
     case Error::kNoMemoryForColorQueue:
@@ -556,7 +557,6 @@ FailureText ConversionFailureText(Error error, Conversion::Kind kind) {
 }
 
 void ShowConversionFailure(Error error, Conversion::Kind kind) {
-  constexpr int16_t kFailureTexts = -19131;
   constexpr int16_t kConversionFailedAlert = -19129;
   if (error == Error::kCancelled || error == Error::kStoppedByProgress || error == Error::kCodecAborted) return;
   PString text = {};
