@@ -11,7 +11,7 @@
 #include "hvml/movie_importers.h"
 #include "hvml/resources.h"
 #include "storage/resources/scopes.h"
-#include "support/byte_order.h"
+#include "support/byte_reader.h"
 #include "support/result.h"
 
 namespace hvml::compression {
@@ -22,7 +22,6 @@ constexpr int kIconSize = 32;
 constexpr int16_t kFirstVersionWithIcons = 0x0700;
 constexpr FourCc kAliasType = "alis"_cc;
 constexpr int32_t kAtomHeaderBytes = 8;
-constexpr int32_t kAtomTypeOffset = 4;
 
 /// The first preview component for this type whose flags hold `flags`.
 ComponentInstance OpenPreviewComponent(FourCc type, uint32_t flags, bool* wantsEvents) {
@@ -70,11 +69,12 @@ class AtomWalk {
   /// The body of the `index`th atom of this type, counting from 1; empty when there is none.
   std::pair<int32_t, int32_t> Find(FourCc type, int index = 1) {
     for (int32_t offset = 0; offset <= length_ - kAtomHeaderBytes;) {
-      uint8_t header[kAtomHeaderBytes];
-      if (!Read(offset, header, sizeof header)) break;
-      const uint32_t size = LoadBig<uint32_t>(header);
+      uint8_t stored[kAtomHeaderBytes];
+      if (!Read(offset, stored, sizeof stored)) break;
+      ByteReader header(stored);
+      const uint32_t size = header.U32();
       if (size < kAtomHeaderBytes || size > static_cast<uint32_t>(length_ - offset)) break;
-      if (LoadBig<uint32_t>(header + kAtomTypeOffset) == type && --index == 0) {
+      if (header.FourCc() == type && --index == 0) {
         return {offset + kAtomHeaderBytes, size - kAtomHeaderBytes};
       }
       offset += size;
