@@ -1,6 +1,7 @@
 // A codec that does as a test tells it.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 
 #include "harness/host.h"
@@ -30,6 +31,13 @@ struct StandInCodec : Pinned {
   /// Takes the place of `capabilities` and `prepareResult`.
   std::function<Error(CompressParams&)> prepare;
   std::function<Error(CompressParams&)> compress;
+
+  /// Compresses any image to the same four bytes.
+  static Error FourBytes(CompressParams& params) {
+    std::fill_n(params.data, 4, 0x55);
+    (*params.description)->dataSize = 4;
+    return Error::kNone;
+  }
 
   struct {
     int16_t depth;

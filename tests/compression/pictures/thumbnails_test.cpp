@@ -133,11 +133,7 @@ TEST_CASE_FIXTURE(Started, "a deep thumbnail is compressed when a compressor for
   pixels.Paint(ColorAt);
   const PictureHandle picture = PictureOf(pixels);
   StandInCodec codec(kCompressorType, 0, "rpza"_cc);
-  codec.compress = [](CompressParams& params) {
-    std::fill_n(params.data, 4, 0x55);
-    (*params.description)->dataSize = 4;
-    return Error::kNone;
-  };
+  codec.compress = StandInCodec::FourBytes;
 
   for (const int16_t depth : {4, 8}) {
     CAPTURE(depth);
