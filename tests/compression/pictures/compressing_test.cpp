@@ -202,37 +202,18 @@ TEST_CASE_FIXTURE(WithFiles, "a picture is followed as it is read, in order, and
 
 /// A picture of one indexed image of kBox in 8 bits with these colours, its rows stored as literal runs.
 PictureHandle IndexedImagePicture(uint32_t seed, const RgbColor (&colors)[256]) {
-  constexpr int kWidth = 16;
   const PictureHandle empty = Recorded([] {});
-  BigEndian picture;
   // All but the end of the picture.
-  picture.Raw(AsBytes(TextOf(empty).substr(0, HandleLogicalSize(empty) - 2)));
+  std::string picture(TextOf(empty).substr(0, HandleLogicalSize(empty) - 2));
   ReleaseHandle(empty);
-  picture.U16(0x0098).U16(0x8000 | kWidth).U16(0).U16(0).U16(12).U16(kWidth);
-  picture.U16(0).U16(0).U32(0).U32(0x480000).U32(0x480000).U16(0).U16(8).U16(1).U16(8).U32(0).U32(0).U32(0);
-  picture.U32(seed).U16(0).U16(255);
-  for (int index = 0; index < 256; ++index)
-    picture.U16(index).U16(colors[index].red).U16(colors[index].green).U16(colors[index].blue);
-  for (int side = 0; side < 2; ++side) picture.U16(0).U16(0).U16(12).U16(kWidth);
-  picture.U16(kModeCopy);
-  for (int v = 0; v < 12; ++v) {
-    picture.U8(1 + kWidth).U8(kWidth - 1);
-    for (int h = 0; h < kWidth; ++h) picture.U8(h * 16 + v);
-  }
-  picture.U16(0x00FF);
-  StoreBig<uint16_t>(picture.bytes.data(), static_cast<uint16_t>(picture.bytes.size()));
-  const PictureHandle made = AllocateHandle(picture.bytes.size()).As<PictureRecord>();
-  std::memcpy(*made, picture.bytes.data(), picture.bytes.size());
-  return made;
+  const Bytes image = IndexedImageOpcode(0, seed, colors, 0, [](int h, int v) { return h * 16 + v; });
+  picture.append(AsText(image));
+  return PictureFromBytes(std::move(picture));
 }
 
 TEST_CASE_FIXTURE(Started, "an image whose colours are all greys is compressed as grey, whatever its table's seed") {
   StandInCodec codec(kCompressorType);
-  codec.compress = [&](CompressParams& params) {
-    std::fill_n(params.data, 4, 0x55);
-    (*params.description)->dataSize = 4;
-    return Error::kNone;
-  };
+  codec.compress = StandInCodec::FourBytes;
   RgbColor grays[256];
   RgbColor colors[256];
   const ColorTableHandle standard = GetColorTableById(8);

@@ -246,27 +246,13 @@ ColorTableHandle ReversedColors(uint16_t firstValue = 0) {
 }
 
 /// An indexed image of kBox in 8 bits, its rows stored as literal runs, with the reversed colours.
-Bytes IndexedImageOpcode(uint32_t storedTableWord, uint16_t firstValue, int (*paint)(int, int)) {
-  constexpr int kWidth = 16;
-  BigEndian image;
-  image.U16(0x0098).U16(0x8000 | kWidth).U16(0).U16(0).U16(12).U16(kWidth);
-  image.U16(0).U16(0).U32(0).U32(0x480000).U32(0x480000).U16(0).U16(8).U16(1).U16(8).U32(0);
-  image.U32(storedTableWord).U32(0);
+Bytes ReversedImageOpcode(uint32_t storedTableWord, uint16_t firstValue, int (*paint)(int, int)) {
+  RgbColor colors[256];
+  const ColorTableHandle reversed = ReversedColors();
+  for (int index = 0; index < 256; ++index) colors[index] = (*reversed)->Entries()[index].rgb;
+  FreeColorTableHandle(reversed);
   // A seed from another machine, which the player replaces.
-  image.U32(300).U16(0).U16(255);
-  const ColorTableHandle colors = ReversedColors();
-  for (int index = 0; index < 256; ++index) {
-    const RgbColor color = (*colors)->Entries()[index].rgb;
-    image.U16(index == 0 ? firstValue : index).U16(color.red).U16(color.green).U16(color.blue);
-  }
-  FreeColorTableHandle(colors);
-  for (int side = 0; side < 2; ++side) image.U16(0).U16(0).U16(12).U16(kWidth);
-  image.U16(kModeCopy);
-  for (int v = 0; v < 12; ++v) {
-    image.U8(1 + kWidth).U8(kWidth - 1);
-    for (int h = 0; h < kWidth; ++h) image.U8(paint(h, v));
-  }
-  return image.U16(0x00FF).bytes;
+  return IndexedImageOpcode(storedTableWord, 300, colors, firstValue, paint);
 }
 
 TEST_CASE_FIXTURE(Started,
@@ -311,11 +297,9 @@ TEST_CASE_FIXTURE(Started,
     CAPTURE(each.storedTableWord);
     CAPTURE(each.firstValue);
     std::string bytes = original.substr(0, image);
-    const Bytes opcode = IndexedImageOpcode(each.storedTableWord, each.firstValue, +paint);
+    const Bytes opcode = ReversedImageOpcode(each.storedTableWord, each.firstValue, +paint);
     bytes.append(reinterpret_cast<const char*>(opcode.data()), opcode.size());
-    StoreBig<uint16_t>(bytes.data(), static_cast<uint16_t>(bytes.size()));
-    const PictureHandle picture = AllocateHandle(bytes.size()).As<PictureRecord>();
-    std::memcpy(*picture, bytes.data(), bytes.size());
+    const PictureHandle picture = PictureFromBytes(std::move(bytes));
     CHECK(Played(picture) == (each.keepsTable ? drawn(each.firstValue) : withoutTable));
     ReleaseHandle(picture);
   }
@@ -783,9 +767,7 @@ TEST_CASE_FIXTURE(WithFiles, "a picture file compressed onto itself is intact af
   // The progress display opens once the work has taken two seconds, and is cancelled at once.
   codec.compress = [&](CompressParams& params) {
     if (++images == 2) Sleep(2200);
-    std::fill_n(params.data, 4, 0x55);
-    (*params.description)->dataSize = 4;
-    return Error::kNone;
+    return StandInCodec::FourBytes(params);
   };
   CHECK(compressOntoItself(&cancelling) == Error::kCodecAborted);
   // Only the first image was compressed; the display was opened and closed.
@@ -797,9 +779,7 @@ TEST_CASE_FIXTURE(WithFiles, "a picture file compressed onto itself is intact af
   std::vector<int> openedAtImage;
   codec.compress = [&](CompressParams& params) {
     openedAtImage.push_back(codec.timesOpened);
-    std::fill_n(params.data, 4, 0x55);
-    (*params.description)->dataSize = 4;
-    return Error::kNone;
+    return StandInCodec::FourBytes(params);
   };
   const int openedBefore = codec.timesOpened;
   CHECK(compressOntoItself(nullptr) == Error::kNone);
