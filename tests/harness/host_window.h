@@ -81,6 +81,11 @@ inline Point OnScreen(HWND native, int x, int y) {
 
 // Input as the user would make it. It arrives as messages are pumped.
 
+/// Returns once the desktop has dealt with what came before: its window answers only then.
+inline void AwaitDesktop() {
+  SendMessageTimeoutA(GetDesktopWindow(), WM_NULL, 0, 0, SMTO_BLOCK, kPatienceMilliseconds, nullptr);
+}
+
 inline void MoveMouse(Point global) { SetCursorPos(global.h, global.v); }
 /// Moves the mouse and returns once it stays put. The desktop hears of a move from the display, late, and may first
 /// hear where the pointer was before it; heard after the move, that would put the mouse back. So this lets the desktop
@@ -93,8 +98,7 @@ inline void PlaceMouse(Point global) {
   Eventually([&] {
     const bool wasThere = isThere();
     MoveMouse(global);
-    // The desktop's window answers once the desktop has dealt with what came before.
-    SendMessageTimeoutA(GetDesktopWindow(), WM_NULL, 0, 0, SMTO_BLOCK, kPatienceMilliseconds, nullptr);
+    AwaitDesktop();
     return wasThere && isThere();
   });
 }
@@ -238,7 +242,7 @@ class HostWindow : Pinned {
     std::fprintf(stderr, "HostWindow: no window (error %lu, class %s, desktop %p); asking again\n", error,
                  known ? "registered" : "missing", static_cast<void*>(GetDesktopWindow()));
     PumpMessages();
-    SendMessageTimeoutA(GetDesktopWindow(), WM_NULL, 0, 0, SMTO_BLOCK, kPatienceMilliseconds, nullptr);
+    AwaitDesktop();
     return create();
   }
 
