@@ -29,11 +29,16 @@ inline std::string ThreadCalls(HANDLE thread) {
   CONTEXT context = {.ContextFlags = CONTEXT_CONTROL};
   if (GetThreadContext(thread, &context)) {
     calls += "    at" + CodePlace(context.Eip) + "\n";
-    auto frame = reinterpret_cast<const DWORD*>(context.Ebp);
-    for (int depth = 0; depth < kDeepest && !IsBadReadPtr(frame, 2 * sizeof(DWORD)) && frame[1]; ++depth) {
-      calls += "    from" + CodePlace(frame[1]) + "\n";
-      if (frame[0] <= reinterpret_cast<DWORD>(frame)) break;
-      frame = reinterpret_cast<const DWORD*>(frame[0]);
+    // Each frame begins with the caller's frame pointer, and then the address that its call returns to.
+    struct Frame {
+      DWORD callerFrame;
+      DWORD returnAddress;
+    };
+    auto frame = reinterpret_cast<const Frame*>(context.Ebp);
+    for (int depth = 0; depth < kDeepest && !IsBadReadPtr(frame, sizeof(Frame)) && frame->returnAddress; ++depth) {
+      calls += "    from" + CodePlace(frame->returnAddress) + "\n";
+      if (frame->callerFrame <= reinterpret_cast<DWORD>(frame)) break;
+      frame = reinterpret_cast<const Frame*>(frame->callerFrame);
     }
   }
   ResumeThread(thread);

@@ -255,6 +255,9 @@ std::vector<int32_t> AllocationsToFail(int32_t total) {
 
 /// A run that takes this long has hung, even on a busy machine under an emulator.
 constexpr DWORD kHangMilliseconds = 120'000;
+/// How often the watch looks at the run, and what the program answers when it ends one that hung.
+constexpr DWORD kWatchMilliseconds = 100;
+constexpr UINT kHungExitCode = 3;
 
 /// Ends the program, with the calls of every thread, when one run goes on far longer than any should: the runs that
 /// follow a hang would tell nothing.
@@ -271,11 +274,11 @@ class HangWatch : Pinned {
 
  private:
   void Watch() {
-    for (; !done_; Sleep(100)) {
+    for (; !done_; Sleep(kWatchMilliseconds)) {
       if (nth_ == 0 || GetTickCount() - began_ < kHangMilliseconds) continue;
       std::printf("the run that failed allocation %d hung:\n%s", nth_.load(), EveryThreadsCalls().c_str());
       std::fflush(stdout);
-      ExitProcess(3);
+      ExitProcess(kHungExitCode);
     }
   }
 

@@ -274,7 +274,8 @@ TEST_CASE_FIXTURE(WithFiles, "a picture file's stream brings data into its buffe
   SUBCASE("spooling through a window that it is lent") {
     const FlushRoutine write = RoutineOf(PictureFileDataRoutine);
     const DataLoadingRoutine load = RoutineOf(WritePictureFileData);
-    // Where a feed of a host's routine was before, as on a stack.
+    // Where a feed of a host's routine was before, as on a stack; what is spooled overruns the window by a little.
+    constexpr int32_t kWindow = 16, kSpooled = kWindow + 4;
     int served = 0;
     const auto serve = [](const uint8_t**, int32_t, void* count) {
       ++*static_cast<int*>(count);
@@ -282,27 +283,27 @@ TEST_CASE_FIXTURE(WithFiles, "a picture file's stream brings data into its buffe
     };
     const DataLoadingRecord client = {serve, &served};
     std::optional<compression::PictureFeed> place;
-    place.emplace(fork, &client, 16);
+    place.emplace(fork, &client, kWindow);
     REQUIRE(place->Load(nullptr, 0) == Error::kNone);
     REQUIRE(served == 1);
     place.reset();
     Buffer<uint8_t> window;
-    REQUIRE(window.Resize(16));
+    REQUIRE(window.Resize(kWindow));
     compression::PictureFeed* const spool = &place.emplace(fork, std::move(window));
 
     const Result<ByteSpan> lent = spool->Restart();
     REQUIRE(lent);
-    CHECK(lent->size() == 16);
-    const std::string spooled = contents.substr(0, 20);
-    REQUIRE(write(reinterpret_cast<const uint8_t*>(spooled.data()), 20, spool) == Error::kNone);
+    CHECK(lent->size() == kWindow);
+    const std::string spooled = contents.substr(0, kSpooled);
+    REQUIRE(write(reinterpret_cast<const uint8_t*>(spooled.data()), kSpooled, spool) == Error::kNone);
     const uint8_t* data = nullptr;
     REQUIRE(load(nullptr, 0, spool) == Error::kNone);
     REQUIRE(served == 1);
-    REQUIRE(load(&data, 16, spool) == Error::kNone);
-    CHECK(view(data, 16) == spooled.substr(0, 16));
-    data += 16;
-    REQUIRE(load(&data, 16, spool) == Error::kNone);
-    CHECK(view(data, 16) == spooled.substr(16) + std::string(12, '\0'));
+    REQUIRE(load(&data, kWindow, spool) == Error::kNone);
+    CHECK(view(data, kWindow) == spooled.substr(0, kWindow));
+    data += kWindow;
+    REQUIRE(load(&data, kWindow, spool) == Error::kNone);
+    CHECK(view(data, kWindow) == spooled.substr(kWindow) + std::string(2 * kWindow - kSpooled, '\0'));
   }
 
   SUBCASE("recording") {
