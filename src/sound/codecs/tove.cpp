@@ -112,7 +112,8 @@ template <int kCount>
 int Compress3(const Codes<kCount>& codes, std::array<int, kCount / 2 - 1> limits, uint8_t sample,
               ToveCompressionState& state) {
   int code;
-  const int difference = Quantize(codes, limits, (sample - 128) * 256 + 128, state, code);
+  // Widened to 16 bits, in the middle of the range that the byte stands for.
+  const int difference = Quantize(codes, limits, (sample - kUnsignedSilence) * 256 + 128, state, code);
   const int value = ClampCompressing(state.predictor + difference);
   state.predictor = static_cast<int16_t>(value - (value >> 3));
   return code;
@@ -121,9 +122,9 @@ int Compress3(const Codes<kCount>& codes, std::array<int, kCount / 2 - 1> limits
 /// A low-pass filter that takes two samples and gives one.
 int16_t HalveRate(uint8_t first, uint8_t second, ToveCompressionState& state) {
   const int64_t a = state.filter[0], b = state.filter[1], c = state.filter[2];
-  const int64_t h = ((first - 128) * 16 - b + a) >> 1;
+  const int64_t h = ((first - kUnsignedSilence) * 16 - b + a) >> 1;
   const int64_t m = (c >> 1) + b + 2 * a + h;
-  const int64_t n = ((second - 128) * 16 - a + h) >> 1;
+  const int64_t n = ((second - kUnsignedSilence) * 16 - a + h) >> 1;
   const int64_t e = a + 2 * h + n + (m >> 1);
   std::ranges::transform(std::array{n, h, e, m}, state.filter, [](int64_t word) { return static_cast<int32_t>(word); });
   return static_cast<int16_t>(c + 2 * m + e);
