@@ -9,7 +9,7 @@ namespace hvml::core {
 inline constexpr uint8_t kLiteralMark = 'p';
 
 /// A literal's mark is also the length 112, which is what it means when no terminator follows within `searched`
-/// characters: by default, the longest string's and one more.
+/// characters: by default, one more than the longest string holds.
 std::string_view TextOfStringOrLiteral(const PString& string, size_t searched = UINT8_MAX + 1);
 
 PString* CToPStringInPlace(char* string);
