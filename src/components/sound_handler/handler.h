@@ -16,6 +16,7 @@
 #include "core/handles.h"
 #include "hvml/sound.h"
 #include "support/checked.h"
+#include "support/fixed_point.h"
 
 namespace hvml::sound_handler {
 
@@ -138,5 +139,8 @@ struct Handler : DerivedStorage {
   /// Turns a track time into a PlayTime, or back.
   int32_t AlongPlay(int32_t time) const { return forward ? time : Saturate<int32_t>(int64_t{rangeEnd} - time); }
 };
+
+/// The speed that a handler keeps for a movie's rate: the rate's magnitude, whichever way the movie plays.
+inline Fixed SpeedOf(Fixed rate) { return math::WithSign(math::Magnitude(rate), false); }
 
 }  // namespace hvml::sound_handler

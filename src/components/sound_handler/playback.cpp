@@ -19,8 +19,6 @@ constexpr TimeScale kMillisecondsPerSecond = 1000;
 constexpr Fixed kPrerollSpan = 0x21000;
 constexpr Fixed kPrerollLead = 0xF000;
 
-Fixed SpeedOf(Fixed rate) { return math::WithSign(math::Magnitude(rate), false); }
-
 int32_t MovieTime(const Handler& sound) { return GetMovieTime.KeepingError(sound.movie, nullptr); }
 PlayTime Now(const Handler& sound) { return sound.AlongPlay(MovieTime(sound)); }
 

@@ -149,7 +149,7 @@ std::optional<Claim> ClaimArmedRun(Handler& sound, Fixed rate, bool* starting) {
   Guard guard(queue.lock);
   *starting = sound.armedFromRest.exchange(false);
   if (!std::exchange(queue.armedAt, std::nullopt) || rate == 0) return std::nullopt;
-  const Fixed speed = math::WithSign(math::Magnitude(rate), false);
+  const Fixed speed = SpeedOf(rate);
   sound.speed = speed;
   return ClaimNextRun(queue, speed);
 }
