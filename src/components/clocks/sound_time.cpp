@@ -1,11 +1,12 @@
 #include "components/clocks/sound_time.h"
 
 #include "support/checked.h"
+#include "support/time_units.h"
 
 namespace hvml::clocks {
 namespace {
 
-constexpr uint64_t kSecond = 1'000'000;
+constexpr uint64_t kSecond = kMicrosecondsPerSecond;
 constexpr int kRateFractionBits = 16;
 
 }  // namespace
