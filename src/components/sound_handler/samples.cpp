@@ -13,9 +13,9 @@ void Halve(SampleForm& form, uint8_t* samples, auto combine) {
   form.reduced = true;
 }
 
-/// Keeps the high byte of each pair.
+/// Keeps the high byte of each pair: the first of a big-endian pair, the second of a little-endian one.
 void Narrow(SampleForm& form, uint8_t* samples) {
-  if (form.format == kSoundLittleEndian && form.sampleSize == 16) {
+  if (form.format == kSoundLittleEndian) {
     Halve(form, samples, [](uint8_t, uint8_t second) { return second; });
   } else {
     Halve(form, samples, [](uint8_t first, uint8_t) { return first; });

@@ -29,6 +29,8 @@ TEST_CASE("samples are converted only as far as the output needs") {
       {kSoundBigEndian, 2, 16, {false, false}, {0x80, 0x7F}, 1},
       {kSoundLittleEndian, 1, 16, {true, false}, {0x81, 0x83, 0x85, 0x87}, 1},
       {kSoundBigEndian, 1, 32, {true, true}, {0x10, 0xF0, 0x7F, 0x80}, 2},
+      {kSoundLittleEndian, 1, 32, {true, true}, {0x01, 0x03, 0x05, 0x07}, 2},
+      {kSoundLittleEndian, 1, 32, {false, false}, {0x83, 0x87}, 1},
       {kSoundBigEndian, 2, 24, {false, false}, stored, 6},
       {kSoundInteger32, 1, 32, {false, false}, stored, 4},
   };
