@@ -29,7 +29,9 @@ enum WindowDefinition : int16_t {
 enum WindowPart : int16_t {
   kInDesktop = 0,
   kInMenuBar = 1,
+  kInSystemWindow = 2,
   kInContent = 3,
+  kInDragBar = 4,
   kInGrowBox = 5,
   kInCloseBox = 6,
   kInZoomIn = 7,

@@ -8,7 +8,6 @@ namespace hvml::controller {
 namespace {
 
 Flag HandleMouseDown(Controller& c, const InputEvent& event) {
-  constexpr int16_t kInSystemWindow = 2;
   ToolboxWindow window = nullptr;
   const int16_t part = FindWindowPartAtPoint(event.position, &window);
   if (part == kInMenuBar) c.eventModifiers = event.modifiers;

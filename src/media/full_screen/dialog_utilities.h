@@ -7,8 +7,6 @@ namespace hvml::media {
 
 /// From this version of the system on, dialogs may be movable modal windows and are placed by their position word.
 inline constexpr int16_t kMovableModalSystemVersion = 0x0700;
-/// The part of a window by which it is dragged, as the window layer numbers its parts.
-inline constexpr int16_t kInDragBar = 4;
 
 ToolboxWindow NewDialogWithOptions(int16_t id, void* storage, Word ignored, uint32_t options);
 void DisposeDialogAndItems(ToolboxWindow dialog);

@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "hvml/clocks.h"
+#include "support/time_units.h"
 
 namespace hvml {
 namespace media {
 
-inline constexpr TimeScale kMicrosecondScale = 1'000'000;
+inline constexpr TimeScale kMicrosecondScale = kMicrosecondsPerSecond;
 
 struct TimeCallbackRecord : TimeCallbackHeader {
   enum class State : uint8_t {
