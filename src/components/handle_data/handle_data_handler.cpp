@@ -16,8 +16,12 @@ bool IsRangeOf(Handle handle, int32_t offset, int32_t size) {
   return handle && offset >= 0 && size >= 0 && ByteReader(BytesOf(handle)).Holds(int64_t{offset} + size);
 }
 
-/// The handle that a reference names; null if it is too short to name one.
-Handle HandleNamedBy(Handle reference) { return FromWords<Handle>(ByteReader(BytesOf(reference)).Little<Word>()); }
+/// The handle that a reference names; null if it is too short to name one, or names none that is alive, as a
+/// reference that was stored in a file names a handle of some other run.
+Handle HandleNamedBy(Handle reference) {
+  const auto named = FromWords<Handle>(ByteReader(BytesOf(reference)).Little<Word>());
+  return named && memory::IsLiveHandle(named) ? named : nullptr;
+}
 
 class HandleDataHandler {
  public:
@@ -31,9 +35,7 @@ class HandleDataHandler {
       return Error::kNone;
     }
     if (named != owned_.Get()) owned_.Reset();
-    // A reference that was stored in a file names a handle of some other run.
-    data_ = memory::IsLiveHandle(named) ? named : nullptr;
-    if (!data_) return Error::kUnresolvedDataReference;
+    data_ = named;
     KeepName(BytesOf(reference).subspan(sizeof(Word)));
     return Error::kNone;
   }
@@ -68,6 +70,7 @@ class HandleDataHandler {
 
   Error ScheduleRead(void* buffer, int32_t offset, int32_t size, void* refCon, const ReadScheduleRecord*,
                      DataCompletionRoutine* completion) const {
+    if (offset < 0 || size < 0) return Error::kBadParameter;
     const Error outcome = Read(buffer, offset, size);
     if (completion) completion(buffer, refCon, outcome);
     return outcome;
