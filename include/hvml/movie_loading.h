@@ -49,7 +49,7 @@ inline constexpr Call<2, 153, int32_t(Media media, TimeValue start, TimeValue du
 
 /// Up to where the enabled tracks can be played, in whole seconds until all is there.
 inline constexpr Call<2, 704, Error(Movie movie, TimeValue* time)> GetMovieLoadedTime;
-/// Whether data was missing when the movie was first asked.
+/// Whether data was missing when the movie was first asked, until GetMovieLoadedTime finds that all of it is there.
 inline constexpr Call<2, 707, Error(Movie movie, Flag* loading)> IsMovieStillLoading;
 /// How much of a reference's data the movie plays. kBadParameter unless it is still loading.
 inline constexpr Call<2, 710, Error(Movie movie, FourCc type, Handle reference, int32_t* size)> GetDataRefNeededSize;

@@ -184,10 +184,16 @@ Error GetMovieLoadedTime(Movie movie, TimeValue* time) {
 
   LoadingState& state = (*movie)->loading;
   int64_t loaded = (*movie)->header.duration;
+  bool allArrived = true;
   for (Entry& entry : ArrayIn<Entry>(state.entries)) {
     if (!entry.complete) CheckArrival(entry);
     if (entry.complete) continue;
+    allArrived = false;
     loaded = std::min(loaded, StepsThatHaveArrived(entry) * (*movie)->header.timeScale);
+  }
+  if (allArrived) {
+    state.stillLoading = false;
+    DropTables(state);
   }
   Deliver(time, static_cast<TimeValue>(loaded));
   return Error::kNone;

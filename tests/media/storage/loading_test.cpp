@@ -210,7 +210,9 @@ TEST_CASE_FIXTURE(PlainMovies, "opening reads no media data, and the loaded time
     TimeValue time = -1;
     CHECK(GetMovieLoadedTime(movie, &time) == kOk);
     CHECK(time == expected);
+    CHECK((IsMovieStillLoading(movie, &loading) == kOk && loading == (arrived < needed)));
   }
+  CHECK(GetDataRefNeededSize(movie, "down"_cc, HandleOf(Bytes{1}), &needed) == Error::kBadParameter);
 
   Handle indexes = nullptr, entries = nullptr;
   REQUIRE(CollectMovieDataRefs(movie, kAllTracks, &indexes, &entries) == kOk);
