@@ -8,7 +8,7 @@ namespace hvml {
 struct MenuRecord;
 
 inline constexpr FourCc kMovieControllerType = "play"_cc;
-inline constexpr FourCc kStandardController = "\0std"_cc;
+inline constexpr FourCc kStandardController = " std"_cc;
 
 inline constexpr int kControllerBarHeight = 16;
 inline constexpr Error kEditingNotEnabled{-9995};

@@ -159,5 +159,22 @@ TEST_CASE_FIXTURE(WithUserData, "a movie gets the controller that it names, whic
   CHECK(OpenInstanceCount(named) == 0);
 }
 
+TEST_CASE_FIXTURE(WithUserData, "a movie that names no controller that is there gets the standard one") {
+  constexpr ComponentKey kStandard = {kMovieControllerType, 0x20737464};
+  const Component builtIn = NextMatchingComponent(ComponentId::kNone, &kStandard);
+  REQUIRE(builtIn != ComponentId::kNone);
+  REQUIRE(UnregisterComponentEntry(builtIn) == Error::kNone);
+  // Its subtype puts it first among all controllers.
+  const Component first = RegisterTestComponent<kController>(kMovieControllerType, "\x10low"_cc);
+  const Component standard = RegisterTestComponent<kController>(kMovieControllerType, 0x20737464);
+  SetUserDataItemBytes(list, "gone", 4, kUserDataControllerType, 1);
+
+  const Rect box = {0, 0, 120, 160};
+  const ComponentInstance controller = NewMovieController(movie, &box, 0);
+  CHECK(OpenInstanceCount(standard) == 1);
+  CHECK(OpenInstanceCount(first) == 0);
+  DisposeMovieController(controller);
+}
+
 }  // namespace
 }  // namespace hvml
