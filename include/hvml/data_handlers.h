@@ -131,8 +131,10 @@ inline constexpr ComponentCall<0x22, Error(Movie movie, int16_t* resourceId)> Ad
 inline constexpr ComponentCall<0x25, Error(PString* name)> GetTargetName;
 /// The file type of the target, 0 on failure.
 inline constexpr ComponentCall<0x27, Error(FourCc* type)> GetTargetFileType;
-/// The file handler answers kBadSelector: it has no table from file types to MIME types.
-inline constexpr ComponentCall<0x28, Error(PString* type)> GetMimeType;
+/// A 16-bit code, sign-extended. The file handler has no table from file types to MIME types: once it has found the
+/// target file and a preferences component to ask, it answers kBadSelector as 0xFFFF8002, which is not the component
+/// manager's 0x80008002 for a call that nobody serves. Without such a component it answers kNoSuchHandler.
+inline constexpr ComponentCall<0x28, int32_t(PString* type)> GetMimeType;
 
 }  // namespace data_handler
 }  // namespace hvml

@@ -33,7 +33,7 @@ struct FileDataHandler {
   Result<FileSpec> TargetSpec() const;
   Error GetTargetName(PString* name) const;
   Error GetTargetFileType(FourCc* type) const;
-  Error GetMimeType(PString* type) const;
+  int32_t GetMimeType(PString* type) const;
 
   // reading.cpp
   Error OpenForReading();

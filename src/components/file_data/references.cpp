@@ -112,14 +112,18 @@ Error FileDataHandler::GetTargetFileType(FourCc* type) const {
   return Error::kNone;
 }
 
-Error FileDataHandler::GetMimeType(PString*) const {
-  FourCc fileType;
-  TRY(GetTargetFileType(&fileType));
-  // The mapping would come from the Internet preferences component, whose interface the library does not speak.
-  Owned<ComponentInstance, CloseInstance> preferences;
-  constexpr FourCc kPreferencesType = "PREF"_cc, kInternetPreferences = "ICAp"_cc;
-  TRY(OpenFirstWorkingComponentOfType(kPreferencesType, kInternetPreferences, preferences.Out()));
-  return Error::kBadSelector;
+int32_t FileDataHandler::GetMimeType(PString*) const {
+  const Error outcome = [this] {
+    FourCc fileType;
+    TRY(GetTargetFileType(&fileType));
+    // The mapping would come from the Internet preferences component, whose interface the library does not speak.
+    Owned<ComponentInstance, CloseInstance> preferences;
+    constexpr FourCc kPreferencesType = "PREF"_cc, kInternetPreferences = "ICAp"_cc;
+    TRY(OpenFirstWorkingComponentOfType(kPreferencesType, kInternetPreferences, preferences.Out()));
+    return Error::kBadSelector;
+  }();
+  // Sign-extended like any other code: the handler serves the call, so this is not the component manager's refusal.
+  return static_cast<int16_t>(outcome);
 }
 
 }  // namespace hvml::file_data

@@ -44,7 +44,7 @@ Clues CluesFrom(ComponentInstance handler) {
   PString name = {};
   if (!Failed(data_handler::GetTargetName(handler, &name))) clues.extension = ExtensionOf(name.View());
   PString mime = {};
-  if (!Failed(data_handler::GetMimeType(handler, &mime))) clues.mimeType = mime.View();
+  if (data_handler::GetMimeType(handler, &mime) == 0) clues.mimeType = mime.View();
   return clues;
 }
 

@@ -259,6 +259,20 @@ TEST_CASE_FIXTURE(PatternedFile, "a reader sees what another handler appends, ov
   CHECK(GetDataSize(writer, &size) == Error::kBadParameter);
 }
 
+constexpr ComponentRow<TargetedStorage> kPreferencesRows[] = {
+    Answers<ComponentOpen>,
+    Answers<ComponentClose>,
+};
+
+TEST_CASE_FIXTURE(PatternedFile, "a target's MIME type is not known, even with a preferences component to ask") {
+  PString type = PString::From("kept");
+  CHECK(GetMimeType(handler, &type) == Widen(Error::kNoSuchHandler));
+  const Component preferences = RegisterTestComponent<kPreferencesRows>("PREF"_cc, "ICAp"_cc);
+  CHECK(GetMimeType(handler, &type) == static_cast<int32_t>(0xFFFF8002));
+  CHECK(OpenInstanceCount(preferences) == 0);
+  CHECK(type.View() == "kept");
+}
+
 TEST_CASE_FIXTURE(PatternedFile, "a movie goes into the target's data fork, or else into its resource fork") {
   const TempFile target = File("target.mov");
   const ComponentInstance writer = OpenOn(AliasOf(target), kAliasDataReference, Error::kUnresolvedDataReference);
