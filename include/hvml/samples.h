@@ -68,7 +68,9 @@ enum ChunkState : uint8_t {
 };
 
 enum ChunkMarks : uint8_t {
-  kChunkInUse = 0x01,        ///< The derived handler needs the buffer; the cache never lets go of it.
+  /// The derived handler needs the buffer: the cache never empties or releases it, and LoadChunksWithFlags makes it
+  /// purgeable with kChunksMakePurgeable alone, not with kChunksRelease.
+  kChunkInUse = 0x01,
   kChunkKept = 0x04,         ///< A preload keeps the buffer.
   kChunkCounted = 0x08,      ///< Already counted in the movie's progress.
   kChunkRangeLoaded = 0x10,  ///< Its read was started by LoadChunkRange.

@@ -33,9 +33,9 @@ class RangeOperation {
       if (!HoldsData(buffer)) return;
     }
 
-    const bool spared = IsSpared(buffer);
-    ChangeState(buffer, spared);
-    if (spared || !HoldsData(buffer)) return;
+    const uint8_t marks = ChunkHeaderOf(buffer).marks;
+    ChangeState(buffer, StaysUnpurgeable(marks));
+    if (IsSparedFromPurging(marks) || !HoldsData(buffer)) return;
     if (cancels) {
       // Left as it is, it would pass for a pending read for ever.
       media_handler::ReleaseChunkHandle(handler_.target, buffer);
@@ -55,9 +55,14 @@ class RangeOperation {
   bool Has(int anyOf) const { return flags_ & anyOf; }
 
   /// Only an operation that decides about keeping may touch a kept buffer.
-  bool IsSpared(Handle buffer) const {
-    const uint8_t marks = ChunkHeaderOf(buffer).marks;
+  bool IsSparedFromPurging(uint8_t marks) const {
     return marks & kChunkInUse || (marks & kChunkKept && !Has(kChunksKeep | kChunksRelease));
+  }
+
+  /// A kept buffer stays unpurgeable unless the operation decides about keeping, and then the derived handler's mark
+  /// holds it instead. That mark alone does not: ending a preload leaves every chunk that it read purgeable.
+  bool StaysUnpurgeable(uint8_t marks) const {
+    return marks & (Has(kChunksKeep | kChunksRelease) ? kChunkInUse : kChunkKept);
   }
 
   void FinishRead(int32_t chunk, void* bytes, bool cancel) const {
@@ -66,13 +71,13 @@ class RangeOperation {
     }
   }
 
-  void ChangeState(Handle buffer, bool spared) const {
+  void ChangeState(Handle buffer, bool staysUnpurgeable) const {
     uint8_t& marks = ChunkHeaderOf(buffer).marks;
     if (Has(kChunksClearCounted)) marks &= ~kChunkCounted;
     if (Has(kChunksRelease)) marks &= ~kChunkKept;
     if (Has(kChunksKeep)) marks |= kChunkKept;
 
-    if (Has(kChunksMakePurgeable) && !Has(kChunksPurge) && !spared) MarkHandlePurgeable(buffer);
+    if (Has(kChunksMakePurgeable) && !Has(kChunksPurge) && !staysUnpurgeable) MarkHandlePurgeable(buffer);
     if (Has(kChunksMakeUnpurgeable)) MarkHandleUnpurgeable(buffer);
     if (Has(kChunksUnlock)) media_handler::UnlockChunkHandle(handler_.target, buffer);
     if (Has(kChunksLock)) LockHandle(buffer);

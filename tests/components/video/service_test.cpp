@@ -1,6 +1,8 @@
 // Which frames a service decodes, when it draws them itself.
 #include "components/video/fixture.h"
+#include "hvml/media_handler_samples.h"
 #include "hvml/media_handler_types.h"
+#include "hvml/memory.h"
 
 namespace hvml {
 namespace {
@@ -118,6 +120,30 @@ TEST_CASE_FIXTURE(Offscreen, "frames whose data was purged while the movie stood
 
   CHECK(FramesToShow(6).ends_with(Text(Run(4, 6))));
   CHECK(GetTrackStatus(movie.TrackAt()) == 0);
+}
+
+TEST_CASE_FIXTURE(Offscreen, "a preload holds its chunks until it ends, and then leaves them to be purged") {
+  const Media media = movie.MediaAt();
+  const auto states = [&] {
+    std::string states;
+    Handle buffer = nullptr;
+    for (int32_t chunk = 1;; ++chunk) {
+      const int32_t found = media_handler::GetChunkData(movie.HandlerAt(), chunk, &buffer, 0);
+      if (found < 0) return states;
+      const int8_t state = GetHandleState(buffer);
+      states += found != kChunkLoaded ? '.' : state & kHandleLocked ? 'L' : state & kHandlePurgeable ? 'p' : 'o';
+    }
+  };
+  REQUIRE(LoadMediaIntoMemory(media, 0, GetMediaDuration(media), 0) == Error::kNone);
+  const std::string preloaded = states();
+  REQUIRE(!preloaded.empty());
+  CHECK(preloaded == std::string(preloaded.size(), 'L'));
+
+  REQUIRE(EndMediaPreload(media) == Error::kNone);
+  CHECK(states() == std::string(preloaded.size(), 'p'));
+  PurgeBytes(kPurgeEverything);
+  CHECK(states() == std::string(preloaded.size(), '.'));
+  CHECK(FramesToShow(12) == Text(Run(10, 12)));
 }
 
 }  // namespace
