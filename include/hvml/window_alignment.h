@@ -45,7 +45,7 @@ inline constexpr Call<3, 79,
 inline constexpr Call<3, 85, Error(DeviceHandle* device, Rect* bounds)> GetDeviceAndBounds;
 
 // Devices never double their pixels, so every scale is 1.0. These answer Error::kDeviceNotIndexed for a device that
-// is null or has no driver.
+// is null or has no driver; the main screen counts as a device with a driver.
 
 /// Changes any scale other than 1.0 into 1.0. `depth` (33-40 for grey) is not used.
 inline constexpr Call<3, 90, Error(DeviceHandle device, int16_t depth, Fixed* scale)> DeviceScaleSupported;

@@ -8,7 +8,10 @@ namespace {
 /// The imaging layer's answer for a device that cannot do what it is asked.
 constexpr Error kNoDeviceDriver = Error::kDeviceNotIndexed;
 
-bool HasDriver(DeviceHandle device) { return device && *device && (*device)->referenceNumber != 0; }
+/// The main screen is made without a driver of its own, yet it is the device that hosts ask about most.
+bool HasDriver(DeviceHandle device) {
+  return device && *device && ((*device)->referenceNumber != 0 || device == imaging::GetMainDisplayDevice());
+}
 
 }  // namespace
 

@@ -178,29 +178,39 @@ TEST_CASE_FIXTURE(Started, "devices have a scale of 1.0 and no other") {
 
   Fixed scale = 2 * kFixedOne;
   int16_t flags = -1;
-  // The screen has no driver of its own.
-  for (const DeviceHandle driverless : {DeviceHandle(nullptr), GetMainDisplayDevice()}) {
-    CHECK(GetDeviceScale(driverless, &scale, &flags) == Error::kDeviceNotIndexed);
-    CHECK(SetDeviceScale(driverless, kFixedOne) == Error::kDeviceNotIndexed);
-    CHECK(DeviceScaleSupported(driverless, 8, &scale) == Error::kDeviceNotIndexed);
+  // A device that was never given a driver is not one that can be asked.
+  const DeviceHandle driverless = AllocDisplayDevice(0, kNoDeviceMode);
+  REQUIRE(driverless);
+  REQUIRE((*driverless)->referenceNumber == 0);
+  for (const DeviceHandle unasked : {DeviceHandle(nullptr), driverless}) {
+    CHECK(GetDeviceScale(unasked, &scale, &flags) == Error::kDeviceNotIndexed);
+    CHECK(SetDeviceScale(unasked, kFixedOne) == Error::kDeviceNotIndexed);
+    CHECK(DeviceScaleSupported(unasked, 8, &scale) == Error::kDeviceNotIndexed);
   }
   CHECK(scale == 2 * kFixedOne);
+  CHECK(flags == -1);
 
-  const DeviceHandle driven = AllocDisplayDevice(0, kNoDeviceMode);
-  REQUIRE(driven);
-  MakeDisplayDevice(1, kNoDeviceMode, driven);
-  CHECK(GetDeviceScale(driven, &scale, &flags) == Error::kNone);
-  CHECK(scale == kFixedOne);
-  CHECK(flags == 0);
-  CHECK(GetDeviceScale(driven, &scale, nullptr) == Error::kNone);
-  CHECK(SetDeviceScale(driven, kFixedOne) == Error::kNone);
-  CHECK(SetDeviceScale(driven, 2 * kFixedOne) == Error::kBadParameter);
-  for (const Fixed asked : {kFixedOne, 2 * kFixedOne, kFixedOne / 2}) {
-    scale = asked;
-    CHECK(DeviceScaleSupported(driven, 36, &scale) == Error::kNone);
+  // The main screen is made with reference number 0, and is a device all the same.
+  const DeviceHandle screen = GetMainDisplayDevice();
+  REQUIRE(screen);
+  REQUIRE((*screen)->referenceNumber == 0);
+  MakeDisplayDevice(1, kNoDeviceMode, driverless);
+  for (const DeviceHandle device : {screen, driverless}) {
+    scale = 2 * kFixedOne;
+    flags = -1;
+    CHECK(GetDeviceScale(device, &scale, &flags) == Error::kNone);
     CHECK(scale == kFixedOne);
+    CHECK(flags == 0);
+    CHECK(GetDeviceScale(device, &scale, nullptr) == Error::kNone);
+    CHECK(SetDeviceScale(device, kFixedOne) == Error::kNone);
+    CHECK(SetDeviceScale(device, 2 * kFixedOne) == Error::kBadParameter);
+    for (const Fixed asked : {kFixedOne, 2 * kFixedOne, kFixedOne / 2}) {
+      scale = asked;
+      CHECK(DeviceScaleSupported(device, 36, &scale) == Error::kNone);
+      CHECK(scale == kFixedOne);
+    }
   }
-  DestroyDisplayDevice(driven);
+  DestroyDisplayDevice(driverless);
 }
 
 }  // namespace
