@@ -109,7 +109,8 @@ inline constexpr Call<4, 5, void(int32_t a, int32_t b, Int64Pair* product)> Mul3
 inline constexpr Call<4, 7, void(const Int64Pair* value, Fixed factor, Int64Pair* product)> Mul64ByFixed;
 /// Truncates if given a place for the remainder, and otherwise rounds. On saturation the remainder is INT32_MIN.
 inline constexpr Call<4, 6, int32_t(const Int64Pair* dividend, int32_t divisor, int32_t* remainder)> Div64By32;
-/// Rounds, but truncates when the value is below 32768 and the multiplier below 65536. A zero divisor gives INT64_MAX.
+/// Rounds halves away from zero, but truncates when the value is from 0 to 32767 and the multiplier's magnitude below
+/// 65536. A zero divisor gives INT64_MAX.
 inline constexpr Call<4, 8, void(Int64Pair* value, int32_t multiplier, int32_t divisor)> Mul64Ratio;
 /// Truncates. The remainder, if wanted, is that of the magnitudes; it is left alone when the divisor is zero (both
 /// words of the value then become INT32_MAX) or has the multiplier's magnitude.

@@ -24,7 +24,8 @@ int64_t Scale(int64_t value, int32_t multiplier, int32_t divisor, uint32_t bias,
 
 int64_t Mul64Ratio(int64_t value, int32_t multiplier, int32_t divisor) {
   if (divisor == 0) return INT64_MAX;
-  const bool truncates = Magnitude(value) < 0x8000 && Magnitude(multiplier) < 0x10000;
+  // The short path is for a value whose high word is 0; a negative value, however small, is rounded.
+  const bool truncates = value >= 0 && value < 0x8000 && Magnitude(multiplier) < 0x10000;
   return Scale(value, multiplier, divisor, truncates ? 0 : Magnitude(divisor) / 2, nullptr);
 }
 

@@ -54,7 +54,8 @@ TEST_CASE("64-bit scaling agrees with 128-bit arithmetic") {
   const auto saturated = [](__int128 x) { return static_cast<int64_t>(std::clamp<__int128>(x, INT64_MIN, INT64_MAX)); };
 
   for (int i = 0; i < 20'000; ++i) {
-    const int64_t value = anySize();
+    // Every fourth value is small, so that the truncating path and its edges are met often.
+    const int64_t value = i % 4 == 0 ? static_cast<int64_t>(random() % 0x10000) - 0x8000 : anySize();
     const auto multiplier = static_cast<int32_t>(anySize());
     const auto divisor = static_cast<int32_t>(anySize());
     const __int128 product = __int128{value} * multiplier;
@@ -64,8 +65,9 @@ TEST_CASE("64-bit scaling agrees with 128-bit arithmetic") {
     int32_t remainder;
     REQUIRE(Mul64RatioWithRemainder(value, multiplier, divisor, &remainder) == saturated(product / divisor));
     REQUIRE(remainder == std::abs(static_cast<int64_t>(product % divisor)));
-    if (Magnitude(value) < 0x8000) continue;
-    const __int128 half = Magnitude(divisor) / 2;
+    // Only a small value that is not negative, with a small multiplier, is truncated; the rest round halves away.
+    const bool truncates = value >= 0 && value < 0x8000 && Magnitude(multiplier) < 0x10000;
+    const __int128 half = truncates ? 0 : Magnitude(divisor) / 2;
     REQUIRE(Mul64Ratio(value, multiplier, divisor) == saturated((product + (product < 0 ? -half : half)) / divisor));
   }
 }

@@ -63,6 +63,10 @@ TEST_CASE("64-bit division rounds, truncates or saturates") {
   };
   CHECK(scale(32767, 1, 2) == 16383);
   CHECK(scale(32769, 1, 2) == 16385);
+  // A negative value's high word is not 0, so it takes the rounding path however small it is.
+  CHECK(scale(-5, 1, 2) == -3);
+  CHECK(scale(5, -1, 2) == -2);
+  CHECK(scale(-32767, 1, 2) == -16384);
   CHECK(scale(INT64_MAX, 9, -9) == -INT64_MAX);
   CHECK(scale(-5, 1, 0) == INT64_MAX);
 
