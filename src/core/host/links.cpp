@@ -34,7 +34,8 @@ bool Start(std::string commandLine) {
 }  // namespace
 
 void OpenDocumentWithShell(std::string_view target) {
-  for (const char* extension : {".htm", ".url"}) {
+  // A program for links is asked before one for web pages.
+  for (const char* extension : {".url", ".htm"}) {
     const std::string fileType = ClassValue(extension);
     if (fileType.empty()) continue;
     const auto commandLine = CommandLineForLink(ClassValue(fileType + "\\shell\\open\\command"), target);

@@ -84,23 +84,53 @@ TEST_CASE("settings, and the mutex that processes share") {
   CHECK(other == WAIT_TIMEOUT);
 }
 
-// Started in place of a browser, this program leaves a mark that is named by its one argument.
+/// The mark that a program started for `target` leaves: the target and the program's own file name.
+std::string LinkMark(std::string_view target, std::string_view program) {
+  return std::string(target) + '@' + std::string(program.substr(host::FolderPartOfPath(program).size()));
+}
+
+// Started in place of a browser, this program leaves its mark.
 const bool kWasStartedForLink = [] {
   if (__argc != 2 || !std::string_view(__argv[1]).starts_with("link:")) return false;
-  SetEvent(OpenEventA(EVENT_MODIFY_STATE, false, __argv[1]));
+  SetEvent(OpenEventA(EVENT_MODIFY_STATE, false, LinkMark(__argv[1], host::OwnModuleFileName()).c_str()));
   std::_Exit(0);
 }();
 
-TEST_CASE("a link starts the program that is registered for web pages") {
+TEST_CASE("a link starts the program that is registered for links, or else the one for web pages") {
   const auto registerValue = [](const char* key, const std::string& value) {
     REQUIRE(RegSetValueA(HKEY_LOCAL_MACHINE, key, REG_SZ, value.c_str(), value.size()) == ERROR_SUCCESS);
   };
-  registerValue("Software\\Classes\\.htm", "TestPage");
-  registerValue("Software\\Classes\\TestPage\\shell\\open\\command", '"' + host::OwnModuleFileName() + "\" -x %1");
-  const HANDLE mark = CreateEventA(nullptr, false, false, "link:with a space");
-  host::OpenDocumentWithShell("link:with a space");
-  CHECK(WaitForSingleObject(mark, kPatienceMilliseconds) == WAIT_OBJECT_0);
-  CloseHandle(mark);
+  const auto registerProgram = [&](const char* extension, const char* fileType, const std::string& program) {
+    registerValue((std::string("Software\\Classes\\") + extension).c_str(), fileType);
+    registerValue((std::string("Software\\Classes\\") + fileType + "\\shell\\open\\command").c_str(),
+                  '"' + program + "\" -x %1");
+  };
+  constexpr std::string_view kTarget = "link:with a space";
+  const std::string pages = host::OwnModuleFileName();
+
+  // A second program, which the library beside it lets start.
+  const TempFolder folder;
+  const std::string links = folder.File("links.exe").path;
+  const std::string library = std::string(host::FolderPartOfPath(pages)) + "hvml.dll";
+  REQUIRE(CopyFileA(pages.c_str(), links.c_str(), true));
+  REQUIRE(CopyFileA(library.c_str(), folder.File("hvml.dll").path.c_str(), true));
+
+  registerProgram(".htm", "TestPage", pages);
+  registerProgram(".url", "TestLink", links);
+  const HANDLE byLinks = CreateEventA(nullptr, false, false, LinkMark(kTarget, links).c_str());
+  const HANDLE byPages = CreateEventA(nullptr, false, false, LinkMark(kTarget, pages).c_str());
+  host::OpenDocumentWithShell(kTarget);
+  CHECK(WaitForSingleObject(byLinks, kPatienceMilliseconds) == WAIT_OBJECT_0);
+  CHECK(WaitForSingleObject(byPages, 0) == WAIT_TIMEOUT);
+  // The copy can go once it has ended.
+  CHECK(Eventually([&] { return DeleteFileA(links.c_str()); }));
+
+  // Without a program for links, the one for web pages starts.
+  registerValue("Software\\Classes\\.url", "TestNothing");
+  host::OpenDocumentWithShell(kTarget);
+  CHECK(WaitForSingleObject(byPages, kPatienceMilliseconds) == WAIT_OBJECT_0);
+  CloseHandle(byLinks);
+  CloseHandle(byPages);
 }
 
 TEST_CASE_FIXTURE(Started, "a modal dialog disables the other windows for its time") {
