@@ -22,7 +22,8 @@ inline constexpr FourCc kTweenPictureAtom = "PICT"_cc;
 /// Makes its parent a sequence of the tweens beside it: the fraction at which the entry ends, the ID of its tween, and
 /// that of the tween's data.
 inline constexpr FourCc kTweenSequenceAtom = "seqe"_cc;
-/// Says that the time is the value of another tween, whose range the next two give.
+/// Says that the time comes from the value of another tween, whose range the next two give: the time is (value -
+/// minimum) x duration / (maximum - minimum), so that the range covers the duration.
 inline constexpr FourCc kTweenDrivenAtom = "intr"_cc;
 inline constexpr FourCc kTweenMinimumAtom = "omin"_cc;
 inline constexpr FourCc kTweenMaximumAtom = "omax"_cc;

@@ -13,7 +13,9 @@ struct TweenRecord {
   struct Driver {
     OwnedObject<TweenRecord> tween;
     OwnedHandle value;
-    Fixed scale = 0;  ///< 0 takes the value as it is.
+    /// The time is (value - minimum) x scale, which puts the driver's range onto the duration; a scale of 0 leaves
+    /// the difference as it is.
+    Fixed scale = 0;
     int32_t minimum = 0;
   };
 
@@ -133,7 +135,8 @@ Result<int32_t> DrivenTime(const TweenRecord::Driver& driver, int32_t time) {
   ByteReader value(BytesOf(driver.value.Get()));
   const int32_t driven = value.Little<int32_t>();
   if (!value.Ok()) return Error::kBadParameter;
-  return WrappingSubtract(driver.scale != 0 ? math::MultiplyFixed(driven, driver.scale) : driven, driver.minimum);
+  const int32_t fromMinimum = WrappingSubtract(driven, driver.minimum);
+  return driver.scale != 0 ? math::MultiplyFixed(fromMinimum, driver.scale) : fromMinimum;
 }
 
 /// Moves a sequence on to the segment of this time, and answers the fraction within that.

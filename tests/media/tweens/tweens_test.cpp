@@ -94,6 +94,18 @@ TEST_CASE_FIXTURE(MoviesStarted, "another tween may drive the time, but not with
   Bytes atom = drivenBy(Parent(
       kTweenAtom, 1, {TypeAtom(2), Leaf(kTweenDataAtom, Words({400, 0})), Leaf(kTweenMaximumAtom, Words({400}))}));
   CHECK(TestTween(atom).At(25) == Host(750));
+
+  // The driver's range, from its minimum to its maximum, is stretched over the whole duration.
+  TestTween ranged(Parent(kTweenAtom, 1,
+                          {TypeAtom(3), Leaf(kTweenDataAtom, Words({0, 100 * kFixedOne})), Leaf(kTweenDrivenAtom, {}),
+                           Parent(kTweenAtom, 1,
+                                  {TypeAtom(2), Leaf(kTweenDataAtom, Words({10, 20})),
+                                   Leaf(kTweenMinimumAtom, Words({10})), Leaf(kTweenMaximumAtom, Words({20}))})}));
+  for (const int32_t time : {0, 50, 100}) {
+    CAPTURE(time);
+    CHECK(ranged.At(time) == Host(time * kFixedOne));
+  }
+
   for (int i = 0; i < 20; ++i) atom = drivenBy(atom);
   CHECK(TestTween(atom).error == Error::kBadParameter);
 }
