@@ -35,7 +35,7 @@ inline constexpr Call<2, 165, TimeBase()> MakeTimeBase;
 inline constexpr Call<2, 182, void(TimeBase base)> DestroyTimeBase;
 
 // The calls that read a time convert it to `scale` (0 for the base's own), store it whole in `time` if that is given,
-// and answer its low word, or the nearest 32-bit value if its high word holds more than a sign.
+// and answer it as a signed 32-bit value: INT32_MAX or INT32_MIN, by its sign, when it does not fit.
 
 /// The base's current time; 0 for a null base, as for each read here.
 inline constexpr Call<2, 166, TimeValue(TimeBase base, TimeScale scale, TimeRecord* time)> ReadTimeBaseTime;
@@ -86,7 +86,9 @@ inline constexpr Call<2, 180, void(TimeBase base, TimeBase master, const TimeRec
 
 /// Truncates, except that a remainder adds 1 on the way to a finer scale. A scale of 0 is that of the time's base.
 inline constexpr Call<2, 183, void(TimeRecord* time, TimeScale scale)> RescaleTimeValue;
-/// Finds the time that `target` tells at the same moment.
+/// Finds the time that `target` tells at the same moment. Between bases on one kind of clock this goes through the
+/// masters that they share, with the rate and offset of every base on the way, so also between two slaves of one
+/// master.
 inline constexpr Call<2, 181, void(TimeRecord* time, TimeBase target)> ConvertTimeAcrossBases;
 /// Takes the offset of its base out of a time, which then has no base.
 inline constexpr Call<2, 694, void(TimeRecord* time)> MakeTimeRecordAbsolute;

@@ -28,17 +28,16 @@ struct Ascent {
   }
 };
 
-/// Two slaves of one master count as the same place.
-bool Meet(TimeBase a, TimeBase b) { return a == b || (a->masterBase == b->masterBase && a->clock == b->clock); }
-
-/// For bases on one kind of clock, whose times are in one scale.
+/// For bases on one kind of clock, whose times are in one scale. Each side climbs to the nearest base that both
+/// share, taking in the rate and offset of every base on the way; two slaves of one master each have their own, and
+/// two roots share only their clock's time.
 int64_t ConvertThroughMasters(int64_t value, TimeBase source, TimeBase target) {
   Ascent from = {source};
   Ascent to = {target};
   for (int lead = DepthOf(source) - DepthOf(target); lead != 0; lead += lead > 0 ? -1 : 1) {
     (lead > 0 ? from : to).Climb();
   }
-  while (!Meet(from.top, to.top)) {
+  while (from.top != to.top) {
     from.Climb();
     to.Climb();
   }

@@ -19,10 +19,8 @@ inline TimeValue RescaleTime(TimeValue value, TimeScale from, TimeScale to) {
   return static_cast<TimeValue>(RescaleWideTime(value, from, to));
 }
 
-/// The low word of a time whose high word holds only a sign; otherwise the nearest 32-bit value.
-constexpr TimeValue NarrowTime(int64_t value) {
-  const int64_t high = value >> 32;
-  return high == 0 || high == -1 ? static_cast<TimeValue>(value) : Saturate<TimeValue>(value);
-}
+/// The time as a signed 32-bit value, or the nearest one when it does not fit: a low word alone would turn 2^31 into
+/// a negative time and -2^32 into 0.
+constexpr TimeValue NarrowTime(int64_t value) { return Saturate<TimeValue>(value); }
 
 }  // namespace hvml::media

@@ -100,6 +100,10 @@ TEST_CASE_FIXTURE(HandDriven, "a slave follows its master, keeps its time across
   SetTimeBaseValue(slave, 100, 600);
   SetTimeBaseMasterBase(slave, base, nullptr);
   SetTimeBaseRate(slave, 2 * kFixedOne);
+  const TimeBase sibling = MakeTimeBase();
+  SetTimeBaseValue(sibling, 40, 600);
+  SetTimeBaseMasterBase(sibling, base, nullptr);
+  SetTimeBaseRate(sibling, kFixedOne / 2);
   SetTimeBaseRate(base, 3 * kFixedOne);
   ManualClock::now += 10;
   CHECK(Read(slave) == 160);
@@ -111,6 +115,14 @@ TEST_CASE_FIXTURE(HandDriven, "a slave follows its master, keeps its time across
   TimeRecord time = {300, 600, slave};
   ConvertTimeAcrossBases(&time, base);
   CHECK(int64_t{time.value} == 100);
+  ConvertTimeAcrossBases(&time, slave);
+  CHECK(int64_t{time.value} == 300);
+
+  // Between two slaves of one master, a time goes through the master: 300 on the slave is 100 there, which is
+  // 100 x 0.5 + 40 on the other.
+  ConvertTimeAcrossBases(&time, sibling);
+  CHECK(int64_t{time.value} == 90);
+  CHECK((time.base == sibling && time.scale == 600));
   ConvertTimeAcrossBases(&time, slave);
   CHECK(int64_t{time.value} == 300);
 
@@ -179,11 +191,20 @@ TEST_CASE_FIXTURE(HandDriven, "rescaling, adding and narrowing times") {
   CHECK(int64_t{sum.value} == 600);
   CHECK(sum.base == nullptr);
 
-  for (const auto& [wide, narrow] : {std::pair{0x80000000LL, INT32_MIN}, {0x100000000LL, INT32_MAX}}) {
+  // A time that does not fit 32 signed bits is the nearest that does, whatever its low word.
+  const std::pair<int64_t, TimeValue> narrowed[] = {
+      {0x7FFFFFFF, INT32_MAX},    {0x80000000, INT32_MAX},    {0x100000000, INT32_MAX},  {0x1FFFFFFFF, INT32_MAX},
+      {-0x80000000LL, INT32_MIN}, {-0x80000001LL, INT32_MIN}, {-0x100000000, INT32_MIN}, {-5, -5},
+  };
+  for (const auto& [wide, narrow] : narrowed) {
+    CAPTURE(wide);
     const TimeRecord time = {wide, 600, base};
     SetTimeBaseTime(base, &time);
     CHECK(Read(base) == narrow);
   }
+  const TimeRecord start = {-0x100000000, 600, base};
+  SetTimeBaseStartTime(base, &start);
+  CHECK(GetTimeBaseStartTime(base, 600, nullptr) == INT32_MIN);
 }
 
 }  // namespace
