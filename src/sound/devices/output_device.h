@@ -143,7 +143,8 @@ class OutputDevice : Pinned {
       case kSoundInfoSpeakerMute: *word = settings.muted; break;
       case kSoundInfoHardwareBusy: *word = playing_; break;
       case kSoundInfoVolumeSteps: *word = kVolumeSteps; break;
-      case kSoundInfoOptionsDialog: *word = 1; [[fallthrough]];
+      // Every device has one, prepared or not; the mixer has nothing to add.
+      case kSoundInfoOptionsDialog: *word = 1; break;
       default: return hvml::QueryInfo(source, id, selector, value);
     }
     return Error::kNone;

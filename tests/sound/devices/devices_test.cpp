@@ -184,6 +184,24 @@ TEST_CASE_FIXTURE(Started,
   CHECK(SetOutputDeviceInfo(Component::kNone, kSoundInfoSampleSize, 12) == Error::kBadSampleSize);
 }
 
+TEST_CASE_FIXTURE(Started, "each device says that it has an options dialog, whether or not a channel is open on it") {
+  for (const FourCc subtype : {kDirectSoundDevice, kWaveOutDevice}) {
+    CAPTURE(subtype);
+    const ComponentKey key = {kSoundOutputDeviceType, subtype};
+    const Component device = NextMatchingComponent(Component::kNone, &key);
+    REQUIRE(device != Component::kNone);
+    SoundChannel* channel = nullptr;
+    for (const bool open : {false, true}) {
+      CAPTURE(open);
+      if (open) REQUIRE(SoundChannelCreate(&channel, kSampledSoundOnDevice, ToWords(device), nullptr) == Error::kNone);
+      int16_t has = 0;
+      CHECK(GetOutputDeviceInfo(device, kSoundInfoOptionsDialog, &has) == Error::kNone);
+      CHECK(has == 1);
+    }
+    SoundChannelDispose(channel, true);
+  }
+}
+
 TEST_CASE("the chosen device is the default again after a restart") {
   const ComponentKey key = {kSoundOutputDeviceType, kWaveOutDevice};
   for (const bool restarted : {false, true}) {
