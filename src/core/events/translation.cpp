@@ -190,6 +190,14 @@ int32_t NativeMessageToEvent(MSG* message, InputEvent* event) {
   return consumed;
 }
 
+void FillEventFromCurrentMessage(InputEvent* event) {
+  const DWORD position = GetMessagePos();
+  *event = {.kind = kNullEvent,
+            .time = TicksOfMessage(GetMessageTime()),
+            .position = PointAt(static_cast<int16_t>(LOWORD(position)), static_cast<int16_t>(HIWORD(position))),
+            .modifiers = TranslatedModifiers()};
+}
+
 int32_t NativeMessagePartsToEvent(HWND window, uint32_t message, Word wParam, int32_t lParam, InputEvent* event) {
   MSG whole = {window, message, wParam, lParam};
   return NativeMessageToEvent(&whole, event);

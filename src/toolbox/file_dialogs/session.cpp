@@ -5,6 +5,7 @@
 #include <commdlg.h>
 #include <shlobj.h>
 
+#include "core/events/events.h"
 #include "core/text/strings.h"
 #include "core/windows/mirror.h"
 #include "core/windows/modal.h"
@@ -198,11 +199,11 @@ class Session : Pinned {
     return control ? dialogs::DialogItemOfControl(dialog_, control) : 0;
   }
 
+  /// The program's filter sees where the mouse is, and which keys are held.
   void Idle() const {
-    MSG message = {.hwnd = window_, .message = kIdleMessage};
-    InputEvent event = {};
-    NativeMessageToEvent(&message, &event);
-    if (event.kind == kNullEvent) Filter(&event);
+    InputEvent event;
+    events::FillEventFromCurrentMessage(&event);
+    Filter(&event);
     if (event.kind == kNullEvent) Tell(kFileDialogIdle);
   }
 

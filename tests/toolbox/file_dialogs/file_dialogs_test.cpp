@@ -209,6 +209,26 @@ TEST_CASE_FIXTURE(WithItems, "the program's filter sees its items' events, and o
   CHECK(reply.good == 1);
 }
 
+TEST_CASE_FIXTURE(WithItems, "the program's filter is given null events where the mouse is") {
+  static std::vector<Point> seen;
+  seen.clear();
+  const auto filter = [](ToolboxWindow, InputEvent* event, int16_t*, void*) -> Flag {
+    if (event->kind == kNullEvent) seen.push_back(event->position);
+    return false;
+  };
+  Point mouse = {};
+  FileDialogReply reply;
+  Will(IDCANCEL, "", [&](HWND dialog) {
+    RECT frame;
+    GetWindowRect(dialog, &frame);
+    mouse = PointAt((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2);
+    PlaceMouse(mouse);
+    CHECK(PumpUntil([&] { return std::ranges::find(seen, mouse) != seen.end(); }));
+  });
+  AskFileToSaveCustom(nullptr, nullptr, &reply, kId, {}, Hook, filter, nullptr, nullptr, nullptr);
+  CHECK(!seen.empty());
+}
+
 TEST_CASE_FIXTURE(User, "the menu's colour becomes the background, and the old one is handed back") {
   TestWorld world(PixelFormat::kBgra, 4, 4);
   world.MakeCurrent();
