@@ -276,14 +276,15 @@ class PreviewDialog : Pinned {
     return item;
   }
 
+  /// The preview sees every event, also one that the program's filter has dealt with.
   Flag FilterEvent(ToolboxWindow dialog, InputEvent* event, int16_t* item) {
-    if (host_.filter && host_.filter(dialog, event, item, host_.reference)) return true;
+    const bool handled = host_.filter && host_.filter(dialog, event, item, host_.reference);
     if (source_.wantsEvents && source_.component != ComponentInstance::kNone) {
-      Flag handled = false;
-      preview_component::PreviewEvent(source_.component, event, &handled);
-      if (handled) event->kind = kNullEvent;
+      Flag taken = false;
+      preview_component::PreviewEvent(source_.component, event, &taken);
+      if (taken) event->kind = kNullEvent;
     }
-    return false;
+    return handled;
   }
 
   /// The first one-pixel-wide item behind a static text, from item 13 on, is the panel's divider.

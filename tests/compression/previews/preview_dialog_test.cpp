@@ -58,6 +58,30 @@ struct StandInPreviewer : StandIn<StandInPreviewer> {
   Rect shownRect = {};
 };
 
+/// A preview component that wants the dialog's events, and counts them without taking any.
+struct WatchingPreviewer : StandIn<WatchingPreviewer> {
+  WatchingPreviewer() : StandIn(kPreviewComponentType, "PICT"_cc, preview_component::kPreviewWantsEvents) {}
+  Error Show(FourCc, Handle, const Rect*) {
+    ++shown;
+    return Error::kNone;
+  }
+  Error See(InputEvent*, Flag* handled) {
+    ++events;
+    *handled = false;
+    return Error::kNone;
+  }
+
+  static constexpr ComponentRow<WatchingPreviewer> kRows[] = {
+      Serves<ComponentOpen, &WatchingPreviewer::Open>,
+      Answers<ComponentClose, 0>,
+      Serves<preview_component::ShowPreview, &WatchingPreviewer::Show>,
+      Serves<preview_component::PreviewEvent, &WatchingPreviewer::See>,
+  };
+
+  int shown = 0;
+  int events = 0;
+};
+
 /// A preview maker that is never asked for anything here; it makes previews of pictures possible.
 struct IdleMaker : StandIn<IdleMaker> {
   IdleMaker() : StandIn(kPreviewMakerType, "PICT"_cc) {}
@@ -615,6 +639,25 @@ TEST_CASE_FIXTURE(PreviewDialogUser, "without the newer file dialogs, the standa
   CHECK_FALSE(reply.replacing);
   CHECK(reply.reserved268[0] == -1);
   CHECK(GetFileAttributesA(converted.path.c_str()) != INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_CASE_FIXTURE(PreviewDialogUser, "the preview sees the events that the program's filter has dealt with") {
+  WatchingPreviewer previewer;
+  const TempFile file = PictureWithPreview(*this);
+  static int filtered;
+  filtered = 0;
+  const auto filter = [](ToolboxWindow, InputEvent*, int16_t*, void*) -> Flag {
+    ++filtered;
+    return true;
+  };
+  FileDialogReply reply;
+  const FourCc types[] = {"PICT"_cc};
+  Will({Select("shot.pct"), Until([&] { return previewer.shown > 0 && previewer.events > 0; })});
+  CHECK(PreviewOpenFileCustom(nullptr, 1, types, &reply, 0, {-1, -1}, nullptr, filter, nullptr, nullptr, nullptr) ==
+        Error::kNone);
+  CHECK(step == plan.size());
+  CHECK(filtered > 0);
+  CHECK(previewer.events > 0);
 }
 
 }  // namespace
