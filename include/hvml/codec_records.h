@@ -115,7 +115,8 @@ enum CompletionFlags : uint16_t {
   kCompletionFlushesChain = 0x20,
 };
 
-enum class ProgressMessage : int16_t { kOpen = 0, kUpdate = 1, kClose = 2 };
+/// A whole word, as every argument of a host's routine is.
+enum class ProgressMessage : int32_t { kOpen = 0, kUpdate = 1, kClose = 2 };
 
 using CompletionRoutine = void (*)(Error result, uint16_t completionFlags, void* refCon);
 /// Anything but Error::kNone cancels the work.

@@ -8,7 +8,7 @@
 
 namespace hvml {
 
-enum class ProgressMessage : int16_t;
+enum class ProgressMessage : int32_t;
 
 // Progress. A movie has one operation open at most, and only if it has a progress routine.
 

@@ -245,10 +245,13 @@ TEST_CASE_FIXTURE(Scripted, "progress that is asked for in full is opened, updat
     return Error::kNone;
   };
   std::vector<int> heard;
-  const ProgressRecord progress = {[](ProgressMessage message, Fixed done, void* to) {
-                                     static_cast<std::vector<int>*>(to)->push_back(static_cast<int>(message) + done);
-                                     return Error::kNone;
-                                   },
+  // As a host declares it: every argument is a whole word.
+  const auto hear = [](uint32_t message, uint32_t done, void* to) {
+    static_cast<std::vector<int>*>(to)->push_back(static_cast<int>(message + done));
+    return int32_t{0};
+  };
+  const ProgressRecord progress = {reinterpret_cast<ProgressRoutine>(reinterpret_cast<void (*)()>(
+                                       static_cast<int32_t (*)(uint32_t, uint32_t, void*)>(hear))),
                                    &heard};
   TestSequence sequence(image.Description(), scene.port);
   SetCompressionCallbackRecord(sequence, &progress);
