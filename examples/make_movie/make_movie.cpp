@@ -56,7 +56,10 @@ class Pictures {
 
     // The compressor tells what it can do of what is wanted. Not every one makes frames that build on the last.
     depth_ = PickCodecDepth(kFirstCodec, codecType, 24, 0);
-    if (depth_ == 0) depth_ = 8;
+    // 0: the codec takes nothing as deep as 24 bits, and a depth is never lowered for us. An indexed codec such as
+    // 'smc ' does take 8 bits, at the price of the colours that 8 bits lack.
+    if (depth_ == 0) depth_ = PickCodecDepth(kFirstCodec, codecType, 8, 0);
+    if (depth_ == 0) Check(Error::kNoCodec, "find a depth that the compressor takes");
     CodecInfoRecord info;
     Check(QueryCodecInfo(&info, codecType, kFirstCodec), "ask the compressor");
     const CodecQuality temporal = info.compressCapabilities & kCodecDoesTemporal ? kQualityHigh : CodecQuality{};

@@ -73,7 +73,11 @@ inline constexpr Call<3, -14, Error(ComponentInstance instance)> CloseCodecCache
 inline constexpr Call<3, -12, Error(CodecChoice codec, FourCc codecType, bool compressor, CodecInfoRecord* info)>
     CodecInfoFromCache;
 
-/// The depth that the compressor would take for `depth`, or for `fallback` if that is 0; 0 when there is none.
+/// The depth that the compressor would take for `depth`, or for `fallback` if that is 0: that depth when the codec
+/// handles it, else the nearest one that it handles and that is no smaller (24 and 32 bits hold the same colours).
+/// 0 when it handles nothing as deep, or its record cannot be read: a depth is never lowered, since that loses colour.
+/// A host that will take the loss asks again for the smaller depth it will accept, such as 8 for 'smc ', which
+/// handles only 8 bits and 8-bit grey, and so answers 0 for 24.
 inline constexpr Call<3, -17, int16_t(CodecChoice codec, FourCc codecType, int16_t depth, int16_t fallback)>
     PickCodecDepth;
 

@@ -76,6 +76,16 @@ TEST_CASE_FIXTURE(Started, "a codec's record is remembered until codecs come or 
   CHECK(FindCodecComponents(kTestCodecType, kFirstCodec, &compressor, nullptr) == Error::kNoCodec);
 }
 
+TEST_CASE_FIXTURE(Started, "a depth is never lowered to one that a compressor takes") {
+  constexpr FourCc kSmc = "smc "_cc, kRle = "rle "_cc;
+  CHECK(PickCodecDepth(kFirstCodec, kSmc, 24, 0) == 0);
+  CHECK(PickCodecDepth(kFirstCodec, kSmc, 0, 8) == 8);
+  CHECK(PickCodecDepth(kFirstCodec, kSmc, 16, 0) == 0);
+  CHECK(PickCodecDepth(kFirstCodec, kSmc, 34, 0) == 40);
+  CHECK(PickCodecDepth(kFirstCodec, kRle, 24, 0) == 24);
+  CHECK(PickCodecDepth(kFirstCodec, "none"_cc, 8, 0) == 0);
+}
+
 TEST_CASE_FIXTURE(Started, "the name list has each type once, or each component") {
   OwnedHandle name;
   HandleFromBytes("\3Own", name.Out(), 4);
