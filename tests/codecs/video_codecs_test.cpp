@@ -4,6 +4,11 @@
 #include "harness/codec_driver.h"
 #include "hvml/codec_search.h"
 #include "hvml/compression_sequences.h"
+#include "hvml/image_description.h"
+#include "hvml/memory.h"
+#include "support/byte_order.h"
+
+#include <list>
 
 namespace hvml {
 namespace {
@@ -130,6 +135,48 @@ TEST_CASE_FIXTURE(Started, "a short component-video frame draws the whole rows i
   driver.DrawInto(kArgb, RectOfSize(1, 2));
   CHECK(driver.Draw(Bytes{10, 0, 0}) == Error::kCodecDataFlow);
   CHECK(driver.pixels == Bytes(8, 0));
+}
+
+TEST_CASE_FIXTURE(Started, "component-video instances share their tables, of which 23 can be in use at once") {
+  // One grey pixel pair, Y 100 and no colour.
+  const Bytes grey = {100, 0, 100, 0};
+  const auto prepare = [&](CodecDriver& driver, Fixed gamma) {
+    driver.Describe(2, 1, 24);
+    OwnedHandle extension(AllocateHandle(sizeof gamma));
+    StoreBig<Fixed>(extension.Get().Data(), gamma);
+    RemoveDescriptionExtension(driver.description.Get(), "gama"_cc, 1);
+    REQUIRE(AddDescriptionExtension(driver.description.Get(), extension.Get(), "gama"_cc) == Error::kNone);
+    driver.DrawInto(kArgb, RectOfSize(2, 1));
+    return driver.Prepare();
+  };
+  const auto gammaNumbered = [](int i) { return kFixedOne + i * 0x1000; };
+
+  // Each gamma has a ramp of its own, and all share one table of chroma terms: 22 gammas fill the 23 slots.
+  std::list<CodecDriver> drivers;
+  for (int i = 0; i < 22; ++i) {
+    CAPTURE(i);
+    REQUIRE(prepare(drivers.emplace_back("yuv2"_cc), gammaNumbered(i)) == Error::kNone);
+  }
+  CodecDriver another("yuv2"_cc);
+  CHECK(prepare(another, gammaNumbered(22)) == Error::kOutOfMemory);
+  CHECK(prepare(another, gammaNumbered(0)) == Error::kNone);
+  CHECK(another.Draw(grey) == Error::kNone);
+  CHECK(another.pixels == Bytes{0, 100, 100, 100, 0, 100, 100, 100});
+
+  // A table that nobody uses makes way for another.
+  drivers.pop_back();
+  CHECK(prepare(another, gammaNumbered(22)) == Error::kNone);
+  CHECK(prepare(drivers.emplace_back("yuv2"_cc), gammaNumbered(23)) == Error::kOutOfMemory);
+  drivers.clear();
+  another.Close();
+
+  // Tables that stay behind unused may be purged, and are built again.
+  int32_t growth = 0;
+  PurgeAllAndGetFreeBytes(&growth);
+  CodecDriver last("yuv2"_cc);
+  REQUIRE(prepare(last, kFixedOne) == Error::kNone);
+  CHECK(last.Draw(grey) == Error::kNone);
+  CHECK(last.pixels == Bytes{0, 100, 100, 100, 0, 100, 100, 100});
 }
 
 TEST_CASE_FIXTURE(Started, "a vector-quantised frame ends at its data, and one that cannot be opened draws nothing") {

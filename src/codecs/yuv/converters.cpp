@@ -68,28 +68,31 @@ struct Shader {
     return (place % 2 - isOddRow) * (kFormat == kGray8 ? 50 : 1);
   }
 
-  static auto Prepare(Chroma chroma) {
+  auto Prepare(Chroma sums) const {
     if constexpr (kBytes == 1) {
-      return chroma;
+      return sums;
     } else {
-      return OffsetsOf(chroma.u, chroma.v);
+      return OffsetsOf(chroma, sums.u, sums.v);
     }
   }
 
   void Put(ptrdiff_t column, ptrdiff_t luma, const auto& chroma) const {
     if constexpr (kFormat == kGray8) {
-      pixels[column] = ramp[luma];
+      pixels[column] = (*ramp)[luma];
     } else if constexpr (kFormat == kIndexed8) {
-      pixels[column] = indexTable[IndexTablePlace(luma, chroma.u, chroma.v, (firstPhase + column) % 4)];
+      pixels[column] = indexTable[IndexTablePlace(lumaCells[luma], chroma.u, chroma.v, (firstPhase + column) % 4)];
     } else {
-      Pixels<kFormat>::StoreWide(pixels + column * kBytes, 0,
-                                 Argb(0, ramp[luma + chroma.red], ramp[luma + chroma.green], ramp[luma + chroma.blue]));
+      Pixels<kFormat>::StoreWide(
+          pixels + column * kBytes, 0,
+          Argb(0, (*ramp)[luma + chroma.red], (*ramp)[luma + chroma.green], (*ramp)[luma + chroma.blue]));
     }
   }
 
   uint8_t* pixels;
-  const Ramp& ramp;
+  const Ramp* ramp;  ///< Not for kIndexed8.
   const uint8_t* indexTable;
+  const LumaCells& lumaCells;
+  const ChromaTable& chroma;
   int firstPhase;
 };
 
@@ -99,7 +102,7 @@ void ConvertRow(const auto sampler, const Shader<kFormat> shader, ptrdiff_t colu
   using Shade = Shader<kFormat>;
   constexpr int kGroup = 8 / Shade::kBytes;
   const auto convertAlone = [&](ptrdiff_t column) {
-    shader.Put(column, sampler.LumaSum(column), Shade::Prepare(sampler.ChromaSum(column)));
+    shader.Put(column, sampler.LumaSum(column), shader.Prepare(sampler.ChromaSum(column)));
   };
 
   ptrdiff_t column = 0;
@@ -109,7 +112,7 @@ void ConvertRow(const auto sampler, const Shader<kFormat> shader, ptrdiff_t colu
     for (; column + kGroup <= columns; column += kGroup) {
 #pragma GCC unroll 4
       for (int pair = 0; pair < kGroup; pair += 2) {
-        const auto chroma = Shade::Prepare(sampler.ChromaSum(column + pair));
+        const auto chroma = shader.Prepare(sampler.ChromaSum(column + pair));
         shader.Put(column + pair, sampler.LumaSum(column + pair) + Shade::Dither(kIsOddRow, pair), chroma);
         shader.Put(column + pair + 1, sampler.LumaSum(column + pair + 1) + Shade::Dither(kIsOddRow, pair + 1), chroma);
       }
@@ -134,7 +137,11 @@ void ConvertArea(const Conversion& job, const Canvas& canvas, const Rect& area) 
     const int64_t secondRow = std::clamp((job.down.At(y) + job.down.HalfStep()) >> 16, row - 1, row + 1);
     const int number = y - area.top;
     const Shader<kFormat> shader = {canvas.Row(y) + (canvas.firstColumn + area.left) * Shader<kFormat>::kBytes,
-                                    *job.ramp, job.indexTable, kFirstPhases[number % 4]};
+                                    job.ramp,
+                                    job.indexTable,
+                                    *job.lumaCells,
+                                    *job.chroma,
+                                    kFirstPhases[number % 4]};
     const auto convert = [&](const auto& sampler) {
       number % 2 ? ConvertRow<true>(sampler, shader, area.Width()) : ConvertRow<false>(sampler, shader, area.Width());
     };

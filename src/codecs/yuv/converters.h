@@ -28,8 +28,10 @@ struct Conversion {
   Axis down;
   Rect area;  ///< The part of the destination rectangle to draw, counted from its top left.
   PixelFormat format;
-  const Ramp* ramp;
-  const uint8_t* indexTable;  ///< For kIndexed8.
+  const Ramp* ramp;                           ///< Not for kIndexed8.
+  const uint8_t* indexTable;                  ///< For kIndexed8.
+  const LumaCells* lumaCells = &kLumaCells;   ///< For kIndexed8.
+  const ChromaTable* chroma = &kChromaTerms;  ///< For the 16- and 32-bit formats.
 };
 
 /// Draws 16-bit, 32-bit, kGray8 and kIndexed8 pixels.

@@ -1,5 +1,8 @@
 #include "codecs/yuv/decompressor.h"
 
+#include <cstring>
+#include <new>
+
 #include "hvml/devices.h"
 #include "hvml/regions.h"
 #include "support/fixed_point.h"
@@ -69,7 +72,7 @@ Error Decompressor::Prepare(DecompressParams& params) {
 
   const PixelFormat format = FormatToDraw(params);
   offer_.Make(FormatList().Append({format}), params);
-  TRY(BuildTables(
+  TRY(UseTables(
       {format, GammaOf(params.description) >> 8, format == kIndexed8 ? SeedOf(params.destination.colorTable) : 0}));
 
   const TransformMatrix3x3& matrix = math::OrIdentity(params.matrix);
@@ -80,8 +83,10 @@ Error Decompressor::Prepare(DecompressParams& params) {
                .down = Axis::For(matrix.m[1][1], image.height, source.top, source.bottom, kFixedOne),
                .area = Offset(mask.value_or(whole), -whole.left, -whole.top),
                .format = format,
-               .ramp = &ramp_,
-               .indexTable = indexTable_.data()};
+               .ramp = format == kIndexed8 ? nullptr : ramp_.As<Ramp>(),
+               .indexTable = format == kIndexed8 ? other_.As<uint8_t>() : nullptr,
+               .lumaCells = format == kIndexed8 ? ramp_.As<LumaCells>() : &kLumaCells,
+               .chroma = format == kIndexed8 || format == kGray8 ? &kChromaTerms : other_.As<ChromaTable>()};
 
   constexpr uint32_t kAlways = kCapabilitiesOfQueue | kCapabilityScales | kCapabilityTransforms |
                                kCapabilityMapsColors | kCapabilitySkipsUnchanged | kCapabilityPartialSource;
@@ -112,17 +117,53 @@ Error Decompressor::PrepareForRows(DecompressParams& params) {
   return Error::kNone;
 }
 
-Error Decompressor::BuildTables(const TableKey& key) {
-  if (tableKey_ == key) return Error::kNone;
+Error Decompressor::UseTables(const TablesFor& key) {
+  if (tablesFor_ == key) return Error::kNone;
   queue_.Flush();  // Queued frames read the old ones.
-  tableKey_.reset();
-  ramp_ = key.format == kGray8 ? Ramp::OfGray(key.gamma) : Ramp::OfIntensity(key.gamma);
-  if (key.format == kIndexed8) {
-    if (!indexTable_.Resize(kIndexTableBytes)) return Error::kOutOfMemory;
-    TRY(BuildTableForCurrentDevice(ramp_, indexTable_));
+  ReleaseTables();
+  const Error error = AcquireTables(key);
+  if (Failed(error)) {
+    ReleaseTables();
+    return error;
   }
-  tableKey_ = key;
+  tablesFor_ = key;
   return Error::kNone;
+}
+
+Error Decompressor::AcquireTables(const TablesFor& key) {
+  const auto gamma = static_cast<uint32_t>(key.gamma);
+  const auto copy = [](const auto& table) {
+    return [&table](ByteSpan block) {
+      std::memcpy(block.data(), &table, sizeof table);
+      return Error::kNone;
+    };
+  };
+  const auto ramp = [gamma](Ramp (*make)(int)) {
+    return [=](ByteSpan block) {
+      new (block.data()) Ramp(make(static_cast<int>(gamma)));
+      return Error::kNone;
+    };
+  };
+  // The cells of an index table do not depend on the colours, nor the chroma terms on the gamma.
+  if (key.format == kIndexed8) {
+    ramp_ = TRY(tables_->Acquire({kLumaCellTable, 0}, sizeof(LumaCells), copy(kLumaCells)));
+    other_ = TRY(tables_->Acquire({static_cast<uint32_t>(key.colorSeed), gamma}, kIndexTableBytes, [&](ByteSpan block) {
+      return BuildTableForCurrentDevice(Ramp::OfIntensity(key.gamma), block);
+    }));
+  } else if (key.format == kGray8) {
+    ramp_ = TRY(tables_->Acquire({kGrayRampTable, gamma}, sizeof(Ramp), ramp(Ramp::OfGray)));
+  } else {
+    ramp_ = TRY(tables_->Acquire({kIntensityRampTable, gamma}, sizeof(Ramp), ramp(Ramp::OfIntensity)));
+    other_ = TRY(tables_->Acquire({kChromaTable, 0}, sizeof(ChromaTable), copy(kChromaTerms)));
+  }
+  return Error::kNone;
+}
+
+void Decompressor::ReleaseTables() {
+  tablesFor_.reset();
+  if (!tables_) return;
+  tables_->Release(ramp_);
+  tables_->Release(other_);
 }
 
 Error Decompressor::Decompress(DecompressParams& params) {

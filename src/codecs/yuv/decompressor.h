@@ -7,6 +7,7 @@
 #include "codecs/common/frame_queue.h"
 #include "codecs/yuv/converters.h"
 #include "codecs/yuv/rows.h"
+#include "codecs/yuv/table_cache.h"
 #include "support/buffer.h"
 
 namespace hvml::codecs::yuv {
@@ -14,7 +15,18 @@ namespace hvml::codecs::yuv {
 /// Converts a frame that is in memory in one pass, by table; and one that is still being loaded row by row.
 class Decompressor {
  public:
-  Error Start() { return offer_.Allocate(); }
+  Decompressor() = default;
+  Decompressor(const Decompressor&) = delete;
+  ~Decompressor() {
+    queue_.Flush();  // Queued frames read the tables.
+    ReleaseTables();
+  }
+
+  /// `tables` are shared with the other instances, and outlive this one.
+  Error Start(TableCache& tables) {
+    tables_ = &tables;
+    return offer_.Allocate();
+  }
   Error Prepare(DecompressParams& params);
   Error Decompress(DecompressParams& params);
   FrameQueue& Queue() { return queue_; }
@@ -23,13 +35,13 @@ class Decompressor {
   void DrawFrame(int slot, const PixelMapRecord& destination) const;
 
  private:
-  /// What the tables were built for.
-  struct TableKey {
+  /// What the tables in use were made for.
+  struct TablesFor {
     PixelFormat format;
     int gamma;
     int32_t colorSeed;
 
-    friend bool operator==(const TableKey&, const TableKey&) = default;
+    friend bool operator==(const TablesFor&, const TablesFor&) = default;
   };
 
   struct Frame {
@@ -38,7 +50,9 @@ class Decompressor {
   };
 
   Error PrepareForRows(DecompressParams& params);
-  Error BuildTables(const TableKey& key);
+  Error UseTables(const TablesFor& key);
+  Error AcquireTables(const TablesFor& key);
+  void ReleaseTables();
   Result<Frame> FrameOf(const DecompressParams& params) const;
   Error HandToQueue(const DecompressParams& params);
   Error DrawHere(DecompressParams& params);
@@ -47,9 +61,10 @@ class Decompressor {
   FormatOffer offer_;
 
   Conversion prepared_ = {};
-  std::optional<TableKey> tableKey_;
-  Ramp ramp_;
-  Buffer<uint8_t> indexTable_;
+  std::optional<TablesFor> tablesFor_;
+  TableCache* tables_ = nullptr;
+  TableUse ramp_;   ///< Or the luma cells, for kIndexed8.
+  TableUse other_;  ///< The chroma terms, or for kIndexed8 the index table.
 
   LumaGamma lumaGamma_;
   IndexTableUse cells_;

@@ -33,13 +33,22 @@ std::array<uint8_t, 4> Interleaved(const std::array<uint8_t, 4>& indices) {
 
 }  // namespace
 
-constexpr std::array<ChromaTerms, 512> kChromaTerms = [] {
-  std::array<ChromaTerms, 512> terms{};
+constexpr ChromaTable kChromaTerms = [] {
+  ChromaTable terms{};
   for (int sum = -256; sum < 256; ++sum) {
     const auto times = [sum](double weight) { return static_cast<int16_t>(weight * sum); };
     terms[sum + 256] = {{times(1.402), times(-0.71414)}, {times(1.772), times(-0.34414)}};
   }
   return terms;
+}();
+
+constexpr LumaCells kLumaCells = [] {
+  LumaCells luma{};
+  for (int sum = -LumaCells::kBelowZero; uint8_t & cell : luma.cells) {
+    cell = static_cast<uint8_t>(std::clamp(sum, 0, 511) >> 3 & 0x3C);
+    ++sum;
+  }
+  return luma;
 }();
 
 Ramp Ramp::OfIntensity(int gamma) {
@@ -63,10 +72,11 @@ Ramp Ramp::OfGray(int gamma) {
 void BuildIndexTable(const Ramp& ramp, const IndexedDevice& device, ByteSpan table) {
   for (int uSum = -256 + 8; uSum < 256; uSum += 16) {
     for (int vSum = -256; vSum < 256; vSum += 16) {
-      const ChromaOffsets offsets = OffsetsOf(uSum, vSum);
+      const ChromaOffsets offsets = OffsetsOf(kChromaTerms, uSum, vSum);
       for (int ySum = 16; ySum < 512; ySum += 32) {
         const Color wanted = {ramp[ySum + offsets.red], ramp[ySum + offsets.green], ramp[ySum + offsets.blue]};
-        std::ranges::copy(Interleaved(Approximate(wanted, device)), &table[IndexTablePlace(ySum, uSum, vSum, 0)]);
+        std::ranges::copy(Interleaved(Approximate(wanted, device)),
+                          &table[IndexTablePlace(kLumaCells[ySum], uSum, vSum, 0)]);
       }
     }
   }

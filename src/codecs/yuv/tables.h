@@ -32,13 +32,24 @@ struct ChromaTerms {
   int16_t ofV[2];  ///< For red and for green.
   int16_t ofU[2];  ///< For blue and for green.
 };
-extern const std::array<ChromaTerms, 512> kChromaTerms;
+/// Indexed by a chroma sum + 256.
+using ChromaTable = std::array<ChromaTerms, 512>;
+extern const ChromaTable kChromaTerms;
 
-inline ChromaOffsets OffsetsOf(ptrdiff_t uSum, ptrdiff_t vSum) {
-  const auto& ofU = kChromaTerms[uSum + 256].ofU;
-  const auto& ofV = kChromaTerms[vSum + 256].ofV;
+inline ChromaOffsets OffsetsOf(const ChromaTable& terms, ptrdiff_t uSum, ptrdiff_t vSum) {
+  const auto& ofU = terms[uSum + 256].ofU;
+  const auto& ofV = terms[vSum + 256].ofV;
   return {ofV[0], ptrdiff_t{ofU[1]} + ofV[1], ofU[0]};
 }
+
+/// The luma cell of an index table, times 4, for a luma sum that dithering may have pushed from -24 to 527.
+struct LumaCells {
+  uint8_t operator[](ptrdiff_t sum) const { return cells[sum + kBelowZero]; }
+
+  static constexpr int kBelowZero = 24;
+  std::array<uint8_t, kBelowZero + 528> cells;
+};
+extern const LumaCells kLumaCells;
 
 /// From a sum, which chroma and dithering may have pushed out of range, to a byte.
 class Ramp {
@@ -58,8 +69,8 @@ class Ramp {
 /// For 32 x 32 cells of chroma and 16 of luma, four indices whose colours average to the cell's.
 inline constexpr size_t kIndexTableBytes = 0x10000;
 
-constexpr int IndexTablePlace(int ySum, int uSum, int vSum, int phase) {
-  return (uSum & 0x1F0) << 7 | (vSum & 0x1F0) << 2 | (std::clamp(ySum, 0, 511) >> 3 & 0x3C) | phase;
+constexpr int IndexTablePlace(int lumaCell, int uSum, int vSum, int phase) {
+  return (uSum & 0x1F0) << 7 | (vSum & 0x1F0) << 2 | lumaCell | phase;
 }
 
 struct IndexedDevice {

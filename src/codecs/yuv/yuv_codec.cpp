@@ -9,7 +9,32 @@ namespace {
 constexpr int32_t kVersion = 0x0002000A;
 constexpr int16_t kCodecInfoId = -19121;
 
-using Codec = PairedCodec<Compressor, Decompressor, kCodecInfoId>;
+/// What every instance of the codec shares, for as long as the library runs.
+struct SharedRecord {
+  Handle codecInfo = nullptr;
+  TableCache tables;
+};
+
+struct Codec : PairedCodec<Compressor, Decompressor, kCodecInfoId> {
+  static Error Open(ComponentInstance self) {
+    Codec* codec = NewStorage<Codec>(self);
+    if (!codec) return Error::kOutOfMemory;
+    codec->shared = SharedRecordOf<SharedRecord>(self);
+    return codec->shared ? codec->decompressor.Start(codec->shared->tables) : Error::kOutOfMemory;
+  }
+
+  Error Describe(CodecInfoRecord* info) const { return ReadCodecInfo(self, kCodecInfoId, shared->codecInfo, info); }
+
+  /// The tables go; an instance that still holds one finds it gone when it lets it go.
+  int32_t Unregister() {
+    if (!shared) return 0;
+    shared->tables.FreeAll();
+    if (shared->codecInfo) ReleaseHandle(std::exchange(shared->codecInfo, nullptr));
+    return 0;
+  }
+
+  SharedRecord* shared = nullptr;
+};
 
 constexpr FourCc kCodecType = "yuv2"_cc;
 constexpr uint32_t kAnyFieldCopy = kEvenFieldToEven | kEvenFieldToOdd | kOddFieldToEven | kOddFieldToOdd;
@@ -93,7 +118,7 @@ Error Combine(uint32_t fieldFlags, const uint8_t* first, int32_t firstSize, Imag
 
 constexpr ComponentRow<Codec> kRows[] = {
     Serves<ComponentOpen, &Codec::Open>,        Serves<ComponentClose, CloseStorage<Codec>>,
-    Answers<ComponentVersion, kVersion>,        Answers<ComponentUnregister>,
+    Answers<ComponentVersion, kVersion>,        Serves<ComponentUnregister, &Codec::Unregister>,
     Serves<DescribeCodec, &Codec::Describe>,    Serves<EstimateCompression, Estimate>,
     Serves<MaxCompressedSize, MaxSize>,         Serves<PrepareCompress, &Codec::PrepareToCompress>,
     Serves<CompressBand, &Codec::Compress>,     Serves<PrepareDecompress, &Codec::PrepareToDecompress>,
