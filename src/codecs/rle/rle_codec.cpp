@@ -36,7 +36,9 @@ Error Measure(ImageDescriptionHandle, const uint8_t* data, int32_t bufferSize, c
               int32_t* size) {
   const bool loads = loading && *loading;
   if (!size || (!data && !loads)) return Error::kBadParameter;
-  FrameStream stream = FrameStream::Unbounded(data);
+  // Without a routine to load it, the buffer is all that there is of the frame.
+  FrameStream stream =
+      bufferSize > 0 && !loads ? FrameStream({data, static_cast<size_t>(bufferSize)}) : FrameStream::Unbounded(data);
   if (loads) stream.LoadThrough(*loading, data, std::clamp(bufferSize, 1, 4));
   *size = TRY(MeasureFrame(stream));
   return Error::kNone;
@@ -45,7 +47,8 @@ Error Measure(ImageDescriptionHandle, const uint8_t* data, int32_t bufferSize, c
 Error HitTest(ImageDescriptionHandle description, const uint8_t* data, Word, Point point, Flag* hit) {
   if (!description || !data || !hit) return Error::kBadParameter;
   const ImageDescription& image = **description;
-  FrameStream stream = FrameStream::Unbounded(data);
+  // The call brings no size; the description's is the frame's when it gives one.
+  FrameStream stream = image.dataSize > 0 ? FrameStream({data, image.dataSize}) : FrameStream::Unbounded(data);
   const FrameHeader header = TRY(ReadHeader(stream, image.height, true, Reading::kImageMapIfAny));
   if (point.v < header.startLine || point.v >= header.startLine + header.lineCount) return Error::kNone;
 
