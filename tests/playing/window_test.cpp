@@ -1,5 +1,6 @@
 // Playing into a window in real time. A busy machine may drop frames, but never show one out of turn.
 #include "harness/host_window.h"
+#include "hvml/movie_controller.h"
 #include "hvml/screen.h"
 #include "playing/fixture.h"
 
@@ -122,6 +123,67 @@ TEST_CASE("a track that is not opaque is composed offscreen and copied to the wi
     CHECK(cinema.ComesToShow(movie, 300 + kLastFrame));
     CHECK((cinema.Look().Rgb(10, 12) & 0xF0F0F0) == (kRed & 0xF0F0F0));
   });
+}
+
+// What a host does when its window needs painting: with a controller, hand it the update event; without one, refresh
+// the movie, which draws at its next turn.
+ComponentInstance gPainter = ComponentId::kNone;
+Movie gPainted = nullptr;
+
+LRESULT CALLBACK PaintingHost(HWND native, UINT message, WPARAM wParam, LPARAM lParam) {
+  MSG whole = {native, message, wParam, lParam, 0, {}};
+  InputEvent event;
+  const bool consumed = NativeMessageToEvent(&whole, &event);
+  if (gPainter != ComponentId::kNone && event.kind != kNullEvent) movie_controller::HandleEvent(gPainter, &event);
+  if (gPainter == ComponentId::kNone && message == WM_PAINT) RefreshMovieForDisplay(gPainted);
+  return consumed ? 0 : DefWindowProcA(native, message, wParam, lParam);
+}
+
+TEST_CASE("a stopped movie's frame shows at its window's first paint, and comes back when the host refreshes it") {
+  TempFolder folder;
+  MoviesStarted started;
+  const TempFile file = folder.File("numbered.mov");
+  WriteNumberedMovie(file.spec, {{.count = 20}});
+  const WNDCLASSA description = {.lpfnWndProc = PaintingHost,
+                                 .hInstance = GetModuleHandleA(nullptr),
+                                 .hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)),
+                                 .lpszClassName = "PaintingHost"};
+  RegisterClassA(&description);
+  for (const bool controlled : {false, true}) {
+    CAPTURE(controlled);
+    const NumberedMovie movie(file.spec);
+    SetMovieTimeValue(movie, 7 * kFrameDuration);
+    const HWND native = CreateWindowExA(0, description.lpszClassName, "Host", WS_POPUP, 120, 100, 128, 48, nullptr,
+                                        nullptr, description.hInstance, nullptr);
+    const ToolboxWindow window = AdoptNativeWindow(native, nullptr);
+    movie.DrawInto(&window->port);
+    gPainted = movie;
+    const Rect area = RectOfSize(128, 48);
+    if (controlled) gPainter = NewMovieController(movie, &area, kNewControllerTopLeft);
+    // Served before the window shows, as a host may: what it drew then is gone.
+    movie.Serve();
+    ShowWindow(native, SW_SHOWNORMAL);
+
+    const auto shows = [&] {
+      if (controlled) {
+        movie_controller::Idle(gPainter);
+      } else {
+        movie.Serve();
+      }
+      return FrameNumberIn(Snapshot(native)) == 7;
+    };
+    CHECK(PumpUntil(shows));
+    // Paints that erase the window first, as a host's own invalidation does.
+    for (int paint = 0; paint < (controlled ? 0 : 2); ++paint) {
+      InvalidateRect(native, nullptr, true);
+      UpdateWindow(native);
+      CHECK(PumpUntil(shows));
+    }
+
+    if (controlled) DisposeMovieController(std::exchange(gPainter, ComponentId::kNone));
+    ReleaseNativeWindowRecord(window);
+    DestroyWindow(native);
+  }
 }
 
 }  // namespace
