@@ -146,7 +146,8 @@ inline constexpr Call<2, 312, void(Movie movie)> DeleteEmptyTracks;
 
 // The selection. The current time stays with the content that it was at.
 
-/// These three answer a new movie that refers to the same data, or null.
+/// These three answer a new movie that refers to the same data, or null. It is inactive, as NewEmptyMovie(0) makes
+/// one: give it a port and SetMovieActive before it is shown.
 inline constexpr Call<2, 142, Movie(Movie movie)> CopyMovieSelection;
 /// A copy, and then clears the selection.
 inline constexpr Call<2, 141, Movie(Movie movie)> CutMovieSelection;
