@@ -301,43 +301,18 @@ class PreviewDialog : Pinned {
     base_ = divider - kDividerItem;
   }
 
-  /// The native children that are not the panel's: the file dialog's own controls, and the host's items.
-  template <typename Action>
-  void ForEachOtherChild(Action action) const {
-    std::vector<ControlHandle> panel;
-    for (int16_t number = base_ + kPreviewAreaItem; number <= base_ + kShowPreviewItem; ++number)
-      panel.push_back(ItemOf(dialog_, number).handle.As<ControlDescription>());
-    const HWND native = static_cast<HWND>(NativeHandleFromWindow(dialog_));
-    for (HWND child = GetWindow(native, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-      const ControlHandle control = FindControlForHostWindow(child);
-      if (!control || std::ranges::find(panel, control) == panel.end()) action(child);
-    }
-  }
-
-  /// The file dialog's own controls stand to the right of the room made for the panel: the panel goes there, and
-  /// its width is that room.
+  /// The panel stands to the right of the file dialog's own controls, from its divider to the dialog's edge: that is
+  /// the width it takes.
   void PlacePanel() {
-    const HWND native = static_cast<HWND>(NativeHandleFromWindow(dialog_));
-    int room = dialog_->port.portRect.Width();
-    ForEachOtherChild([&](HWND child) {
-      // The dialog itself is not shown yet.
-      if (!(GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE)) return;
-      RECT place;
-      GetWindowRect(child, &place);
-      MapWindowPoints(nullptr, native, reinterpret_cast<POINT*>(&place), 2);
-      room = std::min<int>(room, place.left);
-    });
-    panelWidth_ = std::max(room, 0);
-
     Rect panel = ItemOf(dialog_, base_ + kPreviewAreaItem).box;
     for (int16_t number = base_ + kPreviewAreaItem; number <= base_ + kShowPreviewItem; ++number)
       panel = Enclosing(panel, ItemOf(dialog_, number).box);
+    panelWidth_ = std::max(dialog_->port.portRect.right - panel.left, 0);
     constexpr int kMargin = 8;
-    const int dh = (panelWidth_ - panel.Width()) / 2 - panel.left;
     const int dv = kMargin - panel.top;
     for (int16_t number = base_ + kPreviewAreaItem; number <= base_ + kShowPreviewItem; ++number) {
       const Item item = ItemOf(dialog_, number);
-      const Rect moved = Offset(item.box, dh, dv);
+      const Rect moved = Offset(item.box, 0, dv);
       ChangeDialogItem(dialog_, number, item.type, item.handle, &moved);
     }
   }
@@ -466,20 +441,13 @@ class PreviewDialog : Pinned {
     ChangeControlTitle(button, &title);
   }
 
-  /// Folding takes the panel's room away, and moves everything else left into it.
+  /// Folding takes the panel's room away from the dialog's right.
   void FoldPanel(bool fold) {
-    const int by = fold ? -panelWidth_ : panelWidth_;
     for (int16_t number = base_ + kPreviewAreaItem; number <= base_ + kShowPreviewItem; ++number)
       fold ? ConcealDialogItem(dialog_, number) : RevealDialogItem(dialog_, number);
-    const HWND native = static_cast<HWND>(NativeHandleFromWindow(dialog_));
-    ForEachOtherChild([&](HWND child) {
-      RECT place;
-      GetWindowRect(child, &place);
-      MapWindowPoints(nullptr, native, reinterpret_cast<POINT*>(&place), 2);
-      SetWindowPos(child, nullptr, place.left + by, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    });
     const Rect& port = dialog_->port.portRect;
-    SizeToolboxWindow(dialog_, static_cast<int16_t>(port.Width() + by), static_cast<int16_t>(port.Height()), true);
+    const int width = port.Width() + (fold ? -panelWidth_ : panelWidth_);
+    SizeToolboxWindow(dialog_, static_cast<int16_t>(width), static_cast<int16_t>(port.Height()), true);
   }
 
   void ToggleShowPreview() {

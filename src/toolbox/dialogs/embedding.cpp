@@ -1,5 +1,6 @@
 #include "toolbox/dialogs/embedding.h"
 
+#include "support/checked.h"
 #include "support/rect_mapping.h"
 #include "toolbox/controls/child_windows.h"
 #include "toolbox/dialogs/items.h"
@@ -8,7 +9,7 @@ namespace hvml::dialogs {
 namespace {
 
 /// How much larger the host's dialog must be, and whether the new height goes above its own controls. New width goes to
-/// their left.
+/// their right, where the items beside them lie.
 struct Growth {
   int width = 0;
   int height = 0;
@@ -36,13 +37,13 @@ void MoveOutOfTheWay(std::span<Rect> rects, Rect& reserved, Rect& frame) {
   }
 }
 
-Growth GrowHostArea(Rect& host, const Rect& reserved, const Rect& extra) {
-  Growth growth = {.width = std::max(extra.right - host.right, 0), .height = std::max(reserved.top - extra.top, 0)};
+/// The host's own controls fill the host area however wide the reserved area is drawn, so only items beyond the
+/// reserved area's right need new width: as far as they and the frame's margin round them reach.
+Growth GrowHostArea(Rect& host, const Rect& reserved, const Rect& extra, const Rect& frame) {
+  const int beside = extra.right > reserved.right ? std::max(extra.right, frame.right) - reserved.right : 0;
+  Growth growth = {.width = beside, .height = std::max(reserved.top - extra.top, 0)};
   growth.shiftsDown = growth.height > 0;
-  if (extra.right > reserved.right) {
-    growth.width += extra.right - reserved.right;
-    host.right += growth.width;
-  }
+  host.right += growth.width;
   if (extra.bottom > reserved.bottom) {
     growth.height += extra.bottom - reserved.bottom;
     host.bottom += growth.height;
@@ -56,12 +57,21 @@ void GrowHostDialogForItems(ToolboxWindow dialog, const Growth& growth, int16_t*
   SizeToolboxWindow(dialog, grown.right, grown.bottom, true);
   if (width) *width = grown.right;
   if (height) *height = grown.bottom;
+  if (!growth.shiftsDown) return;
 
   const HWND native = NativeHandleFromWindow(dialog);
   for (HWND child = GetWindow(native, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     const RECT place = controls::RectInWindow(windows::WindowRectOf(child), nullptr, native);
-    controls::MoveChild(child, PointAt(place.left + growth.width, place.top + (growth.shiftsDown ? growth.height : 0)));
+    controls::MoveChild(child, PointAt(place.left, place.top + growth.height));
   }
+}
+
+/// Where an item's left edge goes. Across the reserved area it is spread over the host's own width; beyond that area's
+/// right it keeps its distance from it, beside the host's own controls.
+int16_t PlaceAcross(int left, const Rect& reserved, int hostLeft, int hostRight) {
+  if (left >= reserved.right) return Saturate<int16_t>(hostRight + left - reserved.right);
+  if (reserved.Width() <= 0) return Saturate<int16_t>(hostLeft + left - reserved.left);
+  return MapCoordinate(left, reserved.left, reserved.Width(), hostLeft, hostRight - hostLeft);
 }
 
 void LayOutItems(ToolboxWindow dialog, size_t placeholders, Rect frame, Rect& hostArea, int16_t* width,
@@ -74,11 +84,15 @@ void LayOutItems(ToolboxWindow dialog, size_t placeholders, Rect frame, Rect& ho
   Rect reserved = AreaOf(std::span(rects).first(std::max<size_t>(placeholders, 1)), frame);
   for (const DialogItemEntry& entry : EntriesOf(dialog).first(placeholders)) ConcealControl(entry.control);
   MoveOutOfTheWay(extras, reserved, frame);
-  GrowHostDialogForItems(dialog, GrowHostArea(hostArea, reserved, AreaOf(extras, frame)), width, height);
+  const Rect own = hostArea;
+  GrowHostDialogForItems(dialog, GrowHostArea(hostArea, reserved, AreaOf(extras, frame), frame), width, height);
 
   for (size_t index = placeholders; index < rects.size(); ++index) {
-    const Rect mapped = frame.IsEmpty() ? rects[index] : MappedRect(rects[index], frame, hostArea);
-    RelocateControl(EntriesOf(dialog)[index].control, mapped.left, mapped.top);
+    const Rect& rect = rects[index];
+    const Point place = frame.IsEmpty() ? rect.TopLeft()
+                                        : PointAt(PlaceAcross(rect.left, reserved, own.left, own.right),
+                                                  MappedRect(rect, frame, hostArea).top);
+    RelocateControl(EntriesOf(dialog)[index].control, place.h, place.v);
   }
 }
 

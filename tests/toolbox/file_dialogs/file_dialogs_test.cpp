@@ -4,6 +4,7 @@
 #include "harness/resource_files.h"
 #include "harness/temp_files.h"
 #include "hvml/color.h"
+#include "hvml/controls.h"
 #include "hvml/resources.h"
 #include "toolbox/file_dialogs/host_dialog.h"
 
@@ -227,6 +228,66 @@ TEST_CASE_FIXTURE(WithItems, "the program's filter is given null events where th
   });
   AskFileToSaveCustom(nullptr, nullptr, &reply, kId, {}, Hook, filter, nullptr, nullptr, nullptr);
   CHECK(!seen.empty());
+}
+
+/// A 'DLOG' of the open dialog's own items alone, which leaves Windows' own controls where Windows puts them.
+struct WithPlaceholders : User {
+  static constexpr int16_t kId = 301;
+
+  static std::vector<TestResource> Resources() {
+    constexpr int kOwnItems = 10;
+    constexpr uint8_t kPlaceholder = kUserDialogItem | kDisabledDialogItem;
+    BigEndian items;
+    items.U16(kOwnItems - 1);
+    for (int i = 0; i < kOwnItems; ++i) items.U32(0).Raw(StoredRect({0, 0, 166, 344}).bytes).U8(kPlaceholder).U8(0);
+    BigEndian layout = StoredRect({0, 0, 166, 344});
+    layout.U16(kDialogBoxWindow).U16(0x100).Zeros(6).U16(kId).U8(0);
+    return {{"DLOG"_cc, kId, layout.bytes}, {"DITL"_cc, kId, items.bytes}};
+  }
+
+  /// The visible children of the open dialog made with a 'DLOG', in its client area: Windows' own and the program's.
+  struct Layout {
+    RECT client;
+    std::vector<RECT> own;
+    std::vector<RECT> program;
+  };
+
+  Layout LayoutOf(int16_t id) {
+    Layout layout = {};
+    FileDialogReply reply;
+    Will(IDCANCEL, "", [&](HWND dialog) {
+      GetClientRect(dialog, &layout.client);
+      for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT place;
+        GetWindowRect(child, &place);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
+        if (!IsWindowVisible(child) || IsRectEmpty(&place)) continue;
+        (FindControlForHostWindow(child) ? layout.program : layout.own).push_back(place);
+      }
+    });
+    AskFileToOpenCustom(nullptr, 0, nullptr, &reply, id, {}, nullptr, nullptr, nullptr, nullptr, nullptr);
+    return layout;
+  }
+
+  const TestResourceFile resources{Resources()};
+};
+
+TEST_CASE_FIXTURE(WithPlaceholders, "a program's panel lies beside the dialog's own controls, which stay in place") {
+  constexpr int kPanelWidth = 496 - 344;  // What the preview dialog's template reaches beyond its placeholders.
+  const Layout plain = LayoutOf(kId);
+  const Layout preview = LayoutOf(kPreviewFileDialog);
+  REQUIRE(preview.program.size() >= 3);
+  CHECK(preview.client.right == plain.client.right + kPanelWidth);
+  REQUIRE(preview.own.size() == plain.own.size());
+  for (size_t i = 0; i < plain.own.size(); ++i) {
+    CAPTURE(i);
+    CHECK(preview.own[i].left == plain.own[i].left);
+    CHECK(preview.own[i].top == plain.own[i].top);
+  }
+  for (const RECT& item : preview.program) {
+    CHECK(item.left >= plain.client.right);
+    CHECK(item.right <= preview.client.right);
+  }
 }
 
 TEST_CASE_FIXTURE(User, "the menu's colour becomes the background, and the old one is handed back") {
