@@ -8,8 +8,6 @@
 namespace hvml::dialogs {
 namespace {
 
-constexpr uint32_t kEnterKey = 3;
-
 bool IsEditItem(ToolboxWindow dialog, int index) { return EntriesOf(dialog)[index].type == kEditTextDialogItem; }
 
 int16_t FindFocusedEditItem(ToolboxWindow dialog) {
@@ -27,9 +25,10 @@ bool CallDialogFilter(ToolboxWindow dialog, DialogFilter* filter, InputEvent* ev
   return filter(dialog, event, item);
 }
 
-/// 0 for none.
+/// 0 for none. A field reports Return and Enter alike as a carriage return; the character 3 that was once Enter's now
+/// comes only from Ctrl+C, which the field is to have for copying.
 int16_t ItemPressedBy(const InputEvent& event, const DialogWindowRecord& dialog) {
-  if (dialog.defaultItem) return event.message == kEnterKey || event.message == '\r' ? dialog.defaultItem : 0;
+  if (dialog.defaultItem) return event.message == '\r' ? dialog.defaultItem : 0;
   return IsCancelKeyEvent(&event) ? dialog.cancelItem : 0;
 }
 

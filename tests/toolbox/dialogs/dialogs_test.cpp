@@ -118,6 +118,28 @@ struct WithDialog : WithResources {
   HWND native;
 };
 
+std::string ClipboardText() {
+  std::string text;
+  if (!OpenClipboard(nullptr)) return text;
+  if (const HANDLE data = GetClipboardData(CF_TEXT)) {
+    text = static_cast<const char*>(GlobalLock(data));
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return text;
+}
+
+void ReplaceClipboardText(std::string_view text) {
+  REQUIRE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  if (const HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1)) {
+    *std::ranges::copy(text, static_cast<char*>(GlobalLock(data))).out = '\0';
+    GlobalUnlock(data);
+    SetClipboardData(CF_TEXT, data);
+  }
+  CloseClipboard();
+}
+
 void PaintRed(ToolboxWindow, int16_t) {
   constexpr RgbColor kRed = {0xFFFF, 0, 0};
   SetForeRgb(&kRed);
@@ -193,6 +215,19 @@ TEST_CASE_FIXTURE(WithDialog, "typing, Tab, clicks, Return and Escape give the r
   CHECK(TextOf(kFirstField) == "a.");
   CHECK(TextOf(kSecondField) == "b");
   CHECK(HitOf([] { TypeKey(VK_ESCAPE); }) == kCancel);
+
+  // Ctrl+C copies what is selected in a field, and presses no item; only the cancel key then ends the loop.
+  ReplaceClipboardText("");
+  SelectEditItemRange(dialog, kFirstField, 0, INT16_MAX);
+  const auto copyThenCancel = [] {
+    PressKey(VK_CONTROL);
+    TypeKey('C');
+    ReleaseKey(VK_CONTROL);
+    Eventually([] { return ClipboardText() == "a."; });
+    TypeKey(VK_ESCAPE);
+  };
+  CHECK(HitOf(copyThenCancel, passAll) == kCancel);
+  CHECK(ClipboardText() == "a.");
   CHECK(HitOf([&] { ClickExactly(OnScreen(native, 70, 18)); }) == kCheck);
   CHECK(HitOf([&] { ClickExactly(OnScreen(native, 70, 140)); }) == kUser);
 }
