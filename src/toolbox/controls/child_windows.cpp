@@ -41,6 +41,7 @@ void MessageHook::DetachAll() {
 
 LRESULT CALLBACK MessageHook::Procedure(HWND window, UINT kind, WPARAM wParam, LPARAM lParam) {
   WNDPROC next = DefWindowProcA;
+  Message message = {window, kind, wParam, lParam};
   {
     const core::GlobalLockScope lock;
     if (const auto found = gHooks.find(window); found != gHooks.end()) {
@@ -48,12 +49,12 @@ LRESULT CALLBACK MessageHook::Procedure(HWND window, UINT kind, WPARAM wParam, L
       next = hook.replaced_;
       if (kind == WM_NCDESTROY) {
         hook.Detach();
-      } else if (const Answer answer = hook.handler_(hook.owner_, {window, kind, wParam, lParam})) {
+      } else if (const Answer answer = hook.handler_(hook.owner_, message)) {
         return *answer;
       }
     }
   }
-  return CallWindowProcA(next, window, kind, wParam, lParam);
+  return CallWindowProcA(next, window, message.kind, message.wParam, message.lParam);
 }
 
 HWND CreateChild(const ChildStyle& style, std::string_view text, const Rect& rect, HWND parent, DWORD id) {

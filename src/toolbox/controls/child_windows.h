@@ -32,16 +32,16 @@ struct Message {
 };
 
 /// Shows a window's messages to a handler, under the API lock. Those that it does not answer go on to the window's own
-/// procedure. A handler may destroy its hook.
+/// procedure, as the handler leaves them: one that takes a `Message&` may change them first. A handler may destroy its
+/// hook.
 class MessageHook : Pinned {
  public:
   ~MessageHook() { Detach(); }
 
-  /// `kHandler` is a member of `Owner`: `Answer(const Message&)`.
+  /// `kHandler` is a member of `Owner`: `Answer(const Message&)` or `Answer(Message&)`.
   template <auto kHandler, typename Owner>
   void Attach(HWND window, Owner* owner) {
-    Attach(window, owner,
-           [](void* self, const Message& message) { return (static_cast<Owner*>(self)->*kHandler)(message); });
+    Attach(window, owner, [](void* self, Message& message) { return (static_cast<Owner*>(self)->*kHandler)(message); });
   }
   void Detach();
 
@@ -49,7 +49,7 @@ class MessageHook : Pinned {
   static void DetachAll();
 
  private:
-  using Handler = Answer(void* owner, const Message& message);
+  using Handler = Answer(void* owner, Message& message);
 
   void Attach(HWND window, void* owner, Handler* handler);
   static LRESULT CALLBACK Procedure(HWND window, UINT kind, WPARAM wParam, LPARAM lParam);

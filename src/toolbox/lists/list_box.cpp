@@ -266,9 +266,13 @@ class ListBox {
 
   // Clicks. The list box knows only rows, so those in a list with columns are handled here.
 
-  Answer OnBoxMessage(const Message& message) {
+  /// The list box takes Shift and Ctrl from the message, and whatever it asks later from the keyboard's state.
+  Answer OnBoxMessage(Message& message) {
     if (message.kind != WM_LBUTTONDOWN && message.kind != WM_LBUTTONDBLCLK) return std::nullopt;
-    if (ClientWantsPlainClick()) ReleaseSelectionKeys();
+    if (ClientWantsPlainClick()) {
+      ReleaseSelectionKeys();
+      message.wParam &= ~WPARAM{MK_SHIFT | MK_CONTROL};
+    }
     const std::optional<Cell> cell = HasColumns() ? CellUnder(message.Where()) : std::nullopt;
     if (!cell) return std::nullopt;
     if (!Cells(list_).Has(*cell) || Cells(list_).LengthOf(*cell) == 0) return 0;

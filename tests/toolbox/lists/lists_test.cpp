@@ -107,6 +107,37 @@ TEST_CASE_FIXTURE(WithWindow, "a host's client routine hears clicks, and a new d
   CHECK(gMessages.size() == 1);
 }
 
+TEST_CASE_FIXTURE(WithWindow, "a click that the client makes plain selects one row, in the record and on screen") {
+  Make({0, 0, 4, 1});
+  StoreListPrivateValue(
+      [](ListHandle, FourCc notice, void* modifiers) {
+        if (notice == kListBeforeClick) *static_cast<uint16_t*>(modifiers) = 0;
+      },
+      list);
+  const auto clickRow = [&](int row) {
+    RECT item = {};
+    SendMessageA(box, LB_GETITEMRECT, row, reinterpret_cast<LPARAM>(&item));
+    ClickExactly(OnScreen(box, (item.left + item.right) / 2, (item.top + item.bottom) / 2));
+  };
+  const auto selectedRows = [&] {
+    int rows = 0;
+    for (int16_t row = 0; row < 4; ++row) rows += IsSelected(PointAt(0, row));
+    return rows;
+  };
+  for (const BYTE key : {VK_SHIFT, VK_CONTROL}) {
+    CAPTURE(key);
+    clickRow(0);
+    REQUIRE(PumpUntil([&] { return IsSelected({0, 0}); }));
+    PressKey(key);
+    clickRow(2);
+    ReleaseKey(key);
+    CHECK(PumpUntil([&] { return IsSelected({2, 0}); }));
+    CHECK(selectedRows() == 1);
+    CHECK(SendMessageA(box, LB_GETSELCOUNT, 0, 0) == 1);
+    CHECK(SendMessageA(box, LB_GETSEL, 2, 0) > 0);
+  }
+}
+
 TEST_CASE_FIXTURE(WithWindow, "the next cell is stepped to across, down or in cell order, and only inside the list") {
   Make({0, 0, 2, 3});
   struct Case {
