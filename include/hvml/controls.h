@@ -20,7 +20,8 @@ enum ControlProcedure : int16_t {
   kUserItemControl = 304,
   kPictureControl = 320,  ///< Its maximum is the id of a 'PICT'.
   /// Made with a menu's id as minimum, the title's width as maximum and a PopupTitlePlace as value. From then on the
-  /// value is the chosen item.
+  /// value is the chosen item. The menu is the 'MENU' resource of that id, else the menu list's, else a new empty one;
+  /// destroying the control leaves it, and the menu list, as they were.
   kPopupMenuControl = 1008,
   kOtherPopupMenuControl = 1616,
 };

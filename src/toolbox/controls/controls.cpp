@@ -7,7 +7,6 @@
 #include "hvml/components.h"
 #include "imaging/scopes.h"
 #include "toolbox/controls/child_windows.h"
-#include "toolbox/controls/popup_control.h"
 
 namespace hvml::controls {
 namespace {
@@ -113,7 +112,6 @@ void ChangeRect(ControlHandle control, const Rect& rect, Notice notice) {
 
 void StopControlManager() {
   MessageHook::DetachAll();
-  ForgetPopupMenus();
   gDefinitions.clear();
 }
 

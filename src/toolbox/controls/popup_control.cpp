@@ -1,9 +1,7 @@
 #include "toolbox/controls/popup_control.h"
 
-#include <set>
 #include <string>
 
-#include "hvml/resources.h"
 #include "toolbox/controls/native_control.h"
 
 namespace hvml::controls {
@@ -22,49 +20,19 @@ constexpr ChildStyle kContainer = {"PopUpShadow", WS_VISIBLE | WS_TABSTOP, WS_EX
 constexpr ChildStyle kList = {
     "COMBOBOX", WS_BORDER | WS_GROUP | WS_TABSTOP | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS};
 
-/// One entry for each pop-up that shows a 'MENU' resource.
-std::multiset<MenuHandle> gResourceMenus;
-
-/// The menu that a pop-up starts with, and gives back when it closes.
-class MenuUse : Pinned {
- public:
-  ~MenuUse() {
-    if (origin_ == Origin::kMenuList) return;
-    if (origin_ == Origin::kResource && !EndResourceUse()) return;
-    RemoveMenuFromMenuList(id_);
-    if (origin_ == Origin::kResource) FreeResourceHandle(menu_);
+/// The menu that a pop-up shows; null when there is no room. Closing leaves it as it was: the pop-up puts no menu into
+/// the menu list, so it takes none out; a 'MENU' resource belongs to its file, which hands the same handle to whoever
+/// asks for it and frees it when it closes; and the empty menu that stands in for a missing one may have been taken
+/// from the control's data word.
+MenuHandle FindMenu(int16_t id) {
+  constexpr int16_t kEmptyMenuId = 666;
+  constexpr PString kNoTitle = {};
+  if (id != 0) {
+    if (const MenuHandle resource = LoadMenuResource(id)) return resource;
   }
-
-  /// Null when there is no room.
-  MenuHandle Find(int16_t id) {
-    constexpr int16_t kEmptyMenuId = 666;
-    constexpr PString kNoTitle = {};
-    if (id != 0 && Take(LoadMenuResource(id), Origin::kResource)) {
-      gResourceMenus.insert(menu_);
-    } else if (!Take(FindMenuInMenuList(id), Origin::kMenuList)) {
-      Take(NewMenuRecord(kEmptyMenuId, &kNoTitle), Origin::kMadeHere);
-    }
-    return menu_;
-  }
-
- private:
-  enum class Origin { kMenuList, kResource, kMadeHere };
-
-  bool Take(MenuHandle menu, Origin origin) {
-    if (!menu) return false;
-    menu_ = menu;
-    id_ = (*menu)->id;
-    origin_ = origin;
-    return true;
-  }
-
-  /// True if this use was the last.
-  bool EndResourceUse() const { return gResourceMenus.extract(menu_) && !gResourceMenus.contains(menu_); }
-
-  MenuHandle menu_ = nullptr;
-  int16_t id_ = 0;
-  Origin origin_ = Origin::kMenuList;
-};
+  if (const MenuHandle listed = FindMenuInMenuList(id)) return listed;
+  return NewMenuRecord(kEmptyMenuId, &kNoTitle);
+}
 
 Rect ButtonRect(const Rect& control) {
   return Offset(RectOfSize(kButtonSize, kButtonSize), (control.left + control.right) / 2 - kButtonSize / 2,
@@ -97,13 +65,13 @@ HMENU CreateNativeMenu(MenuHandle menu, int checkedItem) {
 /// `window` is the list or the button; only the list has a container and a label.
 class Popup : public NativeControl {
  public:
-  ~Popup() { hook.Detach(); }  // The list hears of its end after the menu has gone.
+  ~Popup() { hook.Detach(); }  // The list hears of its end after the pop-up's record has gone.
 
   Error Create(ControlHandle handle) {
     control = handle;
     data_.Reset(AllocateRecordHandle<PopupMenuData>());
     if (!data_) return Error::kOutOfMemory;
-    shownMenu_ = (*data_.Get())->menu = menuUse_.Find(Record().minimum);
+    shownMenu_ = (*data_.Get())->menu = FindMenu(Record().minimum);
     Record().data = data_.Get();
 
     TRY(Record().rect.Width() > kWidestButtonForm ? MakeListForm() : MakeButtonForm());
@@ -324,7 +292,6 @@ class Popup : public NativeControl {
     RepaintNow(button);
   }
 
-  MenuUse menuUse_;
   OwnedHandleTo<PopupMenuData> data_;
   MenuHandle shownMenu_ = nullptr;
   OwnedChild container_;
@@ -344,8 +311,6 @@ constexpr auto kRows = ControlRows<Popup>(
     Serves<component::MaximumChanged, &Popup::ShowMaximum>);
 
 }  // namespace
-
-void ForgetPopupMenus() { gResourceMenus.clear(); }
 
 extern "C" int32_t PopupMenu_ComponentDispatch(const ComponentCallBlock* block, void* storage) {
   return DispatchControl<kRows, component::SetFilter, component::GetFilter>(block, storage);

@@ -7,8 +7,6 @@
 
 namespace hvml::controls {
 
-void ForgetPopupMenus();
-
 /// A menu's item as a pop-up shows it.
 struct PopupItem {
   static PopupItem Of(MenuHandle menu, int number);

@@ -1,6 +1,8 @@
 #include "hvml/controls.h"
 
 #include "harness/host_window.h"
+#include "harness/resource_files.h"
+#include "harness/temp_files.h"
 #include "hvml/menus.h"
 
 namespace hvml {
@@ -87,6 +89,50 @@ TEST_CASE_FIXTURE(WithWindow, "a pop-up shows its menu in either form") {
   });
   SendMessageA(NativeOf(button), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
   CHECK(PumpUntil([&] { return ReadControlValue(button) == 1; }));
+}
+
+TEST_CASE_FIXTURE(WithWindow, "closing a pop-up leaves the host's menus, and their handles, as they were") {
+  constexpr int16_t kShared = 400, kMissing = 401, kMadeForMissing = 666;
+  const TestResourceFile resources({{"MENU"_cc, kShared,
+                                     BigEndian()
+                                         .U16(kShared)
+                                         .Zeros(8)
+                                         .U32(UINT32_MAX)
+                                         .U8(4)
+                                         .Text("Pick")
+                                         .U8(3)
+                                         .Text("One")
+                                         .Zeros(4)
+                                         .U8(3)
+                                         .Text("Two")
+                                         .Zeros(4)
+                                         .U8(0)
+                                         .bytes}});
+  // The host's own menus: the same resource as the pop-up's, and one of the id that a pop-up gives an empty menu.
+  const MenuHandle shared = LoadMenuResource(kShared);
+  REQUIRE(shared);
+  AddMenuToMenuList(shared, kSubmenuPosition);
+  const PString noTitle = {};
+  const MenuHandle own = NewMenuRecord(kMadeForMissing, &noTitle);
+  AddMenuToMenuList(own, kSubmenuPosition);
+
+  for (const auto& [id, items] : {std::pair{kShared, 2}, {kMissing, 0}}) {
+    CAPTURE(id);
+    for (const Rect& rect : {Rect{10, 10, 30, 200}, Rect{50, 10, 70, 30}}) {
+      const ControlHandle popup = Make(kPopupMenuControl, rect, "", id);
+      REQUIRE(popup);
+      CHECK(ReadControlMaximum(popup) == items);
+      DestroyControl(popup);
+    }
+  }
+  CHECK(FindMenuInMenuList(kShared) == shared);
+  CHECK(FindMenuInMenuList(kMadeForMissing) == own);
+  CHECK(CountMenuEntries(shared) == 2);
+  CHECK(LoadMenuResource(kShared) == shared);
+
+  RemoveMenuFromMenuList(kShared);
+  RemoveMenuFromMenuList(kMadeForMissing);
+  DestroyMenuRecord(own);
 }
 
 TEST_CASE_FIXTURE(WithWindow, "a registered definition is told to start, to draw and to track") {
