@@ -10,7 +10,7 @@ namespace {
 constexpr auto kWholeByteFormats = FormatSet<PixelFormat::kIndexed8>() + kDirectFormats;
 
 /// Copies fewer bits than would pass the end of the destination's byte.
-void CopyBitsIntoByte(const uint8_t* source, int sourceBit, uint8_t* destination, int bit, int count) {
+void CopyBitRunWithinByte(const uint8_t* source, int sourceBit, uint8_t* destination, int bit, int count) {
   if (count == 0) return;
   const uint8_t* from = source + sourceBit / 8;
   const int end = sourceBit % 8 + count;
@@ -21,9 +21,9 @@ void CopyBitsIntoByte(const uint8_t* source, int sourceBit, uint8_t* destination
   byte = static_cast<uint8_t>((byte & ~mask) | (window >> (16 - end) << keptRight & mask));
 }
 
-void CopyBits(const uint8_t* source, int sourceBit, uint8_t* destination, int bit, int count) {
+void CopyBitRun(const uint8_t* source, int sourceBit, uint8_t* destination, int bit, int count) {
   const int head = std::min(count, -bit & 7);
-  CopyBitsIntoByte(source, sourceBit, destination, bit, head);
+  CopyBitRunWithinByte(source, sourceBit, destination, bit, head);
 
   const int bytes = (count - head) / 8;
   const int shift = (sourceBit + head) % 8;
@@ -36,13 +36,13 @@ void CopyBits(const uint8_t* source, int sourceBit, uint8_t* destination, int bi
   }
 
   const int done = head + bytes * 8;
-  CopyBitsIntoByte(source, sourceBit + done, destination, bit + done, count - done);
+  CopyBitRunWithinByte(source, sourceBit + done, destination, bit + done, count - done);
 }
 
 template <int kDepth>
 void MoveRow(const uint8_t* sourceRow, int sourceColumn, uint8_t* row, int column, int count, const PixelTable&) {
   if constexpr (kDepth < 8) {
-    CopyBits(sourceRow, sourceColumn * kDepth, row, column * kDepth, count * kDepth);
+    CopyBitRun(sourceRow, sourceColumn * kDepth, row, column * kDepth, count * kDepth);
   } else {
     constexpr int kBytes = kDepth / 8;
     std::memmove(row + column * kBytes, sourceRow + sourceColumn * kBytes, count * kBytes);
