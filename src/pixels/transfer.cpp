@@ -64,8 +64,8 @@ void DecideColoring(BlitJob& job) {
 
 /// Unless pixels are merged, there is nothing to dither where the destination can show every colour of the source.
 bool DitheringIsPointless(const BlitJob& job) {
-  if (job.sourceRect.Width() > job.destinationRect.Width()) return false;
-  if (job.sourceRect.Height() > job.destinationRect.Height()) return false;
+  if (job.requestedSourceRect.Width() > job.requestedDestinationRect.Width()) return false;
+  if (job.requestedSourceRect.Height() > job.requestedDestinationRect.Height()) return false;
   if (job.destination.depth == 32) return true;
   if (job.source.depth == 1 && job.destination.IsStandardOneBit()) return true;
   return job.source.IsIndexed() && !job.needsTranslation;
@@ -112,7 +112,8 @@ Error DrawTransfer(BlitJob& job) {  // NOLINT(misc-no-recursion): see ReduceMask
   DecideColoring(job);
   if (DitheringIsPointless(job)) job.mode = WithoutDither(job.mode);
 
-  const bool scales = !SameSize(job.sourceRect, job.destinationRect) || (job.mode & kModeDitherFlag);
+  // Cutting a scaled copy can leave rects of one size, whose pixels the scale still chooses.
+  const bool scales = !SameSize(job.requestedSourceRect, job.requestedDestinationRect) || (job.mode & kModeDitherFlag);
   const Error outcome = scales ? BlitScaledCopy(job) : DrawUnscaled(job);
   RunBlitCompletionRoutine(job);
   return outcome;

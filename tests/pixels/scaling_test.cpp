@@ -78,6 +78,33 @@ TEST_CASE("a clipped start takes the same source pixels as the whole, except at 
   CHECK(AxisStepper({0, 3}, 2, 1, {0, 3}).Next() == SourceGroup{1, 2});
 }
 
+TEST_CASE("a scaled copy cut by the map's edge draws what the same copy cut by a region draws") {
+  // An indexed source that shrinks is dithered in colour, however little of it is drawn.
+  for (const auto& [format, mode] : {std::pair{kBgra, kModeCopy}, {kIndexed8, kModeDitherFlag}}) {
+    for (int a = 1; a <= 6; ++a) {
+      Values pixels(a * a);
+      for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = format == kBgra ? (i + 1) * 0x010203 : i * 7;
+      Canvas source(format, a, pixels);
+      for (int b = 2; b <= 6; ++b) {
+        for (int cut = 1; cut < b; ++cut) {
+          const Rect shown = RectOfSize(b - cut, b - cut);
+          // The map cuts the rect at its start, or at its end.
+          for (const Rect to : {RectOf(-cut, -cut, b - cut, b - cut), RectOfSize(b, b)}) {
+            CAPTURE(format);
+            CAPTURE(a);
+            CAPTURE(to);
+            Canvas byMap(format, shown);
+            Run(JobFor(source, source.bounds, byMap, to, mode));
+            Canvas byRegion(format, to);
+            Run(JobFor(source, source.bounds, byRegion, to, mode), {imaging::RegionView{shown, {}}});
+            CHECK(0 == byMap.Mismatches([&](int x, int y) { return byRegion.At(x, y); }));
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST_CASE("a sliver of a scaled image has all the source pixels that belong to it") {
   Canvas source(kBgra, 3, {10, 20, 90, 30, 40, 90, 90, 90, 90});
   Canvas destination(kBgra, 1, {0});
