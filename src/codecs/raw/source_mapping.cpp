@@ -30,15 +30,16 @@ struct Gradient {
   }
 };
 
-/// The whole steps from `low` to just past `high` that land between two edges of the destination rect.
+/// The destination pixels of a walk from `low` to just past `high` that lie between two edges of the destination
+/// rect, counted from the pixel that holds `low`.
 struct Positions {
   int first;
-  int count;
+  int end;
 
   static Positions Between(Fixed low, Fixed high, int nearEdge, int farEdge) {
     const int walked = static_cast<int>((int64_t{high} - low + 2 * kFixedOne - 2) >> 16);
-    const int first = std::max(nearEdge - (low >> 16), 0);
-    return {first, std::min(walked, farEdge - (low >> 16)) - first};
+    const int origin = low >> 16;
+    return {std::max(nearEdge, origin) - origin, std::min(walked, farEdge - origin)};
   }
 };
 
@@ -81,8 +82,11 @@ Error SourceOffsetMap::Build(const Layout& layout) {
   math::MapFixedPoints(layout.matrix, corners);
   const FixedRect box = math::BoundsOf(corners);
 
+  // Each destination pixel takes the source pixel under its centre, so that a turned or flipped image keeps all of
+  // its rows and columns.
   const auto& m = inverse.m;
-  const FixedPoint origin = {box.left, box.top};
+  const auto centreOf = [](Fixed edge) { return static_cast<Fixed>((edge & ~(kFixedOne - 1)) + kFixedOne / 2); };
+  const FixedPoint origin = {centreOf(box.left), centreOf(box.top)};
   const auto xs = Gradient::From(origin, m[0][0], m[1][0], m[2][0]);
   const auto ys = Gradient::From(origin, m[0][1], m[1][1], m[2][1]);
   const auto weights = Gradient::From(origin, NearestFixed(m[0][2]), NearestFixed(m[1][2]), NearestFixed(m[2][2]));
@@ -98,10 +102,12 @@ Error SourceOffsetMap::Build(const Layout& layout) {
 
   const auto columns = Positions::Between(box.left, box.right, to.left, to.right);
   const auto rows = Positions::Between(box.top, box.bottom, to.top, to.bottom);
-  for (int y = 0; y < rows.count; ++y) {
-    for (int x = 0; x < columns.count; ++x) {
-      if (!Contains(layout.drawable, PointAt(to.left + x, to.top + y))) continue;
-      entries_[y * to.Width() + x] = offsetAt(columns.first + x, rows.first + y);
+  const Point corner = PointAt(box.left >> 16, box.top >> 16);
+  for (int y = rows.first; y < rows.end; ++y) {
+    for (int x = columns.first; x < columns.end; ++x) {
+      const Point pixel = PointAt(corner.h + x, corner.v + y);
+      if (!Contains(layout.drawable, pixel)) continue;
+      entries_[(pixel.v - to.top) * to.Width() + pixel.h - to.left] = offsetAt(x, y);
     }
   }
   return Error::kNone;

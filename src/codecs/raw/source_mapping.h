@@ -9,7 +9,7 @@ namespace hvml::codecs {
 
 BlitStepValues StepValuesOf(const TransformMatrix3x3& matrix, const Rect& sourceRect);
 
-/// The source pixel of every pixel of a destination rect, as BlitRowsParams wants it.
+/// The source pixel under the centre of every pixel of a destination rect, as BlitRowsParams wants it.
 class SourceOffsetMap {
  public:
   struct Layout {

@@ -61,7 +61,7 @@ TEST_CASE("a walk starts half a step into the source rect, or at its far edge fo
   CHECK(StepValuesOf(flip, source).perColumn == -kFixedOne);
 }
 
-TEST_CASE("an offset map follows the matrix, the mask and the drawable area") {
+TEST_CASE("an offset map follows the matrix, the mask and the drawable area, from the centre of each pixel") {
   const math::Matrix transpose = {{{0, kFixedOne, 0}, {kFixedOne, 0, 0}, {10 * kFixedOne, 0, kFractOne}}};
   SourceOffsetMap::Layout layout = {transpose, {1, 1, 3, 4}, {1, 11, 4, 13}, RectOfSize(99, 99), 100, 3};
   SourceOffsetMap map;
@@ -81,6 +81,14 @@ TEST_CASE("an offset map follows the matrix, the mask and the drawable area") {
   layout.matrix.m[0][1] = 0;
   REQUIRE(map.Build(layout) == Error::kNone);
   CHECK(entries() == std::vector<int32_t>(6, -1));
+
+  // A quarter turn: each destination pixel takes the source pixel under its centre, wherever the map puts it.
+  const math::Matrix turn = {{{0, kFixedOne, 0}, {-kFixedOne, 0, 0}, {2 * kFixedOne, 0, kFractOne}}};
+  REQUIRE(map.Build({turn, {0, 0, 2, 3}, {0, 0, 3, 2}, RectOfSize(99, 99), 100, 1}) == Error::kNone);
+  CHECK(entries() == std::vector<int32_t>{100, 0, 101, 1, 102, 2});
+  REQUIRE(map.Build({turn, {0, 0, 2, 3}, {-1, -1, 3, 3}, RectOfSize(99, 99), 100, 1}) == Error::kNone);
+  CHECK(std::vector<int32_t>(map.Entries(), map.Entries() + 16) ==
+        std::vector<int32_t>{-1, -1, -1, -1, -1, 100, 0, -1, -1, 101, 1, -1, -1, 102, 2, -1});
 
   layout.destination = {-32768, -32768, 32767, 32767};
   CHECK(map.Build(layout) == Error::kOutOfMemory);

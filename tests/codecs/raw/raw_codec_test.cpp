@@ -171,6 +171,11 @@ TEST_CASE_FIXTURE(Started, "frames of every format land in maps of every format,
        false,
        {{{0, kFixedOne, 0}, {kFixedOne, 0, 0}, {kFixedOne, kFixedOne, kFractOne}}},
        [](int column, int row) { return PointAt(row, column); }},
+      // Each pixel comes from the source pixel under its centre.
+      {"turned a quarter",
+       false,
+       {{{0, kFixedOne, 0}, {-kFixedOne, 0, 0}, {(kHeight + 1) * kFixedOne, kFixedOne, kFractOne}}},
+       [](int column, int row) { return PointAt(row, kHeight - 1 - column); }},
   };
 
   for (const PixelFormat from : {kIndexed4, kIndexed8, kB555, kL555, kL565, kRgb, kBgr, kArgb, kBgra, kAbgr, kRgba}) {
