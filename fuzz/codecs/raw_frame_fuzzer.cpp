@@ -58,7 +58,7 @@ void DrawFrame(ByteReader input) {
         .width = to.Width(),
         .rows = to.Height(),
         .startsInOddColumn = (to.left & 1) != 0,
-        .steps = StepValuesOf(matrix, asked.sourceRect),
+        .steps = StepValuesOf(matrix, from, to),
         .offsetMap = usesMap ? map.Entries() : nullptr,
         .indexEntries = kTable,
         .palette = kTable});

@@ -196,10 +196,12 @@ Error RawDecompressor::PlanBlit(Band& band) {
   if (usesOffsetMap_) TRY(UpdateOffsetMap(band));
 
   const bool walksBySteps = band.transform != TransformClass::kActualSize && !usesOffsetMap_;
+  const BandGeometry& geometry = band.geometry;
   band.blit = {
       .routine = routine,
-      .params = {.steps =
-                     walksBySteps ? StepValuesOf(math::OrIdentity(params.matrix), params.sourceRect) : BlitStepValues{},
+      .params = {.steps = walksBySteps
+                              ? StepValuesOf(math::OrIdentity(params.matrix), geometry.source, geometry.destination)
+                              : BlitStepValues{},
                  .offsetMap = usesOffsetMap_ ? offsetMap_.Entries() : nullptr,
                  .indexEntries = indexTable_.Entries(),
                  .opColor = OpColorOf(params.port, band.mode)},

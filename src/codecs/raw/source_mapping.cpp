@@ -14,6 +14,24 @@ Fixed StartOfWalk(Fixed edge, Fixed step, int sourceStart, int sourceEnd) {
   return Saturate<Fixed>(start - int64_t{sourceStart} * kFixedOne);
 }
 
+struct AxisSteps {
+  Fixed start;
+  Fixed step;
+};
+
+/// An enlarging walk follows the matrix. One that does not shows the source pixels at both ends of the axis and none
+/// twice: it starts at the near end, or at the far one for a flip, and its steps are spread evenly over the source.
+AxisSteps StepsAlongAxis(Fixed edge, Fixed step, int sourceStart, int sourceEnd, int destinationPixels) {
+  if (step > -kFixedOne && step < kFixedOne) return {StartOfWalk(edge, step, sourceStart, sourceEnd), step};
+  const int lastSourcePixel = sourceEnd - sourceStart - 1;
+  const int64_t gaps = std::max(destinationPixels - 1, 1);
+  // Rounded up, so that the last destination pixel reaches the far end.
+  const auto spread =
+      Saturate<Fixed>(std::max<int64_t>(kFixedOne, ((int64_t{lastSourcePixel} << 16) + gaps - 1) / gaps));
+  if (step > 0) return {0, spread};
+  return {Saturate<Fixed>(int64_t{lastSourcePixel} * kFixedOne), -spread};
+}
+
 /// One homogeneous coordinate of the source, as a function of the destination's column and row.
 struct Gradient {
   Fixed start;
@@ -47,7 +65,7 @@ Fixed NearestFixed(Fract weight) { return static_cast<Fixed>((int64_t{weight} + 
 
 }  // namespace
 
-BlitStepValues StepValuesOf(const TransformMatrix3x3& matrix, const Rect& sourceRect) {
+BlitStepValues StepValuesOf(const TransformMatrix3x3& matrix, const Rect& sourceRect, const Rect& destinationRect) {
   math::Matrix inverse;
   if (!math::InverseOfMatrix(matrix, inverse)) return {};
   FixedRect mapped = math::ToFixed(sourceRect);
@@ -58,14 +76,11 @@ BlitStepValues StepValuesOf(const TransformMatrix3x3& matrix, const Rect& source
                          {mapped.left, WrappingAdd(mapped.top, kFixedOne)}};
   math::MapFixedPoints(inverse, points);
   const auto [corner, across, down] = points;
-  const Fixed perColumn = WrappingSubtract(across.x, corner.x);
-  const Fixed perRow = WrappingSubtract(down.y, corner.y);
-  return {
-      .x = StartOfWalk(corner.x, perColumn, sourceRect.left, sourceRect.right),
-      .y = StartOfWalk(corner.y, perRow, sourceRect.top, sourceRect.bottom),
-      .perColumn = perColumn,
-      .perRow = perRow,
-  };
+  const AxisSteps columns = StepsAlongAxis(corner.x, WrappingSubtract(across.x, corner.x), sourceRect.left,
+                                           sourceRect.right, destinationRect.Width());
+  const AxisSteps rows = StepsAlongAxis(corner.y, WrappingSubtract(down.y, corner.y), sourceRect.top, sourceRect.bottom,
+                                        destinationRect.Height());
+  return {.x = columns.start, .y = rows.start, .perColumn = columns.step, .perRow = rows.step};
 }
 
 Error SourceOffsetMap::Build(const Layout& layout) {

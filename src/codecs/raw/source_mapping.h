@@ -7,7 +7,8 @@
 
 namespace hvml::codecs {
 
-BlitStepValues StepValuesOf(const TransformMatrix3x3& matrix, const Rect& sourceRect);
+/// The walk that draws `sourceRect` into `destinationRect` through `matrix`.
+BlitStepValues StepValuesOf(const TransformMatrix3x3& matrix, const Rect& sourceRect, const Rect& destinationRect);
 
 /// The source pixel under the centre of every pixel of a destination rect, as BlitRowsParams wants it.
 class SourceOffsetMap {

@@ -149,7 +149,8 @@ TEST_CASE("worked examples") {
   }
 }
 
-TEST_CASE("a step takes effect one pixel late, and the walk stays inside the source") {
+TEST_CASE(
+    "a step of less than a pixel takes effect one pixel late, a longer one at once, and neither leaves the source") {
   const Bytes source = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
   const auto walk = [&](BlitStepValues steps, bool isVertical) {
     Bytes drawn(7);
@@ -159,9 +160,12 @@ TEST_CASE("a step takes effect one pixel late, and the walk stays inside the sou
     return drawn;
   };
   CHECK(walk({.perColumn = kFixedOne / 2}, false) == Bytes{0, 0, 0, 1, 1, 2, 2});
-  CHECK(walk({.perColumn = 3 * kFixedOne}, false) == Bytes{0, 0, 3, 6, 9, 10, 10});
-  CHECK(walk({.x = 10 * kFixedOne, .perColumn = -kFixedOne}, false) == Bytes{10, 10, 9, 8, 7, 6, 5});
-  CHECK(walk({.y = 4 * kFixedOne, .perRow = -kFixedOne}, true) == Bytes{3, 3, 2, 1, 0, 0, 0});
+  CHECK(walk({.x = kFixedOne / 2, .perColumn = kFixedOne / 2}, false) == Bytes{0, 0, 1, 1, 2, 2, 3});
+  CHECK(walk({.y = 4 * kFixedOne, .perRow = -kFixedOne / 2}, true) == Bytes{3, 3, 3, 2, 2, 1, 1});
+  CHECK(walk({.perColumn = 3 * kFixedOne}, false) == Bytes{0, 3, 6, 9, 10, 10, 10});
+  CHECK(walk({.x = kFixedOne / 2, .perColumn = 3 * kFixedOne / 2}, false) == Bytes{0, 2, 3, 5, 6, 8, 9});
+  CHECK(walk({.x = 10 * kFixedOne, .perColumn = -kFixedOne}, false) == Bytes{10, 9, 8, 7, 6, 5, 4});
+  CHECK(walk({.y = 4 * kFixedOne, .perRow = -kFixedOne}, true) == Bytes{4, 3, 2, 1, 0, 0, 0});
 }
 
 TEST_CASE("only a general transform draws through a mask, and nothing draws where GDI does") {

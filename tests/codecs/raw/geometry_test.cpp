@@ -47,18 +47,30 @@ TEST_CASE("a band is refused unless all that it reads is there") {
   CHECK_FALSE(accepts([](BandRequest& r) { r.depth = 32, r.width = 8192; }));
 }
 
-TEST_CASE("a walk starts half a step into the source rect, or at its far edge for a flip") {
+TEST_CASE("an enlarging walk starts half a step into the source rect; any other spreads over it from end to end") {
   const Rect source = {2, 4, 12, 24};
-  const BlitStepValues enlarged = StepValuesOf(math::RectMapping(source, {100, 100, 140, 110}), source);
-  CHECK(enlarged.x == kFixedOne / 2);
-  CHECK(enlarged.perColumn == 2 * kFixedOne);
-  CHECK(enlarged.y == kFixedOne / 4);
-  CHECK(enlarged.perRow == kFixedOne / 4);
+  // Rows from 10 to 40, columns from 20 to 10.
+  const BlitStepValues steps = StepValuesOf(math::RectMapping(source, {100, 100, 140, 110}), source, {0, 0, 40, 10});
+  CHECK(steps.y == kFixedOne / 4);
+  CHECK(steps.perRow == kFixedOne / 4);
+  CHECK(steps.x == 0);
+  CHECK(steps.perColumn == 19 * kFixedOne / 9 + 1);
 
   math::Matrix flip = kIdentityMatrix;
   flip.m[0][0] = -kFixedOne;
-  CHECK(StepValuesOf(flip, source).x == 19 * kFixedOne);
-  CHECK(StepValuesOf(flip, source).perColumn == -kFixedOne);
+  const BlitStepValues flipped = StepValuesOf(flip, source, {0, 0, 10, 20});
+  CHECK(flipped.x == 19 * kFixedOne);
+  CHECK(flipped.perColumn == -kFixedOne);
+  CHECK(flipped.perRow == kFixedOne);
+
+  // 20 columns onto 7 and 10 rows onto 4, flipped: the last of 7 pixels reaches column 19, the last of 4 row 0.
+  flip.m[0][0] = kFixedOne / 3;
+  flip.m[1][1] = -kFixedOne * 2 / 5;
+  const BlitStepValues shrunk = StepValuesOf(flip, source, {0, 0, 4, 7});
+  CHECK(shrunk.x == 0);
+  CHECK(shrunk.perColumn == 19 * kFixedOne / 6 + 1);
+  CHECK(shrunk.y == 9 * kFixedOne);
+  CHECK(shrunk.perRow == -3 * kFixedOne);
 }
 
 TEST_CASE("an offset map follows the matrix, the mask and the drawable area, from the centre of each pixel") {

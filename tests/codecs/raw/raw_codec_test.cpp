@@ -162,11 +162,10 @@ TEST_CASE_FIXTURE(Started, "frames of every format land in maps of every format,
        true,
        {{{kFixedOne, 0, 0}, {0, kFixedOne, 0}, {kFixedOne, kFixedOne, kFractOne}}},
        [](int column, int row) { return PointAt(column, row); }},
-      // A step takes effect one pixel late, in both directions.
       {"flipped",
        false,
-       {{{-kFixedOne, 0, 0}, {0, kFixedOne, 0}, {(kWidth + 1) * kFixedOne, kFixedOne, kFractOne}}},
-       [](int column, int row) { return PointAt(column == 0 ? kWidth - 1 : kWidth - column, std::max(row - 1, 0)); }},
+       {{{-kFixedOne, 0, 0}, {0, -kFixedOne, 0}, {(kWidth + 1) * kFixedOne, (kHeight + 1) * kFixedOne, kFractOne}}},
+       [](int column, int row) { return PointAt(kWidth - 1 - column, kHeight - 1 - row); }},
       {"turned",
        false,
        {{{0, kFixedOne, 0}, {kFixedOne, 0, 0}, {kFixedOne, kFixedOne, kFractOne}}},
@@ -238,7 +237,25 @@ TEST_CASE_FIXTURE(NumberedFrames, "each frame follows the matrix and the mask of
   params.maskBits = nullptr;
   Transform({{{-kFixedOne, 0, 0}, {0, kFixedOne, 0}, {3 * kFixedOne, 0, kFractOne}}});
   REQUIRE(Prepare() == Error::kNone);
-  CHECK(draw(kBandHasNewMatrix) == std::vector{3, 3, 2, 3, 3, 2, 0, 0, 0});
+  CHECK(draw(kBandHasNewMatrix) == std::vector{3, 2, 1, 6, 5, 4, 0, 0, 0});
+}
+
+TEST_CASE_FIXTURE(NumberedFrames, "a shrink shows the pixels at both ends of the image, and none twice") {
+  SetUp(6, 6, RectOfSize(4, 4));
+  params.accuracy = kQualityNormal;
+  const auto draw = [&](const TransformMatrix3x3& shrink) {
+    Transform(shrink);
+    REQUIRE(Prepare() == Error::kNone);
+    std::ranges::fill(pixels, 0);
+    CHECK(Draw(frame, nullptr, kBandHasNewMatrix) == Error::kNone);
+    return Numbers();
+  };
+  // Columns and rows 0, 1, 3 and 5 of six.
+  const Fixed twoThirds = 2 * kFixedOne / 3;
+  CHECK(draw({{{twoThirds, 0, 0}, {0, twoThirds, 0}, {0, 0, kFractOne}}}) ==
+        std::vector{1, 2, 4, 6, 7, 8, 10, 12, 19, 20, 22, 24, 31, 32, 34, 36});
+  CHECK(draw({{{-twoThirds, 0, 0}, {0, twoThirds, 0}, {4 * kFixedOne, 0, kFractOne}}}) ==
+        std::vector{6, 5, 3, 1, 12, 11, 9, 7, 24, 23, 21, 19, 36, 35, 33, 31});
 }
 
 TEST_CASE_FIXTURE(Started, "a packed 24-bit frame of odd width can be turned") {

@@ -68,6 +68,17 @@ struct Step {
 
 std::vector<Step> StepsAlong(int count, Fixed start, Fixed step, int size, bool isVertical) {
   std::vector<Step> steps;
+  const int64_t stride = std::abs(int64_t{step});
+  if (stride >= 65536) {
+    // Pixel k lies k steps from the start.
+    for (int k = 0; k < count; ++k) {
+      const int64_t position = (start >> 16) + (step < 0 ? -1 : 1) * (((start & 0xFFFF) + k * stride) / 65536);
+      steps.push_back({static_cast<int>(std::clamp<int64_t>(position, 0, size - 1)), k});
+    }
+    return steps;
+  }
+
+  // Otherwise a step takes effect one pixel late.
   int64_t position = (start >> 16) - (isVertical && step < 0);
   int64_t accumulator = start & 0xFFFF;
   for (int moves = 0; std::ssize(steps) < count; accumulator = accumulator % 65536 + std::abs(int64_t{step})) {

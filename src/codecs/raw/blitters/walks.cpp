@@ -12,16 +12,19 @@ AxisWalk::AxisWalk(Fixed start, Fixed step, int size, int shift)
       direction_(step < 0 ? -1 : 1),
       last_(size - 1),
       travel_(start & kFractionBits),
-      stride_(step < 0 ? 0u - step : step) {}
+      stride_(step < 0 ? 0u - step : step),
+      isLate_(stride_ < kFixedOne) {}
 
 AxisWalk::Sample AxisWalk::Next() {
   const Sample sample = {static_cast<uint16_t>(std::clamp(position_, 0, last_)), moves_};
+  if (!isLate_) travel_ += stride_;
   if (const int pixels = static_cast<int>(travel_ >> 16)) {
     // Past its far edge the walk shows that edge, however much further it goes.
     position_ = direction_ > 0 ? std::min(position_ + pixels, last_) : std::max(position_ - pixels, 0);
     ++moves_;
   }
-  travel_ = (travel_ & kFractionBits) + stride_;
+  travel_ &= kFractionBits;
+  if (isLate_) travel_ += stride_;
   return sample;
 }
 

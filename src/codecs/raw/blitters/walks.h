@@ -77,8 +77,9 @@ void CopyRows(const BlitRowsParams& params) {
   }
 }
 
-/// Steps along one axis of the source, in either direction, and never leaves it. A step takes effect one pixel late,
-/// so the first two destination pixels show the same source pixel.
+/// Steps along one axis of the source, in either direction, and never leaves it. A step of a pixel or more takes
+/// effect at once. A shorter one, which enlarges, takes effect one pixel late, so that the first two destination pixels
+/// show the same source pixel; and upwards such a walk starts on the row above its starting edge.
 class AxisWalk {
  public:
   struct Sample {
@@ -87,9 +88,9 @@ class AxisWalk {
   };
 
   static AxisWalk Across(const BlitRowsParams& p) { return {p.steps.x, p.steps.perColumn, p.sourceColumns, 0}; }
-  /// Upwards, the walk starts on the row above its starting edge.
   static AxisWalk Down(const BlitRowsParams& p) {
-    return {p.steps.y, p.steps.perRow, p.FrameSourceRows(), p.steps.perRow < 0 ? -1 : 0};
+    const bool startsAbove = p.steps.perRow < 0 && p.steps.perRow > -kFixedOne;
+    return {p.steps.y, p.steps.perRow, p.FrameSourceRows(), startsAbove ? -1 : 0};
   }
   /// Down to the first row drawn.
   static AxisWalk DownFromFirstRow(const BlitRowsParams& p) {
@@ -109,6 +110,7 @@ class AxisWalk {
   int last_;
   uint32_t travel_;
   uint32_t stride_;
+  bool isLate_;
   uint16_t moves_ = 0;
 };
 
