@@ -149,10 +149,11 @@ inline constexpr Call<3, 50, Error(ColorIndexCacheEntry* entry)> DisposeColorInd
 
 /// From indexed colours to dither patterns of one-bit pixels.
 inline constexpr Call<3, -73, void(ColorTableHandle source, ColorIndexTableHandle table)> FillEntriesByBrightness;
-/// From indexed colours to dither patterns of four-bit pixels, in two entries each.
+/// From indexed colours to dither patterns of four-bit pixels, in two entries each. A colour that the current device
+/// shows exactly, when its colour table is the one `inverse` was built from, fills its entries with its own index.
 inline constexpr Call<3, -74, void(InverseTableHandle inverse, ColorTableHandle source, ColorIndexTableHandle table)>
     BuildGrayIndexTable;
-/// From direct colours to dither patterns of the destination's pixels.
+/// From direct colours to dither patterns of the destination's pixels; one that `destination` holds is not dithered.
 inline constexpr Call<3, -65,
                       void(InverseTableHandle inverse, ColorTableHandle destination, ColorIndexTableHandle table)>
     BuildIndexConversionTable;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "pixels/device_colors.h"
 
@@ -32,6 +33,7 @@ struct Color {
 
   static Color Of(const RgbColor& rgb) { return {rgb.red >> 8, rgb.green >> 8, rgb.blue >> 8}; }
 
+  friend bool operator==(const Color&, const Color&) = default;
   Color operator+(const Color& other) const { return {red + other.red, green + other.green, blue + other.blue}; }
   Color operator-(const Color& other) const { return {red - other.red, green - other.green, blue - other.blue}; }
   Color Clamped() const {
@@ -45,10 +47,21 @@ Color DirectColorOf(int entry) {
   return {widened(entry >> 9), widened(entry >> 4 & 0x1F), (entry & 0xF) * 0x11};
 }
 
-uint8_t IndexOf(const Color& color, const imaging::InverseTableView& inverse) {
+RgbColor WideOf(const Color& color) {
   const auto wide = [](int component) { return static_cast<uint16_t>(component << 8); };
-  const RgbColor rgb = {wide(color.red), wide(color.green), wide(color.blue)};
-  return inverse.cells[imaging::InverseCellOf(rgb, inverse.resolution)];
+  return {wide(color.red), wide(color.green), wide(color.blue)};
+}
+
+uint8_t IndexOf(const Color& color, const imaging::InverseTableView& inverse) {
+  return inverse.cells[imaging::InverseCellOf(WideOf(color), inverse.resolution)];
+}
+
+/// The index of a colour that the destination holds as it is, which needs no dither.
+std::optional<uint8_t> ExactIndexOf(const Color& color, Colors destination, const imaging::InverseTableView& inverse) {
+  if (destination.empty()) return std::nullopt;
+  const uint8_t index = inverse.Find(WideOf(color), destination);
+  if (index < destination.size() && Color::Of(destination[index].rgb) == color) return index;
+  return std::nullopt;
 }
 
 uint32_t OneBitPattern(const Color& color) {
@@ -56,7 +69,10 @@ uint32_t OneBitPattern(const Color& color) {
   return kOneBitPatterns[(stretched + 12) / 16];
 }
 
-uint32_t FourBitPattern(const Color& color, const PixelNumbers& offsets, const imaging::InverseTableView& inverse) {
+uint32_t FourBitPattern(const Color& color, const PixelNumbers& offsets, Colors destination,
+                        const imaging::InverseTableView& inverse) {
+  constexpr uint32_t kEveryPixel = 0x11111111;
+  if (const auto exact = ExactIndexOf(color, destination, inverse)) return (*exact & 0xF) * kEveryPixel;
   uint32_t pattern = 0;
   for (const int offset : offsets) {
     pattern = pattern << 4 | (IndexOf((color + Color{offset, offset, offset}).Clamped(), inverse) & 0xF);
@@ -75,6 +91,8 @@ uint32_t GrayPattern(int brightness, const PixelNumbers& thresholds) {
 /// Diffuses the error over four pixels, and places them so that equal ones lie on a diagonal of the 2 x 2 cell. The
 /// first, the nearest colour itself, takes the top byte: undithered drawing reads only that one.
 uint32_t EightBitPattern(const Color& color, Colors destination, const imaging::InverseTableView& inverse) {
+  constexpr uint32_t kEveryPixel = 0x01010101;
+  if (const auto exact = ExactIndexOf(color, destination, inverse)) return *exact * kEveryPixel;
   std::array<uint32_t, 4> pixel;
   Color error{};
   for (uint32_t& index : pixel) {
@@ -107,9 +125,10 @@ void FillOneBitEntries(Colors source, TableEntries entries) {
                       [&](size_t color, size_t) { return OneBitPattern(Color::Of(source[color].rgb)); });
 }
 
-void FillFourBitEntries(Colors source, const imaging::InverseTableView& inverse, TableEntries entries) {
+void FillFourBitEntries(Colors source, Colors destination, const imaging::InverseTableView& inverse,
+                        TableEntries entries) {
   FillForEachColor<2>(source.size(), entries, [&](size_t color, size_t half) {
-    return FourBitPattern(Color::Of(source[color].rgb), kIndexedOffsets[half], inverse);
+    return FourBitPattern(Color::Of(source[color].rgb), kIndexedOffsets[half], destination, inverse);
   });
 }
 
@@ -128,7 +147,8 @@ void FillDirectEntries(Colors destination, int32_t destinationSeed, const imagin
     FillForEachDirectColor(entries,
                            [](const Color& color) { return GrayPattern(color.Brightness(), kGrayThresholds[0]); });
   } else {
-    FillForEachDirectColor(entries, [&](const Color& color) { return FourBitPattern(color, kDirectOffsets, inverse); });
+    FillForEachDirectColor(
+        entries, [&](const Color& color) { return FourBitPattern(color, kDirectOffsets, destination, inverse); });
   }
 }
 

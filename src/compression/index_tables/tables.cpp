@@ -4,6 +4,7 @@
 #include "compression/index_tables/entries.h"
 #include "imaging/color/color_mapping.h"
 #include "imaging/color/color_tables.h"
+#include "imaging/devices/devices.h"
 #include "imaging/error.h"
 #include "imaging/scopes.h"
 #include "support/byte_order.h"
@@ -48,6 +49,15 @@ void FillPixelValues(ColorTableHandle source, int destinationDepth, ColorIndexTa
   if (isIdentity) (*table)->flags |= kIndexTableIsIdentity;
   if (destinationDepth == 16) WidenTableEntries16(table);
   if (destinationDepth == 8) WidenTableEntries8(table);
+}
+
+/// The colours that `inverse` finds, when it is the current device's: they tell which colours need no dither.
+Colors CurrentDeviceColorsFor(InverseTableHandle inverse) {
+  const DeviceHandle device = imaging::GetCurrentDisplayDevice();
+  if (!device || !*device || !(*device)->pixelMap) return {};
+  const ColorTableHandle colors = imaging::MapOf(device).colorTable;
+  if (!colors || !*colors || (*colors)->seed != (*inverse)->seed) return {};
+  return imaging::EntriesOf(colors);
 }
 
 }  // namespace
@@ -95,7 +105,8 @@ void BuildGrayIndexTable(InverseTableHandle inverse, ColorTableHandle source, Co
   if (FormatOfDepth((*source)->seed) == PixelFormat::kGray8 && FormatOfDepth((*inverse)->seed) == PixelFormat::kGray4) {
     FillGrayEntries(colors.size(), EntriesOf(table));
   } else {
-    FillFourBitEntries(colors, imaging::InverseTableView::Of(**inverse), EntriesOf(table));
+    FillFourBitEntries(colors, CurrentDeviceColorsFor(inverse), imaging::InverseTableView::Of(**inverse),
+                       EntriesOf(table));
   }
 }
 

@@ -35,10 +35,11 @@ TEST_CASE_FIXTURE(Started, "indexed colours become the destination's pixels, or 
   CHECK(entriesOn(kIndexed8, 3) == Entries{0, 0xFFFFFFFF, 0x23232323});
   CHECK(entriesOn(kIndexed1, 4) == Entries{0, 0xFFFFFFFF, 0x55FF55FF, 0x55AA55AA});
 
-  // Each place adds its own offset to white and to black, which then fall into cells of sixteen levels.
-  const Entries grays = entriesOn(kIndexed4, 4, GetColorTableById(36));
-  CHECK(grays[0] == 0x31211211);
-  CHECK(grays[2] == 0xFFFFEFEF);
+  // Each place adds its own offset to a colour, which then falls into a cell of sixteen levels; but a colour that the
+  // device shows exactly stays as it is.
+  const Entries grays = entriesOn(kIndexed4, 8, GetColorTableById(36));
+  CHECK(grays == Entries{0, 0, 0xFFFFFFFF, 0xFFFFFFFF, 0xBBBBABAB, 0xBBBBABAB, 0x97977878, 0x97977878});
+  CHECK(entriesOn(kIndexed4, 4) == Entries{0, 0, 0xFFFFFFFF, 0xFFFFFFFF});
 }
 
 TEST_CASE_FIXTURE(Started, "256 greys are dithered evenly onto 16") {
@@ -80,6 +81,26 @@ TEST_CASE_FIXTURE(Started, "direct colours become cells that average to them, an
   CHECK(partners == 0);
   CHECK(DisposeColorIndexTable(entry) == Error::kNone);
   CHECK(entry->useCount == 0);
+}
+
+TEST_CASE_FIXTURE(Started, "a direct colour that the device shows exactly is not dithered") {
+  constexpr int kWhiteKey = 31 << 9 | 31 << 4 | 15;
+  constexpr int kGrayKey = 16 << 9 | 16 << 4 | 8;  // 0x84, 0x84, 0x88
+  const auto cellsOn = [](const TestWorld& world) {
+    ColorIndexCacheEntry* entry = nullptr;
+    REQUIRE(MakeColorIndexTable(world.Device(), &entry) == Error::kNone);
+    const uint32_t* cells = (*entry->table)->Entries();
+    std::vector<uint32_t> some = {cells[kWhiteKey], cells[0], cells[kGrayKey]};
+    CHECK(DisposeColorIndexTable(entry) == Error::kNone);
+    return some;
+  };
+  const std::vector<uint32_t> onSixteen = cellsOn(TestWorld(kIndexed4, 1, 1));
+  CHECK(onSixteen[0] == 0);
+  CHECK(onSixteen[1] == 0xFFFFFFFF);
+  // The grey of this key shares its inverse cell with another one, which it must not be dithered with.
+  const ColorTableHandle grays =
+      MakeColorTable({kWhiteRgb, RgbColorOf(0x80, 0x80, 0x80), RgbColorOf(0x84, 0x84, 0x88), kBlackRgb});
+  CHECK(cellsOn(TestWorld(kIndexed8, RectOfSize(1, 1), grays)) == std::vector<uint32_t>{0, 0x03030303, 0x02020202});
 }
 
 TEST_CASE_FIXTURE(Started, "a table with too many colours fills no more than its entries") {
