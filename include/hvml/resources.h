@@ -3,7 +3,17 @@
 // Open files form a chain, newest on top, with the library's own module at the bottom as the system file. A search
 // "in the chain" runs from the current file down; counting and indexing run from the top. Every call leaves its outcome
 // for LastResourceError: kResourceNotFound for a handle that is no resource, kResourceFileNotFound for a file that is
-// not open. Data of the well-known types is turned into host byte order when it is loaded, and is written as it stands.
+// not open.
+//
+// Data of the well-known types (the 29 that the library converts: 'CURS', 'snd ', 'DLOG', 'DITL', 'ALRT', 'CNTL',
+// 'MENU', 'clut', 'thng', 'thga', 'cdci', 'MBAR', 'WIND', 'BNDL', 'FREF', 'ICN#', 'icl4', 'icl8', 'ics4', 'ics8',
+// 'ICON', 'STR#', 'pnot', 'styl', 'cicn', 'crsr', 'STR ', 'TEXT', 'vers') is turned into host byte order, and its text
+// into the host's code page, when it is loaded; when it is written it goes back to its stored form, big-endian with
+// text in the platform's Roman characters. Such a resource is therefore added and changed in host form, and loads again
+// as it was written. Text keeps every character that a load can give; the host's curly double quotes, which no load
+// gives, come back as plain ones, and an address within a sound's header comes back as 0. Data of any other type,
+// including a type whose converter the host registered, is written as it stands in its handle: a host converter runs
+// only on loading, so the host puts such data back into its stored form itself before the resource is written.
 #pragma once
 
 #include "hvml/files.h"
@@ -33,7 +43,7 @@ enum ResourceFileAttributeBits : uint8_t {
   kResourceFileInSystemZone = 0x01,
 };
 
-/// Turns freshly loaded data into host form, in place.
+/// Turns freshly loaded data into host form, in place. Nothing turns it back when it is written.
 using ResourceFlipper = Error (*)(Handle resource);
 
 /// The outcome of the last resource call.
@@ -153,7 +163,8 @@ inline constexpr Call<32, 36, void(Handle resource)> MarkResourceChanged;
 /// Writes a changed resource's data now. The map that leads to it is written with the file.
 inline constexpr Call<32, 39, void(Handle resource)> WriteResourceDataIfChanged;
 
-// A resource's data in its file, loaded or not, as stored. These always answer kNone; ask LastResourceError.
+// A resource's data in its file, loaded or not, as stored: these bytes are never converted. These always answer
+// kNone; ask LastResourceError.
 
 /// What lies past the end reads as zeros.
 inline constexpr Call<32, 49, Error(Handle resource, int32_t offset, void* buffer, int32_t count)> ReadResourceDataPart;

@@ -27,6 +27,9 @@ class FieldSwapper {
     return taken;
   }
 
+  /// The next `count` bytes, or as many as there are, to be walked on their own in the same direction.
+  FieldSwapper Part(uint64_t count) { return FieldSwapper(Take(count), direction_); }
+
   void Skip(uint64_t count) { Take(count); }
   void SkipToEven() { Skip(position_ % 2); }
 
@@ -54,8 +57,11 @@ class FieldSwapper {
   }
 
   void Rect() { Shorts(4); }
-  /// Text is converted to the host only.
-  void Text(size_t count) { ConvertPlatformTextToAnsi(Take(count)); }
+  /// Between the platform's characters and the host's.
+  void Text(size_t count) {
+    const ByteSpan text = Take(count);
+    direction_ == kToHost ? ConvertPlatformTextToAnsi(text) : ConvertAnsiTextToPlatform(text);
+  }
   void PString() { Text(Byte()); }
 
  private:

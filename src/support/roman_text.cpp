@@ -1,6 +1,7 @@
 #include "support/roman_text.h"
 
 #include <algorithm>
+#include <array>
 
 namespace hvml {
 namespace {
@@ -19,11 +20,33 @@ constexpr uint8_t kAnsiOfNonAscii[0x80] = {
     0x9D, 0xD2, 0xDA, 0xDB, 0xD9, 0xA6, 0x88, 0x98, 0x96, 0x9A, 0xB2, 0xBE, 0xB8, 0xBD, 0xB3, 0xB9,  // F0
 };
 
+/// The host's curly double quotes, which no character of the platform becomes, go back to the platform's own.
+constexpr uint8_t kAnsiLeftQuote = 0x93;
+constexpr uint8_t kAnsiRightQuote = 0x94;
+constexpr uint8_t kPlatformLeftQuote = 0xD2;
+constexpr uint8_t kPlatformRightQuote = 0xD3;
+
+constexpr auto kPlatformOfNonAscii = [] {
+  std::array<uint8_t, 0x80> platform{};
+  for (size_t c = 0; c < platform.size(); ++c) {
+    const uint8_t ansi = kAnsiOfNonAscii[c];
+    if (ansi >= kFirstNonAscii) platform[ansi - kFirstNonAscii] = static_cast<uint8_t>(kFirstNonAscii + c);
+  }
+  platform[kAnsiLeftQuote - kFirstNonAscii] = kPlatformLeftQuote;
+  platform[kAnsiRightQuote - kFirstNonAscii] = kPlatformRightQuote;
+  return platform;
+}();
+
 }  // namespace
 
 void ConvertPlatformTextToAnsi(ByteView source, uint8_t* destination) {
   std::ranges::transform(source, destination,
                          [](uint8_t c) { return c < kFirstNonAscii ? c : kAnsiOfNonAscii[c - kFirstNonAscii]; });
+}
+
+void ConvertAnsiTextToPlatform(ByteSpan text) {
+  std::ranges::transform(text, text.begin(),
+                         [](uint8_t c) { return c < kFirstNonAscii ? c : kPlatformOfNonAscii[c - kFirstNonAscii]; });
 }
 
 }  // namespace hvml

@@ -4,7 +4,6 @@
 
 #include "storage/files/file_types.h"
 #include "support/byte_reader.h"
-#include "support/byte_writer.h"
 
 namespace hvml::compression {
 namespace {
@@ -32,14 +31,6 @@ std::optional<PreviewNote> ReadStoredNote(ByteView bytes) {
       .modificationDate = fields.U32(), .flags = fields.U16(), .type = fields.FourCc(), .id = fields.I16()};
   if (!fields.Ok()) return std::nullopt;
   return note;
-}
-
-void StoreNote(const PreviewNote& note, std::span<uint8_t> bytes) {
-  ByteWriter fields(bytes);
-  fields.U32(note.modificationDate);
-  fields.U16(note.flags);
-  fields.FourCc(note.type);
-  fields.I16(note.id);
 }
 
 bool IsLegacyNote(ByteView bytes) {

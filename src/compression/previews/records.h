@@ -22,8 +22,6 @@ inline constexpr int16_t kLegacyNoteId = 0;
 std::optional<PreviewNote> ReadLoadedNote(ByteView bytes);
 /// A 'pnot' record as stored, most significant byte first; nothing when it is too short to be one.
 std::optional<PreviewNote> ReadStoredNote(ByteView bytes);
-/// Writes the record as stored. `bytes` holds at least sizeof(PreviewNote).
-void StoreNote(const PreviewNote& note, std::span<uint8_t> bytes);
 
 /// Whether a 'PRVL' record is the older record of version 3, whole or not.
 bool IsLegacyNote(ByteView bytes);

@@ -81,12 +81,10 @@ Result<NoteResource> ClearedNote() {
   return NoteResource{note, true};
 }
 
-/// Resources are written as they are in memory, so the record is made big-endian first. It is then let go, so that
-/// the next reader loads it afresh in host order.
+/// The record is held in host order, as the resource manager loads it and turns it back when it writes it. It is then
+/// let go, so that the next reader loads it afresh.
 Error WriteNote(const NoteResource& note, const std::optional<PreviewNote>& filled) {
-  const ByteSpan bytes = BytesOf(note.handle);
-  PreviewNote record = filled ? *filled : ReadLoadedNote(bytes).value();
-  StoreNote(record, bytes);
+  if (filled) std::memcpy(note.handle.Data(), &*filled, sizeof *filled);
   if (note.isResource) {
     MarkResourceChanged(note.handle);
   } else {

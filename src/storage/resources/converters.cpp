@@ -103,7 +103,7 @@ void DialogItem(FieldSwapper& fields) {
   fields.Skip(kAddressBytes);
   fields.Rect();
   const uint8_t kind = fields.Byte() & kKindMask;
-  FieldSwapper data(fields.Take(fields.Byte()));
+  FieldSwapper data = fields.Part(fields.Byte());
   fields.SkipToEven();
 
   if (kind == kControl || kind == kIcon || kind == kPicture) data.Short();  // A resource id.
@@ -192,8 +192,8 @@ void CodecInfo(FieldSwapper& fields) {
 }
 
 template <void (*kRecord)(FieldSwapper&)>
-void Convert(ByteSpan data) {
-  FieldSwapper fields(data);
+void Convert(ByteSpan data, FieldSwapper::Direction direction) {
+  FieldSwapper fields(data, direction);
   kRecord(fields);
 }
 

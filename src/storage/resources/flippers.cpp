@@ -27,7 +27,7 @@ ResourceFlipper FindHostFlipper(FourCc type) {
 
 void FlipResource(FourCc type, Handle resource) {
   if (const BuiltInConverter* converter = FindBuiltInConverter(type)) {
-    converter->convert(BytesOf(resource));
+    converter->convert(BytesOf(resource), FieldSwapper::kToHost);
   } else if (const ResourceFlipper flip = FindHostFlipper(type)) {
     flip(resource);
   }

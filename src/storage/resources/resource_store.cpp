@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "storage/resources/converters.h"
 #include "support/scope.h"
 
 namespace hvml::resources {
@@ -160,7 +161,7 @@ Error ResourceStore::MarkChanged(ResourceEntry& entry, int32_t size) {
 
 Error ResourceStore::WriteData(ResourceEntry& entry, ByteView data) {
   const uint32_t offset = TRY(ReserveBlock(entry, data.size()));
-  TRY(WriteBlock(offset, data));
+  TRY(WriteLoadedBlock(offset, entry.type, data));
   NoteBlock(entry, offset, static_cast<int32_t>(data.size()));
   return Error::kNone;
 }
@@ -198,6 +199,17 @@ Error ResourceStore::WriteBlockSize(int64_t blockOffset, int32_t size) const {
 Error ResourceStore::WriteBlock(int64_t blockOffset, ByteView data) const {
   TRY(fork_.Write(PositionOf(blockOffset) + kBlockHeaderBytes, data));
   return WriteBlockSize(blockOffset, static_cast<int32_t>(data.size()));
+}
+
+Error ResourceStore::WriteLoadedBlock(int64_t blockOffset, FourCc type, ByteView loaded) const {
+  const BuiltInConverter* converter = FindBuiltInConverter(type);
+  if (!converter) return WriteBlock(blockOffset, loaded);
+
+  // The handle stays in host form for those who hold it.
+  Buffer<uint8_t> stored;
+  if (!stored.Assign(loaded)) return Error::kOutOfMemory;
+  converter->convert(stored, FieldSwapper::kToFile);
+  return WriteBlock(blockOffset, stored);
 }
 
 /// The new place must be clear of the old one.

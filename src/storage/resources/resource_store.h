@@ -14,7 +14,7 @@ namespace hvml::resources {
 /// A block starts with the size of its data.
 inline constexpr int32_t kBlockHeaderBytes = 4;
 
-/// The data that an entry has in memory, if it has any.
+/// The data that an entry has in memory, if it has any. It is in host form, as loading made it.
 using LoadedDataOf = std::optional<ByteView> (*)(const ResourceEntry& entry);
 
 class ResourceStore {
@@ -41,9 +41,9 @@ class ResourceStore {
   /// Makes sure that the fork has room for `size` bytes of data. The block stays as it is until they are written.
   Error MarkChanged(ResourceEntry& entry, int32_t size);
 
-  /// Makes the block hold exactly `data`.
+  /// Makes the block hold exactly `data`, which is in host form.
   Error WriteData(ResourceEntry& entry, ByteView data);
-  /// Grows the block if it has to.
+  /// Grows the block if it has to. The bytes are stored as they are.
   Error WritePart(ResourceEntry& entry, int32_t offset, ByteView bytes);
   /// Keeps what the block holds; new bytes are zeros.
   Error SetDataSize(ResourceEntry& entry, int64_t size);
@@ -69,6 +69,8 @@ class ResourceStore {
 
   Error WriteBlockSize(int64_t blockOffset, int32_t size) const;
   Error WriteBlock(int64_t blockOffset, ByteView data) const;
+  /// The types that loading converts are turned back into their stored form; the rest are written as they are.
+  Error WriteLoadedBlock(int64_t blockOffset, FourCc type, ByteView loaded) const;
   Error CopyBlock(const ResourceEntry& entry, int64_t toOffset) const;
   Error WriteZeros(int64_t position, int64_t count) const;
 

@@ -20,8 +20,8 @@ constexpr size_t kExtendedRealBytes = 10;
 /// The extended and the compressed headers are the long ones.
 bool IsLong(uint8_t encoding) { return encoding == kCompressedSoundHeader || encoding == kExtendedSoundHeader; }
 
-void ConvertHeader(ByteSpan header) {
-  FieldSwapper fields(header);
+void ConvertHeader(ByteSpan header, FieldSwapper::Direction direction) {
+  FieldSwapper fields(header, direction);
   // A stored address means nothing; without one, the samples behind the header play.
   std::ranges::fill(fields.Take(sizeof(uint32_t)), 0);
   fields.Longs(4);  // Length or channels, rate, and the loop.
@@ -44,7 +44,8 @@ void ConvertHeader(ByteSpan header) {
 /// Converts each header once, however many commands name it, and none that overlaps what is converted already.
 class HeaderConverter {
  public:
-  HeaderConverter(ByteSpan data, size_t commandsEnd) : data_(data), commandsEnd_(commandsEnd) {}
+  HeaderConverter(ByteSpan data, size_t commandsEnd, FieldSwapper::Direction direction)
+      : data_(data), commandsEnd_(commandsEnd), direction_(direction) {}
 
   void ConvertAt(size_t offset) {
     if (offset < commandsEnd_ || offset >= data_.size()) return;
@@ -52,7 +53,8 @@ class HeaderConverter {
 
     const Range* next = std::ranges::upper_bound(done_, header.start, {}, &Range::end);
     if (next != done_.end() && next->start < header.end) return;
-    if (done_.Insert(next - done_.begin(), header)) ConvertHeader(data_.subspan(offset, header.end - offset));
+    if (done_.Insert(next - done_.begin(), header))
+      ConvertHeader(data_.subspan(offset, header.end - offset), direction_);
   }
 
  private:
@@ -69,13 +71,14 @@ class HeaderConverter {
 
   ByteSpan data_;
   size_t commandsEnd_;
+  FieldSwapper::Direction direction_;
   Buffer<Range> done_;  ///< In order.
 };
 
 }  // namespace
 
-void ConvertSound(ByteSpan data) {
-  FieldSwapper fields(data);
+void ConvertSound(ByteSpan data, FieldSwapper::Direction direction) {
+  FieldSwapper fields(data, direction);
   const int16_t format = fields.Short();
   const uint16_t dataTypes = fields.Count();
   for (int i = 0; format == kFormatWithDataTypes && i < dataTypes && !fields.AtEnd(); ++i) {
@@ -83,8 +86,8 @@ void ConvertSound(ByteSpan data) {
     fields.Long();   // Its options.
   }
 
-  FieldSwapper commands(fields.Take(fields.Count() * sizeof(SoundCommand)));
-  HeaderConverter headers(data, fields.Position());
+  FieldSwapper commands = fields.Part(fields.Count() * sizeof(SoundCommand));
+  HeaderConverter headers(data, fields.Position(), direction);
   if (format == kFormatWithOneHeader) headers.ConvertAt(fields.Position());
   while (!commands.AtEnd()) {
     const uint16_t command = commands.Count();

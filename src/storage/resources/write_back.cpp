@@ -64,7 +64,7 @@ Error ResourceStore::PutInPlace(const Placement& placement) {
   if (placement.IsCopied()) {
     TRY(CopyBlock(entry, placement.blockOffset));
   } else if (placement.fromMemory || entry.storedSize == 0) {
-    TRY(WriteBlock(placement.blockOffset, placement.data));
+    TRY(WriteLoadedBlock(placement.blockOffset, entry.type, placement.data));
   }
   NoteBlock(entry, static_cast<uint32_t>(placement.blockOffset),
             static_cast<int32_t>(placement.BlockBytes() - kBlockHeaderBytes));

@@ -65,14 +65,8 @@ struct PreviewFile : TempFolder, Started {
     DeleteFileBySpec(&file.spec);
     CreateResourceFileBySpec(&file.spec, kHostFileCreator, "PICT"_cc, 0);
     REQUIRE(LastResourceError() == Error::kNone);
-    FileRefNum opened = Reopen();
-    for (const TestResource& resource : resources) {
-      const PString none = {};
-      AddHandleAsResource(HandleOf(resource.data), resource.type, resource.id, &none);
-      REQUIRE(LastResourceError() == Error::kNone);
-    }
-    // Loaded afresh, so that records are in host order as a reader finds them.
-    CloseResourceFileByRefNum(opened);
+    // Stored as they are given, so that records load in host order as a reader finds them.
+    File("picture.hvr", BuildResourceFile(resources));
     return Reopen();
   }
   FileRefNum Reopen() {

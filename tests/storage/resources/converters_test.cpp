@@ -32,12 +32,20 @@ void Check(const Conversion& test) {
   for (const size_t at : test.shorts) std::reverse(&expected[at], &expected[at] + 2);
   for (const size_t at : test.longs) std::reverse(&expected[at], &expected[at] + 4);
   Put(expected, test.becomes);
+  // Written back, the data is stored as it was, but for the addresses in sounds, which mean nothing.
+  Bytes stored = data;
+  for (const auto& [at, piece] : test.becomes) {
+    if (std::ranges::count(piece, 0) == std::ssize(piece)) std::ranges::copy(piece, stored.begin() + at);
+  }
 
-  FindBuiltInConverter(test.type)->convert(data);
+  const auto convert = FindBuiltInConverter(test.type)->convert;
+  convert(data, FieldSwapper::kToHost);
   CHECK(data == expected);
+  convert(data, FieldSwapper::kToFile);
+  CHECK(data == stored);
 }
 
-TEST_CASE("each type has exactly its fields converted") {
+TEST_CASE("each type has exactly its fields converted, and back") {
   const Conversion cases[] = {
       {"CURS"_cc, 70, {}, {64, 66}, {}},
       {"CURS"_cc, 67, {}, {64}, {}},

@@ -157,6 +157,62 @@ TEST_CASE_FIXTURE(Resources, "data loads in host form, through the host's conver
   CHECK(TextOf(1) == "Xbc");
 }
 
+TEST_CASE_FIXTURE(Resources, "resources are written in their stored form, and load again as they were added") {
+  const auto hostShorts = [](std::initializer_list<int16_t> values) {
+    Bytes bytes;
+    for (const int16_t value : values) bytes.insert(bytes.end(), {uint8_t(value), uint8_t(value >> 8)});
+    return bytes;
+  };
+  // Bounds, kind, visible, close box, owner's word, item list and the title "Réglé", then the position.
+  Bytes dialog = hostShorts({10, 20, 110, 220, 4, 1, 1, 0x5678, 0x1234, 200});
+  dialog.insert(dialog.end(), {5, 'R', 0xE9, 'g', 'l', 0xE9});
+  Bytes position = hostShorts({0x300A});
+  dialog.insert(dialog.end(), position.begin(), position.end());
+  const Bytes storedDialog = BigEndian()
+                                 .Raw(StoredRect({10, 20, 110, 220}).bytes)
+                                 .U16(4)
+                                 .U16(0x0100)
+                                 .U16(0x0100)
+                                 .U32(0x12345678)
+                                 .U16(200)
+                                 .Raw(Bytes{5, 'R', 0x8E, 'g', 'l', 0x8E})
+                                 .U16(0x300A)
+                                 .bytes;
+  const Bytes string = {4, 'c', 'a', 'f', 0xE9};
+  const Bytes unconverted = {1, 2, 3, 4};
+
+  const TempFile file = File("a.res", BuildResourceFile({}));
+  Open(file);
+  AddHandleAsResource(HandleOf(dialog), "DLOG"_cc, 128, nullptr);
+  const Handle added = HandleOf(string);
+  AddHandleAsResource(added, "STR "_cc, 1, nullptr);
+  WriteResourceDataIfChanged(added);
+  CHECK(Contents(added) == string);
+  AddHandleAsResource(HandleOf(unconverted), kType, 1, nullptr);
+  CloseCurrent();
+
+  const struct {
+    FourCc type;
+    int16_t id;
+    Bytes loaded;
+    Bytes stored;
+  } expected[] = {
+      {"DLOG"_cc, 128, dialog, storedDialog},
+      {"STR "_cc, 1, string, {4, 'c', 'a', 'f', 0x8E}},
+      {kType, 1, unconverted, unconverted},
+  };
+  Open(file, kPermissionRead);
+  for (const auto& resource : expected) {
+    CAPTURE(std::string(AsText(BigEndian().U32(resource.type).bytes)));
+    const Handle handle = ResourceByTypeAndIdInCurrentFile(resource.type, resource.id);
+    REQUIRE(handle);
+    CHECK(Contents(handle) == resource.loaded);
+    Bytes stored(resource.stored.size());
+    ReadResourceDataPart(handle, 0, stored.data(), static_cast<int32_t>(stored.size()));
+    CHECK(stored == resource.stored);
+  }
+}
+
 TEST_CASE_FIXTURE(Resources, "searches go down from the current file, and lists cover the whole chain") {
   const FileRefNum lower = OpenNew("lower.res", {{kType, 1, ToBytes("lower")}, {kType, 2, ToBytes("only")}});
   const FileRefNum middle = OpenNew("middle.res", {{"othr"_cc, 1, {}}});
