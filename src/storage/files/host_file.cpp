@@ -164,4 +164,21 @@ Error HostRenameFile(const std::string& oldPath, const std::string& newPath) {
   return MoveFileA(oldPath.c_str(), newPath.c_str()) ? Error::kNone : LastHostError();
 }
 
+Error HostCopyFile(const std::string& oldPath, const std::string& newPath) {
+  TRY(TestHostPathIsFree(newPath));
+  return CopyFileA(oldPath.c_str(), newPath.c_str(), TRUE) ? Error::kNone : LastHostError();
+}
+
+std::vector<std::string> HostFilesMatching(const std::string& pattern) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  const HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(found.cFileName);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return names;
+}
+
 }  // namespace hvml::files

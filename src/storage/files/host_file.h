@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/bytes.h"
 #include "support/result.h"
@@ -76,5 +77,9 @@ Error TestHostPathIsFree(const std::string& path);
 Error HostCreateFile(const std::string& path);
 Error HostDeleteFile(const std::string& path);
 Error HostRenameFile(const std::string& oldPath, const std::string& newPath);
+/// Makes a copy of a file; kFileExists if `newPath` is taken.
+Error HostCopyFile(const std::string& oldPath, const std::string& newPath);
+/// The names, without their folder, of the files (not folders) that match a pattern of `*` and `?`.
+std::vector<std::string> HostFilesMatching(const std::string& pattern);
 
 }  // namespace hvml::files

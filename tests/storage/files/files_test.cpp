@@ -166,6 +166,58 @@ TEST_CASE_FIXTURE(Files, "embedded forks are read within their bounds and never 
   CHECK(Write(OpenData(shadowed), "x") == Error::kForkLocked);
 }
 
+TEST_CASE_FIXTURE(Files, "a '%' container moves with its file") {
+  const Bytes resources = BuildResourceFile({});
+  for (const bool known : {false, true}) {
+    CAPTURE(known);
+    const TempFile file = File("p.mov", "data");
+    File("%p.mov", BuildContainerFile(nullptr, resources));
+    // Whether or not the place of the fork is remembered yet.
+    if (known) CloseForkByRefNum(OpenResources(file, kPermissionRead));
+
+    const TempFile renamed = File("q.mov");
+    CHECK(Rename(file, renamed) == Error::kNone);
+    CHECK((!file.Exists() && !File("%p.mov").Exists() && File("%q.mov").Exists()));
+    const FileRefNum fork = OpenResources(renamed, kPermissionRead);
+    CHECK(ReadRest(fork) == AsText(resources));
+    CloseForkByRefNum(fork);
+    CHECK(DeleteFileBySpec(&renamed.spec) == Error::kNone);
+    CHECK(!File("%q.mov").Exists());
+  }
+}
+
+TEST_CASE_FIXTURE(Files, "files that share a sibling fork keep it while another of them is left") {
+  const auto forkText = [](const TempFile& file) {
+    const FileRefNum fork = OpenResources(file, kPermissionRead);
+    const std::string text = ReadRest(fork);
+    CloseForkByRefNum(fork);
+    return text;
+  };
+  const std::string resources(AsText(BuildResourceFile({})));
+  const TempFile shared = File("clip.hvr", resources);
+  const TempFile movie = File("clip.mov", "movie");
+  const TempFile clip = File("clip.avi", "clip");
+  CHECK(forkText(movie) == resources);
+
+  CHECK(DeleteFileBySpec(&movie.spec) == Error::kNone);
+  CHECK((!movie.Exists() && shared.Exists()));
+  CHECK(forkText(clip) == resources);
+
+  // A new name takes a copy of the fork; one that leads to the same fork takes the fork itself.
+  File("clip.mov", "movie");
+  const TempFile other = File("other.mov");
+  CHECK(Rename(movie, other) == Error::kNone);
+  CHECK((!movie.Exists() && shared.ReadText() == resources && File("other.hvr").ReadText() == resources));
+  const TempFile mpeg = File("clip.mpg");
+  CHECK(Rename(clip, mpeg) == Error::kNone);
+  CHECK((!clip.Exists() && forkText(mpeg) == resources));
+
+  CHECK(DeleteFileBySpec(&mpeg.spec) == Error::kNone);
+  CHECK(!shared.Exists());
+  CHECK(DeleteFileBySpec(&other.spec) == Error::kNone);
+  CHECK(!File("other.hvr").Exists());
+}
+
 TEST_CASE_FIXTURE(Files, "a fork in a hidden folder starts behind its header, however short the file") {
   const TempFile holder = File(".rsrc\\a.mov", "");
   CHECK(Write(OpenResources(File("a.mov", "")), "fork") == Error::kNone);
