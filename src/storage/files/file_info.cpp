@@ -127,7 +127,7 @@ Error DescribeVolume(FileParamBlock& block) {
 
 Error FileTypeFromExtensionChars(const PString* name, Word, FourCc* type) {
   if (!name || !type) return Error::kBadParameter;
-  const std::string_view text = name->View();
+  const std::string_view text = FileNameOfPath(name->View());
   const size_t dot = text.rfind('.');
   if (dot == text.npos || dot == 0 || dot + 1 == text.size()) return Error::kFailed;
   *type = FileTypeOfCharacters(text.substr(dot + 1));

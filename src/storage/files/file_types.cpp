@@ -40,11 +40,14 @@ FourCc FileTypeOfCharacters(std::string_view extension) {
   return type;
 }
 
-FourCc FileTypeOfPath(std::string_view path) {
-  const size_t dot = path.rfind('.');
-  if (dot == path.npos) return kUnknownFileType;
+std::string_view FileNameOfPath(std::string_view path) { return path.substr(path.find_last_of("\\/") + 1); }
 
-  std::string extension(path.substr(dot + 1, kMaxExtensionLength));
+FourCc FileTypeOfPath(std::string_view path) {
+  const std::string_view name = FileNameOfPath(path);
+  const size_t dot = name.rfind('.');
+  if (dot == name.npos) return kUnknownFileType;
+
+  std::string extension(name.substr(dot + 1, kMaxExtensionLength));
   for (char& c : extension) c = UpperCase(c);
   return FileTypeForExtension(extension).value_or(FileTypeOfCharacters(extension));
 }

@@ -13,7 +13,11 @@ std::optional<FourCc> FileTypeForExtension(std::string_view extension);
 /// The first four characters in upper case, padded with blanks.
 FourCc FileTypeOfCharacters(std::string_view extension);
 
-/// The well-known type of the path's extension, else that of its characters; kUnknownFileType without one.
+/// The file's own name: what follows the last separator of the path. A point in a folder's name is no extension.
+std::string_view FileNameOfPath(std::string_view path);
+
+/// The well-known type of the extension of the file's own name, else that of its characters; kUnknownFileType when
+/// the name has none.
 FourCc FileTypeOfPath(std::string_view path);
 
 }  // namespace hvml::files

@@ -303,6 +303,9 @@ TEST_CASE_FIXTURE(Files, "information about a file and its open forks") {
 
   CHECK(InfoOf(File("song.mp3", "")).info.typeInfo.type == "MP3 "_cc);
   CHECK(InfoOf(File("README", "")).info.typeInfo.type == kUnknownFileType);
+  // A point in a folder's name starts no extension.
+  CHECK(InfoOf(File("dot.test\\README", "")).info.typeInfo.type == kUnknownFileType);
+  CHECK(InfoOf(File("dot.test\\clip.mov", "")).info.typeInfo.type == "MooV"_cc);
   CHECK(InfoOf(TempFile(FolderPath())).info.attributes == kFileIsFolder);
   CHECK(InfoOf(File("missing")).result == Error::kFileNotFound);
 }
@@ -320,8 +323,14 @@ TEST_CASE_FIXTURE(Files, "specs, extensions and drives") {
   CHECK(check("no such file") == Error::kFileNotFound);
   CHECK(check(FolderPath() + "\\no\\folder") == Error::kBadParameter);
 
-  const std::pair<const char*, FourCc> names[] = {
-      {"clip.au", "AU  "_cc}, {"a.b.jpegs", "JPEG"_cc}, {"clip", 0}, {"clip.", 0}, {".mov", 0}};
+  const std::pair<const char*, FourCc> names[] = {{"clip.au", "AU  "_cc},
+                                                  {"a.b.jpegs", "JPEG"_cc},
+                                                  {"clip", 0},
+                                                  {"clip.", 0},
+                                                  {".mov", 0},
+                                                  {"C:\\dot.test\\README", 0},
+                                                  {"C:\\dot.test\\clip.au", "AU  "_cc},
+                                                  {"C:\\clips\\.mov", 0}};
   for (const auto& [text, expected] : names) {
     const PString name = PString::From(text);
     FourCc type = 0;
