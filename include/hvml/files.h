@@ -65,7 +65,8 @@ struct FileSpec {
 };
 static_assert(sizeof(FileSpec) == 262);
 
-/// A file's type follows from its extension; nothing of this is stored.
+/// A file's type follows from the extension of its own name, after the path's last separator; nothing of this is
+/// stored.
 struct FileTypeInfo {
   FourCc type;
   FourCc creator;
@@ -163,11 +164,12 @@ inline constexpr Call<15, 229, Error(const FileSpec* spec, FourCc creator, FourC
     CreateFileBySpec;
 /// The same for the block's `name`; kBadParameter without one.
 inline constexpr Call<15, 125, Error(FileParamBlock* block)> CreateFileByBlock;
-/// Deletes both forks; kFileBusy while either is open.
+/// Deletes both forks; kFileBusy while either is open. A ".hvr" sibling that another file shares stays for that file.
 inline constexpr Call<15, 231, Error(const FileSpec* spec)> DeleteFileBySpec;
 /// Deletes both forks of the named file; kBadParameter without a name.
 inline constexpr Call<15, 77, Error(const PString* name, int16_t volume)> DeleteFileByName;
-/// Moves both forks; kFileExists if the new name has either.
+/// Moves both forks; kFileExists if the new name has either. A ".hvr" sibling that another file shares stays for that
+/// file, and the renamed file takes a copy of it.
 inline constexpr Call<15, 79, Error(const PString* oldName, int16_t volume, const PString* newName)>
     RenameFileWithForks;
 
