@@ -107,12 +107,15 @@ struct FlattenDestination {
   Handle reference;
 };
 
-/// Answers the copy, or null. Of the CreateMovieFileFlags only kCreateDeletingExisting counts.
+/// Answers the copy, or null. Of the CreateMovieFileFlags only kCreateDeletingExisting counts. A new file is made as
+/// CreateMovieFile makes one, with a resource fork; with kFlattenIntoDataFork the movie goes into the data fork, and
+/// the resource fork (a "clip.hvr" beside "clip.mov", unless the file had one already) stays an empty resource file.
 inline constexpr Call<2, 412,
                       Movie(Movie movie, uint32_t flags, const void* destination, FourCc creator, int16_t script,
                             uint32_t createFlags)>
     FlattenMovieData;
-/// The same, and then adds the copy to the file as AddMovieResource does. Records its failure.
+/// The same, and then adds the copy to the file as AddMovieResource does with `resourceId`, also after
+/// kFlattenIntoDataFork, which leaves the movie in both forks. Records its failure.
 inline constexpr Call<2, 411,
                       void(Movie movie, uint32_t flags, const FileSpec* destination, FourCc creator, int16_t script,
                            uint32_t createFlags, int16_t* resourceId, const PString* name)>

@@ -20,6 +20,20 @@ StoredMovie Letters() {
 
 bool Holds(const Bytes& fork, const Bytes& part) { return !std::ranges::search(fork, part).empty(); }
 
+/// How many resources the file's resource fork holds; -1 when it has none.
+int ResourcesIn(const TempFile& file) {
+  const FileRefNum opened = OpenResourceFileBySpec(&file.spec, kPermissionRead);
+  if (opened == kNoResourceFile) return -1;
+  int count = 0;
+  for (int16_t type = 1; type <= CountResourceTypesInCurrentFile(); ++type) {
+    FourCc found;
+    ResourceTypeAtIndexInCurrentFile(&found, type);
+    count += CountResourcesOfTypeInCurrentFile(found);
+  }
+  CloseResourceFileByRefNum(opened);
+  return count;
+}
+
 TEST_CASE_FIXTURE(PlainMovies, "a flattened copy opens alone after its source is deleted") {
   ReversingCodec::Register();
   const StoredMovie stored = Letters();
@@ -48,6 +62,8 @@ TEST_CASE_FIXTURE(PlainMovies, "a flattened copy opens alone after its source is
     REQUIRE(DeleteMovieFile(&source.spec) == kOk);
 
     CHECK(TopLevelTypes(flat.Read()) == test.types);
+    // Made as every movie file is, the copy has a resource fork too, which holds nothing.
+    CHECK(ResourcesIn(flat) == 0);
     CHECK(Holds(flat.Read(), AtomOf("mdat", {ToBytes(test.data)})));
     CHECK(Holds(flat.Read(), ToBytes("cmvd")) == bool(test.flags & kFlattenCompressingMovie));
     const Movie copy = Open(flat);
@@ -79,6 +95,13 @@ TEST_CASE_FIXTURE(PlainMovies, "flattening into a resource takes only the enable
   const Track track = GetMovieTrackByID(copy, 2);
   CHECK((GetMovieTrackCount(copy) == 1 && GetTrackOffset(track) == 100 && GetTrackDuration(track) == 400));
   CHECK(!GetTrackReference(track, "sync"_cc, 1));
+
+  // The movie goes into the resource fork as well when it is flattened into the data fork.
+  const TempFile both = File("both.mov");
+  id = 0;
+  FlattenMovie(Open(stored), kFlattenEnabledTracksOnly | kFlattenIntoDataFork, &both.spec, 0, 0, 0, &id, nullptr);
+  CHECK(GetAndClearMediaError() == kOk);
+  CHECK((id == 128 && TopLevelTypes(both.Read()) == "moov free mdat " && ResourcesIn(both) == 1));
 }
 
 TEST_CASE_FIXTURE(PlainMovies, "flattening that fails leaves the destination as it was") {
