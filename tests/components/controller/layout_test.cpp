@@ -34,6 +34,24 @@ TEST_CASE_FIXTURE(Controlled, "the slider takes what the buttons leave") {
   CHECK(Ask<Rect>(Action::kGetTimeSliderRect) == Rect{40, 5, 56, -10});
 }
 
+TEST_CASE_FIXTURE(Controlled, "a bar leaves out the step buttons, then the slider, as it narrows") {
+  // The slider as answered lies 5 pixels inside the part, which begins after the play button. It reaches the right
+  // end, or the step buttons 30 pixels before it, or the grow box 15 before that.
+  const struct {
+    bool grows;
+    int width, left, right;
+  } kCases[] = {{false, 80, 20, 45}, {false, 79, 20, 74}, {false, 48, 20, 43}, {false, 47, 5, -10},
+                {true, 96, 20, 46},  {true, 95, 20, 75},  {true, 64, 20, 44},  {true, 63, 5, -10}};
+  for (const auto& [grows, width, left, right] : kCases) {
+    CAPTURE(width);
+    const Rect limits = grows ? Rect{10, 10, 500, 500} : Rect{};
+    Do(Action::kSetGrowLimits, &limits);
+    const Rect bounds = {20, 0, 76, static_cast<int16_t>(width)};
+    mc::SetBoundsRect(controller, &bounds);
+    CHECK(Ask<Rect>(Action::kGetTimeSliderRect) == RectOf(60, left, 76, right));
+  }
+}
+
 TEST_CASE_FIXTURE(Controlled, "a detached bar is centred in the height that it is given") {
   mc::SetAttached(controller, false);
   const Rect tall = {150, 20, 170, 220};
