@@ -88,7 +88,9 @@ inline constexpr ComponentCall<24, Error(uint16_t majorSeed, uint16_t minorSeed,
 
 // Questions about compressed data.
 
-/// The bytes that the image at `data` takes.
+/// The bytes that the image at `data` takes. `bufferSize` is how many of them the buffer holds, 0 when that is not
+/// known; a codec reads no further than it, or asks `dataLoading` for more, and answers kCodecUnimplemented when what
+/// it needs is not there.
 inline constexpr ComponentCall<8, Error(ImageDescriptionHandle description, const uint8_t* data, int32_t bufferSize,
                                         const DataLoadingRecord* dataLoading, int32_t* size)>
     MeasureCompressedImage;

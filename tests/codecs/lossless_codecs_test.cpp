@@ -2,6 +2,7 @@
 #include <random>
 
 #include "harness/codec_driver.h"
+#include "harness/unreadable.h"
 
 namespace hvml {
 namespace {
@@ -211,26 +212,6 @@ TEST_CASE_FIXTURE(Started, "damaged run-length input and a failing routine get t
   CHECK(CompressBand(compressor.codec, &params) == Error::kCodecDataFlow);
   CHECK(spool.file.empty());
 }
-
-/// `bytes` placed against a page that cannot be read.
-class AgainstUnreadable : Pinned {
- public:
-  explicit AgainstUnreadable(const Bytes& bytes) {
-    pages_ = static_cast<uint8_t*>(VirtualAlloc(nullptr, 2 * kPage, MEM_RESERVE, PAGE_NOACCESS));
-    REQUIRE(pages_);
-    REQUIRE(VirtualAlloc(pages_, kPage, MEM_COMMIT, PAGE_READWRITE));
-    data_ = pages_ + kPage - bytes.size();
-    std::ranges::copy(bytes, data_);
-  }
-  ~AgainstUnreadable() { VirtualFree(pages_, 0, MEM_RELEASE); }
-
-  const uint8_t* Data() const { return data_; }
-
- private:
-  static constexpr size_t kPage = 0x10000;
-  uint8_t* pages_;
-  uint8_t* data_;
-};
 
 TEST_CASE_FIXTURE(Started, "a run-length frame is measured and hit-tested no further than its known size") {
   // A prefix chunk that claims 256 bytes, where there are 8.

@@ -2,6 +2,7 @@
 #include "codecs/smooth_scene.h"
 #include "compression/sequences/scene.h"
 #include "harness/codec_driver.h"
+#include "harness/unreadable.h"
 #include "hvml/codec_search.h"
 #include "hvml/compression_sequences.h"
 #include "hvml/image_description.h"
@@ -240,6 +241,38 @@ TEST_CASE_FIXTURE(Started,
   CHECK(MeasureCompressedImageSize(description.Get(), header, 4, nullptr, &size) == Error::kNone);
   CHECK(size == 0x120);  // The frame's length follows its flags byte.
   CHECK(MeasureCompressedImageSize(description.Get(), header, 4, nullptr, nullptr) == Error::kBadParameter);
+}
+
+TEST_CASE_FIXTURE(Started, "a frame's length word is read only where the buffer holds it, or its routine brings it") {
+  // The first two bytes of a frame against the end of memory; the routine brings all four of them.
+  const AgainstUnreadable start(Bytes{0x00, 0x00});
+  const uint8_t word[4] = {0x00, 0x00, 0x01, 0x20};
+  struct Loader {
+    static Error Bring(const uint8_t** data, int32_t count, void* self) {
+      auto& loader = *static_cast<Loader*>(self);
+      loader.asked = count;
+      *data = loader.word;
+      return loader.answer;
+    }
+    const uint8_t* word;
+    Error answer;
+    int32_t asked = 0;
+  };
+  const OwnedHandleTo<ImageDescription> description{AllocateRecordHandle<ImageDescription>()};
+  for (const FourCc type : {"smc "_cc, "cvid"_cc}) {
+    CAPTURE(type >> 24);
+    **description.Get() = {.descriptionSize = sizeof(ImageDescription), .codecType = type, .width = 4, .height = 4};
+    int32_t size = 0;
+    CHECK(MeasureCompressedImageSize(description.Get(), start.Data(), 2, nullptr, &size) == Error::kCodecUnimplemented);
+
+    Loader loader = {word, Error::kNone};
+    const DataLoadingRecord loading = {Loader::Bring, &loader};
+    CHECK(MeasureCompressedImageSize(description.Get(), start.Data(), 2, &loading, &size) == Error::kNone);
+    CHECK(size == 0x120);
+    CHECK(loader.asked == 4);
+    loader.answer = Error::kEndOfFile;
+    CHECK(MeasureCompressedImageSize(description.Get(), start.Data(), 2, &loading, &size) == Error::kCodecDataFlow);
+  }
 }
 
 }  // namespace

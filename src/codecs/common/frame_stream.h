@@ -99,10 +99,17 @@ inline constexpr int kFrameFlagsShift = 24;
 /// The length that the word at `word` gives, flags left out.
 inline uint32_t StoredLength(const uint8_t* word) { return LoadBig<uint32_t>(word) & kFrameLengthBits; }
 
-/// Serves MeasureCompressedImage for a codec whose frame's first word gives its length.
-inline Error MeasureByLengthWord(ImageDescriptionHandle, const uint8_t* data, int32_t, const DataLoadingRecord*,
-                                 int32_t* size) {
+inline constexpr int32_t kFrameLengthWordBytes = 4;
+
+/// Serves MeasureCompressedImage for a codec whose frame's first word gives its length. A buffer that is said to be
+/// shorter than that word has it only when the data-loading routine brings it.
+inline Error MeasureByLengthWord(ImageDescriptionHandle, const uint8_t* data, int32_t bufferSize,
+                                 const DataLoadingRecord* loading, int32_t* size) {
   if (!data || !size) return Error::kBadParameter;
+  if (bufferSize > 0 && bufferSize < kFrameLengthWordBytes) {
+    if (!loading || !*loading) return Error::kCodecUnimplemented;
+    if (Failed(loading->routine(&data, kFrameLengthWordBytes, loading->refCon))) return Error::kCodecDataFlow;
+  }
   *size = static_cast<int32_t>(StoredLength(data));
   return Error::kNone;
 }
