@@ -20,6 +20,7 @@ Result<StoredImage> StoredImage::From(ImageBytes&& bytes) {
 }
 
 Result<PixelMapRecord> StoredImage::AsMap() const {
+  if (data.empty()) return Error::kBadParameter;  // A size of 0 would leave the frame to say where it ends.
   PixelMapRecord map;
   TRY(hvml::WriteCompressedPixMapInfo(&map, description.Get(), data.data(), data.size(), nullptr, nullptr));
   return map;

@@ -147,6 +147,8 @@ Error PlayCompressedImage(const Rect& frame, const Rect& destination) {
   PictureStream stream = imaging::PlayedPictureStream();
   CompressedImageRecord record = TRY(ReadCompressedImageRecord(stream));
   if (record.version > kImageRecordVersion) return SkipFallback(stream);
+  // Nothing tells a codec that a frame has no bytes, since a size of 0 leaves the frame to say where it ends.
+  if (record.dataBytes == 0) return Error::kBadParameter;
 
   const int16_t mode = record.accuracy <= kQualityNormal ? record.mode | kModeNormalAccuracyFlag : record.mode;
   Placement placement = TRY(Placement::Of(record, record.sourceRect, mode));

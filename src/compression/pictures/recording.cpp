@@ -47,6 +47,8 @@ class OutgoingImage {
                                            &dataSize_));
     }
     if (dataSize_ < 0 || !image.data) return Error::kBadParameter;
+    // Without a routine to load more, the buffer is all that there is of the image.
+    if (!image.Loading() && image.bufferSize > 0) dataSize_ = std::min(dataSize_, image.bufferSize);
 
     header.descriptionSize = description_.size();
     header.dataSize = dataSize_;

@@ -7,6 +7,7 @@
 #include "compression/pictures/paper.h"
 #include "harness/resource_files.h"
 #include "harness/temp_files.h"
+#include "harness/unreadable.h"
 #include "hvml/bit_transfer.h"
 #include "hvml/color.h"
 #include "hvml/component_table.h"
@@ -145,6 +146,33 @@ TEST_CASE_FIXTURE(Started, "a picture without its codec, or cut short anywhere, 
     ResizeHandle(picture, size);
     PlayPicture(picture, &kBox);
     CHECK(GetImagingError() == Error::kBadParameter);
+  }
+}
+
+TEST_CASE_FIXTURE(Started, "a compressed image whose data take no bytes answers -50 and reaches no codec") {
+  for (const FourCc codecType : {"rle "_cc, "raw "_cc}) {
+    CAPTURE(codecType >> 24);
+    const Sample sample(codecType);
+    const PictureHandle recorded = Recorded([&] { sample.Draw(kBox); });
+    const std::string original(TextOf(recorded));
+    ReleaseHandle(recorded);
+    const size_t record = original.find("\x82\x00");
+    REQUIRE(record != std::string::npos);
+    // The record's fixed fields, no matte and no mask, then the description and its data, which are cut out.
+    const uint32_t length = LoadBig<uint32_t>(original.data() + record + 2);
+    const size_t description = record + 74, after = record + 6 + length;
+    const uint32_t descriptionSize = LoadBig<uint32_t>(original.data() + description);
+    REQUIRE(LoadBig<uint32_t>(original.data() + record + 70) == 0);
+
+    std::string bytes = original.substr(0, description + descriptionSize) + original.substr(after);
+    StoreBig<uint32_t>(bytes.data() + record + 2, 68 + descriptionSize);
+    StoreBig<uint32_t>(bytes.data() + description + 44, 0);
+    const PictureHandle picture = PictureFromBytes(std::move(bytes));
+    const Paper paper;
+    PlayPicture(picture, &kBox);
+    CHECK(GetImagingError() == Error::kBadParameter);
+    CHECK(paper.Colors() == std::vector<uint32_t>(kBox.Width() * kBox.Height(), kPaperColor));
+    ReleaseHandle(picture);
   }
 }
 
@@ -427,6 +455,23 @@ TEST_CASE_FIXTURE(Started, "an image recorded through a loading routine is writt
   CHECK(paper.Rgb(1, 1) == 0);
   CHECK(paper.Rgb(5, 5) == 0);
   CHECK(paper.Rgb(3, 3) == kPaperColor);
+  ReleaseHandle(picture);
+}
+
+TEST_CASE_FIXTURE(Started, "an image whose description claims more than its buffer holds is recorded as far as it") {
+  const Sample sample;
+  const int32_t size = (*sample.description)->dataSize;
+  const int32_t held = size - 8;
+  const AgainstUnreadable data(ByteView(sample.data.data(), held));
+  Error answer = Error::kFailed;
+  const PictureHandle picture = Recorded([&] {
+    answer = RecordCompressedImage(sample.description, kQualityNormal, kModeCopy, &kBox, nullptr, nullptr, nullptr,
+                                   nullptr, data.Data(), held, nullptr, nullptr, false);
+  });
+  CHECK(answer == Error::kNone);
+  const size_t codecType = TextOf(picture).find("rle ");
+  REQUIRE(codecType != std::string_view::npos);
+  CHECK(LoadBig<int32_t>(Handle(picture).Data() + codecType + 40) == held);
   ReleaseHandle(picture);
 }
 
