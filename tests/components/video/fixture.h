@@ -43,6 +43,7 @@ struct LoggingCodec : Pinned {
     uint16_t flags;
     std::optional<FrameTimeRecord> time;
     const uint8_t* data;
+    int32_t dataSize;
     SequenceId sequence;
     CompletionRecord completion;
   };
@@ -107,7 +108,8 @@ struct LoggingCodec : Pinned {
     return Error::kNone;
   }
   Error Decompress(DecompressParams* params) {
-    Band band = {params->frameNumber - 1, params->callerFlags, {}, params->data, params->sequence, params->completion};
+    Band band = {params->frameNumber - 1, params->callerFlags, {}, params->data, params->dataSize,
+                 params->sequence,        params->completion};
     sources = params->sources;
     if (params->callerFlags & kCallerResumes) hasStopped = false;
     if (hasStopped) return Error::kCodecNotScheduling;

@@ -1,11 +1,36 @@
 // Which frames a service decodes, when it draws them itself.
 #include "components/video/fixture.h"
+#include "hvml/media.h"
 #include "hvml/media_handler_samples.h"
 #include "hvml/media_handler_types.h"
 #include "hvml/memory.h"
 
 namespace hvml {
 namespace {
+
+/// Appends three samples over the bytes of the first two frames: the first cut short by six bytes, then one of no
+/// bytes, then the second whole; each lasts a frame. Answers the sizes that the first two frames have.
+std::pair<int32_t, int32_t> AppendCutSamples(const NumberedMovie& movie) {
+  const Media media = movie.MediaAt();
+  int32_t offsets[2] = {}, sizes[2] = {};
+  for (int frame = 0; frame < 2; ++frame) {
+    REQUIRE(ReadMediaSampleReference(media, &offsets[frame], &sizes[frame], frame * kFrameDuration, nullptr, nullptr,
+                                     nullptr, nullptr, 1, nullptr, nullptr) == Error::kNone);
+  }
+  const OwnedHandle description(AllocateHandle(0));
+  REQUIRE(GetMediaSampleDescription(media, 1, description.Get()) == Error::kNone);
+  TimeValue first = 0, time = 0;
+  const TimeValue end = GetMediaDuration(media);
+  REQUIRE(AddMediaSampleReference(media, offsets[0], sizes[0] - 6, kFrameDuration, description.Get(), 1, 0, &first) ==
+          Error::kNone);
+  REQUIRE(AddMediaSampleReference(media, offsets[1], 0, kFrameDuration, description.Get(), 1, 0, &time) ==
+          Error::kNone);
+  REQUIRE(AddMediaSampleReference(media, offsets[1], sizes[1], kFrameDuration, description.Get(), 1, 0, &time) ==
+          Error::kNone);
+  REQUIRE(first == end);
+  REQUIRE(InsertMediaIntoTrack(movie.TrackAt(), kNoTime, first, 3 * kFrameDuration, kFixedOne) == Error::kNone);
+  return {sizes[0], sizes[1]};
+}
 
 struct Offscreen : Clocked {
   Offscreen() {
@@ -70,6 +95,21 @@ TEST_CASE_FIXTURE(Offscreen, "after an empty edit the same frame is drawn again"
   CHECK(FramesToShow(0) == "0 ");
   CHECK(FramesToShow(2) == "");
   CHECK(FramesToShow(0) == "0 ");
+}
+
+TEST_CASE_FIXTURE(Offscreen,
+                  "a frame goes to the codec with its sample's stored size, and one of no bytes not at all") {
+  const auto [first, second] = AppendCutSamples(movie);
+  const auto shown = [&](int frame) {
+    SetMovieTimeValue(movie, frame * kFrameDuration);
+    Settle(movie);
+    std::string sizes;
+    for (const LoggingCodec::Band& band : std::exchange(codec.log, {})) sizes += std::to_string(band.dataSize) + ' ';
+    return sizes;
+  };
+  CHECK(shown(60) == std::to_string(first - 6) + ' ');
+  CHECK(shown(61) == "");
+  CHECK(shown(62) == std::to_string(second) + ' ');
 }
 
 TEST_CASE_FIXTURE(Offscreen, "scrubbing first shows the key frame that it comes upon") {
@@ -144,6 +184,24 @@ TEST_CASE_FIXTURE(Offscreen, "a preload holds its chunks until it ends, and then
   PurgeBytes(kPurgeEverything);
   CHECK(states() == std::string(preloaded.size(), '.'));
   CHECK(FramesToShow(12) == Text(Run(10, 12)));
+}
+
+TEST_CASE_FIXTURE(Clocked, "a real codec given a sample cut short or of no bytes draws or refuses it, and goes on") {
+  for (const auto& [codecType, depth] : {std::pair{"rle "_cc, 32}, {"smc "_cc, 8}, {"cvid"_cc, 24}}) {
+    CAPTURE(codecType >> 24);
+    TestWorld world{PixelFormat::kArgb, kNumberedBox};
+    const NumberedMovie movie{{.count = 2, .codec = codecType, .depth = static_cast<int16_t>(depth)}};
+    AppendCutSamples(movie);
+    movie.DrawInto(world.port);
+    Drive(movie);
+    for (const int frame : {2, 3}) {
+      SetMovieTimeValue(movie, frame * kFrameDuration);
+      Settle(movie);
+    }
+    SetMovieTimeValue(movie, 4 * kFrameDuration);
+    Settle(movie);
+    CHECK(FrameNumberIn(world) == 1);
+  }
 }
 
 }  // namespace
