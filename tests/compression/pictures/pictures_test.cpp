@@ -149,15 +149,21 @@ TEST_CASE_FIXTURE(Started, "a picture without its codec, or cut short anywhere, 
   }
 }
 
+/// The bytes of a picture that records the sample drawn, and where its compressed image's record starts.
+std::pair<std::string, size_t> RecordedImage(const Sample& sample) {
+  const PictureHandle recorded = Recorded([&] { sample.Draw(kBox); });
+  std::string bytes(TextOf(recorded));
+  ReleaseHandle(recorded);
+  const size_t record = bytes.find("\x82\x00");
+  REQUIRE(record != std::string::npos);
+  return {std::move(bytes), record};
+}
+
 TEST_CASE_FIXTURE(Started, "a compressed image whose data take no bytes answers -50 and reaches no codec") {
   for (const FourCc codecType : {"rle "_cc, "raw "_cc}) {
     CAPTURE(codecType >> 24);
     const Sample sample(codecType);
-    const PictureHandle recorded = Recorded([&] { sample.Draw(kBox); });
-    const std::string original(TextOf(recorded));
-    ReleaseHandle(recorded);
-    const size_t record = original.find("\x82\x00");
-    REQUIRE(record != std::string::npos);
+    const auto [original, record] = RecordedImage(sample);
     // The record's fixed fields, no matte and no mask, then the description and its data, which are cut out.
     const uint32_t length = LoadBig<uint32_t>(original.data() + record + 2);
     const size_t description = record + 74, after = record + 6 + length;
@@ -179,11 +185,7 @@ TEST_CASE_FIXTURE(Started, "a compressed image whose data take no bytes answers 
 TEST_CASE_FIXTURE(Started, "a compressed image whose sizes do not hold together answers -50") {
   using namespace std::string_view_literals;
   const Sample sample;
-  const PictureHandle recorded = Recorded([&] { sample.Draw(kBox); });
-  const std::string original(TextOf(recorded));
-  ReleaseHandle(recorded);
-  const size_t record = original.find("\x82\x00");
-  REQUIRE(record != std::string::npos);
+  const auto [original, record] = RecordedImage(sample);
   const uint32_t length = LoadBig<uint32_t>(original.data() + record + 2);
   const size_t after = record + 6 + length;
 
