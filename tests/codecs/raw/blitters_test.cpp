@@ -137,6 +137,8 @@ TEST_CASE("worked examples") {
       {{kBgra, kAbgr}, {1, 2, 3, 4}, {0, 0, 0, 0}, {4, 1, 2, 3}},
       {{kBgr, kArgb}, {1, 2, 3}, {9, 9, 9, 9}, {0, 3, 2, 1}},
       {{kRgb, kB555, kModeDitherFlag}, {251, 6, 3}, {0, 0}, {0x7C, 0x21}},
+      // Red 247 is level 30 as it is shown, and takes no offset.
+      {{kRgb, kB555, kModeDitherFlag}, {247, 6, 3}, {0, 0}, {0x78, 0x21}},
       {{kArgb, kArgb, kModeAlphaStraight}, {128, 255, 128, 0}, {7, 119, 119, 119}, {0, 187, 123, 59}},
       {{kArgb, kB555, kModeAlphaStraight}, {128, 255, 128, 0}, {0x39, 0xCE}, {0x59, 0xC6}},
       {{kArgb, kArgb, kModeAlphaWhite}, {128, 255, 128, 0}, {7, 119, 119, 119}, {0, 187, 60, 59}},

@@ -54,8 +54,10 @@ void Write(PixelFormat format, uint8_t* p, Color c) {
 }
 
 Color EachColor(auto value) { return {value(kRed), value(kGreen), value(kBlue), 0}; }
+/// A channel that five bits show exactly, as its five bits and their top three again, takes no offset.
 Color Lightened(Color c, int offset) {
-  return EachColor([&](int i) { return std::min(c[i] + offset, 255); });
+  const auto isExact = [](int channel) { return channel == (channel / 8 * 8 | channel / 32); };
+  return EachColor([&](int i) { return isExact(c[i]) ? c[i] : std::min(c[i] + offset, 255); });
 }
 Color ToFiveBits(Color c) {
   return EachColor([&](int i) { return c[i] / 8; });

@@ -8,10 +8,19 @@ using enum PixelFormat;
 /// What is added to each channel before it is cut to five bits: a 4 x 4 matrix, row by row.
 constexpr uint8_t kDitherOffsets[16] = {5, 1, 4, 0, 3, 7, 2, 6, 4, 0, 5, 1, 2, 6, 3, 7};
 
-/// Adds a small offset to red, green and blue, each of which stops at 255.
+/// 1 in the low bit of each of red, green and blue that five bits cannot show as it is. A screen shows a level of five
+/// bits as those bits followed by their top three, so a channel whose low three bits repeat its top three is exact.
+constexpr uint32_t InexactChannels(uint32_t argb) {
+  constexpr uint32_t kLowThreeBits = 0x070707;
+  const uint32_t differs = (argb ^ argb >> 5) & kLowThreeBits;
+  return (differs + kLowThreeBits) >> 3 & 0x010101;
+}
+
+/// Adds a small offset to red, green and blue, each of which stops at 255. A channel that the destination shows
+/// exactly is left alone: dithering it would only scatter the next level over a colour that needs none.
 constexpr uint32_t Lighten(uint32_t argb, uint32_t offset) {
   constexpr uint32_t kTopBits = 0x808080;
-  const uint32_t low = (argb & 0x7F7F7F) + offset * 0x010101;
+  const uint32_t low = (argb & 0x7F7F7F) + offset * InexactChannels(argb);
   const uint32_t overflows = low & argb & kTopBits;
   return low | (argb & kTopBits) | (overflows - (overflows >> 7));
 }
