@@ -76,6 +76,7 @@ TEST_CASE("each type has exactly its fields converted, and back") {
        {4, 6, 8, 10, 12, 14, 16, 30, 32, 34, 36, 54, 56, 58, 60, 62, 68, 70, 72, 74, 76, 92, 94, 96, 98, 100, 102},
        {18, 22, 26, 38, 88}},
       {"STR "_cc, 4, {{0, {1, 0x8E}}}, {}, {}, {{1, {0xE9}}}},
+      {"TEXT"_cc, 3, {{0, {'a', 0x8E, 0x80}}}, {}, {}, {{1, {0xE9}}, {2, {0xC4}}}},
       {"STR#"_cc, 6, {{0, {0, 2, 1, 0x8E, 9, 0x80}}}, {0}, {}, {{3, {0xE9}}, {5, {0xC4}}}},
       // A text of odd length, a button, and a disabled icon.
       {"DITL"_cc,
