@@ -153,7 +153,9 @@ inline constexpr Call<3, -73, void(ColorTableHandle source, ColorIndexTableHandl
 /// shows exactly, when its colour table is the one `inverse` was built from, fills its entries with its own index.
 inline constexpr Call<3, -74, void(InverseTableHandle inverse, ColorTableHandle source, ColorIndexTableHandle table)>
     BuildGrayIndexTable;
-/// From direct colours to dither patterns of the destination's pixels; one that `destination` holds is not dithered.
+/// From direct colours to dither patterns of the destination's pixels. An entry stands for the colours of its key (the
+/// top five bits of red and green and four of blue); one whose colours include one that `destination` holds is that
+/// colour throughout, undithered.
 inline constexpr Call<3, -65,
                       void(InverseTableHandle inverse, ColorTableHandle destination, ColorIndexTableHandle table)>
     BuildIndexConversionTable;

@@ -40,7 +40,15 @@ struct Color {
     return {std::clamp(red, 0, kWhite), std::clamp(green, 0, kWhite), std::clamp(blue, 0, kWhite)};
   }
   int Brightness() const { return pixels::LuminanceSum(red, green, blue) / 16; }
+  /// What a direct colour's entry knows of it: the top five bits of red and green and four of blue.
+  int Key() const { return (red >> 3) << 9 | (green >> 3) << 4 | blue >> 4; }
 };
+
+/// How closely a colour of the destination must match one to show it without a dither: exactly, or for a direct
+/// colour, which its entry knows only to the precision of its key, within that key.
+enum class Match { kColor, kKey };
+
+constexpr uint32_t kEveryFourBitPixel = 0x11111111;
 
 Color DirectColorOf(int entry) {
   const auto widened = [](int fiveBits) { return fiveBits << 3 | fiveBits >> 2; };
@@ -57,10 +65,13 @@ uint8_t IndexOf(const Color& color, const imaging::InverseTableView& inverse) {
 }
 
 /// The index of a colour that the destination holds as it is, which needs no dither.
-std::optional<uint8_t> ExactIndexOf(const Color& color, Colors destination, const imaging::InverseTableView& inverse) {
+std::optional<uint8_t> ExactIndexOf(const Color& color, Match match, Colors destination,
+                                    const imaging::InverseTableView& inverse) {
   if (destination.empty()) return std::nullopt;
   const uint8_t index = inverse.Find(WideOf(color), destination);
-  if (index < destination.size() && Color::Of(destination[index].rgb) == color) return index;
+  if (index >= destination.size()) return std::nullopt;
+  const Color found = Color::Of(destination[index].rgb);
+  if (match == Match::kColor ? found == color : found.Key() == color.Key()) return index;
   return std::nullopt;
 }
 
@@ -69,10 +80,9 @@ uint32_t OneBitPattern(const Color& color) {
   return kOneBitPatterns[(stretched + 12) / 16];
 }
 
-uint32_t FourBitPattern(const Color& color, const PixelNumbers& offsets, Colors destination,
+uint32_t FourBitPattern(const Color& color, const PixelNumbers& offsets, Match match, Colors destination,
                         const imaging::InverseTableView& inverse) {
-  constexpr uint32_t kEveryPixel = 0x11111111;
-  if (const auto exact = ExactIndexOf(color, destination, inverse)) return (*exact & 0xF) * kEveryPixel;
+  if (const auto exact = ExactIndexOf(color, match, destination, inverse)) return (*exact & 0xF) * kEveryFourBitPixel;
   uint32_t pattern = 0;
   for (const int offset : offsets) {
     pattern = pattern << 4 | (IndexOf((color + Color{offset, offset, offset}).Clamped(), inverse) & 0xF);
@@ -92,7 +102,7 @@ uint32_t GrayPattern(int brightness, const PixelNumbers& thresholds) {
 /// first, the nearest colour itself, takes the top byte: undithered drawing reads only that one.
 uint32_t EightBitPattern(const Color& color, Colors destination, const imaging::InverseTableView& inverse) {
   constexpr uint32_t kEveryPixel = 0x01010101;
-  if (const auto exact = ExactIndexOf(color, destination, inverse)) return *exact * kEveryPixel;
+  if (const auto exact = ExactIndexOf(color, Match::kKey, destination, inverse)) return *exact * kEveryPixel;
   std::array<uint32_t, 4> pixel;
   Color error{};
   for (uint32_t& index : pixel) {
@@ -128,7 +138,7 @@ void FillOneBitEntries(Colors source, TableEntries entries) {
 void FillFourBitEntries(Colors source, Colors destination, const imaging::InverseTableView& inverse,
                         TableEntries entries) {
   FillForEachColor<2>(source.size(), entries, [&](size_t color, size_t half) {
-    return FourBitPattern(Color::Of(source[color].rgb), kIndexedOffsets[half], destination, inverse);
+    return FourBitPattern(Color::Of(source[color].rgb), kIndexedOffsets[half], Match::kColor, destination, inverse);
   });
 }
 
@@ -144,11 +154,14 @@ void FillDirectEntries(Colors destination, int32_t destinationSeed, const imagin
   } else if (destination.size() != 16) {
     FillForEachDirectColor(entries, [&](const Color& color) { return EightBitPattern(color, destination, inverse); });
   } else if (FormatOfDepth(destinationSeed) == PixelFormat::kGray8) {
-    FillForEachDirectColor(entries,
-                           [](const Color& color) { return GrayPattern(color.Brightness(), kGrayThresholds[0]); });
+    FillForEachDirectColor(entries, [&](const Color& color) {
+      const auto exact = ExactIndexOf(color, Match::kKey, destination, inverse);
+      return exact ? (*exact & 0xF) * kEveryFourBitPixel : GrayPattern(color.Brightness(), kGrayThresholds[0]);
+    });
   } else {
-    FillForEachDirectColor(
-        entries, [&](const Color& color) { return FourBitPattern(color, kDirectOffsets, destination, inverse); });
+    FillForEachDirectColor(entries, [&](const Color& color) {
+      return FourBitPattern(color, kDirectOffsets, Match::kKey, destination, inverse);
+    });
   }
 }
 

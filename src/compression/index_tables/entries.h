@@ -29,8 +29,8 @@ void FillFourBitEntries(Colors source, Colors destination, const imaging::Invers
 void FillGrayEntries(size_t sourceCount, TableEntries entries);
 
 /// An entry for each direct colour: a one-bit pattern for a destination of two colours, eight four-bit pixels for one
-/// of sixteen, and otherwise four eight-bit pixels, of which the low byte is the nearest colour. A colour that the
-/// destination shows exactly is never dithered.
+/// of sixteen, and otherwise four eight-bit pixels, of which the low byte is the nearest colour. An entry whose key
+/// takes in a colour of the destination is that colour, undithered.
 void FillDirectEntries(Colors destination, int32_t destinationSeed, const imaging::InverseTableView& inverse,
                        TableEntries entries);
 

@@ -84,23 +84,29 @@ TEST_CASE_FIXTURE(Started, "direct colours become cells that average to them, an
 }
 
 TEST_CASE_FIXTURE(Started, "a direct colour that the device shows exactly is not dithered") {
-  constexpr int kWhiteKey = 31 << 9 | 31 << 4 | 15;
-  constexpr int kGrayKey = 16 << 9 | 16 << 4 | 8;  // 0x84, 0x84, 0x88
-  const auto cellsOn = [](const TestWorld& world) {
+  // An entry knows a direct colour by the top five bits of red and green and four of blue.
+  const auto keyOf = [](int red, int green, int blue) { return (red >> 3) << 9 | (green >> 3) << 4 | blue >> 4; };
+  const auto cellsOn = [](const TestWorld& world, std::initializer_list<int> keys) {
     ColorIndexCacheEntry* entry = nullptr;
     REQUIRE(MakeColorIndexTable(world.Device(), &entry) == Error::kNone);
     const uint32_t* cells = (*entry->table)->Entries();
-    std::vector<uint32_t> some = {cells[kWhiteKey], cells[0], cells[kGrayKey]};
+    std::vector<uint32_t> some;
+    for (const int key : keys) some.push_back(cells[key]);
     CHECK(DisposeColorIndexTable(entry) == Error::kNone);
     return some;
   };
-  const std::vector<uint32_t> onSixteen = cellsOn(TestWorld(kIndexed4, 1, 1));
-  CHECK(onSixteen[0] == 0);
-  CHECK(onSixteen[1] == 0xFFFFFFFF);
-  // The grey of this key shares its inverse cell with another one, which it must not be dithered with.
+  // White, black, and the three greys of the standard sixteen colours, which are their last four.
+  CHECK(cellsOn(TestWorld(kIndexed4, 1, 1),
+                {keyOf(255, 255, 255), 0, keyOf(0xC0, 0xC0, 0xC0), keyOf(0x80, 0x80, 0x80), keyOf(0x40, 0x40, 0x40)}) ==
+        std::vector<uint32_t>{0, 0xFFFFFFFF, 0xCCCCCCCC, 0xDDDDDDDD, 0xEEEEEEEE});
+  // Sixteen greys, from white down: 0x88 is the eighth.
+  CHECK(cellsOn(TestWorld(kIndexed4, RectOfSize(1, 1), GetColorTableById(36)), {keyOf(0x88, 0x88, 0x88)}) ==
+        std::vector<uint32_t>{0x77777777});
+  // This key's grey shares its inverse cell with another one, which it must not be dithered with.
   const ColorTableHandle grays =
       MakeColorTable({kWhiteRgb, RgbColorOf(0x80, 0x80, 0x80), RgbColorOf(0x84, 0x84, 0x88), kBlackRgb});
-  CHECK(cellsOn(TestWorld(kIndexed8, RectOfSize(1, 1), grays)) == std::vector<uint32_t>{0, 0x03030303, 0x02020202});
+  CHECK(cellsOn(TestWorld(kIndexed8, RectOfSize(1, 1), grays), {keyOf(255, 255, 255), 0, keyOf(0x84, 0x84, 0x88)}) ==
+        std::vector<uint32_t>{0, 0x03030303, 0x02020202});
 }
 
 TEST_CASE_FIXTURE(Started, "a table with too many colours fills no more than its entries") {
