@@ -2,6 +2,7 @@
 
 #include "components/controller/input.h"
 #include "components/controller/playback.h"
+#include "support/checked.h"
 
 namespace hvml::controller {
 
@@ -11,15 +12,16 @@ Selection SelectionOf(const Controller& c) {
   return selection;
 }
 
+/// A time beyond what a movie's time holds is the nearest one it holds: its low word would lie anywhere.
 TimeValue InMovieScale(const Controller& c, TimeRecord time) {
   if (c.movie) RescaleTimeValue(&time, c.time.scale);
-  return static_cast<TimeValue>(time.value);
+  return Saturate<TimeValue>(time.value);
 }
 
 void SetSelectionDuration(Controller& c, TimeValue duration) {
   if (duration < 0) {
-    c.selectionAnchor += duration;
-    duration = -duration;
+    c.selectionAnchor = Saturate<TimeValue>(int64_t{c.selectionAnchor} + duration);
+    duration = Saturate<TimeValue>(-int64_t{duration});
   }
   c.hasSelection = duration != 0;
   if (c.movie) SetMovieSelection(c.movie, c.selectionAnchor, duration);

@@ -165,6 +165,32 @@ TEST_CASE_FIXTURE(Controlled, "the window's palette follows the movie's colours 
   CHECK(!GetWindowPalette(window.window));
 }
 
+TEST_CASE_FIXTURE(Controlled, "a time beyond what a movie's time holds is the nearest one, not its low word") {
+  constexpr int64_t kWrap = int64_t{1} << 32;  // In thirtieths: far beyond 2^31 in the movie's scale.
+  const auto at = [](int64_t frames) { return TimeRecord{frames, 30, nullptr}; };
+
+  // Frame 4 a whole wrap on lies past what has arrived, which is as far as the movie goes.
+  const PlayRange arrived = {0, 10 * kFrameDuration};
+  Do(Action::kSetPlayRangeEnd, &arrived);
+  TimeRecord beyond = at(kWrap + 4);
+  Do(Action::kGoToTime, &beyond);
+  CHECK(Frame() == 10);
+
+  Select(10, 5);
+  TimeRecord longer = at(kWrap + 5);
+  Do(Action::kSetSelectionDuration, &longer);
+  CHECK(Selected() == std::pair(10, kFrames - 10));
+
+  // Reaching back beyond the start of any movie is refused, as one beyond this movie's start is.
+  for (const int64_t back : {-kWrap - 5, int64_t{INT32_MIN}, -int64_t{INT32_MAX}}) {
+    CAPTURE(back);
+    Select(10, 5);
+    TimeRecord earlier = {back, kDefaultMovieTimeScale, nullptr};
+    Do(Action::kSetSelectionDuration, &earlier);
+    CHECK(Selected() == std::pair(10, 5));
+  }
+}
+
 TEST_CASE_FIXTURE(Controlled, "the odd answers that hosts rely on") {
   for (const int16_t index : {0, 1, 7}) CHECK(mc::GetMovieAtIndex(controller, index) == movie);
 
