@@ -1,9 +1,9 @@
 // Asking the user for a file to open or a name to save under, through Windows' own dialogs.
 //
 // A program may add the items of a 'DLOG' to them. Its first 10 items (12 when saving) stand for the dialog's own
-// controls, and the dialog grows for the others: those beyond the first ones' right lie as far to the right of the
-// dialog's own controls, which keep their place; those above the first ones push them down. Any routine may be null.
-// The `where` arguments are not used: a dialog is always centred.
+// controls and are hidden, so that they take no clicks, and the dialog grows for the others: those beyond the first
+// ones' right lie as far to the right of the dialog's own controls, which keep their place; those above the first ones
+// push them down. Any routine may be null. The `where` arguments are not used: a dialog is always centred.
 #pragma once
 
 #include "hvml/dialogs.h"

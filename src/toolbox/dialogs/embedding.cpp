@@ -78,11 +78,13 @@ void LayOutItems(ToolboxWindow dialog, size_t placeholders, Rect frame, Rect& ho
                  int16_t* height) {
   std::vector<Rect> rects;
   for (const DialogItemEntry& entry : EntriesOf(dialog)) rects.push_back((*entry.control)->rect);
+  // The host's own controls stand where the placeholders lie, which would take the clicks beside them; also when the
+  // program has no items of its own.
+  for (const DialogItemEntry& entry : EntriesOf(dialog).first(placeholders)) ConcealControl(entry.control);
   if (rects.size() <= placeholders) return;
   const std::span<Rect> extras = std::span(rects).subspan(placeholders);
 
   Rect reserved = AreaOf(std::span(rects).first(std::max<size_t>(placeholders, 1)), frame);
-  for (const DialogItemEntry& entry : EntriesOf(dialog).first(placeholders)) ConcealControl(entry.control);
   MoveOutOfTheWay(extras, reserved, frame);
   const Rect own = hostArea;
   GrowHostDialogForItems(dialog, GrowHostArea(hostArea, reserved, AreaOf(extras, frame), frame), width, height);

@@ -290,6 +290,30 @@ TEST_CASE_FIXTURE(WithPlaceholders, "a program's panel lies beside the dialog's 
   }
 }
 
+TEST_CASE_FIXTURE(WithPlaceholders, "placeholders alone take no clicks, beside the dialog's own controls or on them") {
+  FileDialogReply reply;
+  bool typing = false;
+  std::string heard;
+  Will(IDCANCEL, "", [&](HWND dialog) {
+    const HWND name = GetDlgItem(dialog, edt1);
+    const HWND list = FindWindowExA(dialog, nullptr, "SHELLDLL_DefView", nullptr);
+    REQUIRE(name);
+    REQUIRE(list);
+    SetFocus(list);
+    notices.clear();
+    // Where the placeholders lie beside the dialog's own controls, and then into the name field.
+    RECT field;
+    GetWindowRect(name, &field);
+    ClickExactly(OnScreen(dialog, 3, 3));
+    ClickExactly(PointAt((field.left + field.right) / 2, (field.top + field.bottom) / 2));
+    typing = PumpUntil([&] { return GetFocus() == name; });
+    heard = notices;
+  });
+  AskFileToOpenCustom(nullptr, 0, nullptr, &reply, kId, {}, Hook, nullptr, nullptr, nullptr, nullptr);
+  CHECK(typing);
+  CHECK(heard == "");
+}
+
 TEST_CASE_FIXTURE(User, "the menu's colour becomes the background, and the old one is handed back") {
   TestWorld world(PixelFormat::kBgra, 4, 4);
   world.MakeCurrent();
