@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 
+#include "harness/dialog_layout.h"
 #include "harness/host_window.h"
 #include "harness/resource_files.h"
 #include "harness/stand_ins.h"
@@ -245,6 +246,43 @@ TEST_CASE_FIXTURE(PreviewDialogUser, "the panel shows the selected file's previe
     CAPTURE(placed.width);
     CHECK(placed.content.x == screen.left + (screen.Width() - placed.width) / 2);
     CHECK(placed.content.y == screen.top + (screen.Height() - placed.height) / 3);
+  }
+}
+
+TEST_CASE_FIXTURE(PreviewDialogUser,
+                  "the panel lies to the right of the file dialog's own controls, and folds away there") {
+  StandInPreviewer previewer;
+  DialogLayout open;
+  DialogLayout folded;
+  const auto note = [](DialogLayout& layout) {
+    return [&layout](HWND dialog) {
+      layout = LayoutOfDialog(dialog);
+      HoldForALook();
+      return true;
+    };
+  };
+  Will({Until([&] { return saw.width > 0; }), note(open), ClickShowPreview(),
+        Until([&] { return saw.width > 0 && saw.width < open.client.right; }), note(folded)});
+  FileDialogReply reply;
+  CHECK(PreviewOpenFileCustom(nullptr, 0, nullptr, &reply, 0, {-1, -1}, Hook, nullptr, nullptr, nullptr, nullptr) ==
+        Error::kNone);
+  CHECK(step == plan.size());
+
+  REQUIRE(open.own.size() >= 4);
+  REQUIRE(open.program.size() == 5);
+  const auto rightOf = [](const std::vector<RECT>& rects) { return std::ranges::max(rects, {}, &RECT::right).right; };
+  const LONG divider = std::ranges::min(open.program, {}, &RECT::left).left;
+  CHECK(divider >= rightOf(open.own));
+  CHECK(rightOf(open.program) <= open.client.right);
+  CHECK(std::ranges::min(open.program, {}, &RECT::top).top >= 0);
+
+  // Folded, the dialog ends where the panel began, and its own controls have not moved.
+  CHECK(folded.program.empty());
+  CHECK(folded.client.right == divider);
+  REQUIRE(folded.own.size() == open.own.size());
+  for (size_t i = 0; i < open.own.size(); ++i) {
+    CAPTURE(i);
+    CHECK(EqualRect(&folded.own[i], &open.own[i]));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "hvml/file_dialogs.h"
 
+#include "harness/dialog_layout.h"
 #include "harness/host_window.h"
 #include "harness/resource_files.h"
 #include "harness/temp_files.h"
@@ -245,26 +246,11 @@ struct WithPlaceholders : User {
     return {{"DLOG"_cc, kId, layout.bytes}, {"DITL"_cc, kId, items.bytes}};
   }
 
-  /// The visible children of the open dialog made with a 'DLOG', in its client area: Windows' own and the program's.
-  struct Layout {
-    RECT client;
-    std::vector<RECT> own;
-    std::vector<RECT> program;
-  };
-
-  Layout LayoutOf(int16_t id) {
-    Layout layout = {};
+  /// The open dialog made with a 'DLOG'.
+  DialogLayout LayoutOf(int16_t id) {
+    DialogLayout layout;
     FileDialogReply reply;
-    Will(IDCANCEL, "", [&](HWND dialog) {
-      GetClientRect(dialog, &layout.client);
-      for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        RECT place;
-        GetWindowRect(child, &place);
-        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
-        if (!IsWindowVisible(child) || IsRectEmpty(&place)) continue;
-        (FindControlForHostWindow(child) ? layout.program : layout.own).push_back(place);
-      }
-    });
+    Will(IDCANCEL, "", [&](HWND dialog) { layout = LayoutOfDialog(dialog); });
     AskFileToOpenCustom(nullptr, 0, nullptr, &reply, id, {}, nullptr, nullptr, nullptr, nullptr, nullptr);
     return layout;
   }
@@ -274,8 +260,8 @@ struct WithPlaceholders : User {
 
 TEST_CASE_FIXTURE(WithPlaceholders, "a program's panel lies beside the dialog's own controls, which stay in place") {
   constexpr int kPanelWidth = 496 - 344;  // What the preview dialog's template reaches beyond its placeholders.
-  const Layout plain = LayoutOf(kId);
-  const Layout preview = LayoutOf(kPreviewFileDialog);
+  const DialogLayout plain = LayoutOf(kId);
+  const DialogLayout preview = LayoutOf(kPreviewFileDialog);
   REQUIRE(preview.program.size() >= 3);
   CHECK(preview.client.right == plain.client.right + kPanelWidth);
   REQUIRE(preview.own.size() == plain.own.size());
