@@ -441,10 +441,14 @@ class PreviewDialog : Pinned {
     ChangeControlTitle(button, &title);
   }
 
-  /// Folding takes the panel's room away from the dialog's right.
+  /// Folding takes the panel's room away from the dialog's right. The Show Preview box stays, as far from the
+  /// dialog's right edge as before, below the file dialog's own controls: without it the panel could not come back.
   void FoldPanel(bool fold) {
-    for (int16_t number = base_ + kPreviewAreaItem; number <= base_ + kShowPreviewItem; ++number)
+    for (int16_t number = base_ + kPreviewAreaItem; number < base_ + kShowPreviewItem; ++number)
       fold ? ConcealDialogItem(dialog_, number) : RevealDialogItem(dialog_, number);
+    const Item box = ItemOf(dialog_, base_ + kShowPreviewItem);
+    const Rect moved = Offset(box.box, fold ? -panelWidth_ : panelWidth_, 0);
+    ChangeDialogItem(dialog_, base_ + kShowPreviewItem, box.type, box.handle, &moved);
     const Rect& port = dialog_->port.portRect;
     const int width = port.Width() + (fold ? -panelWidth_ : panelWidth_);
     SizeToolboxWindow(dialog_, static_cast<int16_t>(width), static_cast<int16_t>(port.Height()), true);

@@ -177,6 +177,13 @@ struct PreviewDialogUser : TempFolder, Started, DialogScript {
     return [](HWND dialog) {
       const HWND box = FindWindowExA(dialog, nullptr, nullptr, "Show Preview");
       REQUIRE(box);
+      // Where a user can click it, with the panel shown or folded.
+      RECT client, place;
+      GetClientRect(dialog, &client);
+      GetWindowRect(box, &place);
+      MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
+      CHECK(IsWindowVisible(box));
+      CHECK((place.left >= client.left && place.right <= client.right && place.bottom <= client.bottom));
       PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(box), BN_CLICKED), reinterpret_cast<LPARAM>(box));
       return true;
     };
@@ -276,9 +283,13 @@ TEST_CASE_FIXTURE(PreviewDialogUser,
   CHECK(rightOf(open.program) <= open.client.right);
   CHECK(std::ranges::min(open.program, {}, &RECT::top).top >= 0);
 
-  // Folded, the dialog ends where the panel began, and its own controls have not moved.
-  CHECK(folded.program.empty());
+  // Folded, the dialog ends where the panel began, and its own controls have not moved. Only the Show Preview box
+  // stays, below them, so that the panel can come back.
+  REQUIRE(folded.program.size() == 1);
   CHECK(folded.client.right == divider);
+  const RECT& box = folded.program.front();
+  CHECK((box.left >= 0 && box.right <= folded.client.right && box.bottom <= folded.client.bottom));
+  CHECK(box.top >= std::ranges::max(open.own, {}, &RECT::bottom).bottom);
   REQUIRE(folded.own.size() == open.own.size());
   for (size_t i = 0; i < open.own.size(); ++i) {
     CAPTURE(i);
