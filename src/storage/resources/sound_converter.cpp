@@ -1,4 +1,6 @@
 // A sound resource is a list of commands, some of which lead to a sound header with samples behind it.
+#include <algorithm>
+
 #include "hvml/sound_headers.h"
 #include "storage/resources/converters.h"
 #include "support/buffer.h"
@@ -41,28 +43,30 @@ void ConvertHeader(ByteSpan header, FieldSwapper::Direction direction) {
   }
 }
 
-/// Converts each header once, however many commands name it, and none that overlaps what is converted already.
+/// Gathers the offsets that lead to headers, then converts each header once, and none that overlaps one before it.
+/// They are taken in the order of their offsets, not of the commands that name them: a header that is converted
+/// then lies wholly after every header before it, so the byte that gives its length is one that no other header's
+/// conversion has changed, and a write and a load again convert the same headers.
 class HeaderConverter {
  public:
-  HeaderConverter(ByteSpan data, size_t commandsEnd, FieldSwapper::Direction direction)
-      : data_(data), commandsEnd_(commandsEnd), direction_(direction) {}
+  HeaderConverter(ByteSpan data, size_t commandsEnd) : data_(data), commandsEnd_(commandsEnd) {}
 
-  void ConvertAt(size_t offset) {
-    if (offset < commandsEnd_ || offset >= data_.size()) return;
-    const Range header = {offset, std::min(offset + HeaderBytesAt(offset), data_.size())};
+  void Add(size_t offset) {
+    // Out of memory, the header is left as it is.
+    if (offset >= commandsEnd_ && offset < data_.size()) (void)offsets_.Push(offset);
+  }
 
-    const Range* next = std::ranges::upper_bound(done_, header.start, {}, &Range::end);
-    if (next != done_.end() && next->start < header.end) return;
-    if (done_.Insert(next - done_.begin(), header))
-      ConvertHeader(data_.subspan(offset, header.end - offset), direction_);
+  void ConvertAll(FieldSwapper::Direction direction) {
+    std::ranges::sort(offsets_);
+    size_t converted = commandsEnd_;
+    for (const size_t offset : offsets_) {
+      if (offset < converted) continue;
+      converted = std::min(offset + HeaderBytesAt(offset), data_.size());
+      ConvertHeader(data_.subspan(offset, converted - offset), direction);
+    }
   }
 
  private:
-  struct Range {
-    size_t start;
-    size_t end;
-  };
-
   size_t HeaderBytesAt(size_t offset) const {
     ByteReader reader(data_.subspan(offset));
     reader.Skip(kEncodingOffset);
@@ -71,8 +75,7 @@ class HeaderConverter {
 
   ByteSpan data_;
   size_t commandsEnd_;
-  FieldSwapper::Direction direction_;
-  Buffer<Range> done_;  ///< In order.
+  Buffer<size_t> offsets_;
 };
 
 }  // namespace
@@ -87,17 +90,18 @@ void ConvertSound(ByteSpan data, FieldSwapper::Direction direction) {
   }
 
   FieldSwapper commands = fields.Part(fields.Count() * sizeof(SoundCommand));
-  HeaderConverter headers(data, fields.Position(), direction);
-  if (format == kFormatWithOneHeader) headers.ConvertAt(fields.Position());
+  HeaderConverter headers(data, fields.Position());
+  if (format == kFormatWithOneHeader) headers.Add(fields.Position());
   while (!commands.AtEnd()) {
     const uint16_t command = commands.Count();
     commands.Short();
     const uint32_t offset = commands.Long();
     // A wave table's data is its samples, not a header.
     if (command & kDataOffsetCommandFlag && command != (kDataOffsetCommandFlag | kWaveTableCommand)) {
-      headers.ConvertAt(offset);
+      headers.Add(offset);
     }
   }
+  headers.ConvertAll(direction);
 }
 
 }  // namespace hvml::resources
