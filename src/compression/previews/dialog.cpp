@@ -46,11 +46,14 @@ constexpr int16_t kCreateTitle = 1;
 constexpr int16_t kUpdateTitle = 2;
 constexpr int16_t kPreviewFailedAlert = -19135;
 
-// Items, counted from the base that the dialog's divider gives.
+// Items, counted from the base that the dialog's divider gives. The panel runs from the preview area to Create; Show
+// Preview lies outside it, so that the panel can be shown again once it is folded.
 constexpr int16_t kDividerItem = 13;
 constexpr int16_t kPreviewAreaItem = 11;
 constexpr int16_t kCreateItem = 14;
 constexpr int16_t kShowPreviewItem = 15;
+constexpr int16_t kFirstPanelItem = kPreviewAreaItem;
+constexpr int16_t kLastPanelItem = kCreateItem;
 
 /// The selection has to rest this long before its preview is looked for.
 constexpr uint32_t kSettlingTicks = 20;
@@ -304,13 +307,13 @@ class PreviewDialog : Pinned {
   /// The panel stands to the right of the file dialog's own controls, from its divider to the dialog's edge: that is
   /// the width it takes.
   void PlacePanel() {
-    Rect panel = ItemOf(dialog_, base_ + kPreviewAreaItem).box;
-    for (int16_t number = base_ + kPreviewAreaItem; number <= base_ + kShowPreviewItem; ++number)
+    Rect panel = ItemOf(dialog_, base_ + kFirstPanelItem).box;
+    for (int16_t number = base_ + kFirstPanelItem; number <= base_ + kLastPanelItem; ++number)
       panel = Enclosing(panel, ItemOf(dialog_, number).box);
-    panelWidth_ = std::max(dialog_->port.portRect.right - panel.left, 0);
+    panelWidth_ = std::max(dialog_->port.portRect.right - ItemOf(dialog_, base_ + kDividerItem).box.left, 0);
     constexpr int kMargin = 8;
     const int dv = kMargin - panel.top;
-    for (int16_t number = base_ + kPreviewAreaItem; number <= base_ + kShowPreviewItem; ++number) {
+    for (int16_t number = base_ + kFirstPanelItem; number <= base_ + kLastPanelItem; ++number) {
       const Item item = ItemOf(dialog_, number);
       const Rect moved = Offset(item.box, 0, dv);
       ChangeDialogItem(dialog_, number, item.type, item.handle, &moved);
@@ -441,14 +444,10 @@ class PreviewDialog : Pinned {
     ChangeControlTitle(button, &title);
   }
 
-  /// Folding takes the panel's room away from the dialog's right. The Show Preview box stays, as far from the
-  /// dialog's right edge as before, below the file dialog's own controls: without it the panel could not come back.
+  /// Folding takes the panel's room away from the dialog's right; Show Preview lies left of it, and stays.
   void FoldPanel(bool fold) {
-    for (int16_t number = base_ + kPreviewAreaItem; number < base_ + kShowPreviewItem; ++number)
+    for (int16_t number = base_ + kFirstPanelItem; number <= base_ + kLastPanelItem; ++number)
       fold ? ConcealDialogItem(dialog_, number) : RevealDialogItem(dialog_, number);
-    const Item box = ItemOf(dialog_, base_ + kShowPreviewItem);
-    const Rect moved = Offset(box.box, fold ? -panelWidth_ : panelWidth_, 0);
-    ChangeDialogItem(dialog_, base_ + kShowPreviewItem, box.type, box.handle, &moved);
     const Rect& port = dialog_->port.portRect;
     const int width = port.Width() + (fold ? -panelWidth_ : panelWidth_);
     SizeToolboxWindow(dialog_, static_cast<int16_t>(width), static_cast<int16_t>(port.Height()), true);

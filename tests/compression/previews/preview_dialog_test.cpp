@@ -173,18 +173,17 @@ struct PreviewDialogUser : TempFolder, Started, DialogScript {
   static std::function<bool(HWND)> Until(std::function<bool()> condition) {
     return [condition](HWND) { return condition(); };
   }
+  /// Clicks the checkbox with the mouse, as the user would; a box that the user could not click ends the dialog.
   static std::function<bool(HWND)> ClickShowPreview() {
     return [](HWND dialog) {
       const HWND box = FindWindowExA(dialog, nullptr, nullptr, "Show Preview");
-      REQUIRE(box);
-      // Where a user can click it, with the panel shown or folded.
-      RECT client, place;
-      GetClientRect(dialog, &client);
-      GetWindowRect(box, &place);
-      MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
-      CHECK(IsWindowVisible(box));
-      CHECK((place.left >= client.left && place.right <= client.right && place.bottom <= client.bottom));
-      PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(box), BN_CLICKED), reinterpret_cast<LPARAM>(box));
+      RECT place = {};
+      if (box) GetWindowRect(box, &place);
+      const POINT middle = {(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+      const bool clickable = box && IsWindowVisible(box) && WindowFromPoint(middle) == box;
+      CHECK(clickable);
+      if (!clickable) return PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0) != 0;
+      ClickExactly(PointAt(middle.x, middle.y));
       return true;
     };
   }
@@ -256,44 +255,87 @@ TEST_CASE_FIXTURE(PreviewDialogUser, "the panel shows the selected file's previe
   }
 }
 
-TEST_CASE_FIXTURE(PreviewDialogUser,
-                  "the panel lies to the right of the file dialog's own controls, and folds away there") {
-  StandInPreviewer previewer;
-  DialogLayout open;
-  DialogLayout folded;
-  const auto note = [](DialogLayout& layout) {
-    return [&layout](HWND dialog) {
-      layout = LayoutOfDialog(dialog);
-      HoldForALook();
-      return true;
-    };
+/// Where the dialog's children lie, and among the program's the Show Preview checkbox.
+struct Look {
+  DialogLayout layout;
+  RECT showPreview = {};
+
+  /// The program's children other than the checkbox: the panel's.
+  std::vector<RECT> Panel() const {
+    std::vector<RECT> panel;
+    for (const RECT& item : layout.program) {
+      if (!EqualRect(&item, &showPreview)) panel.push_back(item);
+    }
+    return panel;
+  }
+};
+
+/// Notes a look at the dialog; with LOOK set, holds it for a screenshot. The hold runs the script's ticks, which come
+/// back here and must not look again.
+std::function<bool(HWND)> Note(Look& look) {
+  return [&look, noted = false](HWND dialog) mutable {
+    if (std::exchange(noted, true)) return false;
+    look.layout = LayoutOfDialog(dialog);
+    if (const HWND box = FindWindowExA(dialog, nullptr, nullptr, "Show Preview")) {
+      GetWindowRect(box, &look.showPreview);
+      MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&look.showPreview), 2);
+    }
+    HoldForALook();
+    return true;
   };
-  Will({Until([&] { return saw.width > 0; }), note(open), ClickShowPreview(),
-        Until([&] { return saw.width > 0 && saw.width < open.client.right; }), note(folded)});
+}
+
+LONG RightOf(const std::vector<RECT>& rects) { return std::ranges::max(rects, {}, &RECT::right).right; }
+LONG LeftOf(const std::vector<RECT>& rects) { return std::ranges::min(rects, {}, &RECT::left).left; }
+LONG BottomOf(const std::vector<RECT>& rects) { return std::ranges::max(rects, {}, &RECT::bottom).bottom; }
+
+TEST_CASE_FIXTURE(PreviewDialogUser,
+                  "the panel lies right of the file dialog's own controls and folds away there, and Show Preview "
+                  "stays under them to show it again") {
+  StandInPreviewer previewer;
+  Look open;
+  Look folded;
+  Look unfolded;
+  Will({Until([&] { return saw.width > 0; }), Note(open), ClickShowPreview(),
+        Until([&] { return saw.width > 0 && saw.width < open.layout.client.right; }), Note(folded), ClickShowPreview(),
+        Until([&] { return saw.width == open.layout.client.right && saw.showPreviewValue == 1; }), Note(unfolded)});
   FileDialogReply reply;
   CHECK(PreviewOpenFileCustom(nullptr, 0, nullptr, &reply, 0, {-1, -1}, Hook, nullptr, nullptr, nullptr, nullptr) ==
         Error::kNone);
   CHECK(step == plan.size());
 
-  REQUIRE(open.own.size() >= 4);
-  REQUIRE(open.program.size() == 5);
-  const auto rightOf = [](const std::vector<RECT>& rects) { return std::ranges::max(rects, {}, &RECT::right).right; };
-  const LONG divider = std::ranges::min(open.program, {}, &RECT::left).left;
-  CHECK(divider >= rightOf(open.own));
-  CHECK(rightOf(open.program) <= open.client.right);
-  CHECK(std::ranges::min(open.program, {}, &RECT::top).top >= 0);
+  // The preview, its title, the divider and Create beside the dialog's own controls; Show Preview under them, left
+  // of the divider.
+  const std::vector<RECT> panel = open.Panel();
+  REQUIRE(open.layout.own.size() >= 4);
+  REQUIRE(panel.size() == 4);
+  REQUIRE(open.layout.program.size() == 5);
+  const LONG divider = LeftOf(panel);
+  CHECK(divider >= RightOf(open.layout.own));
+  CHECK(RightOf(panel) <= open.layout.client.right);
+  CHECK(std::ranges::min(panel, {}, &RECT::top).top >= 0);
+  CHECK(open.showPreview.left >= 0);
+  CHECK(open.showPreview.right <= divider);
+  CHECK(open.showPreview.top >= BottomOf(open.layout.own));
+  CHECK(open.showPreview.bottom <= open.layout.client.bottom);
 
-  // Folded, the dialog ends where the panel began, and its own controls have not moved. Only the Show Preview box
-  // stays, below them, so that the panel can come back.
-  REQUIRE(folded.program.size() == 1);
-  CHECK(folded.client.right == divider);
-  const RECT& box = folded.program.front();
-  CHECK((box.left >= 0 && box.right <= folded.client.right && box.bottom <= folded.client.bottom));
-  CHECK(box.top >= std::ranges::max(open.own, {}, &RECT::bottom).bottom);
-  REQUIRE(folded.own.size() == open.own.size());
-  for (size_t i = 0; i < open.own.size(); ++i) {
+  // Folded, the dialog ends where the panel began, with its own controls and Show Preview where they were.
+  CHECK(folded.layout.client.right == divider);
+  REQUIRE(folded.layout.program.size() == 1);
+  CHECK(EqualRect(&folded.layout.program[0], &open.showPreview));
+  REQUIRE(folded.layout.own.size() == open.layout.own.size());
+  for (size_t i = 0; i < open.layout.own.size(); ++i) {
     CAPTURE(i);
-    CHECK(EqualRect(&folded.own[i], &open.own[i]));
+    CHECK(EqualRect(&folded.layout.own[i], &open.layout.own[i]));
+  }
+
+  // Shown again, the panel is back where it was.
+  CHECK(unfolded.layout.client.right == open.layout.client.right);
+  const std::vector<RECT> again = unfolded.Panel();
+  REQUIRE(again.size() == panel.size());
+  for (size_t i = 0; i < panel.size(); ++i) {
+    CAPTURE(i);
+    CHECK(EqualRect(&again[i], &panel[i]));
   }
 }
 

@@ -270,9 +270,14 @@ TEST_CASE_FIXTURE(WithPlaceholders, "a program's panel lies beside the dialog's 
     CHECK(preview.own[i].left == plain.own[i].left);
     CHECK(preview.own[i].top == plain.own[i].top);
   }
+  // The preview's panel lies beside them, and its Show Preview checkbox under them.
+  const LONG ownBottom = std::ranges::max(plain.own, {}, &RECT::bottom).bottom;
   for (const RECT& item : preview.program) {
-    CHECK(item.left >= plain.client.right);
+    CAPTURE(item.left);
+    CAPTURE(item.top);
+    CHECK((item.left >= plain.client.right || item.top >= ownBottom));
     CHECK(item.right <= preview.client.right);
+    CHECK(item.bottom <= preview.client.bottom);
   }
 }
 
