@@ -205,12 +205,19 @@ class HostWindow : Pinned {
   const Rect& Bounds() const { return window->port.portRect; }
   void MakeCurrent() const { SetCurrentWorld(Port(), nullptr); }
 
-  /// For a test that goes on to use Snapshot::FromScreen. The look that finds the window on the screen may bring news
-  /// that it has been exposed, which is handled here: handled later, it would put Wine's copy of the window back over
-  /// whatever has been drawn on the screen directly since.
+  /// For a test that goes on to use Snapshot::FromScreen. Wine hears from the display that the window has been
+  /// exposed, and then puts its copy of the window on the screen again at the next look, over whatever has been drawn
+  /// there directly since; so that news must be handled here. The window can show on the screen before the news
+  /// arrives, since the display sends what it shows and what befalls the window through different connections. Hence
+  /// the question where the pointer is: Wine asks it on the window's own connection, whose answer comes after all the
+  /// news sent before it. The pump takes that news in, and the last look puts Wine's copy on the screen. (Wine answers
+  /// from its own record for a while after the pointer has moved, so keep the mouse still just before this.)
   void WaitUntilOnScreen() const {
     REQUIRE(PumpUntil([&] { return Snapshot::FromScreen(native).IsAll(Bounds(), kRgbBits); }));
+    POINT pointer;
+    GetCursorPos(&pointer);
     PumpMessages();
+    REQUIRE(Snapshot::FromScreen(native).IsAll(Bounds(), kRgbBits));
   }
 
   /// These two take client coordinates. Use a Snapshot to look at many pixels.
