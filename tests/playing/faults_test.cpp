@@ -1,4 +1,6 @@
 // A track that cannot be played stops neither the one beside it nor the host.
+#include "hvml/movie_pictures.h"
+#include "hvml/pictures.h"
 #include "playing/fixture.h"
 
 namespace hvml {
@@ -106,22 +108,23 @@ void StoreWord(Bytes& bytes, size_t at, uint32_t word) {
   std::memcpy(&bytes[at], &stored, sizeof stored);
 }
 
-/// Draws the first frame, and one further on.
+/// Draws the first frame, one further on, and the first into a picture.
 void Play(const Stage& stage, Movie movie) {
   SetMovieDestination(movie, stage.world.port, nullptr);
   MovieServiceTask(movie, 0);
   SetMovieTimeValue(movie, 3 * kFrameDuration);
   MovieServiceTask(movie, 0);
+  if (const PictureHandle picture = GetMoviePicture(movie, 0)) DisposePictureHandle(picture);
 }
 
-TEST_CASE_FIXTURE(Stage, "a damaged word in a movie or track header neither stops nor stalls the host") {
+TEST_CASE_FIXTURE(Stage, "a damaged word in a movie, track or media header neither stops nor stalls the host") {
   const TempFile flat = File("flat.mov");
   const Bytes whole = ClippedAndMattedMovie(*this, flat);
   // The words that follow the version and flags of each header.
   constexpr struct {
     std::string_view type;
     int words;
-  } kHeaders[] = {{"mvhd", 24}, {"tkhd", 20}};
+  } kHeaders[] = {{"mvhd", 24}, {"tkhd", 20}, {"mdhd", 5}};
   constexpr uint32_t kValues[] = {0, 0x7FFFFFFF, 0x80000000, 0x700};
 
   for (const auto& [type, words] : kHeaders) {

@@ -16,6 +16,7 @@
 #include "media/records/movies.h"
 #include "media/records/tracks.h"
 #include "media/serve.h"
+#include "support/checked.h"
 
 namespace hvml {
 namespace media {
@@ -79,7 +80,9 @@ PictureHandle KeptUnless(Error error, PictureHandle picture) {
 Error DrawTrack(Track track, TimeValue time, uint32_t usage, OwnedRegion TrackRecord::*clip) {
   const TrackRecord& record = **track;
   if (!record.media || !record.HasFlags(usage) || !TrackIsActiveAt(track, kTrackEnabled, time, 0)) return Error::kNone;
-  const TimeValue mediaTime = std::min(TrackTimeToMediaTime(time, track), (*record.media)->header.duration - 1);
+  // A stored media duration may be anything, the most negative one too.
+  const TimeValue mediaTime = Saturate<TimeValue>(
+      std::min<int64_t>(TrackTimeToMediaTime(time, track), int64_t{(*record.media)->header.duration} - 1));
   RetargetIfNeeded(track);
   if (mediaTime < 0 || !(record.IsVisual() || record.drawFirst)) return Error::kNone;
 
