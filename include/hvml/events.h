@@ -138,7 +138,9 @@ inline constexpr Call<14, 21, bool(Word)> EventNoOpFalse_Sel21;
 
 // Windows messages. A host passes those of a window that it has bound through one of the first two.
 
-/// Fills `event` from a MSG, and queues it. Answers 1 if the message is consumed and needs no default processing.
+/// Fills `event` from a MSG, and queues it. Answers 1 if the message is consumed and needs no default processing. For
+/// WM_PAINT it has Windows erase the window first, if it is to be erased, so that what is drawn for the update event is
+/// not erased when the host's default processing begins to paint.
 inline constexpr Call<29, 17, int32_t(tagMSG* message, InputEvent* event)> NativeMessageToEvent;
 /// The same for a message given in its parts.
 inline constexpr Call<29, 34,

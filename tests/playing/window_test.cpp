@@ -130,7 +130,7 @@ TEST_CASE("a track that is not opaque is composed offscreen and copied to the wi
 ComponentInstance gPainter = ComponentId::kNone;
 Movie gPainted = nullptr;
 
-LRESULT CALLBACK PaintingHost(HWND native, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK PaintingProcedure(HWND native, UINT message, WPARAM wParam, LPARAM lParam) {
   MSG whole = {native, message, wParam, lParam, 0, {}};
   InputEvent event;
   const bool consumed = NativeMessageToEvent(&whole, &event);
@@ -139,50 +139,74 @@ LRESULT CALLBACK PaintingHost(HWND native, UINT message, WPARAM wParam, LPARAM l
   return consumed ? 0 : DefWindowProcA(native, message, wParam, lParam);
 }
 
-TEST_CASE("a stopped movie's frame shows at its window's first paint, and comes back when the host refreshes it") {
-  TempFolder folder;
-  MoviesStarted started;
-  const TempFile file = folder.File("numbered.mov");
-  WriteNumberedMovie(file.spec, {{.count = 20}});
-  const WNDCLASSA description = {.lpfnWndProc = PaintingHost,
+/// A hidden window of the painting host's, as large as the movie and its bar.
+HWND OpenPaintingHost() {
+  const WNDCLASSA description = {.lpfnWndProc = PaintingProcedure,
                                  .hInstance = GetModuleHandleA(nullptr),
                                  .hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)),
                                  .lpszClassName = "PaintingHost"};
+  // It fails, harmlessly, for every window after the first.
   RegisterClassA(&description);
-  for (const bool controlled : {false, true}) {
-    CAPTURE(controlled);
-    const NumberedMovie movie(file.spec);
-    SetMovieTimeValue(movie, 7 * kFrameDuration);
-    const HWND native = CreateWindowExA(0, description.lpszClassName, "Host", WS_POPUP, 120, 100, 128, 48, nullptr,
-                                        nullptr, description.hInstance, nullptr);
-    const ToolboxWindow window = AdoptNativeWindow(native, nullptr);
-    movie.DrawInto(&window->port);
-    gPainted = movie;
-    const Rect area = RectOfSize(128, 48);
-    if (controlled) gPainter = NewMovieController(movie, &area, kNewControllerTopLeft);
-    // Served before the window shows, as a host may: what it drew then is gone.
-    movie.Serve();
-    ShowWindow(native, SW_SHOWNORMAL);
+  const HWND native = CreateWindowExA(0, description.lpszClassName, "Host", WS_POPUP, 120, 100, 128, 48, nullptr,
+                                      nullptr, description.hInstance, nullptr);
+  REQUIRE(native);
+  return native;
+}
 
-    const auto shows = [&] {
-      if (controlled) {
-        movie_controller::Idle(gPainter);
-      } else {
-        movie.Serve();
+/// Shows, and goes on showing once the window's news has come and gone.
+template <typename Shows>
+bool StaysShown(Shows shows) {
+  constexpr DWORD kSettleMilliseconds = 600;
+  if (!PumpUntil(shows)) return false;
+  const DWORD start = GetTickCount();
+  PumpUntil([&] { return shows(), GetTickCount() - start > kSettleMilliseconds; });
+  return shows();
+}
+
+TEST_CASE(
+    "a stopped movie's frame shows at its window's first paint and after every repaint, with or without a "
+    "controller, drawn through the window or straight on the screen") {
+  TempFolder folder;
+  const TempFile file = folder.File("numbered.mov");
+  for (const bool direct : {false, true}) {
+    const Screen screen(direct);
+    WriteNumberedMovie(file.spec, {{.count = 20}});
+    for (const bool controlled : {false, true}) {
+      CAPTURE(direct);
+      CAPTURE(controlled);
+      const NumberedMovie movie(file.spec);
+      SetMovieTimeValue(movie, 7 * kFrameDuration);
+      const HWND native = OpenPaintingHost();
+      const ToolboxWindow window = AdoptNativeWindow(native, nullptr);
+      movie.DrawInto(&window->port);
+      gPainted = movie;
+      const Rect area = RectOfSize(128, 48);
+      if (controlled) gPainter = NewMovieController(movie, &area, kNewControllerTopLeft);
+      // Served before the window shows, as a host may: what it drew then is gone.
+      movie.Serve();
+      ShowWindow(native, SW_SHOWNORMAL);
+
+      const auto shows = [&] {
+        if (controlled) {
+          movie_controller::Idle(gPainter);
+        } else {
+          movie.Serve();
+        }
+        return FrameNumberIn(Snapshot::FromScreen(native)) == 7;
+      };
+      CHECK(StaysShown(shows));
+      // Paints that erase the window first, as a host's own invalidation does.
+      for (int paint = 0; paint < 2; ++paint) {
+        CAPTURE(paint);
+        InvalidateRect(native, nullptr, true);
+        UpdateWindow(native);
+        CHECK(StaysShown(shows));
       }
-      return FrameNumberIn(Snapshot(native)) == 7;
-    };
-    CHECK(PumpUntil(shows));
-    // Paints that erase the window first, as a host's own invalidation does.
-    for (int paint = 0; paint < (controlled ? 0 : 2); ++paint) {
-      InvalidateRect(native, nullptr, true);
-      UpdateWindow(native);
-      CHECK(PumpUntil(shows));
-    }
 
-    if (controlled) DisposeMovieController(std::exchange(gPainter, ComponentId::kNone));
-    ReleaseNativeWindowRecord(window);
-    DestroyWindow(native);
+      if (controlled) DisposeMovieController(std::exchange(gPainter, ComponentId::kNone));
+      ReleaseNativeWindowRecord(window);
+      DestroyWindow(native);
+    }
   }
 }
 

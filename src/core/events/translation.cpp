@@ -46,7 +46,7 @@ class Translation {
       case WM_ACTIVATEAPP: Give(kSystemEvent, kSuspendResumeMessage | (message_.wParam ? kResumeFlag : 0)); break;
       case WM_ENABLE: window_->hilited = message_.wParam != 0; break;
 
-      case WM_PAINT: windows::AddNativeUpdateRegion(window_); [[fallthrough]];
+      case WM_PAINT: Paint(); break;
       case WM_ERASEBKGND: AboutWindow(kUpdateEvent); break;
       case WM_WINDOWPOSCHANGED: windows::RefreshWindowFromNative(window_); break;
       case WM_PALETTEISCHANGING:
@@ -83,6 +83,14 @@ class Translation {
   void MoveTo(POINT global) {
     message_.pt = global;
     event_.position = PointAt(global.x, global.y);
+  }
+
+  /// Windows erases the window only when the host's window procedure begins to paint, after the update event has
+  /// been handled: whatever was drawn for it would be erased. So the erase comes first.
+  void Paint() {
+    RedrawWindow(message_.hwnd, nullptr, nullptr, RDW_ERASENOW | RDW_NOCHILDREN);
+    windows::AddNativeUpdateRegion(window_);
+    AboutWindow(kUpdateEvent);
   }
 
   void ChangeActivation(WORD state) {

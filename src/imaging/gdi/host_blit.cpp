@@ -9,8 +9,11 @@
 #include "imaging/devices/devices.h"
 #include "imaging/gdi/scratch_dib.h"
 #include "imaging/gdi/window_surface.h"
+#include "imaging/host/host_record.h"
+#include "imaging/ports/current_port.h"
 #include "imaging/ports/pixel_maps.h"
 #include "imaging/regions/regions.h"
+#include "imaging/screen/direct_access.h"
 #include "imaging/transfer/blit_preparation.h"
 #include "imaging/worlds/world_devices.h"
 #include "support/buffer.h"
@@ -157,6 +160,27 @@ bool CopyPixelsToWindow(const PixelTransferRequest& request, const DrawingPort& 
   if (!request.maskRegion && TargetsPort(request, port) && HidesPartOfPort(port)) return false;
   if (toScreen) return BlitToWindow(request, port, isHostDrawn, operation);
   return Blit(AreaInWorld(source), AreaInWorld(destination), operation);
+}
+
+void CopyScreenIntoWindow(DrawingPort* port, RegionHandle area) {
+  if (!port || !area || !PortIsOnScreen(*port)) return;
+  const DeviceHostRecord* host = HostRecordOf(&MapOf(GetMainDisplayDevice()));
+  const ToolboxWindow window = windows::ListedWindow(port);
+  if (!host || !DirectMethodOf(*host) || !window) return;
+  {
+    const Point corner = ResolvePortBits(&port->bits)->bounds.TopLeft();
+    const WindowSurface surface(window, corner);
+    const windows::WindowContext screen(nullptr);
+    if (!surface.Context() || !screen.Get() || !ClipToMask(surface, area, *port)) return;
+    const Rect from = Offset((*area)->bounds, -corner.h, -corner.v);
+    const Rect to = surface.ToDevice((*area)->bounds);
+    BitBlt(surface.Context(), to.left, to.top, to.Width(), to.Height(), screen.Get(), from.left, from.top, SRCCOPY);
+  }
+  // Wine puts its copy on the screen when the thread looks for a message and finds none. Put off until then, it would
+  // cover whatever is drawn straight on the screen meanwhile, such as the next frame. WM_NCCREATE is only ever sent,
+  // so none is found.
+  MSG none;
+  PeekMessageA(&none, windows::NativeHandleFromWindow(window), WM_NCCREATE, WM_NCCREATE, PM_NOREMOVE);
 }
 
 }  // namespace hvml::imaging

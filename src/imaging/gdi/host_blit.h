@@ -9,4 +9,11 @@ namespace hvml::imaging {
 /// GDI looks only at the bounds of the port's clip, and ignores the port's colours.
 bool CopyPixelsToWindow(const PixelTransferRequest& request, const DrawingPort& port);
 
+/// Wine keeps a copy of each window, which it puts back on the screen by itself, with no message: when the window
+/// appears, and wherever GDI has drawn into it (an erase, say). What was drawn into the window straight on the screen
+/// is lost then, unless the copy holds it too. This copies the screen's pixels under `area`, in the port's own
+/// coordinates, into the window through GDI. Nothing happens unless the port is a window on a screen that is
+/// drawn directly.
+void CopyScreenIntoWindow(DrawingPort* port, RegionHandle area);
+
 }  // namespace hvml::imaging

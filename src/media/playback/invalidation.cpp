@@ -50,6 +50,7 @@ Error InvalidateMovieRegion(Movie movie, RegionHandle region) {
     if (IsEmpty(area)) return Error::kNone;
   }
   record.composeAll = true;
+  record.keepNextDrawing = true;
   return VisitTracks(movie, [&](Track track) {
     InvalidateTrack(track, area);
     return Error::kNone;

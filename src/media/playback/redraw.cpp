@@ -2,6 +2,7 @@
 
 #include "hvml/bit_transfer.h"
 #include "hvml/media_handlers.h"
+#include "imaging/gdi/host_blit.h"
 #include "media/layout/drawing_order.h"
 #include "media/layout/layout.h"
 #include "media/layout/offscreen.h"
@@ -207,9 +208,13 @@ class Turn {
 }  // namespace
 
 bool ServeMovie(Movie movie, uint32_t flags) {
-  const MovieRecord& record = **movie;
+  MovieRecord& record = **movie;
   RefreshChangedTrackList(movie);
   const bool drew = Turn(movie, flags).Run();
+  // What is drawn straight on the screen may not last in the window otherwise.
+  if (drew && std::exchange(record.keepNextDrawing, false)) {
+    imaging::CopyScreenIntoWindow(AsPort(record.port), record.displayBoundsRegion.Get());
+  }
 
   if (record.drawCompleteRoutine && (drew || (record.drawCompleteFlags & kDrawingCompleteAlways))) {
     const WorldScope world(record.port, record.device);

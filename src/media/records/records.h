@@ -117,6 +117,8 @@ struct MovieRecord {
   int32_t compositionMode = 0;  ///< A negative one forbids an offscreen world.
   bool composing = false;
   bool composeAll = false;  ///< The next composition redraws the whole region.
+  /// Invalidated since the last turn that drew, which therefore draws all that shows: the window keeps a copy of that.
+  bool keepNextDrawing = false;
   bool offscreenPlanned = false;
 
   // The host's routines.
