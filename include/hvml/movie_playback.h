@@ -115,7 +115,8 @@ inline constexpr Call<2, 242, void(Movie movie, PreviewCallout* callout, Word re
 inline constexpr Call<2, 53, TimeValue(Movie movie)> GetMoviePosterTime;
 /// Counts a change when the time differs.
 inline constexpr Call<2, 54, void(Movie movie, TimeValue time)> SetMoviePosterTime;
-/// Draws the poster where the movie draws, and leaves the movie as it was.
+/// Draws the whole poster where the movie draws, whatever was drawn there last, and leaves the movie as it was. A host
+/// that shows it in a window does so at each paint, as it would refresh the movie.
 inline constexpr Call<2, 17, void(Movie movie)> ShowMoviePoster;
 
 // Stored settings.

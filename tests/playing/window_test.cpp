@@ -126,31 +126,24 @@ TEST_CASE("a track that is not opaque is composed offscreen and copied to the wi
 }
 
 // What a host does when its window needs painting: with a controller, hand it the update event; without one, refresh
-// the movie, which draws at its next turn.
+// the movie, which draws at its next turn, or show its poster.
 ComponentInstance gPainter = ComponentId::kNone;
 Movie gPainted = nullptr;
+bool gShowsPoster = false;
 
 LRESULT CALLBACK PaintingProcedure(HWND native, UINT message, WPARAM wParam, LPARAM lParam) {
   MSG whole = {native, message, wParam, lParam, 0, {}};
   InputEvent event;
   const bool consumed = NativeMessageToEvent(&whole, &event);
   if (gPainter != ComponentId::kNone && event.kind != kNullEvent) movie_controller::HandleEvent(gPainter, &event);
-  if (gPainter == ComponentId::kNone && message == WM_PAINT) RefreshMovieForDisplay(gPainted);
+  if (gPainter == ComponentId::kNone && message == WM_PAINT) {
+    if (gShowsPoster) {
+      ShowMoviePoster(gPainted);
+    } else {
+      RefreshMovieForDisplay(gPainted);
+    }
+  }
   return consumed ? 0 : DefWindowProcA(native, message, wParam, lParam);
-}
-
-/// A hidden window of the painting host's, as large as the movie and its bar.
-HWND OpenPaintingHost() {
-  const WNDCLASSA description = {.lpfnWndProc = PaintingProcedure,
-                                 .hInstance = GetModuleHandleA(nullptr),
-                                 .hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)),
-                                 .lpszClassName = "PaintingHost"};
-  // It fails, harmlessly, for every window after the first.
-  RegisterClassA(&description);
-  const HWND native = CreateWindowExA(0, description.lpszClassName, "Host", WS_POPUP, 120, 100, 128, 48, nullptr,
-                                      nullptr, description.hInstance, nullptr);
-  REQUIRE(native);
-  return native;
 }
 
 /// Shows, and goes on showing once the window's news has come and gone.
@@ -162,6 +155,48 @@ bool StaysShown(Shows shows) {
   PumpUntil([&] { return shows(), GetTickCount() - start > kSettleMilliseconds; });
   return shows();
 }
+
+/// A window of the painting host's, as large as the movie and its bar, that shows a movie with or without a controller.
+/// The movie is served before the window shows, as a host may serve it: what it drew then is gone.
+class PaintingHost : Pinned {
+ public:
+  PaintingHost(const NumberedMovie& movie, bool controlled) {
+    const WNDCLASSA description = {.lpfnWndProc = PaintingProcedure,
+                                   .hInstance = GetModuleHandleA(nullptr),
+                                   .hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)),
+                                   .lpszClassName = "PaintingHost"};
+    // It fails, harmlessly, for every window after the first.
+    RegisterClassA(&description);
+    native_ = CreateWindowExA(0, description.lpszClassName, "Host", WS_POPUP, 120, 100, 128, 48, nullptr, nullptr,
+                              description.hInstance, nullptr);
+    REQUIRE(native_);
+    window_ = AdoptNativeWindow(native_, nullptr);
+    movie.DrawInto(&window_->port);
+    gPainted = movie;
+    const Rect area = RectOfSize(128, 48);
+    if (controlled) gPainter = NewMovieController(movie, &area, kNewControllerTopLeft);
+    movie.Serve();
+    ShowWindow(native_, SW_SHOWNORMAL);
+  }
+
+  ~PaintingHost() {
+    if (gPainter != ComponentId::kNone) DisposeMovieController(std::exchange(gPainter, ComponentId::kNone));
+    ReleaseNativeWindowRecord(window_);
+    DestroyWindow(native_);
+  }
+
+  /// A paint that erases the window first, as a host's own invalidation does.
+  void Repaint() const {
+    InvalidateRect(native_, nullptr, true);
+    UpdateWindow(native_);
+  }
+
+  int Shown() const { return FrameNumberIn(Snapshot::FromScreen(native_)); }
+
+ private:
+  HWND native_ = nullptr;
+  ToolboxWindow window_ = nullptr;
+};
 
 TEST_CASE(
     "a stopped movie's frame shows at its window's first paint and after every repaint, with or without a "
@@ -176,37 +211,40 @@ TEST_CASE(
       CAPTURE(controlled);
       const NumberedMovie movie(file.spec);
       SetMovieTimeValue(movie, 7 * kFrameDuration);
-      const HWND native = OpenPaintingHost();
-      const ToolboxWindow window = AdoptNativeWindow(native, nullptr);
-      movie.DrawInto(&window->port);
-      gPainted = movie;
-      const Rect area = RectOfSize(128, 48);
-      if (controlled) gPainter = NewMovieController(movie, &area, kNewControllerTopLeft);
-      // Served before the window shows, as a host may: what it drew then is gone.
-      movie.Serve();
-      ShowWindow(native, SW_SHOWNORMAL);
-
+      const PaintingHost host(movie, controlled);
       const auto shows = [&] {
         if (controlled) {
           movie_controller::Idle(gPainter);
         } else {
           movie.Serve();
         }
-        return FrameNumberIn(Snapshot::FromScreen(native)) == 7;
+        return host.Shown() == 7;
       };
       CHECK(StaysShown(shows));
-      // Paints that erase the window first, as a host's own invalidation does.
       for (int paint = 0; paint < 2; ++paint) {
         CAPTURE(paint);
-        InvalidateRect(native, nullptr, true);
-        UpdateWindow(native);
+        host.Repaint();
         CHECK(StaysShown(shows));
       }
-
-      if (controlled) DisposeMovieController(std::exchange(gPainter, ComponentId::kNone));
-      ReleaseNativeWindowRecord(window);
-      DestroyWindow(native);
     }
+  }
+}
+
+TEST_CASE("a poster that a host shows at each paint of its window stays there, from the first paint on") {
+  TempFolder folder;
+  const TempFile file = folder.File("numbered.mov");
+  const ScopedValue poster(gShowsPoster, true);
+  for (const bool direct : {false, true}) {
+    CAPTURE(direct);
+    const Screen screen(direct);
+    WriteNumberedMovie(file.spec, {{.count = 20}});
+    const NumberedMovie movie(file.spec);
+    SetMoviePosterTime(movie, 12 * kFrameDuration);
+    const PaintingHost host(movie, false);
+    const auto shows = [&] { return host.Shown() == 12; };
+    CHECK(StaysShown(shows));
+    host.Repaint();
+    CHECK(StaysShown(shows));
   }
 }
 

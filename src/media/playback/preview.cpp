@@ -5,6 +5,7 @@
 #include "media/layout/geometry.h"
 #include "media/playback/active_segment.h"
 #include "media/playback/control.h"
+#include "media/playback/invalidation.h"
 #include "media/playback/task.h"
 #include "media/time/time_bases.h"
 #include "support/matrix.h"
@@ -94,6 +95,8 @@ void ShowMoviePoster(Movie movie) {
   Show(movie, kTrackInPoster, kWholeMovie);
   SetMovieTimeValue(movie, (*movie)->header.posterTime);
   if ((*movie)->posterBoxSet) MoveIntoPosterBox(movie);
+  // A handler draws only what changed since it last drew, which the window may have lost since.
+  if ((*movie)->port) InvalidateMovieRegion(movie, nullptr);
   MovieServiceTask(movie, 0);
   if (!IsLive(movie)) return;
 
