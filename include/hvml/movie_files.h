@@ -263,7 +263,8 @@ inline constexpr Call<2, 430, Error(AtomReadStream* stream, RegionHandle* region
 inline constexpr Call<2, 429, Error(AtomReadStream* stream, PixelMapHandle* matte)> ReadMatteImageAtom;
 /// A new matte from the container's image atom, or null when it has none.
 inline constexpr Call<2, 431, Error(AtomReadStream* stream, PixelMapHandle* matte)> ReadMatteContainer;
-/// Decompresses the image into a new matte of its depth. kBadParameter for a null argument.
+/// Decompresses the image into a new matte of its depth. The codec reads no more than the handle holds, nor more than
+/// the description's data size when that is given. kBadParameter for a null argument or a handle of no bytes.
 inline constexpr Call<2, 424, Error(PixelMapHandle* matte, ImageDescriptionHandle description, Handle data)>
     MakeMatteFromImage;
 

@@ -1,5 +1,7 @@
 #include "media/storage/mattes.h"
 
+#include <algorithm>
+
 #include "hvml/codec_search.h"
 #include "hvml/compressed_images.h"
 #include "hvml/transfer_modes.h"
@@ -25,12 +27,9 @@ Result<OwnedMatte> MatteFrom(ByteView body, MovieFormat format) {
   const OwnedHandle description = TRY(HandleOrNull(image.description));
   const OwnedHandle data = TRY(HandleOrNull(image.data));
   SwapImageDescriptionToHost(BytesOf(description.Get()));
-  // The decompressor must know where the data ends, which an old movie need not tell.
-  const ImageDescriptionHandle converted = description.Get().As<ImageDescription>();
-  if ((*converted)->dataSize == 0) (*converted)->dataSize = image.data.size();
 
   OwnedMatte matte;
-  TRY(MakeMatteFromImage(matte.Out(), converted, data.Get()));
+  TRY(MakeMatteFromImage(matte.Out(), description.Get().As<ImageDescription>(), data.Get()));
   return matte;
 }
 
@@ -91,6 +90,13 @@ Error ReadMatteContainer(AtomReadStream* stream, PixelMapHandle* matte) {
 Error MakeMatteFromImage(PixelMapHandle* matte, ImageDescriptionHandle description, Handle data) {
   if (!matte || !description || !data) return Error::kBadParameter;
   *matte = nullptr;
+  // The handle is all that there is of the image, whatever the description claims, and an old movie need not claim
+  // anything. A size of 0 would leave the codec to read the frame as far as its own lengths say.
+  const size_t held = BytesOf(data).size();
+  const size_t claimed = (*description)->dataSize;
+  const auto size = static_cast<int32_t>(claimed > 0 ? std::min(claimed, held) : held);
+  if (size == 0) return Error::kBadParameter;
+
   OwnedWorld world;
   if (Failed(NewWorldForDescription(world.Out(), description, 0))) {
     TRY(NewWorldForDescription(world.Out(), description, kWorldInTemporaryMemory));
@@ -101,7 +107,8 @@ Error MakeMatteFromImage(PixelMapHandle* matte, ImageDescriptionHandle descripti
   const Rect bounds = (*pixels)->bounds;
   const HandleLock lock(data);
   LockWorldPixels(pixels);
-  TRY(DecompressImageData(data.Data(), description, pixels, &bounds, &bounds, kModeCopy, nullptr));
+  TRY(DecompressImageDataFull(data.Data(), description, pixels, &bounds, nullptr, kModeCopy, nullptr, nullptr, nullptr,
+                              kQualityNormal, kFirstCodec, size, nullptr, nullptr));
   UnlockWorldPixels(pixels);
   return hvml::CopyMatte.KeepingError(pixels, matte);
 }
