@@ -52,7 +52,7 @@ inline constexpr Call<3, 8,
                             const Rect* sourceRect, const Rect* destinationRect, int16_t mode, RegionHandle mask)>
     DecompressImageData;
 
-/// `codec` is ignored.
+/// `codec` is ignored. A buffer size of 0 says that all of the data is there, as many bytes as the description says.
 inline constexpr Call<3, 9,
                       Error(const uint8_t* data, ImageDescriptionHandle description, PixelMapHandle destination,
                             const Rect* sourceRect, const TransformMatrix3x3* matrix, int16_t mode, RegionHandle mask,

@@ -1,5 +1,8 @@
 #include "compression/one_shot/decompressing.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "compression/descriptions/descriptions.h"
 #include "compression/manager/progress_choice.h"
 #include "compression/one_shot/compressed_maps.h"
@@ -93,6 +96,13 @@ void SetMode(Sequence& sequence, int16_t mode) {
   if (RerecordsPicture(port)) sequence.blitModeOverride = std::exchange(sequence.transferMode, kModeDitherFlag);
 }
 
+/// A buffer of no stated size holds all of the image, which is as long as its description says; a codec given a size
+/// of 0 would read the frame as far as its own lengths say. Data that load in pieces are measured as they come.
+int32_t SizeAtHand(ImageDescriptionHandle description, int32_t bufferSize, const DataLoadingRecord* dataLoading) {
+  if (bufferSize > 0 || dataLoading) return bufferSize;
+  return static_cast<int32_t>(std::min<uint32_t>((*description)->dataSize, INT32_MAX));
+}
+
 Rect RectOrWhole(const Rect* rect, const ImageDescription& image) {
   return rect ? *rect : RectOfSize(image.width, image.height);
 }
@@ -150,7 +160,7 @@ Error DecompressImageWithTranscode(const uint8_t* data, ImageDescriptionHandle d
                                    const DataLoadingRecord* dataLoading, const ProgressRecord* progress,
                                    BitsRoutine* custom) {
   if (!destination || !sourceRect || !ViewOf(description)) return Error::kBadParameter;
-  DecodableImage decodable(description, data, bufferSize);
+  DecodableImage decodable(description, data, SizeAtHand(description, bufferSize, dataLoading));
   TRY(decodable.Open(codec));
   const ImageToDraw image = decodable.With(accuracy);
 

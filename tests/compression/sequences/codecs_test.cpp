@@ -1,7 +1,9 @@
 // What a sequence asks of its codecs, and what it makes of their answers.
 #include "compression/sequences/scripted_codec.h"
 #include "harness/codec_driver.h"
+#include "hvml/codec_search.h"
 #include "hvml/color.h"
+#include "hvml/compressed_images.h"
 #include "hvml/transcoders.h"
 
 namespace hvml {
@@ -66,6 +68,36 @@ TEST_CASE_FIXTURE(Scripted, "the codec hears of each change once") {
   CHECK(codec.lastBand.dataSize == 12 * 9 * 4);
   DecompressNextFrame(sequence, image.data.data(), 0, nullptr, nullptr);
   CHECK(codec.lastBand.dataSize == 0);
+}
+
+TEST_CASE_FIXTURE(Scripted, "a single image reaches the codec with its buffer's size, or else its description's") {
+  const int32_t whole = 12 * 9 * 4;
+  (*image.Description())->dataSize = whole;
+  const Rect bounds = image.Bounds();
+  scene.MakeCurrent();
+  const auto sizeGiven = [&](auto decompress) {
+    codec.lastBand = {};
+    CHECK(decompress() == Error::kNone);
+    return codec.lastBand.dataSize;
+  };
+  for (const int32_t buffer : {0, 100, whole}) {
+    CAPTURE(buffer);
+    const int32_t expected = buffer == 0 ? whole : buffer;
+    CHECK(sizeGiven([&] {
+            return DecompressImageDataFull(image.data.data(), image.Description(), scene.port->pixelMap, nullptr,
+                                           nullptr, kModeCopy, nullptr, nullptr, nullptr, kQualityNormal, kFirstCodec,
+                                           buffer, nullptr, nullptr);
+          }) == expected);
+    CHECK(sizeGiven([&] {
+            return DecompressImageWithTranscode(image.data.data(), image.Description(), scene.port->pixelMap, &bounds,
+                                                nullptr, kModeCopy, nullptr, nullptr, nullptr, kQualityNormal,
+                                                kFirstCodec, buffer, nullptr, nullptr, nullptr);
+          }) == expected);
+  }
+  CHECK(sizeGiven([&] {
+          return DecompressImageData(image.data.data(), image.Description(), scene.port->pixelMap, nullptr, &bounds,
+                                     kModeCopy, nullptr);
+        }) == whole);
 }
 
 TEST_CASE_FIXTURE(Scripted, "what a codec cannot do is done for it through the image buffer") {
