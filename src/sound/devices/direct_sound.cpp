@@ -11,6 +11,8 @@ namespace {
 
 constexpr DWORD kLongestPollMilliseconds = 10;
 constexpr DWORD kActivationMilliseconds = 1000;
+/// A mixer that reads further ahead than this is taken to read this far. The buffer that measures it is as long.
+constexpr DWORD kLongestLeadMilliseconds = 1000;
 constexpr DWORD kSecondaryBufferFlags =
     DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_STICKYFOCUS | DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN;
 
@@ -21,6 +23,14 @@ template <typename Interface>
 using OwnedInterface = Owned<Interface*, ReleaseInterface>;
 
 Error Check(HRESULT result) { return FAILED(result) ? Error::kCannotOpenHandler : Error::kNone; }
+
+Error Silence(IDirectSoundBuffer& buffer, uint8_t silence) {
+  void* region;
+  DWORD size;
+  TRY(Check(buffer.Lock(0, 0, &region, &size, nullptr, nullptr, DSBLOCK_ENTIREBUFFER)));
+  std::ranges::fill(ByteSpan(static_cast<uint8_t*>(region), size), silence);
+  return Check(buffer.Unlock(region, size, nullptr, 0));
+}
 
 /// The library is not imported, since a machine may lack it.
 class DirectSoundLibrary {
@@ -125,7 +135,7 @@ class DirectSound {
 
   Result<int> Open(const DeviceSettings& settings, HANDLE) {
     settings_ = settings;
-    size_ = static_cast<int32_t>(Formats::BufferBytes(settings));
+    depth_ = static_cast<int32_t>(Formats::BufferBytes(settings));
     TRY(library_.Load());
     TRY(library_.Create(device_));
     TRY(TakePriority(*device_.Get()));
@@ -133,9 +143,13 @@ class DirectSound {
     WAVEFORMATEX format = WaveFormatOf(settings);
     TRY(CreateBuffer({.dwFlags = DSBCAPS_PRIMARYBUFFER}, primary_));
     TRY(Check(primary_.Get()->SetFormat(&format)));
+    // The ring is longer than the latency by as much as the mixer may read at once, so that it never reads a whole
+    // turn between two looks: its play cursor then tells how far it has read, and sound of a turn before is not read
+    // again.
+    size_ = depth_ + TRY(MeasureLead(format));
     TRY(CreateBuffer({.dwFlags = kSecondaryBufferFlags, .dwBufferBytes = DWORD(size_), .lpwfxFormat = &format}, ring_));
     Pause();
-    return size_ / 2 / settings.FrameBytes();
+    return depth_ / 2 / settings.FrameBytes();
   }
 
   void Close() {
@@ -154,13 +168,12 @@ class DirectSound {
       committed_ = RoundDown(Distance(play, safe), settings_.FrameBytes());
     }
     // Less than this is not worth a write, and the hardware would free as much again meanwhile.
-    return size_ - Ahead() >= size_ / 8;
+    return Room() >= depth_ / 8;
   }
 
   bool Write(SoundDataDescriptor& block) {
-    const std::optional<int32_t> written =
-        FillRing(std::min(size_ - Ahead(), block.frameCount * settings_.FrameBytes()),
-                 [&](ByteSpan region) { MoveFrames(block, settings_, region); });
+    const std::optional<int32_t> written = FillRing(std::min(Room(), block.frameCount * settings_.FrameBytes()),
+                                                    [&](ByteSpan region) { MoveFrames(block, settings_, region); });
     if (written) {
       unplayed_ = Ahead() + *written;
     } else {
@@ -173,19 +186,14 @@ class DirectSound {
   /// Enough for a feeder that wakes late once.
   DWORD LeastAheadMilliseconds() const { return 2 * PollMilliseconds(); }
 
-  /// The ring would otherwise replay what it held a round before.
-  void SilenceBeyond() {
+  /// The rest of the ring is made silent, so that a mixer which reads ahead meets no sound of a turn before.
+  void Play() {
     const uint8_t silence = settings_.SilentByte();
     FillRing(size_ - Ahead(), [=](ByteSpan region) { std::ranges::fill(region, silence); });
-  }
-
-  void Play() {
     if (!looping_ && unplayed_ > 0) looping_ = SUCCEEDED(ring_.Get()->Play(0, 0, DSBPLAY_LOOPING));
   }
 
-  /// Meanwhile the rest of the ring is kept silent, so that nothing is heard twice.
   bool HasPlayedAll() {
-    SilenceBeyond();
     return unplayed_ <= 0 && (!looping_ || settings_.Milliseconds(-unplayed_) >= kTailMilliseconds);
   }
 
@@ -204,10 +212,10 @@ class DirectSound {
   }
 
   DWORD PollMilliseconds() const {
-    return std::clamp<DWORD>(settings_.Milliseconds(size_ / 4), 1, kLongestPollMilliseconds);
+    return std::clamp<DWORD>(settings_.Milliseconds(depth_ / 4), 1, kLongestPollMilliseconds);
   }
   /// The ring, and the block that may be waiting to go into it.
-  DWORD BufferedMilliseconds() const { return settings_.Milliseconds(size_ + size_ / 2); }
+  DWORD BufferedMilliseconds() const { return settings_.Milliseconds(size_ + depth_ / 2); }
 
  private:
   /// With the first, short form of the description, which every version takes.
@@ -216,7 +224,36 @@ class DirectSound {
     return Check(device_.Get()->CreateSoundBuffer(&description, buffer.Out(), nullptr));
   }
 
+  /// How far ahead of its play cursor the mixer may have read: the lead of its write cursor, or all that it reads at
+  /// once when it starts, which may be more. Silence is played to find it, which also has the mixer take that first
+  /// read before there is sound to read.
+  Result<int32_t> MeasureLead(WAVEFORMATEX& format) {
+    const int32_t frameBytes = settings_.FrameBytes();
+    const int32_t bytes =
+        RoundDown(static_cast<int32_t>(settings_.BytesPerSecond() * kLongestLeadMilliseconds / 1000), frameBytes);
+    OwnedInterface<IDirectSoundBuffer> owned;
+    TRY(CreateBuffer({.dwFlags = kSecondaryBufferFlags, .dwBufferBytes = DWORD(bytes), .lpwfxFormat = &format}, owned));
+    IDirectSoundBuffer& buffer = *owned.Get();
+    TRY(Silence(buffer, settings_.SilentByte()));
+    TRY(Check(buffer.Play(0, 0, 0)));
+    DWORD play = 0;
+    DWORD write = 0;
+    DWORD status = DSBSTATUS_PLAYING;
+    for (const DWORD start = timeGetTime(); play == 0 && timeGetTime() - start < kLongestLeadMilliseconds;) {
+      Doze();
+      TRY(Check(buffer.GetCurrentPosition(&play, &write)));
+      TRY(Check(buffer.GetStatus(&status)));
+      if (!(status & DSBSTATUS_PLAYING)) return bytes;
+    }
+    buffer.Stop();
+    const int32_t lead = std::max<int32_t>(play, (write - play + bytes) % bytes);
+    return RoundDown(lead + frameBytes - 1, frameBytes);
+  }
+
   int32_t Distance(int32_t from, int32_t to) const { return (to - from + size_) % size_; }
+
+  /// What may still be written: as much as the latency asks for, beyond what the hardware has committed.
+  int32_t Room() const { return depth_ + committed_ - Ahead(); }
 
   /// How far from the play cursor the next frame goes: behind the last one or, once that has been overtaken, at the
   /// first place that the hardware has yet to read.
@@ -224,7 +261,7 @@ class DirectSound {
 
   /// Has `fill` write so many bytes at that place. Nothing when the buffer cannot be had.
   std::optional<int32_t> FillRing(int32_t bytes, auto fill) {
-    if (bytes == 0) return 0;
+    if (bytes <= 0) return 0;
     IDirectSoundBuffer& ring = *ring_.Get();
     void* regions[2];
     DWORD sizes[2];
@@ -249,7 +286,8 @@ class DirectSound {
   OwnedInterface<IDirectSoundBuffer> ring_;
 
   DeviceSettings settings_;
-  int32_t size_ = 0;
+  int32_t depth_ = 0;  ///< In bytes, what the latency asks to be kept ahead.
+  int32_t size_ = 0;   ///< Of the ring.
   bool looping_ = false;
   // In bytes, as of the last look at the hardware.
   int32_t playCursor_ = 0;

@@ -10,8 +10,7 @@
 //   bool Write(block)                  Takes what frames fit. False ends the fill.
 //   DWORD AheadMilliseconds()          What has been written and is still to be heard.
 //   DWORD LeastAheadMilliseconds()     As little as the hardware can be kept ahead by without running dry.
-//   void SilenceBeyond()               Has nothing but silence follow what has been written.
-//   void Play()                        Ends every fill: what has been written is to be heard.
+//   void Play()                        Ends every fill: what has been written is to be heard, and nothing after it.
 //   bool HasPlayedAll()                Called while there is nothing to write; plays the silent tail.
 //   void Pause()                       Until the next Write.
 //   void SetVolume(volume)
@@ -273,7 +272,6 @@ class OutputDevice : Pinned {
     const bool written = hardware_.Write(part);
     block_->buffer = part.buffer;
     block_->frameCount -= offered - part.frameCount;
-    if (written) hardware_.SilenceBeyond();
     return written;
   }
 

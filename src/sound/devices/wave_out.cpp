@@ -82,8 +82,6 @@ class WaveOut {
 
   DWORD AheadMilliseconds() const { return BuffersInFlight() * PollMilliseconds(); }
   DWORD LeastAheadMilliseconds() const { return kSilentBuffers * PollMilliseconds(); }
-  /// A wave device plays only what it has been sent.
-  void SilenceBeyond() {}
 
   void Play() {
     if (device_ && std::exchange(held_, false)) waveOutRestart(device_);

@@ -55,17 +55,29 @@ class Recording : TempFolder {
   TempFile file_ = File("heard");
 };
 
-/// Stores settings with so much latency that a busy machine keeps up.
-Component PrepareDevice(FourCc subtype) {
-  const bool waveOut = subtype == kWaveOutDevice;
+/// A device's latency: that of DirectSound, or the length and number of waveOut's buffers.
+struct Latency {
+  FourCc subtype;
+  uint32_t milliseconds;
+  uint32_t bufferCount = 9;
+  uint32_t sampleSize = 8;
+};
+
+/// With so much latency that a busy machine keeps up.
+constexpr Latency kDirectSound = {kDirectSoundDevice, 500};
+constexpr Latency kWaveOut = {kWaveOutDevice, 60};
+
+/// Stores stereo settings with that latency, which a device reads once, when the library has started.
+Component PrepareDevice(Latency latency) {
+  const bool waveOut = latency.subtype == kWaveOutDevice;
   const Handle settings = AllocateClearedHandle(30);
-  const uint32_t format[] = {2, SoundCapture::kRate, 8, 2, kFullOutputVolume};
-  const uint32_t buffers[] = {waveOut ? 60u : 500u, 9};
+  const uint32_t format[] = {2, SoundCapture::kRate, latency.sampleSize, 2, kFullOutputVolume};
+  const uint32_t buffers[] = {latency.milliseconds, latency.bufferCount};
   std::memcpy(settings.Data(), format, sizeof format);
   std::memcpy(settings.Data() + sizeof format + 2, buffers, sizeof buffers);
   const PString name = PString::From(waveOut ? "WaveOut Prefs" : "DirectSound Secondary Prefs");
   REQUIRE(WriteSoundPreference(waveOut ? kWaveOutDevice : "ds2 "_cc, &name, settings) == Error::kNone);
-  const ComponentKey key = {kSoundOutputDeviceType, subtype};
+  const ComponentKey key = {kSoundOutputDeviceType, latency.subtype};
   return NextMatchingComponent(Component::kNone, &key);
 }
 
@@ -75,7 +87,22 @@ Samples Tone(int frames) {
   return tone;
 }
 
-bool IsHeardWhole(Component device, int frames) {
+constexpr int kPeriod = kHertz / kPitch;
+
+/// What is heard of a tone, from its first loud sample to its last.
+struct Heard {
+  int frames;
+  int periods;
+
+  // The system's resampler may swallow the first period.
+  bool IsWhole(int played) const {
+    return std::abs(frames - played) < 2 * kPeriod && std::abs(periods - played / kPeriod) <= 1;
+  }
+  /// A busy machine may break a sound up, but never make more of it heard.
+  bool IsMore(int played) const { return periods > played / kPeriod + 1; }
+};
+
+Heard Play(Component device, int frames) {
   TestSound sound(Tone(frames));
   const Recording recording;
   SoundChannel* channel = nullptr;
@@ -84,26 +111,43 @@ bool IsHeardWhole(Component device, int frames) {
   SoundChannelDispose(channel, false);
 
   const Samples heard = recording.Finish();
+  // A period swings from loud above to loud below, which the faint noise of a gap in a busy machine's sound never does.
   int periods = 0;
-  for (size_t i = 1; i < heard.size(); ++i) periods += heard[i - 1] > 0 && heard[i] <= 0;
-  // The system's resampler may swallow the first period.
-  constexpr int kPeriod = kHertz / kPitch;
-  const bool whole =
-      std::abs(static_cast<int>(heard.size()) - frames) < 2 * kPeriod && std::abs(periods - frames / kPeriod) <= 1;
-  if (!whole) MESSAGE("played ", frames, " frames; heard ", heard.size(), ", in ", periods, " periods");
-  return whole;
+  bool above = false;
+  for (const int16_t sample : heard) {
+    if (!Recording::IsLoud(sample)) continue;
+    periods += above && sample < 0;
+    above = sample > 0;
+  }
+  return {static_cast<int>(heard.size()), periods};
 }
 
-TEST_CASE_FIXTURE(Started, "each device plays a short sound once and whole, and a long one in tune and without a gap") {
+TEST_CASE("each device plays a short sound once and whole, and a long one in tune and without a gap, at any latency") {
   constexpr int kAttempts = 12;
-  for (const FourCc subtype : {kDirectSoundDevice, kWaveOutDevice}) {
-    const Component device = PrepareDevice(subtype);
+  // The short ones are shorter than what the system's mixer may read at once, and the shortest than what it reads
+  // each time.
+  constexpr Latency kLatencies[] = {kDirectSound,
+                                    {kDirectSoundDevice, 60},
+                                    {kDirectSoundDevice, 20},
+                                    {.subtype = kDirectSoundDevice, .milliseconds = 5, .sampleSize = 16},
+                                    kWaveOut,
+                                    {kWaveOutDevice, 20, 3}};
+  for (const Latency& latency : kLatencies) {
+    const Started library;
+    const Component device = PrepareDevice(latency);
     REQUIRE(device != Component::kNone);
     for (const int frames : {1100, kHertz}) {
-      CAPTURE(subtype);
+      CAPTURE(latency.subtype);
+      CAPTURE(latency.milliseconds);
       // A recording may be disturbed by the machine's load.
       bool whole = false;
-      for (int attempt = 0; attempt < kAttempts && !whole; ++attempt) whole = IsHeardWhole(device, frames);
+      for (int attempt = 0; attempt < kAttempts && !whole; ++attempt) {
+        const Heard heard = Play(device, frames);
+        whole = heard.IsWhole(frames);
+        if (!whole) MESSAGE("played ", frames, " frames; heard ", heard.frames, ", in ", heard.periods, " periods");
+        CHECK_FALSE(heard.IsMore(frames));
+        if (heard.IsMore(frames)) break;
+      }
       CHECK(whole);
     }
   }
@@ -161,9 +205,9 @@ TEST_CASE_FIXTURE(MoviesStarted,
                   "a movie's sound is heard as soon as a buffer's, on a device that its clock keeps running") {
   constexpr int kAttempts = 3;
   constexpr double kMostMilliseconds = 15;
-  for (const FourCc subtype : {kDirectSoundDevice, kWaveOutDevice}) {
-    CAPTURE(subtype);
-    const Component device = PrepareDevice(subtype);
+  for (const Latency& latency : {kDirectSound, kWaveOut}) {
+    CAPTURE(latency.subtype);
+    const Component device = PrepareDevice(latency);
     REQUIRE(SetDefaultOutputDevice(device) == Error::kNone);
     double least = INFINITY;
     for (int attempt = 0; attempt < kAttempts && least > kMostMilliseconds; ++attempt) {
