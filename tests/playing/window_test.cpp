@@ -131,7 +131,16 @@ ComponentInstance gPainter = ComponentId::kNone;
 Movie gPainted = nullptr;
 bool gShowsPoster = false;
 
+/// What another thread sends to the window, and whether one came while the library was serving a movie.
+constexpr UINT kSentMessage = WM_APP + 1;
+bool gServing = false;
+bool gSentWhileServing = false;
+
 LRESULT CALLBACK PaintingProcedure(HWND native, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kSentMessage) {
+    gSentWhileServing |= gServing;
+    return 0;
+  }
   MSG whole = {native, message, wParam, lParam, 0, {}};
   InputEvent event;
   const bool consumed = NativeMessageToEvent(&whole, &event);
@@ -192,6 +201,7 @@ class PaintingHost : Pinned {
   }
 
   int Shown() const { return FrameNumberIn(Snapshot::FromScreen(native_)); }
+  HWND Native() const { return native_; }
 
  private:
   HWND native_ = nullptr;
@@ -246,6 +256,28 @@ TEST_CASE("a poster that a host shows at each paint of its window stays there, f
     host.Repaint();
     CHECK(StaysShown(shows));
   }
+}
+
+TEST_CASE("a movie drawn again straight on the screen leaves a message that another thread sends to the host's loop") {
+  TempFolder folder;
+  const TempFile file = folder.File("numbered.mov");
+  const Screen screen(true);
+  WriteNumberedMovie(file.spec, {{.count = 20}});
+  const NumberedMovie movie(file.spec);
+  SetMovieTimeValue(movie, 7 * kFrameDuration);
+  const PaintingHost host(movie, false);
+  REQUIRE(StaysShown([&] { return movie.Serve(), host.Shown() == 7; }));
+
+  const TestThread sender([&] { SendMessageA(host.Native(), kSentMessage, 0, 0); });
+  REQUIRE(Eventually([] { return HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE; }));
+  RefreshMovieForDisplay(movie);
+  {
+    const ScopedValue serving(gServing, true);
+    movie.Serve();
+  }
+  CHECK_FALSE(gSentWhileServing);
+  CHECK(PumpUntil([&] { return sender.Ends(0); }));
+  CHECK(StaysShown([&] { return movie.Serve(), host.Shown() == 7; }));
 }
 
 }  // namespace

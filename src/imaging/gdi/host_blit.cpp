@@ -176,11 +176,10 @@ void CopyScreenIntoWindow(DrawingPort* port, RegionHandle area) {
     const Rect to = surface.ToDevice((*area)->bounds);
     BitBlt(surface.Context(), to.left, to.top, to.Width(), to.Height(), screen.Get(), from.left, from.top, SRCCOPY);
   }
-  // Wine puts its copy on the screen when the thread looks for a message and finds none. Put off until then, it would
-  // cover whatever is drawn straight on the screen meanwhile, such as the next frame. WM_NCCREATE is only ever sent,
-  // so none is found.
-  MSG none;
-  PeekMessageA(&none, windows::NativeHandleFromWindow(window), WM_NCCREATE, WM_NCCREATE, PM_NOREMOVE);
+  // Wine puts its copy on the screen when the thread next waits for messages. Put off until then, it would cover
+  // whatever is drawn straight on the screen meanwhile, such as the next frame. A wait of no time shows it now; unlike
+  // a look for a message, it handles no message that another thread sends, which could reach the host in mid-turn.
+  MsgWaitForMultipleObjects(0, nullptr, false, 0, QS_ALLINPUT);
 }
 
 }  // namespace hvml::imaging
