@@ -97,9 +97,10 @@ void SetMode(Sequence& sequence, int16_t mode) {
 }
 
 /// A buffer of no stated size holds all of the image, which is as long as its description says; a codec given a size
-/// of 0 would read the frame as far as its own lengths say. Data that load in pieces are measured as they come.
+/// of 0 would read the frame as far as its own lengths say. Data that load in pieces are measured as they come; a
+/// record that names no routine loads nothing.
 int32_t SizeAtHand(ImageDescriptionHandle description, int32_t bufferSize, const DataLoadingRecord* dataLoading) {
-  if (bufferSize > 0 || dataLoading) return bufferSize;
+  if (bufferSize > 0 || (dataLoading && *dataLoading)) return bufferSize;
   return static_cast<int32_t>(std::min<uint32_t>((*description)->dataSize, INT32_MAX));
 }
 

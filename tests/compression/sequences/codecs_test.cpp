@@ -98,6 +98,19 @@ TEST_CASE_FIXTURE(Scripted, "a single image reaches the codec with its buffer's 
           return DecompressImageData(image.data.data(), image.Description(), scene.port->pixelMap, nullptr, &bounds,
                                      kModeCopy, nullptr);
         }) == whole);
+
+  // A data-loading record that names no routine loads nothing.
+  const DataLoadingRecord none = {};
+  CHECK(sizeGiven([&] {
+          return DecompressImageDataFull(image.data.data(), image.Description(), scene.port->pixelMap, nullptr, nullptr,
+                                         kModeCopy, nullptr, nullptr, nullptr, kQualityNormal, kFirstCodec, 0, &none,
+                                         nullptr);
+        }) == whole);
+  CHECK(sizeGiven([&] {
+          return DecompressImageWithTranscode(image.data.data(), image.Description(), scene.port->pixelMap, &bounds,
+                                              nullptr, kModeCopy, nullptr, nullptr, nullptr, kQualityNormal,
+                                              kFirstCodec, 0, &none, nullptr, nullptr);
+        }) == whole);
 }
 
 TEST_CASE_FIXTURE(Scripted, "what a codec cannot do is done for it through the image buffer") {
