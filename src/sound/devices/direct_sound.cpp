@@ -13,6 +13,9 @@ constexpr DWORD kLongestPollMilliseconds = 10;
 constexpr DWORD kActivationMilliseconds = 1000;
 /// A mixer that reads further ahead than this is taken to read this far. The buffer that measures it is as long.
 constexpr DWORD kLongestLeadMilliseconds = 1000;
+/// The ring is longer than the latency by this much: more than the mixer reads at once, and more than it reads while a
+/// feeder that has been held up is away, so that it meets the sound once and then silence.
+constexpr DWORD kSlackMilliseconds = 1000;
 constexpr DWORD kSecondaryBufferFlags =
     DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_STICKYFOCUS | DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN;
 
@@ -24,12 +27,14 @@ using OwnedInterface = Owned<Interface*, ReleaseInterface>;
 
 Error Check(HRESULT result) { return FAILED(result) ? Error::kCannotOpenHandler : Error::kNone; }
 
-Error Silence(IDirectSoundBuffer& buffer, uint8_t silence) {
-  void* region;
-  DWORD size;
-  TRY(Check(buffer.Lock(0, 0, &region, &size, nullptr, nullptr, DSBLOCK_ENTIREBUFFER)));
-  std::ranges::fill(ByteSpan(static_cast<uint8_t*>(region), size), silence);
-  return Check(buffer.Unlock(region, size, nullptr, 0));
+/// So many bytes from that offset on, or with none the whole buffer.
+Error Silence(IDirectSoundBuffer& buffer, uint8_t silence, DWORD at = 0, DWORD bytes = 0) {
+  void* regions[2];
+  DWORD sizes[2];
+  TRY(Check(
+      buffer.Lock(at, bytes, &regions[0], &sizes[0], &regions[1], &sizes[1], bytes == 0 ? DSBLOCK_ENTIREBUFFER : 0)));
+  for (const int i : {0, 1}) std::ranges::fill(ByteSpan(static_cast<uint8_t*>(regions[i]), sizes[i]), silence);
+  return Check(buffer.Unlock(regions[0], sizes[0], regions[1], sizes[1]));
 }
 
 /// The library is not imported, since a machine may lack it.
@@ -143,10 +148,10 @@ class DirectSound {
     WAVEFORMATEX format = WaveFormatOf(settings);
     TRY(CreateBuffer({.dwFlags = DSBCAPS_PRIMARYBUFFER}, primary_));
     TRY(Check(primary_.Get()->SetFormat(&format)));
-    // The ring is longer than the latency by as much as the mixer may read at once, so that it never reads a whole
-    // turn between two looks: its play cursor then tells how far it has read, and sound of a turn before is not read
-    // again.
-    size_ = depth_ + TRY(MeasureLead(format));
+    // The mixer must never read a whole turn between two looks: its play cursor then tells how far it has read, and
+    // sound of a turn before is not read again.
+    lead_ = TRY(MeasureLead(format));
+    size_ = depth_ + std::max(lead_, WholeFrames(kSlackMilliseconds));
     TRY(CreateBuffer({.dwFlags = kSecondaryBufferFlags, .dwBufferBytes = DWORD(size_), .lpwfxFormat = &format}, ring_));
     Pause();
     return depth_ / 2 / settings.FrameBytes();
@@ -164,7 +169,12 @@ class DirectSound {
     DWORD safe = 0;
     if (looping_ && SUCCEEDED(ring_.Get()->GetCurrentPosition(&play, &safe))) {
       play = RoundDown<DWORD>(play, settings_.FrameBytes());
-      unplayed_ -= Distance(std::exchange(playCursor_, play), play);
+      // What has been read is made silent before anything is written, so that sound is met only once. A buffer that
+      // has been lost meanwhile is restored, and made silent, by the next write.
+      const int32_t read = Distance(playCursor_, play);
+      if (read > 0) Silence(*ring_.Get(), settings_.SilentByte(), playCursor_, read);
+      unplayed_ -= read;
+      playCursor_ = static_cast<int32_t>(play);
       committed_ = RoundDown(Distance(play, safe), settings_.FrameBytes());
     }
     // Less than this is not worth a write, and the hardware would free as much again meanwhile.
@@ -186,10 +196,7 @@ class DirectSound {
   /// Enough for a feeder that wakes late once.
   DWORD LeastAheadMilliseconds() const { return 2 * PollMilliseconds(); }
 
-  /// The rest of the ring is made silent, so that a mixer which reads ahead meets no sound of a turn before.
   void Play() {
-    const uint8_t silence = settings_.SilentByte();
-    FillRing(size_ - Ahead(), [=](ByteSpan region) { std::ranges::fill(region, silence); });
     if (!looping_ && unplayed_ > 0) looping_ = SUCCEEDED(ring_.Get()->Play(0, 0, DSBPLAY_LOOPING));
   }
 
@@ -197,11 +204,13 @@ class DirectSound {
     return unplayed_ <= 0 && (!looping_ || settings_.Milliseconds(-unplayed_) >= kTailMilliseconds);
   }
 
+  /// The ring is made silent, since what it holds is no longer to be heard.
   void Pause() {
     ring_.Get()->Stop();
     ring_.Get()->SetCurrentPosition(0);
     looping_ = false;
     playCursor_ = unplayed_ = committed_ = 0;
+    Silence(*ring_.Get(), settings_.SilentByte());
   }
 
   /// There is only sound or silence.
@@ -214,8 +223,8 @@ class DirectSound {
   DWORD PollMilliseconds() const {
     return std::clamp<DWORD>(settings_.Milliseconds(depth_ / 4), 1, kLongestPollMilliseconds);
   }
-  /// The ring, and the block that may be waiting to go into it.
-  DWORD BufferedMilliseconds() const { return settings_.Milliseconds(size_ + depth_ / 2); }
+  /// What the ring may hold of the sound, and the block that may be waiting to go into it.
+  DWORD BufferedMilliseconds() const { return settings_.Milliseconds(depth_ + lead_ + depth_ / 2); }
 
  private:
   /// With the first, short form of the description, which every version takes.
@@ -229,8 +238,7 @@ class DirectSound {
   /// read before there is sound to read.
   Result<int32_t> MeasureLead(WAVEFORMATEX& format) {
     const int32_t frameBytes = settings_.FrameBytes();
-    const int32_t bytes =
-        RoundDown(static_cast<int32_t>(settings_.BytesPerSecond() * kLongestLeadMilliseconds / 1000), frameBytes);
+    const int32_t bytes = WholeFrames(kLongestLeadMilliseconds);
     OwnedInterface<IDirectSoundBuffer> owned;
     TRY(CreateBuffer({.dwFlags = kSecondaryBufferFlags, .dwBufferBytes = DWORD(bytes), .lpwfxFormat = &format}, owned));
     IDirectSoundBuffer& buffer = *owned.Get();
@@ -248,6 +256,11 @@ class DirectSound {
     buffer.Stop();
     const int32_t lead = std::max<int32_t>(play, (write - play + bytes) % bytes);
     return RoundDown(lead + frameBytes - 1, frameBytes);
+  }
+
+  /// In bytes.
+  int32_t WholeFrames(DWORD milliseconds) const {
+    return RoundDown(static_cast<int32_t>(settings_.BytesPerSecond() * milliseconds / 1000), settings_.FrameBytes());
   }
 
   int32_t Distance(int32_t from, int32_t to) const { return (to - from + size_) % size_; }
@@ -287,6 +300,7 @@ class DirectSound {
 
   DeviceSettings settings_;
   int32_t depth_ = 0;  ///< In bytes, what the latency asks to be kept ahead.
+  int32_t lead_ = 0;   ///< How far ahead of its play cursor the mixer may have read.
   int32_t size_ = 0;   ///< Of the ring.
   bool looping_ = false;
   // In bytes, as of the last look at the hardware.

@@ -102,6 +102,18 @@ struct Heard {
   bool IsMore(int played) const { return periods > played / kPeriod + 1; }
 };
 
+/// A period swings from loud above to loud below, which the faint noise of a gap in a busy machine's sound never does.
+int PeriodsOf(const Samples& heard) {
+  int periods = 0;
+  bool above = false;
+  for (const int16_t sample : heard) {
+    if (!Recording::IsLoud(sample)) continue;
+    periods += above && sample < 0;
+    above = sample > 0;
+  }
+  return periods;
+}
+
 Heard Play(Component device, int frames) {
   TestSound sound(Tone(frames));
   const Recording recording;
@@ -111,15 +123,7 @@ Heard Play(Component device, int frames) {
   SoundChannelDispose(channel, false);
 
   const Samples heard = recording.Finish();
-  // A period swings from loud above to loud below, which the faint noise of a gap in a busy machine's sound never does.
-  int periods = 0;
-  bool above = false;
-  for (const int16_t sample : heard) {
-    if (!Recording::IsLoud(sample)) continue;
-    periods += above && sample < 0;
-    above = sample > 0;
-  }
-  return {static_cast<int>(heard.size()), periods};
+  return {static_cast<int>(heard.size()), PeriodsOf(heard)};
 }
 
 TEST_CASE("each device plays a short sound once and whole, and a long one in tune and without a gap, at any latency") {
@@ -150,6 +154,37 @@ TEST_CASE("each device plays a short sound once and whole, and a long one in tun
       }
       CHECK(whole);
     }
+  }
+}
+
+/// A host's callback that takes its time, which holds up the feeder that runs it.
+void Linger(SoundChannel*, SoundCommand*) { Sleep(300); }
+
+TEST_CASE("a sound is not heard again while the device's feeder is held up, however short the latency") {
+  constexpr Latency kLatencies[] = {{kDirectSoundDevice, 60},
+                                    {.subtype = kDirectSoundDevice, .milliseconds = 5, .sampleSize = 16}};
+  for (const Latency& latency : kLatencies) {
+    CAPTURE(latency.milliseconds);
+    const Started library;
+    const Component device = PrepareDevice(latency);
+    REQUIRE(device != Component::kNone);
+    TestSound tone(Tone(kHertz));
+    TestSound pause(Samples(kHertz / 10));
+    const Recording recording;
+    SoundChannel* playing = nullptr;
+    SoundChannel* lingering = nullptr;
+    REQUIRE(SoundChannelCreate(&playing, kSampledSoundOnDevice, ToWords(device), nullptr) == Error::kNone);
+    REQUIRE(SoundChannelCreate(&lingering, kSampledSoundOnDevice, ToWords(device), Linger) == Error::kNone);
+    QueueCommand(lingering, kPlayBufferCommand, 0, &pause.header);
+    QueueCommand(lingering, kCallbackCommand, 0, 0);
+    QueueCommand(playing, kPlayBufferCommand, 0, &tone.header);
+    SoundChannelDispose(lingering, false);
+    SoundChannelDispose(playing, false);
+
+    // The device falls silent meanwhile, and a little may be lost where it takes up the sound again.
+    const int periods = PeriodsOf(recording.Finish());
+    CHECK(periods <= kHertz / kPeriod + 1);
+    CHECK(periods >= kHertz / kPeriod * 9 / 10);
   }
 }
 
