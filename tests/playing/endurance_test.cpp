@@ -81,6 +81,9 @@ struct Progress {
 /// Why a player could not play, or null. Only the test's own thread may CHECK, so players answer instead.
 using Trouble = const char*;
 
+/// The trouble as text for a failure's message, which shows only a check's expression and not what it held.
+std::string Told(Trouble trouble) { return trouble ? trouble : "none"; }
+
 /// Opens the movie in a window of its own, plays it with a controller until it has played for a while with its sound
 /// heard, stops it, and takes everything down again, as a host does.
 Trouble PlayOnce(const FileSpec& spec, Progress& progress) {
@@ -178,13 +181,17 @@ struct MovieOnDisk : TempFolder {
 TEST_CASE_FIXTURE(MovieOnDisk, "A life of the library, lived over and over, leaves nothing behind") {
   constexpr int kWarmUps = 3;
   const int lives = Setting("HVML_LIVES", 10);
-  for (int i = 0; i < kWarmUps; ++i) REQUIRE(OneLife(file.spec, kDevices[i % 2]) == nullptr);
+  for (int i = 0; i < kWarmUps; ++i) {
+    const Trouble trouble = OneLife(file.spec, kDevices[i % 2]);
+    INFO("in warm-up ", i + 1, ": ", Told(trouble));
+    REQUIRE(!trouble);
+  }
 
   const ProcessUse before = ProcessUse::Now();
   for (int life = 1; life <= lives; ++life) {
     const Trouble trouble = OneLife(file.spec, kDevices[life % 2]);
-    INFO("in life ", life);
-    REQUIRE(trouble == nullptr);
+    INFO("in life ", life, ": ", Told(trouble));
+    REQUIRE(!trouble);
   }
   const ProcessUse after = ProcessUse::Now();
 
@@ -258,7 +265,11 @@ TEST_CASE_FIXTURE(MovieOnDisk, "Four movies play at once on threads of their own
     INFO("on ", deviceName);
     REQUIRE(InitializeMediaLayer(0) == Error::kNone);
     REQUIRE(RegisterClientProcess() == Error::kNone);
-    REQUIRE(ChooseDevice(device) == nullptr);
+    {
+      const Trouble chosen = ChooseDevice(device);
+      INFO(Told(chosen));
+      REQUIRE(!chosen);
+    }
 
     ProcessUse before;
     for (int round = 0; round <= rounds; ++round) {
@@ -266,8 +277,8 @@ TEST_CASE_FIXTURE(MovieOnDisk, "Four movies play at once on threads of their own
       // A deadlock leaves threads that cannot be ended safely, so the program ends here with what it found.
       if (!PlayTogether(file.spec, players)) std::_Exit(1);
       for (const Player& player : players) {
-        INFO("in round ", round, " on thread ", player.id);
-        CHECK(player.trouble == nullptr);
+        INFO("in round ", round, " on thread ", player.id, ": ", Told(player.trouble));
+        CHECK(!player.trouble);
       }
       // The first round is the warm-up.
       if (round == 0) before = ProcessUse::Now();
