@@ -35,9 +35,9 @@ std::array<uint8_t, 4> Interleaved(const std::array<uint8_t, 4>& indices) {
 
 constexpr ChromaTable kChromaTerms = [] {
   ChromaTable terms{};
-  for (int sum = -256; sum < 256; ++sum) {
+  for (int sum = kLowestChromaSum; sum < -kLowestChromaSum; ++sum) {
     const auto times = [sum](double weight) { return static_cast<int16_t>(weight * sum); };
-    terms[sum + 256] = {{times(1.402), times(-0.71414)}, {times(1.772), times(-0.34414)}};
+    terms[sum - kLowestChromaSum] = {{times(1.402), times(-0.71414)}, {times(1.772), times(-0.34414)}};
   }
   return terms;
 }();

@@ -32,13 +32,15 @@ struct ChromaTerms {
   int16_t ofV[2];  ///< For red and for green.
   int16_t ofU[2];  ///< For blue and for green.
 };
-/// Indexed by a chroma sum + 256.
-using ChromaTable = std::array<ChromaTerms, 512>;
+/// The chroma sums of two samples run from kLowestChromaSum up to, not including, its negation.
+inline constexpr int kLowestChromaSum = -256;
+/// Indexed by a chroma sum less kLowestChromaSum.
+using ChromaTable = std::array<ChromaTerms, 2 * -kLowestChromaSum>;
 extern const ChromaTable kChromaTerms;
 
 inline ChromaOffsets OffsetsOf(const ChromaTable& terms, ptrdiff_t uSum, ptrdiff_t vSum) {
-  const auto& ofU = terms[uSum + 256].ofU;
-  const auto& ofV = terms[vSum + 256].ofV;
+  const auto& ofU = terms[uSum - kLowestChromaSum].ofU;
+  const auto& ofV = terms[vSum - kLowestChromaSum].ofV;
   return {ofV[0], ptrdiff_t{ofU[1]} + ofV[1], ofU[0]};
 }
 
