@@ -29,7 +29,8 @@ inline constexpr FourCc kSoundMuLaw = "ulaw"_cc;
 inline constexpr FourCc kSoundTove3 = "TOV3"_cc;
 inline constexpr FourCc kSoundTove6 = "TOV6"_cc;
 
-/// Frames per second, or a factor on them, as unsigned 16.16.
+/// Frames per second, or a factor on them, in unsigned 16.16 fixed point: the whole number in the high 16 bits and
+/// the fraction in the low 16, so 22,050 Hz is 22050 << 16 (0x56220000) and a factor of 1.0 is 0x10000.
 using SoundRate = uint32_t;
 
 enum SoundDataFlags : uint32_t {
