@@ -73,7 +73,7 @@ inline constexpr Call<22, 47, void(MenuHandle menu)> DestroyMenuRecord;
 inline constexpr Call<22, 8, void(MenuHandle menu, const PString* items, int16_t afterItem)> AppendMenuItems;
 /// AppendMenuItems after the last item.
 inline constexpr Call<22, 4, void(MenuHandle menu, const PString* items)> AppendMenuItemsAtEnd;
-/// Only 'FONT' has names: those of the host's font families.
+/// Only 'FONT' has names: those of the host's font families, appended after the last item.
 inline constexpr Call<22, 7, void(MenuHandle menu, FourCc type)> AppendResourceNamesToMenu;
 /// Removes the item, and moves the enabled states of those behind it up one. An item that is not there is ignored.
 inline constexpr Call<22, 48, void(MenuHandle menu, int16_t item)> RemoveMenuEntry;

@@ -69,9 +69,8 @@ void AppendFontNamesToMenu(MenuHandle menu, FourCc type) {
   if (!list) return;
   imaging::ListFontFaceNames(list.Get());
   const HandleLock lock(list.Get());
-  int afterItem = 1;
-  for (ByteReader names(BytesOf(list.Get())); !names.AtEnd(); ++afterItem)
-    InsertMenuItem(menu, {.text = AsText(names.Bytes(names.U8()))}, afterItem);
+  for (ByteReader names(BytesOf(list.Get())); !names.AtEnd();)
+    InsertMenuItem(menu, {.text = AsText(names.Bytes(names.U8()))}, kAfterLastItem);
 }
 
 void RemoveMenuEntry(MenuHandle menu, int16_t number) {

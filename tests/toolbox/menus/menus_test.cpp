@@ -92,13 +92,20 @@ TEST_CASE_FIXTURE(Started, "texts and attributes stay within their items") {
   CHECK(fetched.guard == "end"sv);
 }
 
-TEST_CASE_FIXTURE(Started, "only fonts have names to append") {
-  const MenuHandle menu = MakeMenu(1, "Font", "");
-  AppendResourceNamesToMenu(menu, "snd "_cc);
-  CHECK(CountMenuEntries(menu) == 0);
+TEST_CASE_FIXTURE(Started, "only fonts have names to append, and they follow the items there are") {
+  const MenuHandle names = MakeMenu(1, "Font", "");
+  AppendResourceNamesToMenu(names, "snd "_cc);
+  CHECK(CountMenuEntries(names) == 0);
+  AppendResourceNamesToMenu(names, "FONT"_cc);
+  const int16_t count = CountMenuEntries(names);
+  REQUIRE(count > 1);
+  CHECK((*names)->enableFlags == UINT32_MAX);
+
+  const MenuHandle menu = MakeMenu(2, "Font", "Default;-;Other");
   AppendResourceNamesToMenu(menu, "FONT"_cc);
-  CHECK(CountMenuEntries(menu) > 1);
-  CHECK((*menu)->enableFlags == UINT32_MAX);
+  REQUIRE(CountMenuEntries(menu) == count + 3);
+  CHECK((TextOf(menu, 1) == "Default" && TextOf(menu, 2) == "-" && TextOf(menu, 3) == "Other"));
+  for (int16_t item = 1; item <= count; ++item) CHECK(TextOf(menu, item + 3) == TextOf(names, item));
 }
 
 TEST_CASE_FIXTURE(Started, "the menu list") {
