@@ -26,7 +26,7 @@ struct MenuRecord {
   int16_t width;
   int16_t height;
   uint32_t definition;
-  uint32_t enableFlags;  ///< Bit 0 for the whole menu, bit n for item n.
+  uint32_t enableFlags;  ///< Bit 0 for the whole menu, bit n for item n up to 31; later items go with the whole menu.
 };
 static_assert(sizeof(MenuRecord) == 14);
 
@@ -102,7 +102,7 @@ inline constexpr Call<22, 17, void(MenuHandle menu, int16_t item, uint8_t style)
 inline constexpr Call<22, 18, void(MenuHandle menu, int16_t item, uint8_t* style)> ReadMenuItemStyle;
 /// Sets the item's mark to the check mark, or clears it.
 inline constexpr Call<22, 40, void(MenuHandle menu, int16_t item, bool checked)> ToggleMenuItemCheck;
-/// Item 0 is the whole menu. Items from 32 on are left alone.
+/// Item 0 is the whole menu. Items from 32 on have no state of their own, and are left alone.
 inline constexpr Call<22, 21, void(MenuHandle menu, int16_t item)> DisableMenuEntry;
 /// The reverse of DisableMenuEntry.
 inline constexpr Call<22, 22, void(MenuHandle menu, int16_t item)> EnableMenuEntry;

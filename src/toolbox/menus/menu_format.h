@@ -11,10 +11,13 @@
 
 namespace hvml::menus {
 
-/// A menu's enable flags have a bit for the whole menu and one for each item. Items from 32 on borrow the bit of their
-/// number modulo 32.
+/// A menu's enable flags have a bit for the whole menu and one for each of its first 31 items. The items after those
+/// have no bit of their own, and go with the whole menu.
 inline constexpr int kEnableBits = 32;
-constexpr bool IsEnabledIn(uint32_t enableFlags, int item) { return enableFlags >> (item % kEnableBits) & 1; }
+constexpr bool IsEnabledIn(uint32_t enableFlags, int item) {
+  constexpr int kWholeMenu = 0;
+  return enableFlags >> (item < kEnableBits ? item : kWholeMenu) & 1;
+}
 
 struct MenuItem {
   int number;

@@ -221,6 +221,61 @@ TEST_CASE_FIXTURE(Started, "the frame window shows the list, and its commands co
   DestroyWindow(frame);
 }
 
+/// A menu of 40 items, the first of them disabled.
+MenuHandle MakeLongMenu(int16_t id) {
+  const MenuHandle menu = MakeMenu(id, "Long", "First");
+  for (int item = 2; item <= 40; ++item) {
+    const PString text = PString::From("Item " + std::to_string(item));
+    AppendMenuItemsAtEnd(menu, &text);
+  }
+  REQUIRE(CountMenuEntries(menu) == 40);
+  DisableMenuEntry(menu, 1);
+  return menu;
+}
+
+/// For items 1, 2, 32, 33 and 40: 'x' where the item is greyed, '-' where it is not.
+std::string GreyedOf(HMENU menu) {
+  std::string greyed;
+  for (const int item : {1, 2, 32, 33, 40})
+    greyed += GetMenuState(menu, item - 1, MF_BYPOSITION) & MF_GRAYED ? 'x' : '-';
+  return greyed;
+}
+
+std::string gShown;
+
+/// Reads the items of a menu as soon as it is open, and closes it.
+void CALLBACK ReadGreyedAndClose(HWND, UINT, UINT_PTR timer, DWORD) {
+  const HWND popup = FindWindowA("#32768", nullptr);
+  if (!popup) return;
+  KillTimer(nullptr, timer);
+  gShown = GreyedOf(reinterpret_cast<HMENU>(SendMessageA(popup, MN_GETHMENU, 0, 0)));
+  PostMessageA(popup, WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
+TEST_CASE_FIXTURE(Started, "items past the enable bits show enabled, unless the whole menu is disabled") {
+  const HWND frame = OpenFrameWindow();
+  const MenuHandle menu = MakeLongMenu(140);
+  AddMenuToMenuList(menu, 0);
+  RebuildMenuBar();
+  CHECK(GreyedOf(GetSubMenu(GetMenu(frame), 0)) == "x----");
+
+  DisableMenuEntry(menu, 33);  // Has no bit: nothing changes.
+  DisableMenuEntry(menu, 0);
+  RebuildMenuBar();
+  CHECK(GreyedOf(GetSubMenu(GetMenu(frame), 0)) == "x-xxx");
+
+  // The same in a pop-up, read while it is open.
+  gShown.clear();
+  EnableMenuEntry(menu, 0);
+  SetTimer(nullptr, 0, 20, ReadGreyedAndClose);
+  CHECK(PopUpMenuAtPoint(menu, 300, 300, 0) == 0);
+  CHECK(gShown == "x----");
+
+  RemoveMenuFromMenuList(140);
+  CloseFrameWindow(0);
+  DestroyWindow(frame);
+}
+
 TEST_CASE_FIXTURE(Started, "a pop-up answers the chosen item, unless it is the initial one") {
   const MenuHandle menu = MakeMenu(7, "M", "A;B;C");
   for (const int16_t initial : {1, 2}) {
