@@ -126,7 +126,8 @@ inline constexpr Call<22, 43, void()> ResetMenuManager;
 
 // On the screen.
 
-/// If the frame window is the active one, gives it the menu bar anew.
+/// Gives the frame window the menu bar anew, whichever window is active; a window inside the frame that is active gets
+/// a copy of it.
 inline constexpr Call<22, 31, void()> RebuildMenuBar;
 /// The same as RebuildMenuBar.
 inline constexpr Call<22, 32, void()> RebuildMenuBarSel32;

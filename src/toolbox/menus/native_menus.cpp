@@ -172,12 +172,23 @@ void StopNativeMenus() {
   ForgetCommands();
 }
 
+/// The host's windows are top-level, so the frame window is often not the active one. A window inside the frame that
+/// is active shows a copy of the new bar, whose items send the same commands.
 void RefreshNativeMenuBar() {
-  const HWND window = GetActiveWindow();
-  if (!window || !IsOfFrameClass(window) || !windows::WindowFromNativeHandle(window)) return;
-  EmptyNativeMenu(GetMenu(window));
-  MirrorMenuBar(window);
-  DrawMenuBar(window);
+  const windows::HostFrameState& state = windows::FrameState();
+  const HWND frame = state.frameMode ? state.window : nullptr;
+  if (!frame || !windows::WindowFromNativeHandle(frame)) return;
+  const HMENU bar = GetMenu(frame);
+  EmptyNativeMenu(bar);
+  MirrorMenuBar(frame);
+  DrawMenuBar(frame);
+
+  const HWND active = GetActiveWindow();
+  const HMENU copy = active && active != frame ? GetMenu(active) : nullptr;
+  if (!copy || !bar || !IsOfFrameClass(active) || !windows::WindowFromNativeHandle(active)) return;
+  EmptyNativeMenu(copy);
+  CopyItems(bar, copy);
+  DrawMenuBar(active);
 }
 
 HMENU MirrorMenuBar(HWND window) {

@@ -276,6 +276,40 @@ TEST_CASE_FIXTURE(Started, "items past the enable bits show enabled, unless the 
   DestroyWindow(frame);
 }
 
+TEST_CASE_FIXTURE(Started, "the frame window's bar is rebuilt while another window is active") {
+  const HWND frame = OpenFrameWindow();
+  const MenuHandle menu = MakeMenu(150, "Edit", "Undo;Cut");
+  AddMenuToMenuList(menu, 0);
+  RebuildMenuBar();
+  REQUIRE(Describe(GetSubMenu(GetMenu(frame), 0)) == "&Undo|&Cut|");
+
+  const Rect bounds = {100, 100, 200, 300};
+  const ToolboxWindow document = NewToolboxWindowCString(nullptr, &bounds, "", true, kDocumentWindow, nullptr, true, 0);
+  BringToFront(NativeHandleFromWindow(document));
+  DisableMenuEntry(menu, 2);
+  RebuildMenuBar();
+  CHECK(Describe(GetSubMenu(GetMenu(frame), 0)) == "&Undo|&Cut!|");
+  DrainEvents();
+  PostMessageA(frame, WM_COMMAND, GetMenuItemID(GetSubMenu(GetMenu(frame), 0), 0), 0);
+  CHECK(StartFrameDrag(AwaitEvent(kMouseDownMask).position) == ChoiceOf(150, 1));
+  DisposeToolboxWindow(document);
+
+  // An active window inside the frame has its copy of the bar rebuilt too, with the same commands.
+  const ToolboxWindow child = NewToolboxWindowCString(nullptr, &bounds, "", true, kFrameChildWindow, nullptr, true, 0);
+  const HWND inside = NativeHandleFromWindow(child);
+  BringToFront(inside);
+  EnableMenuEntry(menu, 2);
+  RebuildMenuBar();
+  CHECK(Describe(GetSubMenu(GetMenu(frame), 0)) == "&Undo|&Cut|");
+  CHECK(Describe(GetSubMenu(GetMenu(inside), 0)) == "&Undo|&Cut|");
+  CHECK(GetMenuItemID(GetSubMenu(GetMenu(inside), 0), 1) == GetMenuItemID(GetSubMenu(GetMenu(frame), 0), 1));
+  DisposeToolboxWindow(child);
+
+  RemoveMenuFromMenuList(150);
+  CloseFrameWindow(0);
+  DestroyWindow(frame);
+}
+
 TEST_CASE_FIXTURE(Started, "a pop-up answers the chosen item, unless it is the initial one") {
   const MenuHandle menu = MakeMenu(7, "M", "A;B;C");
   for (const int16_t initial : {1, 2}) {
