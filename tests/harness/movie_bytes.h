@@ -81,6 +81,8 @@ struct StoredTrack {
   int layer = 0;
   int alternateGroup = 0;
   int32_t timeScale = 600;
+  int32_t ownTimeScale = 0;   ///< As old movies store it: the scale of the edits, 0 for the movie's.
+  int32_t pendingOffset = 0;  ///< As old movies store it: an offset still to be added, in the movie's scale.
   std::vector<Bytes> descriptions = {DescriptionBytes("data"_cc)};
   std::vector<StoredSample> samples = {};
   std::vector<StoredEdit> edits = {};  ///< None for one edit of the whole media.
@@ -151,8 +153,9 @@ struct StoredTrack {
   }
 
   Bytes HeaderAtom(int32_t trackId, int32_t duration) const {
-    return AtomOf("tkhd", {Words({flags, 0, 0, trackId, 0, duration, 0, 0}), Shorts({layer, alternateGroup, volume, 0}),
-                           StoredIdentityMatrix(), Words({width * kFixedOne, height * kFixedOne})});
+    return AtomOf("tkhd", {Words({flags, 0, 0, trackId, ownTimeScale, duration, pendingOffset, 0}),
+                           Shorts({layer, alternateGroup, volume, 0}), StoredIdentityMatrix(),
+                           Words({width * kFixedOne, height * kFixedOne})});
   }
 
   Bytes Atom(int32_t place, int32_t movieScale, int64_t dataOffset) const {

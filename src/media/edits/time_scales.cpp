@@ -48,11 +48,14 @@ void RescaleMovieTimes(MovieRecord& movie, TimeScale from, TimeScale to) {
 }  // namespace
 
 Error SetMovieTimeScale(Movie movie, TimeScale scale) {
+  if (scale == (*movie)->header.timeScale) return Error::kNone;
+  if (scale <= 0) return Error::kBadParameter;
+  return AdoptMovieTimeScale(movie, scale);
+}
+
+Error AdoptMovieTimeScale(Movie movie, TimeScale scale) {
   MovieRecord& record = **movie;
   const TimeScale oldScale = record.header.timeScale;
-  if (scale == oldScale) return Error::kNone;
-  if (scale <= 0) return Error::kBadParameter;
-
   const Error outcome = VisitTracks(movie, [=](Track track) { return RescaleTrack(track, scale); });
   RescaleMovieTimes(record, oldScale, scale);
   record.header.timeScale = scale;

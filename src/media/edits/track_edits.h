@@ -40,6 +40,9 @@ void RecomputeMovieDuration(Movie movie);
 // Time scales.
 
 Error SetMovieTimeScale(Movie movie, TimeScale scale);
+/// Makes `scale` the movie's and brings every track's edits into it, also when it is the movie's scale already:
+/// the edits of a track of an old movie are in a scale of the track's own.
+Error AdoptMovieTimeScale(Movie movie, TimeScale scale);
 Error SetMediaTimeScale(Media media, TimeScale scale);
 
 /// These record a null argument.

@@ -1,5 +1,7 @@
 #include "media/loading/finishing.h"
 
+#include <algorithm>
+
 #include "hvml/text_fitting.h"
 #include "media/edits/track_edits.h"
 #include "media/files/aliases.h"
@@ -27,11 +29,10 @@ void NumberNamelessTracks(MovieRecord& movie) {
 
 /// In old movies each track has a time scale of its own.
 bool TimeScalesDisagree(const MovieRecord& movie) {
-  for (const Track track : movie.tracks) {
+  return std::ranges::any_of(movie.tracks, [&](Track track) {
     const TimeScale own = (*track)->header.timeScaleOverride;
-    if (own != movie.header.timeScale) return own != 0;
-  }
-  return false;
+    return own != 0 && own != movie.header.timeScale;
+  });
 }
 
 /// The reason why the movie is of no use, if there is one.
@@ -66,7 +67,7 @@ Error NewMovieFromStoredData(AtomReadStream* stream, Movie* movie, uint16_t flag
   TRY(Verdict(record, flags, outcome));
 
   NumberNamelessTracks(record);
-  if (TimeScalesDisagree(record)) SetMovieTimeScale(made.Get(), kDefaultMovieTimeScale);
+  if (TimeScalesDisagree(record)) AdoptMovieTimeScale(made.Get(), kDefaultMovieTimeScale);
   Deliver(changed, outcome.changedAny);
   *movie = made.Take();
   return Error::kNone;

@@ -47,6 +47,66 @@ TEST_CASE_FIXTURE(PlainMovies, "what is written is of the current format, and na
   CHECK(AtomBytes(NewEmptyMovie(0)).size() == 116);
 }
 
+/// `count` words of the body of the first atom of `type` in the movie atom of a data fork.
+std::vector<int64_t> StoredWords(const Bytes& fork, std::string_view type, int count) {
+  size_t movie = 0;
+  while (movie + 8 <= fork.size() && LoadBig<uint32_t>(&fork[movie + 4]) != "moov"_cc) {
+    movie += LoadBig<uint32_t>(&fork[movie]);
+  }
+  REQUIRE(movie + 8 <= fork.size());
+  const auto atom = ByteView(fork).subspan(movie, LoadBig<uint32_t>(&fork[movie]));
+  const auto found = std::ranges::search(atom, type);
+  REQUIRE(found.end() + 4 * count <= atom.end());
+  std::vector<int64_t> words;
+  for (auto at = found.end(); std::ssize(words) < count; at += 4) words.push_back(LoadBig<int32_t>(&*at));
+  return words;
+}
+
+TEST_CASE_FIXTURE(PlainMovies, "an old track's own time scale and offset become the movie's, and are stored so") {
+  const struct {
+    int32_t movieScale;
+    bool modernTrackFirst;
+  } cases[] = {{600, false}, {2000, false}, {2000, true}};
+  for (const auto& test : cases) {
+    CAPTURE(test.movieScale);
+    CAPTURE(test.modernTrackFirst);
+    // A second of media in the track's own scale, half a second into the movie.
+    const StoredTrack modern = {.samples = {{{1}, 600}}}, old = {.ownTimeScale = 1000,
+                                                                 .pendingOffset = test.movieScale / 2,
+                                                                 .samples = {{{2}, 600}},
+                                                                 .edits = {{1000, 0}}};
+    StoredMovie stored = {.timeScale = test.movieScale, .tracks = {old}};
+    if (test.modernTrackFirst) stored.tracks.insert(stored.tracks.begin(), modern);
+    const int32_t oldTrack = std::ssize(stored.tracks);
+    const auto check = [&](Movie movie) {
+      const Track track = GetMovieIndexedTrack(movie, oldTrack);
+      CHECK(GetMovieTimeScale(movie) == 600);
+      TimeValue start = 0, duration = 0, mediaTime = 0;
+      CHECK(GetTrackEditInfo(track, 2, &start, &duration, &mediaTime, nullptr, nullptr) == kOk);
+      CHECK((start == 300 && duration == 600 && mediaTime == 0));
+      CHECK((GetTrackOffset(track) == 300 && GetTrackDuration(track) == 900 && GetMovieDuration(movie) == 900));
+      CHECK(TrackTimeToMediaTime(899, track) == 599);
+      if (test.modernTrackFirst) CHECK(GetTrackDuration(GetMovieIndexedTrack(movie, 1)) == 600);
+    };
+    const TempFile file = File("old.mov", stored.File());
+    const Movie movie = Open(file);
+    check(movie);
+
+    const FileRefNum opened = OpenForWriting(file);
+    CHECK(UpdateMovieResource(movie, opened, kMovieInDataFork, nullptr) == kOk);
+    CloseMovieFile(opened);
+    const Bytes fork = file.Read();
+    const std::vector<int64_t> movieHeader = StoredWords(fork, "mvhd", 5);
+    CHECK((movieHeader[3] == 600 && movieHeader[4] == 900));
+    if (!test.modernTrackFirst) {
+      const std::vector<int64_t> trackHeader = StoredWords(fork, "tkhd", 7);
+      CHECK((trackHeader[4] == 0 && trackHeader[5] == 900 && trackHeader[6] == 0));
+      CHECK(StoredWords(fork, "elst", 8) == std::vector<int64_t>{0, 2, 300, -1, kFixedOne, 600, 0, kFixedOne});
+    }
+    check(Open(file));
+  }
+}
+
 TEST_CASE_FIXTURE(PlainMovies, "a movie comes back the same from a handle, a resource and a data fork") {
   const StoredMovie stored = RichMovie();
   const Movie movie = Open(stored);
