@@ -17,9 +17,7 @@ class Stencil {
       : matte_(matte), matteRect_(matteRect), rect_(RectOfSize(sourceRect.Width(), sourceRect.Height())) {
     const WorldRequest request = {.width = rect_.Width(), .rows = rect_.Height(), .depth = 1, .isTemporary = true};
     if (Failed(MakeOrUpdateSequenceWorld(*world_.Out(), request))) return;
-    if (Failed(Draw(RectOf(matteRect.top, matteRect.left, matteRect.bottom - 1, matteRect.right), kModeDitherFlag))) {
-      Draw(matteRect_, kModeCopy);
-    }
+    if (Failed(Draw(matteRect_, kModeDitherFlag))) Draw(matteRect_, kModeCopy);
   }
 
   explicit operator bool() const { return static_cast<bool>(world_); }

@@ -1,6 +1,7 @@
 // Compressed images drawn into ports, recorded in pictures and played from them.
 #include "hvml/pictures.h"
 
+#include <functional>
 #include <optional>
 
 #include "compression/manager/stand_in_codec.h"
@@ -17,6 +18,7 @@
 #include "hvml/low_memory.h"
 #include "hvml/matrix.h"
 #include "hvml/picture_compression.h"
+#include "hvml/sequences.h"
 #include "hvml/shapes.h"
 #include "hvml/transcoders.h"
 
@@ -98,6 +100,65 @@ TEST_CASE_FIXTURE(WithFiles, "a picture keeps the mask and the matte of an image
     CHECK(fromFile.Colors() == direct.Colors());
     CloseForkByRefNum(fork);
     ReleaseHandle(picture);
+  }
+}
+
+TEST_CASE_FIXTURE(Started, "each row of a matte masks its own row of the image, on every road and compressed or not") {
+  // Which of the 12 rows are black in the matte, and so show the image.
+  const std::string kShownRows[] = {"000000000001", "111111111110", "111111000000"};
+  const Sample sample;
+  for (const std::string& shown : kShownRows) {
+    TestWorld plain(PixelFormat::kArgb, kBox);
+    plain.Paint([&](int, int v) { return shown[v] == '1' ? 0 : kRgbBits; });
+    const ImageDescriptionHandle description = AllocateClearedHandle(sizeof(ImageDescription)).As<ImageDescription>();
+    std::vector<uint8_t> data(8192);
+    REQUIRE(CompressImageDataFull(plain.port->pixelMap, &kBox, 0, kQualityLossless, "rle "_cc, kFirstCodec, nullptr, 0,
+                                  0, nullptr, nullptr, description, data.data()) == Error::kNone);
+    const PixelMapHandle compressed = AllocateClearedHandle(sizeof(PixelMapRecord)).As<PixelMapRecord>();
+    REQUIRE(WriteCompressedPixMapInfo(*compressed, description, data.data(), 0, nullptr, nullptr) == Error::kNone);
+
+    for (const PixelMapHandle matte : {plain.port->pixelMap, compressed}) {
+      const auto sequence = [&] {
+        SequenceId id = nullptr;
+        REQUIRE(OpenDecompressionSequence(&id, sample.description, AsColorPort(GetCurrentPort(nullptr)), nullptr,
+                                          nullptr, nullptr, kModeCopy, nullptr, 0, kQualityNormal,
+                                          Component::kNone) == Error::kNone);
+        CHECK(SetSequenceMatte(id, matte, nullptr) == Error::kNone);
+        uint16_t outFlags = 0;
+        const Error error = DecompressNextFrame(id, sample.data.data(), 0, &outFlags, nullptr);
+        CloseSequence(id);
+        return error;
+      };
+      const auto bottleneck = [&] {
+        return DrawCompressedPixelsEntry(&sample.pixels.Map(), &kBox, nullptr, kModeCopy, nullptr, *matte, nullptr, 0);
+      };
+      const std::pair<std::string, std::function<Error()>> roads[] = {
+          {"one image", [&] { return sample.Draw(kBox, nullptr, matte); }},
+          {"sequence", sequence},
+          {"bottleneck", bottleneck},
+      };
+      for (const auto& [road, draw] : roads) {
+        // Only a drawing of compressed pixels decompresses a matte.
+        if (road == "sequence" && matte == compressed) continue;
+        CAPTURE(shown);
+        CAPTURE(road);
+        CAPTURE(matte == compressed);
+        Paper paper;
+        REQUIRE(draw() == Error::kNone);
+        std::string rows;
+        for (int v = 0; v < kBox.bottom; ++v) {
+          bool isImage = true, isPaper = true;
+          for (int h = 0; h < kBox.right; ++h) {
+            isImage &= paper.Rgb(h, v) == ColorAt(h, v);
+            isPaper &= paper.Rgb(h, v) == kPaperColor;
+          }
+          rows += isImage ? '1' : isPaper ? '0' : '?';
+        }
+        CHECK(rows == shown);
+      }
+    }
+    ReleaseHandle(compressed);
+    ReleaseHandle(description);
   }
 }
 
