@@ -53,12 +53,15 @@ Error SkipToFirstLine(DecompressParams& params, const BandGeometry& band) {
   return ReportProgress(params.progress, ProgressMessage::kUpdate, math::DivideFixed(band.lines, params.firstLine));
 }
 
+/// How many rows a band drawn here loads at a time. Room is left in the buffer for the row that follows a piece.
+int RowsPerPiece(const DecompressParams& params, const BandGeometry& band) {
+  return params.dataLoading ? params.dataSize / band.rowBytes - 1 : kRowsBetweenProgressReports;
+}
+
 /// Calls `draw(rows, piece)` for a few rows at a time, loading each piece, with the row that follows it, before and
 /// reporting progress after.
 Error DrawInPieces(DecompressParams& params, const BandGeometry& band, auto draw) {
-  // Room is left for the row that follows a piece.
-  const int rowsPerPiece = params.dataLoading ? params.dataSize / band.rowBytes - 1 : kRowsBetweenProgressReports;
-  if (rowsPerPiece < 1) return Error::kCodecFailed;
+  const int rowsPerPiece = RowsPerPiece(params, band);
 
   TRY(SkipRows(params.dataLoading, params.data, band.source.top, band.rowBytes));
   for (int done = 0; done < band.source.Height(); done += rowsPerPiece) {
@@ -270,6 +273,8 @@ Error RawDecompressor::DrawHere(Band& band) {
   DecompressParams& params = band.params;
   const BandGeometry& geometry = band.geometry;
   band.completionFlags = ShieldCursorForBand(params);
+  // A band gathered whole asks as much room of the buffer as one drawn in pieces: two rows.
+  if (RowsPerPiece(params, geometry) < 1) return Error::kCodecFailed;
 
   if (band.blit.routine) {
     // Each piece draws the destination rows that its own source rows begin, as the walk of the whole frame has it.

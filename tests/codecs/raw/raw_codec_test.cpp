@@ -405,6 +405,50 @@ TEST_CASE_FIXTURE(NumberedFrames, "a bad band is answered and reported, and the 
   CHECK(completions.Results() == Results{expected, Error::kNone});
 }
 
+TEST_CASE_FIXTURE(Started, "a data-loading routine needs a buffer of two rows, whoever draws") {
+  constexpr int kWidth = 4, kHeight = 6;
+  const struct {
+    const char* name;
+    CodecQuality accuracy;
+    TransformMatrix3x3 matrix;
+  } roads[] = {
+      {"blitter", kQualityNormal, kIdentityMatrix},
+      {"imaging layer", kQualityHigh, {{{kFixedOne / 2, 0, 0}, {0, kFixedOne / 2, 0}, {0, 0, kFractOne}}}},
+      {"turned a quarter",
+       kQualityNormal,
+       {{{0, kFixedOne, 0}, {-kFixedOne, 0, 0}, {kHeight * kFixedOne, 0, kFractOne}}}},
+  };
+  for (const int depth : {8, 16, 24, 32}) {
+    const int rowBytes = depth == 24 ? 3 * kWidth : kWidth * depth / 8;
+    const Bytes frame = Counting(rowBytes * kHeight);
+    for (const auto& road : roads) {
+      for (const int buffer : {rowBytes, 2 * rowBytes - 1, 2 * rowBytes}) {
+        INFO(std::string_view(road.name), ", depth ", depth, ", buffer ", buffer);
+        CodecDriver driver(kRawCodecType);
+        driver.Describe(kWidth, kHeight, depth);
+        TestWorld world(kBgra, kHeight, kHeight);
+        world.MakeCurrent();
+        world.Fill(0x123456);
+        driver.params.port = world.port;
+        driver.params.destination = world.Map();
+        driver.params.accuracy = road.accuracy;
+        driver.Transform(road.matrix);
+        REQUIRE(driver.Prepare() == Error::kNone);
+        Loader loader(frame, buffer);
+        driver.params.dataLoading = {Loader::Load, &loader};
+
+        const bool isEnough = buffer == 2 * rowBytes;
+        CHECK(driver.Draw(loader.window) == (isEnough ? Error::kNone : Error::kCodecFailed));
+        bool isUntouched = true;
+        for (int v = 0; v < kHeight; ++v) {
+          for (int h = 0; h < kHeight; ++h) isUntouched &= world.Pixel(h, v) == 0x123456;
+        }
+        CHECK(isUntouched == !isEnough);
+      }
+    }
+  }
+}
+
 TEST_CASE_FIXTURE(NumberedFrames, "scheduled frames appear in turn, each at its time") {
   int direction = 1;
   SUBCASE("forwards") {}
