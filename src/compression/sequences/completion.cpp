@@ -192,7 +192,8 @@ void DefaultBandCompletion(Error result, uint16_t completionFlags, void* sequenc
 
 Error SignalBandComplete(SequenceId sequence, Error result, uint16_t completionFlags,
                          const CompletionRecord* completion) {
-  if (!sequence) return Error::kBadParameter;
+  // A codec may report a band late, after its sequence has gone.
+  if (!IsOpenSequence(sequence)) return Error::kBadParameter;
   const bool goesStraightToClient = NamesARoutine(completion) && completion->routine != DefaultBandCompletion;
   const CompletionRecord client = goesStraightToClient ? *completion : CompletionRecord{};
   const uint16_t clientFlags = completionFlags | (sequence->chain.parent ? kCompletionFromChain : 0);

@@ -1,4 +1,6 @@
 // What a sequence asks of its codecs, and what it makes of their answers.
+#include <cstring>
+
 #include "compression/sequences/scripted_codec.h"
 #include "harness/codec_driver.h"
 #include "hvml/codec_search.h"
@@ -227,6 +229,45 @@ TEST_CASE_FIXTURE(Scripted, "the client hears of each part of a frame once") {
   SetSequenceMatrix(sequence, &away);
   CHECK(sequence.Draw(image.data, 0, &completion) == Error::kCodecNothingToDraw);
   CHECK(reports == Reports{{Error::kCodecNothingToDraw, kFrameDone}});
+}
+
+TEST_CASE_FIXTURE(Scripted, "a band reported after its sequence closed is refused, and touches nothing") {
+  Reports reports;
+  const CompletionRecord completion = Noting(reports);
+  codec.capabilities.flags = kCapabilityAsynchronous;
+  SequenceId closed = nullptr;
+  int32_t size = 0;
+  {
+    TestSequence sequence(image.Description(), scene.port);
+    REQUIRE(sequence.Draw(image.data, 0, &completion) == Error::kNone);
+    closed = sequence;
+    size = GetPointerSize(closed);
+  }
+  REQUIRE(size > 0);
+  reports.clear();
+  // Whatever has taken the record's place since is not written to.
+  std::vector<void*> blocks;
+  while (blocks.size() < 64 && (blocks.empty() || blocks.back() != closed)) {
+    blocks.push_back(AllocateClearedPointer(size));
+  }
+  REQUIRE(blocks.back() == closed);
+  const auto contents = [&] {
+    const auto* bytes = static_cast<const uint8_t*>(static_cast<void*>(closed));
+    return Bytes(bytes, bytes + size);
+  };
+  std::memset(closed, 0x5A, size);
+  const Bytes before = contents();
+
+  const CompletionRecord* const records[] = {&codec.lastBand.completion, nullptr};
+  for (const CompletionRecord* record : records) {
+    CHECK(SignalBandComplete(closed, Error::kNone, kFrameDone | kCompletionFlushesChain, record) ==
+          Error::kBadParameter);
+    CHECK(SignalBandCompleteAlias(closed, Error::kNone, kFrameDone | kCompletionFlushesChain, record) ==
+          Error::kBadParameter);
+  }
+  CHECK(contents() == before);
+  CHECK(reports.empty());
+  for (void* block : blocks) ReleasePointer(block);
 }
 
 TEST_CASE_FIXTURE(Scripted, "a codec that never finishes is given up on") {
