@@ -40,7 +40,8 @@ Instant Now() {
 
 Error ReadUncached(FileRefNum file, Range range) {
   int32_t count;
-  return ReadBytes(file, {range.destination, static_cast<size_t>(range.size)}, range.offset, count);
+  TRY(ReadBytes(file, {range.destination, static_cast<size_t>(range.size)}, range.offset, count));
+  return count < range.size ? Error::kEndOfFile : Error::kNone;
 }
 
 FileReader::FileReader(FileRefNum file, ReadBudget& budget)
@@ -165,7 +166,7 @@ Error FileReader::Read(Range range) {
       if (claim.offset + count <= range.offset) break;
     }
   }
-  return Error::kNone;
+  return range.size > 0 ? Error::kEndOfFile : Error::kNone;
 }
 
 void FileReader::ServeRequests() {

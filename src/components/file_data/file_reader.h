@@ -62,7 +62,8 @@ class FileReader : Pinned {
   bool EnsureCache();
   void FlushCache();
 
-  /// Reads now. Bytes beyond the end of the file are left as they are, and are no error.
+  /// Reads now. Bytes beyond the end of the file are left as they are, and the answer is kEndOfFile: the caller asked
+  /// for them as data, and has no other way to learn that they are not there.
   Error Read(Range range);
 
   /// While its movie plays, a request is read ahead however far away it lies.
@@ -121,7 +122,7 @@ class FileReader : Pinned {
   bool suspended_ = false;  ///< No reading ahead until the next request with a deadline.
 };
 
-/// Reads straight from the file, as FileReader::Read does.
+/// Reads straight from the file, and answers as FileReader::Read does.
 Error ReadUncached(FileRefNum file, Range range);
 
 }  // namespace hvml::file_data

@@ -79,8 +79,11 @@ Result<int32_t> ReadChunk(Handler& handler, int32_t chunk, Handle& buffer, int32
   const bool waits = found == kChunkPending && !schedule;
   if (waits) {
     const ComponentInstance source = TRY(DataHandlerOfChunk(handler, chunk));
-    TRY(data_handler::FinishRead(source, ChunkBytesOf(handler, buffer), false));
-  } else if (found == kChunkBufferMade) {
+    data_handler::FinishRead(source, ChunkBytesOf(handler, buffer), false);
+  }
+  // A buffer that is still not filled after the wait had its read fail or cancelled, and will never be filled: it is
+  // read again, so that the caller learns what the matter is.
+  if (found == kChunkBufferMade || (waits && HoldsData(buffer) && IsPending(buffer))) {
     ScopeExit discard([&] { DiscardBuffer(handler, buffer); });
     TRY(StartRead(handler, chunk, buffer, offset, size, schedule));
     discard.Dismiss();

@@ -92,16 +92,24 @@ class SampleReader {
     const int64_t needed = int64_t{size_} + reference.dataSize;
     if (maxSize_ != 0 && needed > maxSize_) return Error::kSampleTooLarge;
     if (reference.dataSize == 0) return Error::kNone;
-    if (std::cmp_greater(needed, BytesOf(data_).size())) TRY(TryResizeHandle(data_, needed));
-
     const int32_t sample = TRY(FirstSampleOf(reference));
     const ChunkRecord chunk = TRY(ask::ChunkOf(handler_, sample));
+    const ComponentInstance source = TRY(DataHandlerOfChunk(handler_, chunk.chunk));
+    const auto room = std::ssize(BytesOf(data_));
+    if (needed <= room) return Copy(reference, sample, chunk, source);
+
+    TRY(TryResizeHandle(data_, needed));
+    // The caller learns of no more bytes than were read, so room made for the rest would only hold old memory.
+    const Error error = Copy(reference, sample, chunk, source);
+    if (Failed(error)) TryResizeHandle(data_, room);
+    return error;
+  }
+
+  Error Copy(const Reference& reference, int32_t sample, const ChunkRecord& chunk, ComponentInstance source) const {
     const int32_t offsetInChunk = TRY(ask::OffsetInChunk(handler_, chunk, sample));
     const int32_t copied = media_handler::CopySampleBytes(handler_.target, data_, sample, reference.sampleCount, &chunk,
                                                           offsetInChunk, size_, reference.dataSize);
     if (copied != kSampleBytesNotCached) return static_cast<Error>(copied);
-
-    const ComponentInstance source = TRY(DataHandlerOfChunk(handler_, chunk.chunk));
     return data_handler::ReadAt(source, data_, size_, reference.dataOffset, reference.dataSize);
   }
 

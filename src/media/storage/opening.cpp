@@ -193,8 +193,10 @@ Result<OwnedMovie> FromAlias(Handle alias, int16_t* resourceId, const Request& r
 Result<OwnedMovie> FromDataHandler(ComponentInstance dataHandler, int16_t* resourceId, const Request& request) {
   data_handler::OpenForReading(dataHandler);
   AtomRun run = {ReadThroughDataHandler, &dataHandler};
-  const Error search = run.SeekMovie();
+  Error search = run.SeekMovie();
   if (!Failed(search)) return FromRun(run, request);
+  // As in a data fork, atoms that run to the end without a movie mean that there is none.
+  if (search == Error::kEndOfFile) search = Error::kNotAMovieFile;
 
   Result<OwnedMovie> movie = ImportData(dataHandler, request.movieFile, request.movieFileType, request.flags);
   if (movie.error() == Error::kNotAMovieFile) return search;

@@ -46,10 +46,15 @@ ComponentInstance OpenOn(Handle reference, FourCc type = kAliasDataReference, Er
   return handler;
 }
 
-Bytes ReadBytes(ComponentInstance handler, int32_t offset, int32_t size) {
+Bytes ReadBytes(ComponentInstance handler, int32_t offset, int32_t size, Error expected = Error::kNone) {
   Bytes bytes(size, kUntouched);
-  CHECK(ScheduleRead(handler, bytes.data(), offset, size, nullptr, nullptr, nullptr) == Error::kNone);
+  CHECK(ScheduleRead(handler, bytes.data(), offset, size, nullptr, nullptr, nullptr) == expected);
   return bytes;
+}
+
+/// What a read of the patterned file answers: there is no success for bytes that it does not hold.
+Error OutcomeOfReading(int32_t offset, int32_t size) {
+  return int64_t{offset} + size > kFileBytes ? Error::kEndOfFile : Error::kNone;
 }
 
 struct Read {
@@ -108,7 +113,7 @@ TEST_CASE_FIXTURE(PatternedFile, "immediate reads by alias and by URL agree with
     for (int i = 0; i < 120; ++i) {
       const int32_t offset = i % 3 ? next : random() % (kFileBytes + 100);
       const int32_t size = random() % (i % 5 ? 3000 : 50'000);
-      CHECK(ReadBytes(i % 2 ? handler : byUrl, offset, size) == Pattern(offset, size));
+      CHECK(ReadBytes(i % 2 ? handler : byUrl, offset, size, OutcomeOfReading(offset, size)) == Pattern(offset, size));
       next = offset + size;
     }
     CloseForReading(handler);
@@ -119,6 +124,28 @@ TEST_CASE_FIXTURE(PatternedFile, "immediate reads by alias and by URL agree with
   CHECK(ReadAt(handler, into.Get(), 4, 77, 6) == Error::kNone);
   CHECK(std::ranges::equal(BytesOf(into.Get()).subspan(4), Pattern(77, 6)));
   CHECK(ReadAt(handler, into.Get(), 5, 77, 6) == Error::kBadParameter);
+}
+
+TEST_CASE_FIXTURE(PatternedFile, "a read that the file cannot fill answers that it ended, and leaves the rest alone") {
+  for (const int32_t budget : {0, 1 << 20}) {
+    CHECK(SetReadBudget(handler, budget) == Error::kNone);
+    for (const auto& [offset, size] :
+         {std::pair{kFileBytes - 10, 20}, {kFileBytes - 100'000, 150'000}, {kFileBytes, 1}}) {
+      CAPTURE(offset);
+      CHECK(ReadBytes(handler, offset, size, Error::kEndOfFile) == Pattern(offset, size));
+    }
+    const OwnedHandle into(AllocateHandle(8));
+    std::ranges::fill(BytesOf(into.Get()), kUntouched);
+    CHECK(ReadAt(handler, into.Get(), 0, kFileBytes - 3, 8) == Error::kEndOfFile);
+    CHECK(Contents(into.Get()) == Pattern(kFileBytes - 3, 8));
+    CloseForReading(handler);
+  }
+
+  // Scheduled, the read is done ahead in the background, and the rest again when it is due.
+  ReadBytes(handler, kFileBytes - 45'000, 10);
+  Read& late = Schedule(kFileBytes - 40'000, 60'000, 1);
+  CHECK(Eventually([&] { return ServiceRequests(handler) != Error::kNone || late.completions > 0; }));
+  CHECK((late.completions == 100 && late.bytes == Pattern(late.offset, late.bytes.size())));
 }
 
 TEST_CASE_FIXTURE(PatternedFile, "a negative offset or size is refused, and no completion is heard of") {
@@ -207,7 +234,7 @@ TEST_CASE_FIXTURE(PatternedFile, "a handler opened on a file URL schedules, hold
   CHECK(held.completions == 0);
   CHECK(FinishRead(handler, held.bytes.data(), false) == Error::kNone);
   CHECK(held.Arrived());
-  CHECK(ReadBytes(handler, 399'990, 20) == Pattern(399'990, 20));
+  CHECK(ReadBytes(handler, 399'990, 20, Error::kEndOfFile) == Pattern(399'990, 20));
   CHECK(CloseInstance(handler) == Error::kNone);
   CHECK((cancelled.completions == 0 && cancelled.bytes == Bytes(100, kUntouched)));
 }
@@ -251,7 +278,7 @@ TEST_CASE_FIXTURE(PatternedFile, "a reader sees what another handler appends, ov
   CHECK(ReadBytes(reader, offset, 8) == ToBytes("01236789"));
   CHECK(WriteAt(writer, "ab", offset + 1, 2, nullptr, nullptr) == Error::kNone);
   CHECK(SetDataSize(writer, offset + 5) == Error::kNone);
-  CHECK(ReadBytes(reader, offset, 6) == ToBytes("0ab36\xEE"));
+  CHECK(ReadBytes(reader, offset, 6, Error::kEndOfFile) == ToBytes("0ab36\xEE"));
   CHECK((GetDataSize(reader, &size) == Error::kNone && size == offset + 5));
 
   CHECK(CloseForWriting(writer) == Error::kNone);

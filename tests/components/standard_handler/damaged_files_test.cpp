@@ -1,0 +1,129 @@
+// Movies whose file ends before their data does, or whose tables promise more than it holds: what cannot be read is an
+// error, and no byte that was not read is handed out.
+#include "core/handles.h"
+#include "harness/handle_bytes.h"
+#include "harness/plain_media.h"
+#include "hvml/aliases.h"
+#include "hvml/media.h"
+#include "hvml/media_handler_samples.h"
+#include "hvml/media_handlers.h"
+#include "hvml/movies.h"
+#include "hvml/tracks.h"
+
+namespace hvml {
+namespace {
+
+constexpr uint8_t kMarker = 0xEE;
+constexpr int32_t kSampleBytes = 1000;
+constexpr int32_t kSampleDuration = 100;
+constexpr int kSampleCount = 6;
+
+Bytes SampleBytes(int number) {
+  Bytes bytes(kSampleBytes);
+  for (int i = 0; i < kSampleBytes; ++i) bytes[i] = static_cast<uint8_t>(number * 37 + i * 3) & 0x7F;
+  return bytes;
+}
+
+StoredMovie SixSamples() {
+  StoredTrack track;
+  for (int number = 1; number <= kSampleCount; ++number) track.samples.push_back({SampleBytes(number)});
+  return {.tracks = {track}};
+}
+
+/// The movie atom first and the data after it, as a flattened movie that is to be played while it arrives.
+Bytes MovieFirst(const StoredMovie& movie) {
+  const StoredTrack& track = movie.tracks.front();
+  const int64_t movieBytes = std::ssize(movie.Atom());
+  const Bytes atom = AtomOf("moov", {MovieHeaderAtom(movie.timeScale, track.Duration(movie.timeScale), 2),
+                                     track.Atom(1, movie.timeScale, movieBytes + 8)});
+  REQUIRE(std::ssize(atom) == movieBytes);
+  return Joined({atom, movie.DataAtom()});
+}
+
+struct CutMovie : PlainMovies {
+  const StoredMovie stored = SixSamples();
+  const Bytes whole = MovieFirst(stored);
+  /// Where sample `number` starts in the file.
+  static int64_t StartOf(int number, const Bytes& whole) {
+    return std::ssize(whole) - (kSampleCount - number + 1) * kSampleBytes;
+  }
+  /// In the middle of sample 4.
+  const int64_t cut = StartOf(4, whole) + kSampleBytes / 2;
+  const Movie movie = Open(File("cut.mov", Bytes(whole.begin(), whole.begin() + cut)));
+  const Media media = GetTrackMedia(GetMovieIndexedTrack(movie, 1));
+  const ComponentInstance handler = GetMediaHandler(media);
+
+  /// The bytes of sample `number` that the cut file holds, and the marker in place of the others.
+  Bytes Kept(int number, size_t size) const {
+    Bytes bytes(size, kMarker);
+    const int64_t start = StartOf(number, whole);
+    for (int64_t i = 0; i < kSampleBytes && start + i < cut && i < std::ssize(bytes); ++i) bytes[i] = whole[start + i];
+    return bytes;
+  }
+};
+
+TEST_CASE_FIXTURE(CutMovie, "a sample that the file holds only in part, or not at all, cannot be read") {
+  for (int number = 1; number <= kSampleCount; ++number) {
+    CAPTURE(number);
+    const bool whole = number < 4;
+    const Error expected = whole ? Error::kNone : Error::kEndOfFile;
+    const TimeValue time = (number - 1) * kSampleDuration;
+
+    // Room that the library makes holds nothing but what was read; room that the caller gave keeps its own bytes.
+    for (const int32_t room : {0, 3 * kSampleBytes}) {
+      CAPTURE(room);
+      const OwnedHandle data(HandleOf(Bytes(room, kMarker)));
+      int32_t size = -1, count = -1;
+      CHECK(ReadMediaSample(media, data.Get(), 0, &size, time, nullptr, nullptr, nullptr, nullptr, 1, &count,
+                            nullptr) == expected);
+      CHECK(size == (whole ? kSampleBytes : 0));
+      CHECK(count == (whole ? 1 : 0));
+      CHECK(Contents(data.Get()) == Kept(number, room ? room : size));
+    }
+  }
+}
+
+TEST_CASE_FIXTURE(CutMovie, "a chunk that the file cannot supply whole is not loaded, read now or later") {
+  for (int chunk = 1; chunk <= kSampleCount; ++chunk) {
+    CAPTURE(chunk);
+    const bool whole = chunk < 4;
+    Handle buffer = nullptr;
+    int32_t size = 0;
+    CHECK(media_handler::ScheduleChunkRead(handler, chunk, &buffer, &size, nullptr) ==
+          (whole ? kChunkBufferMade : Widen(Error::kEndOfFile)));
+    CHECK(size == kSampleBytes);
+    CHECK((buffer != nullptr) == whole);
+    CHECK(media_handler::GetChunkData(handler, chunk, &buffer, 0) == (whole ? kChunkLoaded : kChunkBufferMade));
+  }
+
+  // A read that is held is done when the data is wanted, and its failure is what the caller hears.
+  const ReadScheduleRecord held = {.scale = kHoldRead};
+  Handle buffer = nullptr;
+  CHECK(media_handler::ScheduleChunkRead(handler, 5, &buffer, nullptr, &held) == kChunkBufferMade);
+  CHECK(media_handler::GetChunkData(handler, 5, &buffer, 0) == kChunkPending);
+  CHECK(media_handler::ScheduleChunkRead(handler, 5, &buffer, nullptr, nullptr) == Widen(Error::kEndOfFile));
+  CHECK(media_handler::GetChunkData(handler, 5, &buffer, 0) == kChunkBufferMade);
+
+  const OwnedHandle data(HandleOf(Bytes(kSampleBytes, kMarker)));
+  const ChunkRecord record = {5, 5, 1, 1};
+  CHECK(media_handler::CopySampleBytes(handler, data.Get(), 5, 1, &record, 0, 0, kSampleBytes) ==
+        kSampleBytesNotCached);
+  CHECK(Contents(data.Get()) == Bytes(kSampleBytes, kMarker));
+}
+
+TEST_CASE_FIXTURE(PlainMovies, "a file with no movie in it is not one, by whichever road it is opened") {
+  const Bytes bytes = AtomOf("mdat", {Bytes(100, 1)});
+  const TempFile file = File("data.mov", bytes);
+  Movie movie = nullptr;
+  CHECK(NewMovieFromDataFork(&movie, &file.spec, 0, nullptr) == Error::kNotAMovieFile);
+  Handle alias = nullptr;
+  REQUIRE(MakeMinimalFileAlias(&file.spec, &alias) == Error::kNone);
+  CHECK(NewMovieFromDataRef(&movie, 0, nullptr, alias, kAliasDataReference) == Error::kNotAMovieFile);
+  const Handle data = HandleOf(bytes);
+  const Handle reference = HandleOf({reinterpret_cast<const uint8_t*>(&data), sizeof data});
+  CHECK(NewMovieFromDataRef(&movie, 0, nullptr, reference, kHandleDataReference) == Error::kNotAMovieFile);
+  CHECK(movie == nullptr);
+}
+
+}  // namespace
+}  // namespace hvml
