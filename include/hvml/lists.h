@@ -128,7 +128,7 @@ inline constexpr Call<19, 8, Cell(ListHandle list)> ReadLastClickedCell;
 inline constexpr Call<19, 12, void(bool draw, ListHandle list)> ChangeListDrawing;
 /// Ignored while drawing is off.
 inline constexpr Call<19, 16, void(bool active, ListHandle list)> ChangeListActive;
-/// Changes only the record's visible cells.
+/// Moves the cells in view within the list, and the list box with them.
 inline constexpr Call<19, 13, void(int16_t columns, int16_t rows, ListHandle list)> ScrollListBy;
 /// Scrolls until the first selected cell is visible.
 inline constexpr Call<19, 14, void(ListHandle list)> ScrollSelectionIntoView;
@@ -158,7 +158,7 @@ inline constexpr ComponentCall<3, Error(int16_t count, int16_t row, ListHandle l
 inline constexpr ComponentCall<4, Error(int16_t count, int16_t row, ListHandle list)> DeleteRows;
 /// Turns the list box's drawing on or off.
 inline constexpr ComponentCall<5, Error(bool draw, ListHandle list)> SetDrawing;
-/// Scrolls so that the record's first visible row is at the top.
+/// Scrolls so that the record's first visible row is at the top, and draws cells with columns again.
 inline constexpr ComponentCall<6, Error(ListHandle list)> ScrollToTop;
 /// Enables or disables the list box.
 inline constexpr ComponentCall<7, Error(bool enable, ListHandle list)> Enable;
@@ -173,7 +173,7 @@ inline constexpr ComponentCall<10, Error(const void* data, int16_t length, Cell 
 inline constexpr ComponentCall<11, Error(bool select, int16_t row)> SelectRow;
 /// Draws the row again at once.
 inline constexpr ComponentCall<12, Error(int16_t row)> RedrawRow;
-/// The cells that the list box shows, as rows of one column.
+/// The cells that the list box shows: its rows, and the columns from the record's first in view as far as it is wide.
 inline constexpr ComponentCall<13, Error(Rect* cells)> ReadVisibleRange;
 
 }  // namespace list_component

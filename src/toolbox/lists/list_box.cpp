@@ -92,8 +92,10 @@ class ListBox {
     return Error::kNone;
   }
 
+  /// The cells of a row with columns are placed by the record's first column in view, which may have moved too.
   Error ScrollToTop(ListHandle list) const {
     Send(LB_SETTOPINDEX, IndexOf((*list)->visibleCells.top));
+    if (HasColumns()) InvalidateRect(box_, nullptr, true);
     return Error::kNone;
   }
 
@@ -120,6 +122,8 @@ class ListBox {
     return Error::kNone;
   }
 
+  /// The rows are the list box's; the columns start where the record says, since the cells are drawn from there, and
+  /// go as far as the list box is wide.
   Error ReadVisibleRange(Rect* cells) const {
     if (!box_) return Error::kNone;
     const Rect client = windows::RectFromNative(controls::ClientRectOf(box_));
@@ -127,7 +131,10 @@ class ListBox {
     const int count = Send(LB_GETCOUNT);
     int bottom = top;
     while (bottom < count && Overlap(windows::RectFromNative(ItemRect(bottom)), client)) ++bottom;
-    *cells = Offset(RectOf(top, 0, bottom, 1), Bounds().left, Bounds().top);
+    const int left = Record().visibleCells.left;
+    const int width = CellWidth();
+    const int right = std::max(left, std::min<int>(Bounds().right, left + (client.Width() + width - 1) / width));
+    *cells = RectOf(top + Bounds().top, left, bottom + Bounds().top, right);
     return Error::kNone;
   }
 
@@ -137,6 +144,9 @@ class ListBox {
   bool HasColumns() const { return Bounds().Width() > 1; }
   HWND OwnerWindow() const { return NativeHandleFromWindow(Record().owner); }
   int IndexOf(int row) const { return row - Bounds().top; }
+  int CellWidth() const { return std::max<int>(Record().cellSize.h, 1); }
+  /// The first column drawn in the list box.
+  int FirstColumnShown() const { return Record().visibleCells.left; }
   Cell CellAt(int index, int column) const { return Bounds().TopLeft() + PointAt(column, index); }
   int Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
     return SendMessageA(box_, message, wParam, lParam);
@@ -286,7 +296,8 @@ class ListBox {
   std::optional<Cell> CellUnder(Point point) const {
     for (int index = Send(LB_GETTOPINDEX); index < Bounds().Height(); ++index) {
       const Rect row = windows::RectFromNative(RowRect(index));
-      if (Contains(row, point)) return CellAt(index, (point.h - row.left) / std::max<int>(Record().cellSize.h, 1));
+      if (Contains(row, point))
+        return PointAt(FirstColumnShown() + (point.h - row.left) / CellWidth(), Bounds().top + index);
     }
     return std::nullopt;
   }
@@ -302,8 +313,8 @@ class ListBox {
     if (previous && previous->v != cell.v) DrawRow(ItemFor(previous->v, context.Get()));
     DrawRow(ItemFor(cell.v, context.Get()));
     RECT focus = ItemRect(IndexOf(cell.v));
-    focus.left = (cell.h - Bounds().left) * Record().cellSize.h;
-    focus.right = focus.left + Record().cellSize.h;
+    focus.left = (cell.h - FirstColumnShown()) * CellWidth();
+    focus.right = focus.left + CellWidth();
     DrawFocus(context.Get(), focus);
   }
 

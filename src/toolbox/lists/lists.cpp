@@ -204,7 +204,11 @@ void ScrollListBy(int16_t columns, int16_t rows, ListHandle list) {
   const int bottom = bounds.bottom + bool((*list)->flags & kListHasPartialRow);
   const int across = std::max(std::min<int>(columns, right - visible.right), bounds.left - visible.left);
   const int down = std::max(std::min<int>(rows, bottom - visible.bottom), bounds.top - visible.top);
-  if (across != 0 || down != 0) (*list)->visibleCells = Offset(visible, across, down);
+  if (across == 0 && down == 0) return;
+  (*list)->visibleCells = Offset(visible, across, down);
+  component::ScrollToTop(BoxOf(list), list);
+  // The list box may stop short of the record at the last rows.
+  (*list)->visibleCells = VisibleCellsOf(list);
 }
 
 void ScrollSelectionIntoView(ListHandle list) {

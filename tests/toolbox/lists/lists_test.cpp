@@ -8,12 +8,25 @@
 namespace hvml {
 namespace {
 
+constexpr Rect kView = {10, 10, 150, 210};
+constexpr int kCellWidth = 50, kCellHeight = 18;
+
+/// Where a cell is shown while the list's first row and column are in view, in the window.
+Point MiddleOf(Cell cell) {
+  return PointAt(kView.left + cell.h * kCellWidth + kCellWidth / 2, kView.top + cell.v * kCellHeight + kCellHeight / 2);
+}
+
+/// The cell's place in the window, for the first row and column in view.
+Rect PlaceOf(Cell cell) {
+  return Offset(RectOfSize(kCellWidth, kCellHeight), kView.left + cell.h * kCellWidth,
+                kView.top + cell.v * kCellHeight);
+}
+
 struct WithWindow : Started, HostWindow {
   ~WithWindow() { DisposeList(list); }
 
-  void Make(const Rect& bounds) {
-    constexpr Rect kView = {10, 10, 150, 210};
-    list = CreateList(&kView, &bounds, {}, 0, window, true, false, false, true);
+  void Make(const Rect& bounds, Point cellSize = {}) {
+    list = CreateList(&kView, &bounds, cellSize, 0, window, true, false, false, true);
     REQUIRE(list);
     box = GetWindow(GetWindow(native, GW_CHILD), GW_CHILD);
   }
@@ -179,6 +192,51 @@ TEST_CASE_FIXTURE(WithWindow, "the selection is scrolled into view") {
   ChangeCellSelection(true, {20, 0}, list);
   ScrollSelectionIntoView(list);
   CHECK(SendMessageA(box, LB_GETTOPINDEX, 0, 0) == 20);
+}
+
+TEST_CASE_FIXTURE(WithWindow, "the list box scrolls with the record, as far as the last row") {
+  Make({0, 0, 40, 1});
+  const auto top = [&] { return SendMessageA(box, LB_GETTOPINDEX, 0, 0); };
+  for (const int expected : {3, 6}) {
+    ScrollListBy(0, 3, list);
+    CHECK(top() == expected);
+    CHECK((*list)->visibleCells.top == expected);
+  }
+  ScrollListBy(0, 100, list);
+  CHECK(top() == 33);
+  CHECK((*list)->visibleCells == Rect{33, 0, 40, 1});
+  ScrollListBy(0, -100, list);
+  CHECK(top() == 0);
+  CHECK((*list)->visibleCells.top == 0);
+}
+
+TEST_CASE_FIXTURE(WithWindow, "the columns in view are those shown, and a click selects the cell shown under it") {
+  Make({0, 0, 3, 3}, PointAt(kCellWidth, kCellHeight));
+  Put({0, 0}, "WWW");
+  Put({1, 2}, "here");
+  PumpMessages();
+  // All three columns are in view, so neither scrolling across nor a selected last column moves them.
+  ScrollListBy(1, 0, list);
+  ChangeCellSelection(true, {0, 2}, list);
+  ScrollSelectionIntoView(list);
+  CHECK((*list)->visibleCells.left == 0);
+  CHECK(PumpUntil([&] { return Snapshot(native).Count(PlaceOf({0, 0}), 0) > 0; }));
+  ClickExactly(OnScreen(native, MiddleOf({1, 2}).h, MiddleOf({1, 2}).v));
+  CHECK(PumpUntil([&] { return IsSelected({1, 2}); }));
+  DisposeList(std::exchange(list, nullptr));
+
+  // Of six columns five are in view, the last of them in part; once scrolled across, the second is shown first, and
+  // clicked there.
+  Make({0, 0, 3, 6}, PointAt(kCellWidth, kCellHeight));
+  Put({0, 1}, "WWW");
+  Put({1, 1}, "here");
+  ScrollListBy(1, 0, list);
+  CHECK((*list)->visibleCells == Rect{0, 1, 3, 6});
+  CHECK(PumpUntil([&] { return Snapshot(native).Count(PlaceOf({0, 0}), 0) > 0; }));
+  ClickExactly(OnScreen(native, MiddleOf({1, 0}).h, MiddleOf({1, 0}).v));
+  CHECK(PumpUntil([&] { return IsSelected({1, 1}); }));
+  CHECK(ReadLastClickedCell(list) == Cell{1, 1});
+  HoldForALook();
 }
 
 TEST_CASE_FIXTURE(WithWindow, "an icon list draws its images, and only what a cell holds") {
