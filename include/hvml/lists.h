@@ -103,7 +103,7 @@ inline constexpr Call<19, 4, int16_t(int16_t count, int16_t row, ListHandle list
 inline constexpr Call<19, 6, void(int16_t count, int16_t row, ListHandle list)> RemoveListRows;
 /// Replaces the cell's bytes and redraws it; ignored for a negative length or a cell that is not there.
 inline constexpr Call<19, 23, void(const void* data, int16_t length, Cell cell, ListHandle list)> ReplaceCellData;
-/// Does not redraw the cell.
+/// Adds the bytes at the end of the cell's, and redraws its row.
 inline constexpr Call<19, 19, void(const void* data, int16_t length, Cell cell, ListHandle list)> AppendCellData;
 /// Empties the cell.
 inline constexpr Call<19, 20, void(Cell cell, ListHandle list)> ClearCellData;
@@ -119,7 +119,8 @@ inline constexpr Call<19, 9, bool(bool across, bool down, Cell* cell, ListHandle
 
 /// Whether the cell is selected or, with `next`, any from it on, which is then stored.
 inline constexpr Call<19, 7, bool(bool next, Cell* cell, ListHandle list)> FindSelectedCell;
-/// Changes only the record; the list box keeps its own selection, and writes it back at the next click.
+/// The list box shows the change at once, without scrolling, and keeps it when the user's next click adds to the
+/// selection.
 inline constexpr Call<19, 24, void(bool select, Cell cell, ListHandle list)> ChangeCellSelection;
 /// The cell that was last clicked; (-1, -1) for a null list.
 inline constexpr Call<19, 8, Cell(ListHandle list)> ReadLastClickedCell;
@@ -169,7 +170,7 @@ inline constexpr ComponentCall<9, Error(Cell cell, ListHandle list)> CellChanged
 /// A cell's data were replaced; the list box redraws its row.
 inline constexpr ComponentCall<10, Error(const void* data, int16_t length, Cell cell, ListHandle list)>
     CellDataReplaced;
-/// Selects or deselects a row. A row that is not there is ignored.
+/// Selects or deselects a row, keeping the rows in view. A row that is not there is ignored.
 inline constexpr ComponentCall<11, Error(bool select, int16_t row)> SelectRow;
 /// Draws the row again at once.
 inline constexpr ComponentCall<12, Error(int16_t row)> RedrawRow;

@@ -107,10 +107,13 @@ class ListBox {
   Error ShowCellData(const void*, int16_t, Cell cell, ListHandle) const { return RedrawRow(cell.v); }
   Error ShowCell(Cell cell, ListHandle) const { return RedrawRow(cell.v); }
 
+  /// A selected row becomes the list box's caret, which it scrolls into view; the view stays as it was.
   Error SelectRow(bool select, int16_t row) const {
     const int index = IndexOf(row);
     if (index < 0 || index >= Send(LB_GETCOUNT)) return Error::kNone;
+    const int top = Send(LB_GETTOPINDEX);
     selectsMany_ ? Send(LB_SETSEL, select, index) : Send(LB_SETCURSEL, select ? index : -1);
+    if (Send(LB_GETTOPINDEX) != top) Send(LB_SETTOPINDEX, top);
     return Error::kNone;
   }
 

@@ -149,7 +149,8 @@ void ReplaceCellData(const void* data, int16_t length, Cell cell, ListHandle lis
 
 void AppendCellData(const void* data, int16_t length, Cell cell, ListHandle list) {
   const Cells cells(list);
-  if (length > 0 && HasCell(list, cell)) cells.Write(cell, cells.LengthOf(cell), ViewOf(data, length));
+  if (length > 0 && HasCell(list, cell) && cells.Write(cell, cells.LengthOf(cell), ViewOf(data, length)))
+    component::CellChanged(BoxOf(list), cell, list);
 }
 
 void CopyCellData(void* buffer, int16_t* length, Cell cell, ListHandle list) {
@@ -183,7 +184,14 @@ bool FindSelectedCell(bool next, Cell* cell, ListHandle list) {
 void ChangeCellSelection(bool select, Cell cell, ListHandle list) {
   if (!HasCell(list, cell)) return;
   const Cells cells(list);
-  if (!((*list)->selectionFlags & kListSkipsEmptyCells) || cells.LengthOf(cell) > 0) cells.Select(cell, select);
+  if (((*list)->selectionFlags & kListSkipsEmptyCells) && cells.LengthOf(cell) == 0) return;
+  cells.Select(cell, select);
+  // The list box selects rows, which a list with columns does not use: its cells show their own bits.
+  if (cells.Bounds().Width() > 1) {
+    component::RedrawRow(BoxOf(list), cell.v);
+  } else {
+    component::SelectRow(BoxOf(list), select, cell.v);
+  }
 }
 
 void ChangeListDrawing(bool draw, ListHandle list) {

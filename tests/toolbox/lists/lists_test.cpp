@@ -239,6 +239,39 @@ TEST_CASE_FIXTURE(WithWindow, "the columns in view are those shown, and a click 
   HoldForALook();
 }
 
+TEST_CASE_FIXTURE(WithWindow, "a selection that the host changes shows in the list box, and a click adds to it") {
+  Make({0, 0, 6, 1});
+  ChangeCellSelection(true, {2, 0}, list);
+  CHECK(SendMessageA(box, LB_GETSEL, 2, 0) > 0);
+  ChangeCellSelection(true, {3, 0}, list);
+  ChangeCellSelection(false, {3, 0}, list);
+  CHECK(SendMessageA(box, LB_GETSEL, 3, 0) == 0);
+
+  PressKey(VK_CONTROL);
+  ClickExactly(OnScreen(native, MiddleOf({4, 0}).h, MiddleOf({4, 0}).v));
+  ReleaseKey(VK_CONTROL);
+  CHECK(PumpUntil([&] { return IsSelected({4, 0}); }));
+  CHECK(IsSelected({2, 0}));
+  CHECK_FALSE(IsSelected({3, 0}));
+}
+
+TEST_CASE_FIXTURE(WithWindow, "a cell with columns shows at once that it is selected, and what is appended to it") {
+  Make({0, 0, 3, 3}, PointAt(kCellWidth, kCellHeight));
+  Put({0, 1}, "W");
+  PumpMessages();
+  const auto inkOf = [&](Cell cell) { return Snapshot(native).Count(PlaceOf(cell), 0); };
+  const int before = inkOf({0, 1});
+  REQUIRE(before > 0);
+  AppendCellData("WWW", 3, {0, 1}, list);
+  CHECK(inkOf({0, 1}) > before);
+
+  const uint32_t highlight = GetSysColor(COLOR_HIGHLIGHT);
+  const uint32_t rgb = (highlight & 0xFF) << 16 | (highlight & 0xFF00) | (highlight >> 16 & 0xFF);
+  ChangeCellSelection(true, {0, 1}, list);
+  CHECK(Snapshot(native).Count(PlaceOf({0, 1}), rgb) > kCellWidth * kCellHeight / 2);
+  HoldForALook();
+}
+
 TEST_CASE_FIXTURE(WithWindow, "an icon list draws its images, and only what a cell holds") {
   constexpr Rect kView = {10, 10, 150, 110}, kBounds = {0, 0, 2, 1};
   list = CreateList(&kView, &kBounds, {60, 0}, kIconListDefinition, window, true, false, false, false);
