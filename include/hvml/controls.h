@@ -122,9 +122,13 @@ inline constexpr Call<11, 11, int16_t(ControlHandle control, Point point, void* 
 /// kInControl and the first control under the point, shown or not; otherwise 0.
 inline constexpr Call<11, 14, int16_t(Point point, ToolboxWindow window, ControlHandle* control)> FindControlAtPoint;
 
-// Fields. Titles are stored and read as they stand.
+// Fields.
+
+/// Stores the title converted for Windows, as MakeControl does: a carriage return becomes a line feed, "&" is doubled
+/// so that it shows as itself, the ellipsis becomes three points, the curly quotes straight ones, and the trade mark
+/// sign is dropped; cut to 255 characters.
 inline constexpr Call<11, 17, void(ControlHandle control, const PString* title)> ChangeControlTitle;
-/// The title as stored; empty for a null control.
+/// The title as stored, that is converted as ChangeControlTitle says; empty for a null control.
 inline constexpr Call<11, 18, void(ControlHandle control, PString* title)> ReadControlTitle;
 /// This and the other readers answer 0 for a null control.
 inline constexpr Call<11, 19, int16_t(ControlHandle control)> ReadControlValue;

@@ -218,7 +218,7 @@ void ResizeControl(ControlHandle control, int16_t width, int16_t height) {
 
 void ChangeControlTitle(ControlHandle control, const PString* title) {
   if (!control || !title) return;
-  (*control)->title.Assign(title->View());
+  (*control)->title.Assign(TitleForHost(title->View()));
   component::TitleChanged((*control)->component, control);
 }
 

@@ -44,6 +44,23 @@ TEST_CASE_FIXTURE(WithWindow, "a control's record and its window agree") {
   CHECK((*Make(kCheckBoxControl, {160, 10, 180, 200}, std::string(90, '\xC9')))->title.length == 255);
 }
 
+std::string WindowTextOf(ControlHandle control) {
+  char text[64] = {};
+  GetWindowTextA(NativeOf(control), text, sizeof text);
+  return text;
+}
+
+TEST_CASE_FIXTURE(WithWindow, "a title set again is converted as when it was made") {
+  const ControlHandle button = Make(kPushButtonControl, {100, 10, 120, 200}, "A&B\xC9");
+  REQUIRE(WindowTextOf(button) == "A&&B...");
+  const PString title = PString::From("C&D\xD2\xAA\xC9");
+  ChangeControlTitle(button, &title);
+  CHECK(WindowTextOf(button) == "C&&D\"...");
+  PString read;
+  ReadControlTitle(button, &read);
+  CHECK(read.View() == "C&&D\"...");
+}
+
 TEST_CASE_FIXTURE(WithWindow, "a pop-up shows its menu in either form") {
   const PString title = {}, items = PString::From("One;-;Three");
   const MenuHandle menu = NewMenuRecord(300, &title);
