@@ -132,15 +132,16 @@ inline constexpr Call<11, 17, void(ControlHandle control, const PString* title)>
 inline constexpr Call<11, 18, void(ControlHandle control, PString* title)> ReadControlTitle;
 /// This and the other readers answer 0 for a null control.
 inline constexpr Call<11, 19, int16_t(ControlHandle control)> ReadControlValue;
-/// The only call that holds the value within its bounds.
+/// Holds the value within the bounds: above the maximum it becomes the maximum, else below the minimum the minimum.
 inline constexpr Call<11, 20, void(ControlHandle control, int16_t value)> ChangeControlValue;
 /// The lowest value.
 inline constexpr Call<11, 21, int16_t(ControlHandle control)> ReadControlMinimum;
-/// Stores the bound as given, leaving the value alone, and tells the component.
+/// Stores the bound as given and tells the component; a value that the new bounds leave out is then held within them
+/// as ChangeControlValue does, and the component told of it.
 inline constexpr Call<11, 22, void(ControlHandle control, int16_t minimum)> ChangeControlMinimum;
 /// The highest value.
 inline constexpr Call<11, 23, int16_t(ControlHandle control)> ReadControlMaximum;
-/// Stores the bound as given, leaving the value alone, and tells the component.
+/// The same as ChangeControlMinimum, for the highest value.
 inline constexpr Call<11, 24, void(ControlHandle control, int16_t maximum)> ChangeControlMaximum;
 /// Stores the routine that a click on the control runs while it is held, and answers it.
 inline constexpr Call<11, 26, void*(ControlHandle control, void* action)> StoreControlAction;

@@ -99,6 +99,22 @@ void InvalidateAreaOf(const ControlDescription& record) {
   InvalidateWindowRect(&record.rect);
 }
 
+/// The maximum is tested first, so that a minimum above the maximum gives the maximum.
+int16_t HeldWithinBounds(const ControlDescription& record, int16_t value) {
+  return value > record.maximum ? record.maximum : std::max(value, record.minimum);
+}
+
+template <typename Notice>
+void ChangeBound(ControlHandle control, int16_t ControlDescription::*bound, int16_t value, Notice notice) {
+  if (!control) return;
+  (*control)->*bound = value;
+  notice((*control)->component, control);
+  const int16_t held = HeldWithinBounds(**control, (*control)->value);
+  if (held == (*control)->value) return;
+  (*control)->value = held;
+  component::ValueChanged((*control)->component, control);
+}
+
 template <typename Notice>
 void ChangeRect(ControlHandle control, const Rect& rect, Notice notice) {
   const bool wasVisible = (*control)->visible;
@@ -228,9 +244,16 @@ void ReadControlTitle(ControlHandle control, PString* title) {
 
 void ChangeControlValue(ControlHandle control, int16_t value) {
   if (!control) return;
-  ControlDescription& record = **control;
-  record.value = value > record.maximum ? record.maximum : std::max(value, record.minimum);
-  component::ValueChanged(record.component, control);
+  (*control)->value = HeldWithinBounds(**control, value);
+  component::ValueChanged((*control)->component, control);
+}
+
+void ChangeControlMinimum(ControlHandle control, int16_t minimum) {
+  ChangeBound(control, &ControlDescription::minimum, minimum, component::MinimumChanged);
+}
+
+void ChangeControlMaximum(ControlHandle control, int16_t maximum) {
+  ChangeBound(control, &ControlDescription::maximum, maximum, component::MaximumChanged);
 }
 
 int16_t TrackClickInControl(ControlHandle control, Point point, void* action) {

@@ -25,6 +25,8 @@ void ResizeControl(ControlHandle control, int16_t width, int16_t height);
 void ChangeControlTitle(ControlHandle control, const PString* title);
 void ReadControlTitle(ControlHandle control, PString* title);
 void ChangeControlValue(ControlHandle control, int16_t value);
+void ChangeControlMinimum(ControlHandle control, int16_t minimum);
+void ChangeControlMaximum(ControlHandle control, int16_t maximum);
 
 int16_t TrackClickInControl(ControlHandle control, Point point, void* action);
 int16_t FindControlAtPoint(Point point, ToolboxWindow window, ControlHandle* found);

@@ -19,13 +19,6 @@ Value Store(ControlHandle control, Value value) {
   return value;
 }
 
-template <int16_t Record::*kBound, auto kNotice>
-void ChangeBound(ControlHandle control, int16_t bound) {
-  if (!control) return;
-  (*control)->*kBound = bound;
-  kNotice((*control)->component, control);
-}
-
 constexpr Row kRows[] = {
     Serve<MakeControl, controls::MakeControl>,
     Serve<DestroyControl, controls::DestroyControl>,
@@ -49,9 +42,9 @@ constexpr Row kRows[] = {
     Serve<ReadControlTitle, controls::ReadControlTitle>,
     Serve<ChangeControlValue, controls::ChangeControlValue>,
     Serve<ReadControlValue, Read<&Record::value>>,
-    Serve<ChangeControlMinimum, ChangeBound<&Record::minimum, control_component::MinimumChanged>>,
+    Serve<ChangeControlMinimum, controls::ChangeControlMinimum>,
     Serve<ReadControlMinimum, Read<&Record::minimum>>,
-    Serve<ChangeControlMaximum, ChangeBound<&Record::maximum, control_component::MaximumChanged>>,
+    Serve<ChangeControlMaximum, controls::ChangeControlMaximum>,
     Serve<ReadControlMaximum, Read<&Record::maximum>>,
     Serve<StoreControlAction, Store<&Record::action, void*>>,
     Serve<ReadControlAction, Read<&Record::action>>,

@@ -61,6 +61,29 @@ TEST_CASE_FIXTURE(WithWindow, "a title set again is converted as when it was mad
   CHECK(read.View() == "C&&D\"...");
 }
 
+TEST_CASE_FIXTURE(WithWindow, "a new bound holds the value within it, on the screen too") {
+  const ControlHandle bar = Make(kScrollBarControl);
+  ChangeControlMaximum(bar, 100);
+  ChangeControlValue(bar, 50);
+  ChangeControlMaximum(bar, 10);
+  CHECK(ReadControlValue(bar) == 10);
+  CHECK(GetScrollPos(NativeOf(bar), SB_CTL) == 10);
+  ChangeControlMinimum(bar, 5);
+  CHECK(ReadControlValue(bar) == 10);
+  ChangeControlMaximum(bar, 30);
+  ChangeControlValue(bar, 25);
+  ChangeControlMinimum(bar, 28);
+  CHECK(ReadControlValue(bar) == 28);
+  CHECK(GetScrollPos(NativeOf(bar), SB_CTL) == 28);
+
+  const ControlHandle box = Make(kCheckBoxControl, {130, 10, 150, 200}, "Check");
+  ChangeControlValue(box, 1);
+  REQUIRE(SendMessageA(NativeOf(box), BM_GETCHECK, 0, 0) == BST_CHECKED);
+  ChangeControlMaximum(box, 0);
+  CHECK(ReadControlValue(box) == 0);
+  CHECK(SendMessageA(NativeOf(box), BM_GETCHECK, 0, 0) == BST_UNCHECKED);
+}
+
 TEST_CASE_FIXTURE(WithWindow, "a pop-up shows its menu in either form") {
   const PString title = {}, items = PString::From("One;-;Three");
   const MenuHandle menu = NewMenuRecord(300, &title);
