@@ -41,13 +41,33 @@ void Fill(benchmark::State& state, PixelFormat format, Pattern bits = kBlackPatt
   }
 }
 
+/// An 8 x 8 tile of the destination's own pixels, as a pixel pattern expands to.
+void FillTile(benchmark::State& state, PixelFormat format) {
+  std::vector<uint8_t> frame(RowBytesOf(format) * kBounds.Height());
+  const TileLayout layout = {8, 8, DepthOf(format)};
+  std::vector<uint8_t> tile(layout.Bytes());
+  for (size_t i = 0; i < tile.size(); ++i) tile[i] = static_cast<uint8_t>(i * 37);
+  for (auto _ : state) {
+    BlitJob job = {.destination = DescribePixels(frame.data(), RowBytesOf(format), kBounds, format),
+                   .drawRect = kBounds,
+                   .mode = kModePatternCopy,
+                   .pattern = {.tile = tile, .layout = layout}};
+    const ScratchMark mark;
+    BlitFillRect(job);
+    benchmark::ClobberMemory();
+  }
+}
+
 BENCHMARK_CAPTURE(Memset, 8, kIndexed8);
 BENCHMARK_CAPTURE(Fill, solid_8, kIndexed8);
+BENCHMARK_CAPTURE(Fill, gray_8, kIndexed8, kGrayPattern);
+BENCHMARK_CAPTURE(FillTile, tile_8, kIndexed8);
 BENCHMARK_CAPTURE(Memset, 16, kL555);
 BENCHMARK_CAPTURE(Fill, solid_16, kL555);
 BENCHMARK_CAPTURE(Memset, 32, kBgra);
 BENCHMARK_CAPTURE(Fill, solid_32, kBgra);
 BENCHMARK_CAPTURE(Fill, gray_32, kBgra, kGrayPattern);
+BENCHMARK_CAPTURE(FillTile, tile_32, kBgra);
 BENCHMARK_CAPTURE(Fill, invert_32, kBgra, kBlackPattern, kModePatternXor);
 
 }  // namespace
