@@ -1,8 +1,8 @@
 // Mapping a region through a matrix.
 #include "core/dispatch/serve.h"
-#include "hvml/pixel_maps.h"
 #include "hvml/shapes.h"
 #include "imaging/error.h"
+#include "imaging/regions/region_resample.h"
 #include "imaging/regions/regions.h"
 #include "imaging/regions/row_walker.h"
 #include "imaging/scopes.h"
@@ -14,66 +14,6 @@
 namespace hvml {
 namespace imaging {
 namespace {
-
-/// One bit for each pixel of a rectangle.
-class BitImage {
- public:
-  static Result<BitImage> Cleared(const Rect& bounds) {
-    BitImage image;
-    image.bounds_ = bounds;
-    image.rowBytes_ = RegionRowWalker::MaskBytes(bounds.right, bounds.left);
-    if (!image.bits_.Resize(uint64_t{image.rowBytes_} * bounds.Height())) return Error::kOutOfMemory;
-    return image;
-  }
-
-  ByteSpan Row(int v) { return {&bits_[(v - bounds_.top) * rowBytes_], rowBytes_}; }
-  BitMapRecord AsBitMap() { return {bits_.data(), static_cast<uint16_t>(rowBytes_), bounds_}; }
-
-  bool IsSet(Point p) const { return hvml::Contains(bounds_, p) && (bits_[ByteOf(p)] & BitOf(p)); }
-  void Set(Point p) { bits_[ByteOf(p)] |= BitOf(p); }
-
- private:
-  size_t ByteOf(Point p) const { return (p.v - bounds_.top) * rowBytes_ + (p.h - bounds_.left) / 8; }
-  uint8_t BitOf(Point p) const { return 0x80 >> (p.h - bounds_.left) % 8; }
-
-  Rect bounds_;
-  size_t rowBytes_;
-  Buffer<uint8_t> bits_;
-};
-
-Result<BitImage> Paint(const RegionView& region) {
-  const Rect& bounds = region.bounds;
-  BitImage image = TRY(BitImage::Cleared(bounds));
-  Buffer<uint8_t> mask;
-  if (!mask.Resize(image.Row(bounds.top).size())) return Error::kOutOfMemory;
-
-  RegionRowWalker walker(region, mask, bounds.left, bounds.right, bounds.left);
-  for (int v = bounds.top; v < bounds.bottom; ++v) {
-    walker.Seek(v);
-    std::ranges::copy(walker.Mask(), image.Row(v).begin());
-  }
-  return image;
-}
-
-int64_t FloorDivide(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
-
-/// The pixel that holds the image of a pixel's top left corner; nothing for a corner on the horizon.
-std::optional<Point> PixelUnder(const math::Matrix& matrix, Point corner) {
-  const auto column = [&](int index) {
-    return int64_t{matrix.m[0][index]} * corner.h + int64_t{matrix.m[1][index]} * corner.v + matrix.m[2][index];
-  };
-  const int64_t w = column(2);
-  if (w == 0) return std::nullopt;
-
-  const auto along = [&](int axis) {
-    if (w == kFractOne) return column(axis) >> math::kFixedBits;
-    return FloorDivide(column(axis) << (math::kFractBits - math::kFixedBits), w);
-  };
-  const int64_t h = along(0);
-  const int64_t v = along(1);
-  if (!std::in_range<int16_t>(h) || !std::in_range<int16_t>(v)) return std::nullopt;
-  return PointAt(static_cast<int>(h), static_cast<int>(v));
-}
 
 Error MapByOutline(RegionHandle region, const math::Matrix& matrix) {
   math::Corners corners = math::CornersOf(math::ToFixed((*region)->bounds));
@@ -139,25 +79,12 @@ constexpr int64_t kMostPixelsResampled = int64_t{1} << 22;
 
 Error MapByPixels(RegionHandle region, const math::Matrix& matrix) {
   const RegionView shape = ViewOf(region);
-  Rect box = shape.bounds;
-  math::MapIntRect(matrix, box);
+  const Rect box = ImageBoxOf(shape.bounds, matrix);
+  // Resampling finds at once that a matrix without an inverse leaves nothing.
   math::Matrix inverse;
-  if (shape.IsEmpty() || box.IsEmpty() || !math::InverseOfMatrix(matrix, inverse)) {
-    MakeRegionEmpty(region);
-    return Error::kNone;
-  }
-  if (int64_t{box.Width()} * box.Height() > kMostPixelsResampled) return MapByRectangles(region, matrix);
-
-  const BitImage source = TRY(Paint(shape));
-  BitImage mapped = TRY(BitImage::Cleared(box));
-  for (int16_t v = box.top; v < box.bottom; ++v) {
-    for (int16_t h = box.left; h < box.right; ++h) {
-      const std::optional<Point> origin = PixelUnder(inverse, {v, h});
-      if (origin && source.IsSet(*origin)) mapped.Set({v, h});
-    }
-  }
-  const BitMapRecord image = mapped.AsBitMap();
-  return RegionFromBitImage(region, &image);
+  const bool isLarge = int64_t{box.Width()} * box.Height() > kMostPixelsResampled;
+  if (isLarge && math::InverseOfMatrix(matrix, inverse)) return MapByRectangles(region, matrix);
+  return StoreRegionShape(ResampleShape(shape, matrix, box), region);
 }
 
 Error MapRegionThroughMatrix(RegionHandle region, const math::Matrix* matrix) {

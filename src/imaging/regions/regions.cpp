@@ -106,6 +106,10 @@ Error StoreRegionPoints(std::span<const Point> points, RegionHandle region) {
   return Given(region) ? Store(ShapeOfPoints(points), region) : Error::kNullRegion;
 }
 
+Error StoreRegionShape(const Result<RegionShape>& shape, RegionHandle region) {
+  return Given(region) ? Store(shape, region) : Error::kNullRegion;
+}
+
 void OffsetRegionBy(RegionHandle region, int16_t dh, int16_t dv) {
   if (Given(region) && (dh != 0 || dv != 0)) StoreIfMade(OffsetShape(ViewOf(region), dh, dv), region);
 }

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "hvml/geometry.h"
-#include "imaging/regions/region_view.h"
+#include "imaging/regions/region_shape.h"
 
 namespace hvml::imaging {
 
@@ -34,5 +34,7 @@ bool IsRegionEmpty(RegionHandle region);
 
 /// Makes `region` what these inversion points, in any order, describe; empty on failure.
 Error StoreRegionPoints(std::span<const Point> points, RegionHandle region);
+/// Makes `region` the shape; empty, with the imaging error set, when there is none.
+Error StoreRegionShape(const Result<RegionShape>& shape, RegionHandle region);
 
 }  // namespace hvml::imaging

@@ -1,11 +1,14 @@
 #include <bitset>
+#include <cmath>
 #include <random>
 
 #include "harness/test.h"
 #include "imaging/regions/line_edges.h"
 #include "imaging/regions/region_algebra.h"
+#include "imaging/regions/region_resample.h"
 #include "imaging/regions/row_walker.h"
 #include "support/geometry.h"
+#include "support/matrix.h"
 
 namespace hvml::imaging {
 namespace {
@@ -193,6 +196,89 @@ TEST_CASE("a line becomes the same staircase from either end") {
   for (const auto& line : kLines) {
     CHECK(stepsOf(line.from, line.to) == line.steps);
     if (line.from.v != line.to.v) CHECK(stepsOf(line.to, line.from) == line.steps);
+  }
+}
+
+constexpr math::Matrix MatrixOf(Fixed m00, Fixed m01, Fixed m10, Fixed m11, int dx, int dy) {
+  return {{{m00, m01, 0}, {m10, m11, 0}, {dx * kFixedOne, dy * kFixedOne, kFractOne}}};
+}
+
+TEST_CASE("a mirrored or turned region keeps every column and row, and maps as its rectangles do") {
+  // A bar four wide and twenty high, with a foot ten wide.
+  const Rect bar = RectOf(0, 0, 20, 4);
+  const Rect foot = RectOf(16, 0, 20, 10);
+  const RegionShape shape = *CombineShapes(RegionOperation::kUnion, {bar}, {foot});
+  const struct {
+    const char* name;
+    math::Matrix matrix;
+    Rect bar, foot;
+  } kCases[] = {
+      {"x' = 100 - x", MatrixOf(-kFixedOne, 0, 0, kFixedOne, 100, 0), RectOf(0, 96, 20, 100), RectOf(16, 90, 20, 100)},
+      {"a quarter turn", MatrixOf(0, kFixedOne, -kFixedOne, 0, 20, 0), RectOf(0, 0, 4, 20), RectOf(0, 0, 10, 4)},
+      {"y' = 30 - y", MatrixOf(kFixedOne, 0, 0, -kFixedOne, 0, 30), RectOf(10, 0, 30, 4), RectOf(10, 0, 14, 10)},
+      {"a half turn", MatrixOf(-kFixedOne, 0, 0, -kFixedOne, 10, 20), RectOf(0, 6, 20, 10), RectOf(0, 0, 4, 10)},
+  };
+  for (const auto& [name, matrix, barImage, footImage] : kCases) {
+    const std::string mapping = name;
+    CAPTURE(mapping);
+    const Rect box = ImageBoxOf(shape.bounds, matrix);
+    CHECK(box == Enclosing(barImage, footImage));
+    const auto image = ResampleShape(shape.View(), matrix, box);
+    REQUIRE(image);
+    CHECK(image->bounds == box);
+    CHECK(SameRegion(image->View(), CombineShapes(RegionOperation::kUnion, {barImage}, {footImage})->View()));
+    for (const Rect& rect : {bar, foot}) {
+      CHECK(ResampleShape({rect}, matrix, ImageBoxOf(rect, matrix))->bounds == ImageBoxOf(rect, matrix));
+    }
+  }
+}
+
+/// The plain model of resampling: the region's pixel under the centre of each pixel, mapped back in floating point,
+/// which is exact for the affine matrices that the test uses.
+Model ResampledModel(const Model& model, const math::Matrix& inverse) {
+  const auto& m = inverse.m;
+  return ModelOf([&](Point p) {
+    const double x = p.h + 0.5;
+    const double y = p.v + 0.5;
+    const double h = (m[0][0] * x + m[1][0] * y + m[2][0]) / kFixedOne;
+    const double v = (m[0][1] * x + m[1][1] * y + m[2][1]) / kFixedOne;
+    return Has(model, static_cast<int>(std::floor(h)), static_cast<int>(std::floor(v)));
+  });
+}
+
+TEST_CASE_FIXTURE(Random, "resampling takes each pixel from the region's pixel under its centre") {
+  // About the middle of the field, so that most of each image stays in it.
+  const Fixed cx = (kField.left + kSide / 2) * kFixedOne;
+  const Fixed cy = (kField.top + kSide / 2) * kFixedOne;
+  std::vector<math::Matrix> matrices;
+  const auto add = [&](auto compose) {
+    math::Matrix matrix = kIdentityMatrix;
+    compose(matrix);
+    matrices.push_back(matrix);
+  };
+  for (const int degrees : {90, 180, 270, 30}) {
+    add([&](auto& m) { math::ComposeRotation(m, degrees * kFixedOne, cx, cy); });
+  }
+  for (const auto& [sx, sy] : {std::pair(-kFixedOne, kFixedOne),
+                               {kFixedOne, -kFixedOne},
+                               {2 * kFixedOne, kFixedOne / 2},
+                               {kFixedOne * 3 / 2, -kFixedOne * 5 / 4}}) {
+    add([&](auto& m) { math::ComposeScaling(m, sx, sy, cx, cy); });
+  }
+  add([&](auto& m) { math::ComposeSkew(m, kFixedOne / 2, 0, cx, cy); });
+  add([&](auto& m) {
+    m = MatrixOf(0, kFixedOne, kFixedOne, 0, cx / kFixedOne - cy / kFixedOne, cy / kFixedOne - cx / kFixedOne);
+  });
+
+  for (const math::Matrix& matrix : matrices) {
+    math::Matrix inverse;
+    REQUIRE(math::InverseOfMatrix(matrix, inverse));
+    for (int round = 0; round < 30; ++round) {
+      const Model model = SomeModel();
+      const auto image = ResampleShape(ShapeOf(model).View(), matrix, kField);
+      REQUIRE(image);
+      CHECK(Matches(image->View(), ResampledModel(model, inverse)));
+    }
   }
 }
 

@@ -41,6 +41,26 @@ TEST_CASE_FIXTURE(Started, "a shaped region is resampled through a matrix") {
   }
 }
 
+TEST_CASE_FIXTURE(Started, "a mirrored or turned region maps as its rectangles do") {
+  const Rect bar = {0, 0, 20, 4};
+  const Rect foot = {16, 0, 20, 10};
+  const TransformMatrix3x3 mirror = {{{-kFixedOne, 0, 0}, {0, kFixedOne, 0}, {100 * kFixedOne, 0, kFractOne}}};
+  const TransformMatrix3x3 quarterTurn = {{{0, kFixedOne, 0}, {-kFixedOne, 0, 0}, {20 * kFixedOne, 0, kFractOne}}};
+  for (const auto& [matrix, bounds] : {std::pair(mirror, Rect{0, 90, 20, 100}), {quarterTurn, Rect{0, 0, 10, 20}}}) {
+    CAPTURE(bounds);
+    RegionHandle shape = RegionOf({bar, foot});
+    RegionHandle pieces = AllocEmptyRegion();
+    for (const Rect& rect : {bar, foot}) {
+      RegionHandle piece = RegionOf({rect});
+      CHECK(MapRegionThroughMatrix(piece, &matrix) == Error::kNone);
+      UnionRegions(pieces, piece, pieces);
+    }
+    CHECK(MapRegionThroughMatrix(shape, &matrix) == Error::kNone);
+    CHECK((*shape)->bounds == bounds);
+    CHECK(RegionsEqual(shape, pieces));
+  }
+}
+
 TEST_CASE_FIXTURE(Started, "a rectangular region becomes the polygon through its mapped corners") {
   RegionHandle region = RegionOf({{0, 0, 100, 100}});
   TransformMatrix3x3 matrix = kIdentityMatrix;
