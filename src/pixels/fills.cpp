@@ -80,7 +80,10 @@ void SetPatternBits(BlitJob& job, const Pattern& bits) {
 }
 
 PatternPainter::PatternPainter(const BlitJob& job, Use use)
-    : job_(job), setPixel_(job.forePixel), clearPixel_(job.backPixel), tileRows_(job.pattern.layout, job.drawRect.top) {
+    : job_(job),
+      setPixel_(job.forePixel),
+      clearPixel_(job.backPixel),
+      tileRows_(job.pattern.layout, job.drawRect.top, job.pattern.tileTop) {
   if (Copies(job)) {
     if (job.mode & kModeInvertedFlag) std::swap(setPixel_, clearPixel_);
     return;

@@ -34,7 +34,7 @@ class PatternPainter : Pinned {
   void Paint(int y, int left, int right) const;
 
   /// Takes up a tile's rows afresh from local row `y`, as after rows that a shape passes over.
-  void RestartTileAt(int y) { tileRows_ = TileRows(job_.pattern.layout, y); }
+  void RestartTileAt(int y) { tileRows_ = TileRows(job_.pattern.layout, y, job_.pattern.tileTop); }
 
  private:
   const BlitJob& job_;

@@ -37,6 +37,16 @@ void PadTile(const TileLayout& layout, ByteSpan tile) {
 
 }  // namespace
 
+Pattern AlignedBits(const Pattern& bits, Point origin) {
+  Pattern aligned;
+  constexpr int kSideMask = kPatternSide - 1;
+  for (int row = 0; row < static_cast<int>(kPatternSide); ++row) {
+    // A row is read from its high bit, so turning it right moves each column to the right.
+    aligned.rows[row] = std::rotr(bits.rows[(row - origin.v) & kSideMask], origin.h & kSideMask);
+  }
+  return aligned;
+}
+
 Error ExpandColorPattern(const BlitBitsDescription& image, int mode, const BlitBitsDescription& destination,
                          const DeviceColors& device, const TileLayout& layout, ByteSpan tile) {
   BlitJob job = {
@@ -85,12 +95,12 @@ void RotateTileColumns(const TileLayout& layout, int pixels, ByteSpan tile) {
   Repeat(tile, filled);
 }
 
-TileRows::TileRows(const TileLayout& layout, int top)
+TileRows::TileRows(const TileLayout& layout, int top, int tileTop)
     : top_(top),
       rowBytes_(layout.RowBytes()),
       sizeMask_(layout.SizeMask()),
       isPowerOfTwo_(std::has_single_bit(static_cast<uint64_t>(layout.Bytes()))),
-      first_(static_cast<uint32_t>(top) * rowBytes_ & sizeMask_),
+      first_(static_cast<uint32_t>(top - tileTop) * rowBytes_ & sizeMask_),
       offset_(first_) {}
 
 uint32_t TileRows::OffsetOf(int y) {

@@ -26,17 +26,22 @@ struct TileLayout {
   uint32_t SizeMask() const { return static_cast<uint32_t>(Bytes() - 1) & -kUnitBytes; }
 };
 
-/// Local pixel (x, y) takes the pattern's row y modulo its height. A tile's columns are counted from the left edge of
-/// the map, into a tile turned for that edge; a pattern of bits takes column x modulo 8.
+/// Local pixel (x, y) takes a pattern of bits' column x and row y, each modulo 8. A tile's columns are counted from
+/// the left edge of the map, into a tile turned for that edge, and its rows from `tileTop`.
 struct BlitPattern {
   Pattern bits = kBlackPattern;
   /// Unless this is empty it is the pattern, and has all the bytes of its layout.
   ByteView tile;
   TileLayout layout;
+  /// The local row that takes the tile's first row.
+  int tileTop = 0;
 
   bool IsBits() const { return tile.empty(); }
   bool IsSolid() const { return IsBits() && bits == kBlackPattern; }
 };
+
+/// The bits that, read as a BlitPattern reads them, show `bits` with its first row and column at local `origin`.
+Pattern AlignedBits(const Pattern& bits, Point origin);
 
 // These two fill a tile that has the size of its layout.
 
@@ -51,12 +56,12 @@ void ExpandPixels(PixelView pixels, const TileLayout& layout, ByteSpan tile);
 /// edge of its map, so the tile is turned by where that edge lies.
 void RotateTileColumns(const TileLayout& layout, int pixels, ByteSpan tile);
 
-/// Where in a tile the rows of a fill start, the first being that of local row `top`. Each row lies a row's bytes
-/// after the last, masked by the size mask, so in a tile whose size is no power of two some rows can come round
-/// again before the others, and a row can start within another.
+/// Where in a tile the rows of a fill start, the first being that of local row `top`, when local row `tileTop` takes
+/// the tile's first row. Each row lies a row's bytes after the last, masked by the size mask, so in a tile whose size
+/// is no power of two some rows can come round again before the others, and a row can start within another.
 class TileRows {
  public:
-  TileRows(const TileLayout& layout, int top);
+  TileRows(const TileLayout& layout, int top, int tileTop = 0);
 
   /// Of local row `y`, at or below the first. Quickest when the rows are asked for in order.
   uint32_t OffsetOf(int y);

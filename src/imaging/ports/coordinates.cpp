@@ -1,6 +1,7 @@
 #include "imaging/ports/coordinates.h"
 
 #include "imaging/ports/current_port.h"
+#include "imaging/ports/pattern_alignment.h"
 #include "imaging/regions/regions.h"
 #include "support/geometry.h"
 
@@ -37,6 +38,7 @@ void ChangePortOrigin(int16_t h, int16_t v) {
   port.portRect = Offset(port.portRect, shift.h, shift.v);
   PixelBounds() = Offset(PixelBounds(), shift.h, shift.v);
   OffsetRegionBy(port.visibleRegion, shift.h, shift.v);
+  MovePatternAlignment(port, shift);
 }
 
 void PortPointToGlobal(Point* point) { *point = *point - PixelBounds().TopLeft(); }

@@ -7,6 +7,7 @@
 #include "imaging/error.h"
 #include "imaging/globals.h"
 #include "imaging/ports/current_port.h"
+#include "imaging/ports/pattern_alignment.h"
 #include "imaging/ports/patterns.h"
 #include "imaging/ports/pixel_maps.h"
 #include "imaging/ports/port_list.h"
@@ -31,6 +32,7 @@ void InitCommon(DrawingPort& port) {
   SetCurrentPort(&port);
   port.deviceWord = 0;
   port.portRect = (*GetMainDisplayDevice())->rect;
+  ResetPatternAlignment(port);
   SetRegionToRect(port.visibleRegion, &port.portRect);
   SetRegionToRect(port.clipRegion, &kWideOpenRect);
 
@@ -107,6 +109,7 @@ void InitDrawingPort(DrawingPort* port) {
 
 void CloseDrawingPort(DrawingPort* port) {
   RemoveOpenPort(port);
+  ResetPatternAlignment(*port);
   ReleaseHandles(std::exchange(port->visibleRegion, nullptr), std::exchange(port->clipRegion, nullptr));
 }
 

@@ -2,6 +2,7 @@
 
 #include "imaging/error.h"
 #include "imaging/ports/current_port.h"
+#include "imaging/ports/pattern_alignment.h"
 #include "imaging/ports/patterns.h"
 #include "imaging/scopes.h"
 #include "imaging/shapes/pattern_expansion.h"
@@ -34,13 +35,14 @@ Error PrepareVerb(BlitJob& job, DrawingVerb verb, const DrawingPort& port) {
   job.mode = *mode;
 
   const PatternUse use = PatternUseOf(verb);
+  const Point alignment = PatternAlignmentOf(port);
   const std::optional<Pattern> bits = verb == DrawingVerb::kInvert ? kBlackPattern : PatternBitsOf(port, use);
-  if (bits) pixels::SetPatternBits(job, *bits);
+  if (bits) pixels::SetPatternBits(job, pixels::AlignedBits(*bits, alignment));
   PrepareBlitMode(job, port);
   if (bits) return Error::kNone;
 
   const PixelPatternHandle pattern = PixelPatternOf(port, use);
-  return pattern ? PreparePatternForBlit(job, **pattern) : Error::kFailed;
+  return pattern ? PreparePatternForBlit(job, **pattern, alignment) : Error::kFailed;
 }
 
 /// Calls `draw` with a job for what can be seen of `bounds`, unless that is nothing.

@@ -55,11 +55,11 @@ uint16_t ColumnPeriodMask(const PixelPatternRecord& pattern, const TileLayout& l
   return layout.depth == 32 ? 0 : 1;
 }
 
-/// Turns the expansion from the alignment it has to the one that the destination's left edge wants. Each turn is
-/// taken from the last, so that the tile needs no second copy.
-void AlignTileColumns(const BlitJob& job, PixelPatternRecord& pattern, const TileLayout& layout) {
+/// Turns the expansion from the alignment it has to the one that the destination's left edge wants, for a first
+/// column at local `left`. Each turn is taken from the last, so that the tile needs no second copy.
+void AlignTileColumns(const BlitJob& job, int left, PixelPatternRecord& pattern, const TileLayout& layout) {
   const uint16_t mask = ColumnPeriodMask(pattern, layout);
-  const uint16_t wanted = static_cast<uint16_t>(job.destination.bounds.left) & mask;
+  const uint16_t wanted = static_cast<uint16_t>(job.destination.bounds.left - left) & mask;
   uint16_t current = 0;
   const bool hasHeader = BytesOf(pattern.expandedMap).size() >= sizeof(ExpandedPatternHeader);
   if (hasHeader) current = pattern.expandedMap.Data<ExpandedPatternHeader>()->alignment;
@@ -69,17 +69,17 @@ void AlignTileColumns(const BlitJob& job, PixelPatternRecord& pattern, const Til
 }
 
 /// Calls `expand` with the pattern's expanded data, unless that is right already, lines it up with the destination
-/// and hands it to the job.
+/// and the alignment point, and hands it to the job.
 template <typename Expand>
-Error UseTile(BlitJob& job, PixelPatternRecord& pattern, const TileLayout& layout, Expand expand) {
+Error UseTile(BlitJob& job, PixelPatternRecord& pattern, Point alignment, const TileLayout& layout, Expand expand) {
   if (!IsExpandedFor(pattern, job, layout)) {
     pattern.expansionState = kPatternNotExpanded;
     TRY(TryResizeHandle(pattern.expandedData, layout.Bytes()));
     TRY(expand(BytesOf(pattern.expandedData)));
     NoteExpansion(pattern, job, layout);
   }
-  AlignTileColumns(job, pattern, layout);
-  job.pattern = {.tile = BytesOf(pattern.expandedData), .layout = layout};
+  AlignTileColumns(job, alignment.h, pattern, layout);
+  job.pattern = {.tile = BytesOf(pattern.expandedData), .layout = layout, .tileTop = alignment.v};
   return Error::kNone;
 }
 
@@ -102,14 +102,14 @@ void DitherIntoTable(RgbColor wanted, ColorTableHandle table) {
   }
 }
 
-Error PrepareRgbPattern(BlitJob& job, PixelPatternRecord& pattern) {
+Error PrepareRgbPattern(BlitJob& job, PixelPatternRecord& pattern, Point alignment) {
   const std::optional<RgbColor> color = ColorOfPattern(pattern);
   if (!color) return Error::kFailed;
 
   const int depth = job.destination.depth;
   const int side = depth == 32 ? 1 : 2;
   const TileLayout layout = {side, side, depth};
-  return UseTile(job, pattern, layout, [&](ByteSpan tile) {
+  return UseTile(job, pattern, alignment, layout, [&](ByteSpan tile) {
     uint32_t square[std::size(kDitherOrder)] = {ArgbOf(*color)};
     if (depth < 32) {
       const ColorTableHandle table = (*pattern.map)->colorTable;
@@ -121,13 +121,13 @@ Error PrepareRgbPattern(BlitJob& job, PixelPatternRecord& pattern) {
   });
 }
 
-Error PrepareColorPattern(BlitJob& job, PixelPatternRecord& pattern) {
+Error PrepareColorPattern(BlitJob& job, PixelPatternRecord& pattern, Point alignment) {
   const std::optional<PixelMapRecord> image = ImageOfPattern(pattern);
   if (!image) return Error::kFailed;
 
   const TileLayout layout = {image->bounds.Width(), image->bounds.Height(), job.destination.depth};
   const int mode = pattern.type == kDitheredPixelPattern ? kModeDitherFlag : kModeCopy;
-  return UseTile(job, pattern, layout, [&](ByteSpan tile) {
+  return UseTile(job, pattern, alignment, layout, [&](ByteSpan tile) {
     return ExpandColorPattern(DescribeBitsForBlit(*AsBitMap(&*image)), mode, job.destination, job.device, layout, tile);
   });
 }
@@ -157,11 +157,11 @@ std::optional<RgbColor> ColorOfPattern(const PixelPatternRecord& pattern) {
   return colors.size() > kRgbPatternEntry ? std::optional(colors[kRgbPatternEntry].rgb) : std::nullopt;
 }
 
-Error PreparePatternForBlit(BlitJob& job, PixelPatternRecord& pattern) {
+Error PreparePatternForBlit(BlitJob& job, PixelPatternRecord& pattern, Point alignment) {
   switch (pattern.type) {
     case kFullPixelPattern:
-    case kDitheredPixelPattern: return PrepareColorPattern(job, pattern);
-    case kRgbPattern: return PrepareRgbPattern(job, pattern);
+    case kDitheredPixelPattern: return PrepareColorPattern(job, pattern, alignment);
+    case kRgbPattern: return PrepareRgbPattern(job, pattern, alignment);
     default: return Error::kFailed;
   }
 }

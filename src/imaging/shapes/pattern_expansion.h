@@ -14,8 +14,8 @@ std::optional<PixelMapRecord> ImageOfPattern(const PixelPatternRecord& pattern);
 /// The colour that an RGB pattern stands for; nothing if its table is too short to say.
 std::optional<RgbColor> ColorOfPattern(const PixelPatternRecord& pattern);
 
-/// Gives a job, whose destination the current device matches, a pattern that is not one of bits. kFailed for a
-/// malformed one.
-Error PreparePatternForBlit(pixels::BlitJob& job, PixelPatternRecord& pattern);
+/// Gives a job, whose destination the current device matches, a pattern that is not one of bits, with its first row
+/// and column at local `alignment`. kFailed for a malformed one.
+Error PreparePatternForBlit(pixels::BlitJob& job, PixelPatternRecord& pattern, Point alignment);
 
 }  // namespace hvml::imaging

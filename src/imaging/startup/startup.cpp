@@ -13,6 +13,7 @@
 #include "imaging/pictures/opcode_hook.h"
 #include "imaging/pictures/playback.h"
 #include "imaging/ports/current_port.h"
+#include "imaging/ports/pattern_alignment.h"
 #include "imaging/ports/ports.h"
 #include "imaging/startup/globals.h"
 #include "imaging/transfer/drawing_hooks.h"
@@ -108,6 +109,7 @@ void ForgetImagingLayer() {
   ForgetOffscreenDevices();
   ForgetDrawingHooks();
   ForgetPlayback();
+  ForgetPatternAlignments();
 }
 
 void OpenLibraryColorPort() {

@@ -1,4 +1,7 @@
+#include <functional>
+
 #include "core/low_memory/low_memory.h"
+#include "hvml/ports.h"
 #include "imaging/shapes/paper.h"
 
 namespace hvml {
@@ -102,6 +105,70 @@ TEST_CASE_FIXTURE(Started, "highlighting exchanges the back and highlight colour
   CHECK(paper.Rgb(3, 1) == 0xFF0000);
   OutlineRectShape(&paper.Bounds());
   CHECK(paper.Rgb(0, 0) == 0x00FFFF);
+}
+
+/// Every byte of the paper's pixels, wherever its origin lies.
+Bytes PixelsOf(const Paper& paper) {
+  const uint8_t* base = paper.Map().baseAddress;
+  return Bytes(base, base + paper.Map().RowBytes() * paper.Bounds().Height());
+}
+
+TEST_CASE_FIXTURE(Started, "a pattern fill stays on the same pixels when the port's origin moves") {
+  // Neither of these repeats within four rows or one column.
+  constexpr Pattern kSteps = {0x80, 0xC0, 0xE0, 0xF0, 0x08, 0x0C, 0x0E, 0x03};
+  const PixelPatternHandle striped = MakeStripedPattern(8, 8, {kPureRed, kPureGreen, kPureBlue});
+  const PixelPatternHandle rgb = AllocPixelPatternRecord();
+  const RgbColor between = {0x7000, 0x5000, 0x2000};
+  MakeRgbPixelPattern(rgb, &between);
+  const struct {
+    const char* name;
+    std::function<void(const Rect&)> fill;
+  } kFills[] = {
+      {"old", [&](const Rect& rect) { FillRectShape(&rect, &kSteps); }},
+      {"colour", [&](const Rect& rect) { FillRectShapeWithPixelPattern(&rect, striped); }},
+      {"RGB", [&](const Rect& rect) { FillRectShapeWithPixelPattern(&rect, rgb); }},
+  };
+  for (const PixelFormat format : {kIndexed8, kBgra}) {
+    for (const auto& [name, fill] : kFills) {
+      for (const Point move : {PointAt(0, 4), PointAt(1, 0), PointAt(-3, 5)}) {
+        const std::string pattern = name;
+        CAPTURE(format);
+        CAPTURE(pattern);
+        CAPTURE(move);
+        const Paper paper({2, 3, 18, 19}, format);
+        fill(paper.Bounds());
+        const Bytes before = PixelsOf(paper);
+        // The fill as it would look if it moved with the origin. An RGB pattern is solid at 32 bits, and below
+        // that repeats every other row and column.
+        const auto moved = [&](int h, int v) {
+          const Point from = PointAt(h - move.h, v - move.v);
+          return paper.Rgb(Contains(paper.Bounds(), from) ? from.h : h, Contains(paper.Bounds(), from) ? from.v : v);
+        };
+        const bool isRgb = name == std::string("RGB");
+        const bool shows = !isRgb || (format != kBgra && (move.h % 2 != 0 || move.v % 2 != 0));
+        CHECK((paper.Mismatches(moved) > 0) == shows);
+
+        ChangePortOrigin(static_cast<int16_t>(3 + move.h), static_cast<int16_t>(2 + move.v));
+        paper.Wipe();
+        fill(paper.Bounds());
+        CHECK(PixelsOf(paper) == before);
+      }
+    }
+  }
+}
+
+TEST_CASE_FIXTURE(Started, "moving one port's origin leaves the patterns of the others where they were") {
+  const Paper other(16, 16, kIndexed8);
+  FillRectShape(&other.Bounds(), &kLightGrayPattern);
+  const Bytes before = PixelsOf(other);
+  {
+    const Paper moving(16, 16, kIndexed8);
+    ChangePortOrigin(1, 3);
+  }
+  SetCurrentWorld(other.port, nullptr);
+  other.Wipe();
+  FillRectShape(&other.Bounds(), &kLightGrayPattern);
+  CHECK(PixelsOf(other) == before);
 }
 
 }  // namespace
