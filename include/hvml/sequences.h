@@ -5,6 +5,8 @@
 // LockSequenceDestination and GetChainedSequence.
 #pragma once
 
+#include <cstddef>
+
 #include "hvml/codec_services.h"
 
 namespace hvml {
@@ -147,7 +149,24 @@ inline constexpr Call<3, 103, Error(SequenceId sequence, void* block)> FreeSeque
 
 // Field sequences, which make compressed frames out of the interlaced fields of others.
 
-struct FieldSequenceRecord;
+inline constexpr FourCc kFieldSequenceTag = "ifs "_cc;
+
+#pragma pack(push, 2)
+
+/// Made and freed by the manager. Every call that takes one answers Error::kBadParameter for one that is not open and
+/// tagged.
+struct FieldSequenceRecord {
+  FourCc tag;  ///< kFieldSequenceTag.
+  ComponentInstance compressor;
+  ImageDescriptionHandle first;   ///< Each of the three a copy.
+  ImageDescriptionHandle second;  ///< Null when there is none.
+  ImageDescriptionHandle output;
+};
+
+#pragma pack(pop)
+
+static_assert(OnTarget(sizeof(FieldSequenceRecord) == 20 && offsetof(FieldSequenceRecord, compressor) == 4 &&
+                       offsetof(FieldSequenceRecord, output) == 16));
 
 /// Copies the descriptions, `second` being optional, and opens the first compressor of the output's type.
 inline constexpr Call<3, 109,

@@ -6,17 +6,7 @@
 #include "compression/search/codec_search.h"
 #include "core/handles.h"
 #include "hvml/codecs.h"
-
-namespace hvml {
-
-struct FieldSequenceRecord {
-  compression::OpenedCodec codec;
-  OwnedHandleTo<ImageDescription> first;
-  OwnedHandleTo<ImageDescription> second;
-  OwnedHandleTo<ImageDescription> output;
-};
-
-}  // namespace hvml
+#include "hvml/components.h"
 
 namespace hvml::compression {
 namespace {
@@ -26,37 +16,57 @@ constexpr uint32_t kFromSecond = kFromFirst << kSecondSourceShift;
 
 std::vector<FieldSequenceRecord*> gFieldSequences;
 
+/// One that is open, and that the host has left its tag; the list keeps a stray pointer from being read.
+bool IsFieldSequence(const FieldSequenceRecord* sequence) {
+  return std::ranges::count(gFieldSequences, sequence) != 0 && sequence->tag == kFieldSequenceTag;
+}
+
+void Dispose(FieldSequenceRecord* sequence) {
+  CloseInstance(sequence->compressor);
+  for (const ImageDescriptionHandle copy : {sequence->first, sequence->second, sequence->output}) {
+    ReleaseHandle(copy);
+  }
+  sequence->tag = 0;
+  ReleasePointer(sequence);
+}
+
 }  // namespace
 
 Error OpenFieldSequence(FieldSequenceRecord** opened, ImageDescriptionHandle first, ImageDescriptionHandle second,
                         ImageDescriptionHandle output) {
   if (!opened) return Error::kBadParameter;
   *opened = nullptr;
-  OwnedObject<FieldSequenceRecord> owned(NewObject<FieldSequenceRecord>());
-  if (!owned) return Error::kOutOfMemory;
+  OwnedDescription firstCopy = TRY(CopyOfDescription(first));
+  OwnedDescription secondCopy;
+  if (second) secondCopy = TRY(CopyOfDescription(second));
+  OwnedDescription outputCopy = TRY(CopyOfDescription(output));
+  OpenedCodec compressor = TRY(OpenCodec(kFirstCodec, {(*output)->codecType, CodecSide::kCompressor}));
 
-  FieldSequenceRecord& sequence = *owned.Get();
-  sequence.first = TRY(CopyOfDescription(first));
-  if (second) sequence.second = TRY(CopyOfDescription(second));
-  sequence.output = TRY(CopyOfDescription(output));
-  sequence.codec = TRY(OpenCodec(kFirstCodec, {(*output)->codecType, CodecSide::kCompressor}));
-  gFieldSequences.push_back(*opened = owned.Take());
+  auto* const sequence = static_cast<FieldSequenceRecord*>(AllocateClearedPointer(sizeof(FieldSequenceRecord)));
+  if (!sequence) return Error::kOutOfMemory;
+  *sequence = {.tag = kFieldSequenceTag,
+               .compressor = compressor.Take(),
+               .first = firstCopy.Take(),
+               .second = secondCopy.Take(),
+               .output = outputCopy.Take()};
+  gFieldSequences.push_back(*opened = sequence);
   return Error::kNone;
 }
 
 Error CloseFieldSequence(FieldSequenceRecord* sequence) {
-  if (std::erase(gFieldSequences, sequence) == 0) return Error::kBadParameter;
-  DisposeObject(sequence);
+  if (!IsFieldSequence(sequence)) return Error::kBadParameter;
+  std::erase(gFieldSequences, sequence);
+  Dispose(sequence);
   return Error::kNone;
 }
 
 Error CombineFieldsStep(FieldSequenceRecord* sequence, uint32_t fieldFlags, const uint8_t* first, int32_t firstSize,
                         const uint8_t* second, int32_t secondSize, uint8_t* output, int32_t* outputSize) {
-  if (!std::ranges::count(gFieldSequences, sequence) || !output || !outputSize) return Error::kBadParameter;
+  if (!IsFieldSequence(sequence) || !output || !outputSize) return Error::kBadParameter;
   if (!(fieldFlags & kFromFirst) || !first || firstSize == 0) return Error::kBadParameter;
   if ((fieldFlags & kFromSecond) && (!second || secondSize == 0 || !sequence->second)) return Error::kBadParameter;
-  return CombineFields(sequence->codec.Get(), fieldFlags, first, firstSize, sequence->first.Get(), second, secondSize,
-                       sequence->second.Get(), output, outputSize, sequence->output.Get());
+  return CombineFields(sequence->compressor, fieldFlags, first, firstSize, sequence->first, second, secondSize,
+                       sequence->second, output, outputSize, sequence->output);
 }
 
 void ForgetFieldSequences() { gFieldSequences = {}; }

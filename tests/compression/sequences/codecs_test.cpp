@@ -3,10 +3,12 @@
 
 #include "compression/sequences/scripted_codec.h"
 #include "harness/codec_driver.h"
+#include "harness/handle_bytes.h"
 #include "hvml/codec_search.h"
 #include "hvml/color.h"
 #include "hvml/compressed_images.h"
 #include "hvml/transcoders.h"
+#include "support/byte_order.h"
 
 namespace hvml {
 namespace {
@@ -433,6 +435,46 @@ TEST_CASE_FIXTURE(Scripted, "hit tests and fields go to the codec") {
   CHECK((output == 0x81 && size == 3));
   CHECK(CloseFieldSequence(fields) == Error::kNone);
   CHECK(CloseFieldSequence(fields) == Error::kBadParameter);
+}
+
+TEST_CASE_FIXTURE(Scripted, "a field sequence is a tagged record of its codec and copies of its descriptions") {
+  const ImageDescriptionHandle described = image.Description();
+  const ScriptedCodec compressor(0, kScriptedType, kCompressorType);
+  FieldSequenceRecord* fields = nullptr;
+  for (const ImageDescriptionHandle second : {described, ImageDescriptionHandle{}}) {
+    CAPTURE(second != nullptr);
+    REQUIRE(OpenFieldSequence(&fields, described, second, described) == Error::kNone);
+    auto* const bytes = reinterpret_cast<uint8_t*>(fields);
+    CHECK(GetPointerSize(fields) == 20);
+    CHECK(std::memcmp(bytes, Bytes{0x20, 's', 'f', 'i'}.data(), 4) == 0);  // 'ifs ' as a 32-bit word.
+    CHECK(LoadLittle<uint32_t>(bytes + 4) != 0);
+    CHECK(OpenInstanceCount(compressor.component) == 1);
+    for (const int offset : {8, 12, 16}) {
+      CAPTURE(offset);
+      const auto copy = reinterpret_cast<ImageDescriptionHandle>(LoadLittle<uint32_t>(bytes + offset));
+      if (offset == 12 && !second) {
+        CHECK(copy == nullptr);
+        continue;
+      }
+      REQUIRE(copy);
+      CHECK(copy != described);
+      CHECK(Contents(copy) == Contents(described));
+    }
+
+    // Without its tag the record is not taken for a field sequence.
+    const uint8_t frame[] = {7};
+    uint8_t output = 0;
+    int32_t size = 0;
+    bytes[0] = 0;
+    CHECK(CombineFieldsStep(fields, 0x01, frame, 1, nullptr, 0, &output, &size) == Error::kBadParameter);
+    CHECK(CloseFieldSequence(fields) == Error::kBadParameter);
+    CHECK(size == 0);
+    bytes[0] = ' ';
+    CHECK(CombineFieldsStep(fields, 0x01, frame, 1, nullptr, 0, &output, &size) == Error::kNone);
+    CHECK(size == 1);
+    CHECK(CloseFieldSequence(fields) == Error::kNone);
+    CHECK(OpenInstanceCount(compressor.component) == 0);
+  }
 }
 
 /// Turns images of its own type, whose bytes are those of raw ones inverted, into raw ones.
