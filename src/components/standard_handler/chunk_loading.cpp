@@ -38,6 +38,9 @@ Result<int32_t> ProvideBuffer(Handler& handler, int32_t chunk, Handle& buffer, i
   if (HoldsData(buffer)) return IsPending(buffer) ? kChunkPending : kChunkLoaded;
   if (size == 0) return kChunkBufferMade;
 
+  if (const Result<ComponentInstance> source = DataHandlerOfChunk(handler, chunk)) {
+    TRY(CheckSizeAgainstData(*source, size));
+  }
   ReplaceHandleBlock(buffer, *total);
   TRY(GetMemoryError());
   std::memset(buffer.Data(), 0, headerSize);

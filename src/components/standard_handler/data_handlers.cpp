@@ -78,6 +78,13 @@ Result<ComponentInstance> DataHandlerOfChunk(Handler& handler, int32_t chunk) {
   return dataHandler;
 }
 
+Error CheckSizeAgainstData(ComponentInstance dataHandler, int64_t size) {
+  int32_t dataSize = 0;
+  // A handler that cannot tell leaves it to the read.
+  if (Failed(data_handler::GetDataSize(dataHandler, &dataSize))) return Error::kNone;
+  return size > dataSize ? Error::kInvalidMovieData : Error::kNone;
+}
+
 Error OpenReference(Handler& handler, int16_t index, Access access) {
   DataReference& entry = *TRY(FindEntry(handler, index));
   if (!entry.HasHandler()) TRY(ChooseHandler(handler, index));

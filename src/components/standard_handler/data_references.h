@@ -38,6 +38,9 @@ Error SetExtent(SampleTable& table, int16_t index, samples::DataExtent extent);
 ComponentInstance DataHandlerOf(Handler& handler, int16_t index);
 /// The handler of a chunk's data, open for reading.
 Result<ComponentInstance> DataHandlerOfChunk(Handler& handler, int32_t chunk);
+/// Asked before room is made for data: kInvalidMovieData when `size` bytes are more than all the data holds, which
+/// no true table or description gives. Bytes that are missing further on are for the read to find.
+Error CheckSizeAgainstData(ComponentInstance dataHandler, int64_t size);
 Error OpenReference(Handler& handler, int16_t index, Access access);
 Error CloseReference(DataReference& entry, Access access);
 /// Opens a reference for whatever `before` was open for.

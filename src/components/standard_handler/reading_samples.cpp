@@ -98,6 +98,7 @@ class SampleReader {
     const auto room = std::ssize(BytesOf(data_));
     if (needed <= room) return Copy(reference, sample, chunk, source);
 
+    TRY(CheckSizeAgainstData(source, reference.dataSize));
     TRY(TryResizeHandle(data_, needed));
     // The caller learns of no more bytes than were read, so room made for the rest would only hold old memory.
     const Error error = Copy(reference, sample, chunk, source);

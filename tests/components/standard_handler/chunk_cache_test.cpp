@@ -63,8 +63,12 @@ TEST_CASE_FIXTURE(Unlimited, "a chunk is read at once, or scheduled and waited f
 }
 
 TEST_CASE_FIXTURE(Unlimited, "a failed read leaves no buffer behind, and an empty chunk needs no read") {
+  ResizeHandle(data, 15);
+  CHECK(ScheduleChunkRead(media, 2, nullptr, nullptr, nullptr) == Widen(Error::kEndOfFile));
+  CHECK(States(2) == "..");
+  // Larger than all the data, a chunk gets no room at all.
   ResizeHandle(data, 5);
-  CHECK(ScheduleChunkRead(media, 1, nullptr, nullptr, nullptr) == Widen(Error::kEndOfFile));
+  CHECK(ScheduleChunkRead(media, 1, nullptr, nullptr, nullptr) == Widen(Error::kInvalidMovieData));
   CHECK(States(1) == ".");
 
   Append({{9000, 0, 10, 1, 0}});

@@ -111,6 +111,29 @@ TEST_CASE_FIXTURE(CutMovie, "a chunk that the file cannot supply whole is not lo
   CHECK(Contents(data.Get()) == Bytes(kSampleBytes, kMarker));
 }
 
+TEST_CASE_FIXTURE(PlainMovies, "a size that the data cannot hold is refused before room is made for it") {
+  constexpr int kChannels = 30'000;
+  const Bytes fields = Joined({Shorts({0, 0}), Words({0}), Shorts({kChannels, 16, 0, 0}), Words({22050 * kFixedOne})});
+  StoredTrack sound = {.mediaType = kSoundMediaType,
+                       .timeScale = 22050,
+                       .descriptions = {DescriptionBytes("twos"_cc, fields)},
+                       .informationHeader = AtomOf("smhd", {Words({0, 0})})};
+  for (int i = 0; i < 8; ++i) sound.samples.push_back({Bytes(1000, 0x80), 1});
+  const StoredMovie stored = {.tracks = {sound}};
+  const Media media = GetTrackMedia(GetMovieIndexedTrack(Open(File("channels.mov", MovieFirst(stored))), 1));
+
+  // A frame of so many channels takes more bytes than the whole file has.
+  const OwnedHandle data(AllocateHandle(0));
+  int32_t size = -1;
+  CHECK(ReadMediaSample(media, data.Get(), 0, &size, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr) ==
+        Error::kInvalidMovieData);
+  CHECK((size == 0 && HandleLogicalSize(data.Get()) == 0));
+  Handle buffer = nullptr;
+  CHECK(media_handler::ScheduleChunkRead(GetMediaHandler(media), 1, &buffer, nullptr, nullptr) ==
+        Widen(Error::kInvalidMovieData));
+  CHECK(buffer == nullptr);
+}
+
 TEST_CASE_FIXTURE(PlainMovies, "a file with no movie in it is not one, by whichever road it is opened") {
   const Bytes bytes = AtomOf("mdat", {Bytes(100, 1)});
   const TempFile file = File("data.mov", bytes);
