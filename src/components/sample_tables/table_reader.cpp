@@ -90,8 +90,14 @@ Error ReadSizes(ByteReader body, Reading& table) {
   Buffer<int64_t>& sums = layout.sizeSums;
   if (!sums.ResizeForOverwrite(int64_t{layout.sampleCount} + 1)) return Error::kOutOfMemory;
   sums[0] = 0;
-  for (size_t sample = 1; sample < sums.size(); ++sample) sums[sample] = sums[sample - 1] + body.I32();
-  return Error::kNone;
+  int32_t signs = 0;
+  for (size_t sample = 1; sample < sums.size(); ++sample) {
+    const int32_t size = body.I32();
+    signs |= size;
+    sums[sample] = sums[sample - 1] + size;
+  }
+  // A size of 2 GB or more would count backwards, and place the samples after it over earlier ones.
+  return signs < 0 ? Error::kInvalidMovieData : Error::kNone;
 }
 
 /// Of the two forms the first one met counts. A wide offset keeps its low 32 bits.

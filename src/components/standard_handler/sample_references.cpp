@@ -34,8 +34,11 @@ Result<SampleReferenceRecord> ReferenceFrom(const Handler& handler, const RunSta
   int32_t chunkOffset = 0;
   TRY(media_handler::ChunkOffsetAndSize(handler.target, start.chunk.chunk, nullptr, &chunkOffset));
   const int32_t offsetInChunk = TRY(ask::OffsetInChunk(handler, start.chunk, first));
+  // A chunk said to lie 2 GB or more into its data would wrap round to the bytes of another.
+  const std::optional<int32_t> dataOffset = CheckedAdd<int32_t>(chunkOffset, offsetInChunk);
+  if (chunkOffset < 0 || !dataOffset) return Error::kInvalidMovieData;
   const int32_t size = TRY(ask::SizeOf(handler, first, count));
-  return SampleReferenceRecord{.dataOffset = WrappingAdd(chunkOffset, offsetInChunk),
+  return SampleReferenceRecord{.dataOffset = *dataOffset,
                                .dataSize = size,
                                .durationPerSample = start.timing.duration,
                                .sampleCount = count,

@@ -71,6 +71,7 @@ TEST_CASE("malformed tables are refused") {
       {"count beyond the atom", List("stsc", {0, 2, 1, 1, 1})},
       {"sizes beyond the atom", List("stsz", {0, 0, INT32_MAX, 1})},
       {"negative size", List("stsz", {0, -1, 1})},
+      {"a sample of 2 GB or more", List("stsz", {0, 0, 3, 10, 0xFFFFF400, 10})},
       {"twice", Joined({kThreeSamples, kThreeSamples})},
       {"child shorter than its header", Words({4, "stts"_cc})},
       {"short description", List("stsd", {0, 1, 12, 0, 0, 0})},
@@ -103,7 +104,6 @@ TEST_CASE("lists that disagree give range errors, and empty runs are passed over
   CHECK(FindChunkOfSample(gaps->layout, 3).error() == Error::kBadSampleNumber);
 
   CHECK(SizeOfSamples(ReadSampleTable(List("stsz", {0, 1 << 30, 4}))->layout, 1, 4).error() == Error::kBadParameter);
-  CHECK(SizeOfSamples(ReadSampleTable(List("stsz", {0, 0, 1, -5}))->layout, 1, 1).error() == Error::kBadParameter);
 }
 
 TEST_CASE("data references are written and read") {

@@ -111,6 +111,52 @@ TEST_CASE_FIXTURE(CutMovie, "a chunk that the file cannot supply whole is not lo
   CHECK(Contents(data.Get()) == Bytes(kSampleBytes, kMarker));
 }
 
+/// Overwrites word `index` of the first `type` atom's body, where word 0 is its version and flags.
+void Patch(Bytes& file, std::string_view type, int index, uint32_t value) {
+  const auto atom = std::ranges::search(file, type);
+  REQUIRE(!atom.empty());
+  const Bytes word = Words({value});
+  std::ranges::copy(word, atom.end() + 4 * index);
+}
+
+Error OpenFile(const TempFile& file, Movie* movie) {
+  FileRefNum opened = 0;
+  REQUIRE(OpenMovieFile(&file.spec, &opened, kPermissionRead) == Error::kNone);
+  const Error error = NewMovieFromFile(movie, opened, nullptr, nullptr, 0, nullptr);
+  CHECK(CloseMovieFile(opened) == Error::kNone);
+  return error;
+}
+
+TEST_CASE_FIXTURE(PlainMovies, "a sample is never answered with the bytes of another") {
+  Bytes file = MovieFirst(SixSamples());
+  const int64_t firstSample = std::ssize(file) - kSampleCount * kSampleBytes;
+  // One chunk holds all six samples.
+  Patch(file, "stsc", 3, kSampleCount);
+
+  SUBCASE("a chunk that would lie 2 GB or more into the file") {
+    // Sample 6 would be read from where sample 1 lies.
+    Patch(file, "stco", 2, static_cast<uint32_t>(firstSample - (kSampleCount - 1) * kSampleBytes));
+    Movie movie = nullptr;
+    REQUIRE(OpenFile(File("far.mov", file), &movie) == Error::kNone);
+    const Media media = GetTrackMedia(GetMovieIndexedTrack(movie, 1));
+    for (int number = 1; number <= kSampleCount; ++number) {
+      CAPTURE(number);
+      const OwnedHandle data(HandleOf(Bytes(kSampleBytes, kMarker)));
+      CHECK(ReadMediaSample(media, data.Get(), 0, nullptr, (number - 1) * kSampleDuration, nullptr, nullptr, nullptr,
+                            nullptr, 1, nullptr, nullptr) == Error::kInvalidMovieData);
+      CHECK(Contents(data.Get()) == Bytes(kSampleBytes, kMarker));
+    }
+    DisposeMovie(movie);
+  }
+  SUBCASE("a sample of 2 GB or more, which would place those after it over earlier ones") {
+    Patch(file, "stsz", 2 + 3, 0xFFFFF400);
+    Movie movie = nullptr;
+    const TempFile wrapped = File("wrapped.mov", file);
+    CHECK(NewMovieFromDataFork(&movie, &wrapped.spec, 0, nullptr) == Error::kInvalidMovieData);
+    CHECK(movie == nullptr);
+  }
+}
+
 TEST_CASE_FIXTURE(PlainMovies, "a size that the data cannot hold is refused before room is made for it") {
   constexpr int kChannels = 30'000;
   const Bytes fields = Joined({Shorts({0, 0}), Words({0}), Shorts({kChannels, 16, 0, 0}), Words({22050 * kFixedOne})});
