@@ -47,8 +47,13 @@ Error ReadTimeRuns(ByteReader body, Reading& table) {
   layout.duration = 0;
   return ReadList(body, layout.storedFlags.timeRuns, 2 * sizeof(int32_t), layout.timeRuns, [&] {
     const TimeRun run = {layout.duration, nextSample, body.I32(), std::max(body.I32(), 1)};
-    nextSample = WrappingAdd(nextSample, run.sampleCount);
-    layout.duration = WrappingAdd(layout.duration, WrappingMultiply(run.sampleCount, run.sampleDuration));
+    const std::optional<int32_t> next = CheckedAdd<int32_t>(nextSample, run.sampleCount);
+    const std::optional<int32_t> duration =
+        CheckedAdd<int32_t>(layout.duration, int64_t{run.sampleCount} * run.sampleDuration);
+    // Counted round, later runs would give their times to earlier samples.
+    if (!next || !duration) body.Fail();
+    nextSample = next.value_or(0);
+    layout.duration = duration.value_or(0);
     return run;
   });
 }
@@ -71,8 +76,11 @@ Error ReadChunkRuns(ByteReader body, Reading& table) {
   ChunkRun run = {.firstSample = 1, .firstChunk = 1, .samplesPerChunk = 0, .descriptionIndex = 0};
   return ReadList(body, layout.storedFlags.chunkRuns, 3 * sizeof(int32_t), layout.chunkRuns, [&] {
     const int32_t firstChunk = body.I32();
-    const int32_t samplesBefore = WrappingMultiply(WrappingSubtract(firstChunk, run.firstChunk), run.samplesPerChunk);
-    run = {WrappingAdd(run.firstSample, samplesBefore), firstChunk, body.I32(), body.I32()};
+    const int64_t samplesBefore = (int64_t{firstChunk} - run.firstChunk) * run.samplesPerChunk;
+    const std::optional<int32_t> firstSample = CheckedAdd<int32_t>(run.firstSample, samplesBefore);
+    // Counted round, a later run would claim the samples of an earlier one.
+    if (!firstSample) body.Fail();
+    run = {firstSample.value_or(0), firstChunk, body.I32(), body.I32()};
     return run;
   });
 }
