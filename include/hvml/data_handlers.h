@@ -71,9 +71,11 @@ inline constexpr ComponentCall<0x14, Error(Handle* volumes)> ListVolumes;
 inline constexpr ComponentCall<0x08, Error()> OpenForReading;
 /// Ends the reads of this instance, and closes its file.
 inline constexpr ComponentCall<0x09, Error()> CloseForReading;
-/// Reads at once, into a handle that already has the room.
+/// Reads at once, into a handle that already has the room. kEndOfFile when the data ends before `size` bytes; the bytes
+/// that it holds are read, and the rest of the room is left as it was.
 inline constexpr ComponentCall<0x02, Error(Handle into, int32_t offsetInHandle, int32_t offset, int32_t size)> ReadAt;
-/// Queues a read, or reads at once without a schedule. `buffer` must stay where it is until the read has ended.
+/// Queues a read, or reads at once without a schedule. `buffer` must stay where it is until the read has ended. A read
+/// that the data cannot fill ends, and completes, with kEndOfFile, as ReadAt does.
 inline constexpr ComponentCall<0x0E, Error(void* buffer, int32_t offset, int32_t size, void* refCon,
                                            const ReadScheduleRecord* schedule, DataCompletionRoutine* completion)>
     ScheduleRead;
