@@ -1,6 +1,9 @@
 #include "imaging/gdi/host_blit.h"
 
+#include <algorithm>
+#include <array>
 #include <iterator>
+#include <span>
 #include <vector>
 
 #include "core/windows/metrics.h"
@@ -25,6 +28,8 @@ namespace {
 struct HostArea {
   HDC context = nullptr;
   Rect rect = {};
+  /// From local coordinates to the context's.
+  Point shift = {};
 };
 
 PixelFormat FormatOf(const PixelMapRecord& map) { return pixels::DrawableFormat(map.pixelFormat, map.pixelSize); }
@@ -59,7 +64,8 @@ HostArea AreaInWorld(const TransferArea& area) {
   // The program may have edited the world's colour table by hand.
   NoteHostColorsChanged(world);
   const auto context = static_cast<HDC>((*(*world)->host)->context);
-  return {context, Offset(area.rect, -area.map.bounds.left, -area.map.bounds.top)};
+  const Point shift = PointAt(-area.map.bounds.left, -area.map.bounds.top);
+  return {context, Offset(area.rect, shift.h, shift.v), shift};
 }
 
 bool CopyRows(const pixels::BlitBitsDescription& from, const pixels::BlitBitsDescription& to) {
@@ -90,32 +96,106 @@ HostArea AreaInScratchDib(const TransferArea& area) {
 
 // Drawing
 
-windows::GdiObject<HRGN> NativeRegionOf(const RegionView& region) {
+/// The part of `region` within `limit`, which keeps its coordinates small enough for any GDI.
+windows::GdiObject<HRGN> NativeRegionOf(const RegionView& region, const Rect& limit) {
   windows::GdiObject<HRGN> whole(CreateRectRgn(0, 0, 0, 0));
   std::vector<int16_t> edges;
-  for (ScanLineCursor lines(region); !lines.AtEnd();) {
-    const int top = lines.NextY();
+  for (ScanLineCursor lines(region); !lines.AtEnd() && lines.NextY() < limit.bottom;) {
+    const int top = std::max<int>(lines.NextY(), limit.top);
     std::vector<int16_t> next;
     std::ranges::set_symmetric_difference(edges, lines.Advance(), std::back_inserter(next));
     edges = std::move(next);
-    for (size_t i = 0; i + 1 < edges.size(); i += 2) {
-      const windows::GdiObject<HRGN> band(CreateRectRgn(edges[i], top, edges[i + 1], lines.NextY()));
+    const int bottom = std::min<int>(lines.NextY(), limit.bottom);
+    for (size_t i = 0; i + 1 < edges.size() && top < bottom; i += 2) {
+      const int left = std::max<int>(edges[i], limit.left);
+      const int right = std::min<int>(edges[i + 1], limit.right);
+      if (left >= right) continue;
+      const windows::GdiObject<HRGN> band(CreateRectRgn(left, top, right, bottom));
       CombineRgn(whole.Get(), whole.Get(), band.Get(), RGN_OR);
     }
   }
   return whole;
 }
 
-bool ClipToMask(const WindowSurface& surface, RegionHandle mask, const DrawingPort& port) {
-  const windows::GdiObject<HRGN> region = NativeRegionOf(ViewOf(mask));
-  const Point shift = surface.ToDevice({}).TopLeft();
-  const Rect clip = surface.ToDevice(Intersection((*port.clipRegion)->bounds, port.portRect));
-  return region && OffsetRgn(region.Get(), shift.h, shift.v) && SelectClipRgn(surface.Context(), region.Get()) &&
-         IntersectClipRect(surface.Context(), clip.left, clip.top, clip.right, clip.bottom);
+/// Keeps what GDI draws in `context`, whose coordinates are the local ones moved by `shift`, within `rect` and what the
+/// regions have in common there. False on failure.
+bool Confine(HDC context, std::span<const RegionView> regions, const Rect& rect, Point shift) {
+  const Rect clip = Offset(rect, shift.h, shift.v);
+  if (std::ranges::all_of(regions, &RegionView::IsRect)) {
+    return IntersectClipRect(context, clip.left, clip.top, clip.right, clip.bottom) != ERROR;
+  }
+  const windows::GdiObject<HRGN> shape(CreateRectRgn(rect.left, rect.top, rect.right, rect.bottom));
+  if (!shape) return false;
+  for (const RegionView& region : regions) {
+    if (region.IsRect()) continue;
+    const windows::GdiObject<HRGN> part = NativeRegionOf(region, rect);
+    if (!part || CombineRgn(shape.Get(), shape.Get(), part.Get(), RGN_AND) == ERROR) return false;
+  }
+  return OffsetRgn(shape.Get(), shift.h, shift.v) != ERROR && ExtSelectClipRgn(context, shape.Get(), RGN_AND) != ERROR;
 }
 
-bool Blit(const HostArea& from, const HostArea& to, DWORD operation) {
+/// Where a transfer may draw: within what the caller's region and, when it draws into the port, the port's visible and
+/// clip regions have in common.
+class DrawingArea {
+ public:
+  DrawingArea(const PixelTransferRequest& request, const DrawingPort& port) : rect_(request.destination.rect) {
+    if (TargetsPort(request, port)) {
+      Add(port.visibleRegion);
+      Add(port.clipRegion);
+    }
+    Add(request.maskRegion);
+    coverage_ = rect_.IsEmpty() ? Coverage::kNothing : ClassifyRectInRegions(std::span(regions_).first(count_), rect_);
+    isWhole_ = coverage_ == Coverage::kWhole && rect_ == request.destination.rect;
+  }
+
+  bool IsEmpty() const { return coverage_ == Coverage::kNothing; }
+  /// Nothing need limit a drawing of the whole destination rect.
+  bool IsWhole() const { return isWhole_; }
+
+  /// Limits what GDI draws in `context`, whose coordinates are the local ones moved by `shift`. False on failure.
+  bool Limit(HDC context, Point shift) const {
+    const auto shaped = std::span(regions_).first(coverage_ == Coverage::kPartial ? count_ : 0);
+    return Confine(context, shaped, rect_, shift);
+  }
+
+ private:
+  void Add(RegionHandle region) {
+    if (!region) return;
+    regions_[count_] = ViewOf(region);
+    rect_ = Intersection(rect_, regions_[count_++].bounds);
+  }
+
+  std::array<RegionView, 3> regions_;
+  size_t count_ = 0;
+  Rect rect_;
+  Coverage coverage_;
+  bool isWhole_;
+};
+
+/// Keeps what GDI draws in a context within a drawing area, for the length of a scope.
+class LimitedContext : Pinned {
+ public:
+  LimitedContext(const HostArea& area, const DrawingArea& drawing)
+      : context_(drawing.IsWhole() ? nullptr : area.context) {
+    if (!context_) return;
+    SaveDC(context_);
+    holds_ = drawing.Limit(context_, area.shift);
+  }
+  ~LimitedContext() {
+    if (context_) RestoreDC(context_, -1);
+  }
+
+  bool Holds() const { return holds_; }
+
+ private:
+  HDC context_;
+  bool holds_ = true;
+};
+
+bool Blit(const HostArea& from, const HostArea& to, DWORD operation, const DrawingArea& drawing) {
   if (!from.context || !to.context) return false;
+  const LimitedContext limited(to, drawing);
+  if (!limited.Holds()) return false;
   const Rect& s = from.rect;
   const Rect& d = to.rect;
   const ScopeExit flush(GdiFlush);
@@ -127,15 +207,17 @@ bool Blit(const HostArea& from, const HostArea& to, DWORD operation) {
                     s.Height(), operation);
 }
 
-bool BlitToWindow(const PixelTransferRequest& request, const DrawingPort& port, bool isHostDrawn, DWORD operation) {
+bool BlitToWindow(const PixelTransferRequest& request, const DrawingPort& port, bool isHostDrawn, DWORD operation,
+                  const DrawingArea& drawing) {
   const ToolboxWindow window = TargetsPort(request, port) ? windows::ListedWindow(&port) : nullptr;
   HostArea source = AreaInWorld(request.source);
   if (!window || (!source.context && !isHostDrawn)) return false;
 
   const WindowSurface surface(window, request.destination.map.bounds.TopLeft());
   if (!source.context) source = AreaInScratchDib(request.source);
-  if (request.maskRegion && !ClipToMask(surface, request.maskRegion, port)) return false;
-  return Blit(source, {surface.Context(), surface.ToDevice(request.destination.rect)}, operation);
+  const HostArea destination = {surface.Context(), surface.ToDevice(request.destination.rect),
+                                surface.ToDevice({}).TopLeft()};
+  return Blit(source, destination, operation, drawing);
 }
 
 }  // namespace
@@ -158,8 +240,11 @@ bool CopyPixelsToWindow(const PixelTransferRequest& request, const DrawingPort& 
 
   if (source.rect.IsEmpty() || destination.rect.IsEmpty() || IsScreen(source.Bits())) return false;
   if (!request.maskRegion && TargetsPort(request, port) && HidesPartOfPort(port)) return false;
-  if (toScreen) return BlitToWindow(request, port, isHostDrawn, operation);
-  return Blit(AreaInWorld(source), AreaInWorld(destination), operation);
+
+  const DrawingArea drawing(request, port);
+  if (drawing.IsEmpty()) return true;
+  if (toScreen) return BlitToWindow(request, port, isHostDrawn, operation, drawing);
+  return Blit(AreaInWorld(source), AreaInWorld(destination), operation, drawing);
 }
 
 void CopyScreenIntoWindow(DrawingPort* port, RegionHandle area) {
@@ -171,7 +256,10 @@ void CopyScreenIntoWindow(DrawingPort* port, RegionHandle area) {
     const Point corner = ResolvePortBits(&port->bits)->bounds.TopLeft();
     const WindowSurface surface(window, corner);
     const windows::WindowContext screen(nullptr);
-    if (!surface.Context() || !screen.Get() || !ClipToMask(surface, area, *port)) return;
+    const Rect limit = Intersection(Intersection((*area)->bounds, (*port->clipRegion)->bounds), port->portRect);
+    const RegionView region = ViewOf(area);
+    const Point shift = surface.ToDevice({}).TopLeft();
+    if (!surface.Context() || !screen.Get() || !Confine(surface.Context(), {&region, 1}, limit, shift)) return;
     const Rect from = Offset((*area)->bounds, -corner.h, -corner.v);
     const Rect to = surface.ToDevice((*area)->bounds);
     BitBlt(surface.Context(), to.left, to.top, to.Width(), to.Height(), screen.Get(), from.left, from.top, SRCCOPY);

@@ -5,8 +5,8 @@
 
 namespace hvml::imaging {
 
-/// Copies to the current port's window, or between worlds. False if the pixel engine must do the transfer instead.
-/// GDI looks only at the bounds of the port's clip, and ignores the port's colours.
+/// Copies to the current port's window, or between worlds, within the port's regions and the caller's. False if the
+/// pixel engine must do the transfer instead. GDI ignores the port's colours.
 bool CopyPixelsToWindow(const PixelTransferRequest& request, const DrawingPort& port);
 
 /// Wine keeps a copy of each window, which it puts back on the screen by itself, with no message: when the window

@@ -1,0 +1,134 @@
+// Copies onto a window that GDI can make. Runs on screens of 24, 16 and 8 bits, so it keeps to colours that all of
+// them have.
+#include <vector>
+
+#include "harness/host_window.h"
+#include "harness/imports.h"
+#include "hvml/bit_transfer.h"
+#include "hvml/color.h"
+#include "hvml/regions.h"
+#include "hvml/screen.h"
+
+namespace hvml {
+namespace {
+
+using enum PixelFormat;
+
+constexpr uint32_t kRed = 0xFF0000;
+constexpr uint32_t kBlue = 0x0000FF;
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr RgbColor kRedRgb = {0xFFFF, 0, 0};
+constexpr RgbColor kBlueRgb = {0, 0, 0xFFFF};
+constexpr int kSide = 16;
+constexpr Rect kTile = {0, 0, kSide, kSide};
+
+/// Paints a world by colour, in the pixel values that its own device gives them.
+template <typename ColorAt>
+void PaintColors(const TestWorld& world, ColorAt colorAt) {
+  ColorDrawingPort* previous = nullptr;
+  DeviceHandle device = nullptr;
+  GetCurrentWorld(&previous, &device);
+  SetCurrentWorld(world.port, nullptr);
+  world.Paint([&](int h, int v) {
+    const RgbColor color = colorAt(h, v);
+    return RgbToColorIndex(&color);
+  });
+  SetCurrentWorld(previous, device);
+}
+
+/// A rectangle less a smaller one.
+struct HoledRegion : TestRegion {
+  HoledRegion(const Rect& whole, const Rect& hole) : TestRegion{whole} {
+    const TestRegion cut{hole};
+    SubtractRegions(*this, cut, *this);
+  }
+};
+
+TEST_CASE_FIXTURE(Started, "a copy onto a window changes nothing outside its clip and visible regions") {
+  SUBCASE("through GDI") {}
+  SUBCASE("through DirectDraw") { REQUIRE(ReselectScreenAccess(nullptr, nullptr, 0) == Error::kNone); }
+  const HostWindow host(100, 60);
+  host.WaitUntilOnScreen();
+  ColorDrawingPort& port = *host.Port();
+
+  struct Case {
+    PixelFormat format;
+    RgbColor color;
+    uint32_t rgb;
+  };
+  constexpr Case kCases[] = {{kIndexed1, kBlackRgb, 0}, {kIndexed8, kRedRgb, kRed}, {kBgra, kBlueRgb, kBlue}};
+  const auto placeOf = [](int index, bool holeInClip) { return Offset(kTile, 10 + 30 * index, holeInClip ? 5 : 30); };
+  const auto holeOf = [](const Rect& place) {
+    return RectOf(place.top + 6, place.left + 6, place.bottom - 6, place.right - 6);
+  };
+
+  const TestRegion visible;
+  CopyRegionData(port.visibleRegion, visible);
+  for (int index = 0; index < std::ssize(kCases); ++index) {
+    TestWorld source(kCases[index].format, kTile);
+    PaintColors(source, [&](int, int) { return kCases[index].color; });
+    for (const bool holeInClip : {true, false}) {
+      const Rect place = placeOf(index, holeInClip);
+      const HoledRegion holed(host.Bounds(), holeOf(place));
+      CopyRegionData(holed, holeInClip ? port.clipRegion : port.visibleRegion);
+      TransferPixelsBetweenMaps(source.Bits(), host.Bits(), &kTile, &place, kModeCopy, nullptr);
+      CopyRegionData(visible, port.visibleRegion);
+      ClipPortToRect(&kWideOpenRect);
+    }
+  }
+
+  const Snapshot shown = Snapshot::FromScreen(host.native);
+  for (int index = 0; index < std::ssize(kCases); ++index) {
+    for (const bool holeInClip : {true, false}) {
+      CAPTURE(kCases[index].format);
+      CAPTURE(holeInClip);
+      const Rect place = placeOf(index, holeInClip);
+      CHECK(shown.Count(place, kCases[index].rgb) == kSide * kSide - 16);
+      CHECK(shown.IsAll(holeOf(place), kWhite));
+    }
+  }
+  HoldForALook();
+}
+
+/// The raster operations of the library's calls of BitBlt.
+struct BlitsSeen {
+  static inline std::vector<DWORD> operations;
+  static inline decltype(&BitBlt) original = nullptr;
+
+  BlitsSeen() {
+    if (!original) {
+      original = reinterpret_cast<decltype(&BitBlt)>(
+          bench::ReplaceImport(GetModuleHandleA("hvml.dll"), "gdi32.dll", "BitBlt", reinterpret_cast<void*>(&Seen)));
+    }
+    REQUIRE(original);
+    operations.clear();
+  }
+
+  static BOOL WINAPI Seen(HDC to, int x, int y, int width, int height, HDC from, int fromX, int fromY,
+                          DWORD operation) {
+    operations.push_back(operation);
+    return original(to, x, y, width, height, from, fromX, fromY, operation);
+  }
+};
+
+TEST_CASE_FIXTURE(Started, "a world goes onto its window in one blit, also through a clip with a hole") {
+  SUBCASE("through GDI") {}
+  SUBCASE("through DirectDraw") { REQUIRE(ReselectScreenAccess(nullptr, nullptr, 0) == Error::kNone); }
+  const HostWindow host(60, 30);
+  const TestWorld source(kBgra, kTile);
+  const HoledRegion holed(host.Bounds(), {4, 4, 8, 8});
+  for (const bool hasHole : {false, true}) {
+    for (const auto& [mode, operation] : {std::pair{kModeCopy, SRCCOPY}, {kModeNotCopy, NOTSRCCOPY}}) {
+      CAPTURE(hasHole);
+      CAPTURE(mode);
+      if (hasHole) SetPortClipRegion(holed);
+      const BlitsSeen blits;
+      TransferPixelsBetweenMaps(source.Bits(), host.Bits(), &kTile, &kTile, static_cast<int16_t>(mode), nullptr);
+      CHECK(blits.operations == std::vector<DWORD>{operation});
+      ClipPortToRect(&kWideOpenRect);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace hvml
