@@ -220,6 +220,13 @@ bool BlitToWindow(const PixelTransferRequest& request, const DrawingPort& port, 
   return Blit(source, destination, operation, drawing);
 }
 
+/// The port's colours when they tint the source, and the choices of a device's search routines, are the pixel engine's.
+bool TakesEngineColors(const PixelTransferRequest& request, const DrawingPort& port, const PixelMapRecord& target,
+                       bool toScreen) {
+  const DeviceHandle device = toScreen ? GetFirstDisplayDevice() : GetCurrentDisplayDevice();
+  return (*device)->searchRoutines || TintsCopy(port, request.mode, target.pixelSize);
+}
+
 }  // namespace
 
 bool CopyPixelsToWindow(const PixelTransferRequest& request, const DrawingPort& port) {
@@ -240,6 +247,7 @@ bool CopyPixelsToWindow(const PixelTransferRequest& request, const DrawingPort& 
 
   if (source.rect.IsEmpty() || destination.rect.IsEmpty() || IsScreen(source.Bits())) return false;
   if (!request.maskRegion && TargetsPort(request, port) && HidesPartOfPort(port)) return false;
+  if (TakesEngineColors(request, port, target, toScreen)) return false;
 
   const DrawingArea drawing(request, port);
   if (drawing.IsEmpty()) return true;

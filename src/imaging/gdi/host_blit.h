@@ -5,8 +5,9 @@
 
 namespace hvml::imaging {
 
-/// Copies to the current port's window, or between worlds, within the port's regions and the caller's. False if the
-/// pixel engine must do the transfer instead. GDI ignores the port's colours.
+/// Copies to the current port's window, or between worlds, where GDI can draw what the pixel engine would: within the
+/// port's regions and the caller's, and with no colour of the port or of a device's search routines. False if the
+/// pixel engine must do the transfer instead.
 bool CopyPixelsToWindow(const PixelTransferRequest& request, const DrawingPort& port);
 
 /// Wine keeps a copy of each window, which it puts back on the screen by itself, with no message: when the window

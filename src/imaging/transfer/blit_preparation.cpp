@@ -113,11 +113,13 @@ void SetBlitPixelsFromColorPort(BlitJob& job, const ColorDrawingPort& port) {
   KeepForeAndBackApart(job);
 }
 
+/// On a one-bit destination, a classic port's values are pixels of one of its planes.
+uint32_t OldPortPlanePixel(const DrawingPort& port, uint32_t value) { return value >> (port.colorPlaneBit & 31) & 1; }
+
 void SetBlitPixelsFromOldPort(BlitJob& job, const DrawingPort& port) {
   if (job.destination.depth == 1) {
-    const int plane = port.colorPlaneBit & 31;
-    job.forePixel = port.foreColor >> plane & 1;
-    job.backPixel = port.backColor >> plane & 1;
+    job.forePixel = OldPortPlanePixel(port, port.foreColor);
+    job.backPixel = OldPortPlanePixel(port, port.backColor);
     job.foreColor = job.forePixel ? kBlackRgb : kWhiteRgb;
     job.backColor = job.backPixel ? kBlackRgb : kWhiteRgb;
   } else {
@@ -210,6 +212,17 @@ void PrepareBlitMode(BlitJob& job, const DrawingPort& port) {
   }
   job.colorize = pixels::NeedsColorizing(job.mode, job.foreColor, job.backColor);
   if (job.mode & kModeArithmeticFlag) SetArithmeticColors(job, colorPort);
+}
+
+bool TintsCopy(const DrawingPort& port, int mode, int destinationDepth) {
+  if (const ColorDrawingPort* colorPort = AsColorPort(&port)) {
+    return pixels::NeedsColorizing(mode, colorPort->foreRgb, colorPort->backRgb);
+  }
+  if (destinationDepth > 1) {
+    return pixels::NeedsColorizing(mode, EightColorValueToRgb(port.foreColor), EightColorValueToRgb(port.backColor));
+  }
+  const auto colorOf = [&](uint32_t value) { return OldPortPlanePixel(port, value) ? kBlackRgb : kWhiteRgb; };
+  return pixels::NeedsColorizing(mode, colorOf(port.foreColor), colorOf(port.backColor));
 }
 
 bool ClipJobToRegions(BlitJob& job, const DrawingPort* port, RegionHandle extraRegion) {

@@ -24,6 +24,11 @@ pixels::DeviceColors CurrentDeviceColors(bool forIndexedMap);
 /// and its mode. The current device is the one that matches the destination.
 void PrepareBlitMode(pixels::BlitJob& job, const DrawingPort& port);
 
+/// Whether the port's colours tint the source of a transfer in `mode`, as PrepareBlitMode would find. What that does
+/// to keep fore and back apart on one- and two-bit destinations is left out: it leaves black and white as they are,
+/// since the complement of the one is the other.
+bool TintsCopy(const DrawingPort& port, int mode, int destinationDepth);
+
 /// Cuts the job's drawRect to `extraRegion`, if there is one, and to the visible and clip regions of `port`, if there
 /// is one. False when nothing is left.
 bool ClipJobToRegions(pixels::BlitJob& job, const DrawingPort* port, RegionHandle extraRegion);

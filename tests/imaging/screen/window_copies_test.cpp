@@ -130,5 +130,36 @@ TEST_CASE_FIXTURE(Started, "a world goes onto its window in one blit, also throu
   }
 }
 
+TEST_CASE_FIXTURE(Started, "one-bit pixels onto a window take the port's colours, from a bit map and from a world") {
+  SUBCASE("through GDI") {}
+  SUBCASE("through DirectDraw") { REQUIRE(ReselectScreenAccess(nullptr, nullptr, 0) == Error::kNone); }
+  const HostWindow host(60, 30);
+  host.WaitUntilOnScreen();
+
+  // The left half set, the right half clear.
+  uint8_t rows[2 * kSide];
+  for (int v = 0; v < kSide; ++v) rows[2 * v] = 0xFF, rows[2 * v + 1] = 0;
+  const BitMapRecord stencil = {rows, 2, kTile};
+  TestWorld world(kIndexed1, kTile);
+  PaintColors(world, [](int h, int) { return h < kSide / 2 ? kBlackRgb : kWhiteRgb; });
+
+  host.MakeCurrent();
+  SetForeRgb(&kRedRgb);
+  SetBackRgb(&kBlueRgb);
+  const Rect fromBitMap = Offset(kTile, 5, 5);
+  const Rect fromWorld = Offset(kTile, 30, 5);
+  TransferPixelsBetweenMaps(&stencil, host.Bits(), &kTile, &fromBitMap, kModeCopy, nullptr);
+  TransferPixelsBetweenMaps(world.Bits(), host.Bits(), &kTile, &fromWorld, kModeCopy, nullptr);
+
+  const Snapshot shown = Snapshot::FromScreen(host.native);
+  for (const Rect& place : {fromBitMap, fromWorld}) {
+    CAPTURE(place.left);
+    const int middle = place.left + kSide / 2;
+    CHECK(shown.IsAll(RectOf(place.top, place.left, place.bottom, middle), kRed));
+    CHECK(shown.IsAll(RectOf(place.top, middle, place.bottom, place.right), kBlue));
+  }
+  HoldForALook();
+}
+
 }  // namespace
 }  // namespace hvml

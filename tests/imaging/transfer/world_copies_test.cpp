@@ -1,5 +1,6 @@
 // Copies between worlds that GDI can make: whether GDI or the pixel engine makes them must not show.
 #include "hvml/color.h"
+#include "hvml/devices.h"
 #include "imaging/transfer/chart.h"
 
 namespace hvml {
@@ -60,6 +61,55 @@ TEST_CASE_FIXTURE(Started, "a copy into a world changes nothing outside its clip
         }
       }
     }
+  }
+}
+
+TEST_CASE_FIXTURE(Started, "one-bit pixels take the port's colours, whether they come from a bit map or from a world") {
+  uint8_t bits[] = {0xB2, 0};
+  const BitMapRecord stencil = {bits, 2, RectOfSize(kSide, 1)};
+  const auto isSet = [&](int h) { return (bits[0] >> (7 - h) & 1) != 0; };
+  TestWorld oneBit(kIndexed1, kSide, 1);
+  PaintColors(oneBit, [&](int h, int) { return isSet(h) ? kBlackRgb : kWhiteRgb; });
+
+  for (const PixelFormat to : {kIndexed8, kBgra}) {
+    for (const int16_t mode : {kModeCopy, kModeNotCopy}) {
+      CAPTURE(to);
+      CAPTURE(mode);
+      const Chart world(to, kSide, Values(kSide));
+      SetForeRgb(&kRedRgb);
+      SetBackRgb(&kBlueRgb);
+      Values expected;
+      for (int h = 0; h < kSide; ++h) expected.push_back(isSet(h) != (mode == kModeNotCopy) ? kRed : kBlue);
+      const auto colors = [&] {
+        Values shown;
+        for (int h = 0; h < kSide; ++h) shown.push_back(world.Rgb(h, 0));
+        return shown;
+      };
+
+      TransferPixelsBetweenMaps(&stencil, world.Bits(), &stencil.bounds, &world.Bounds(), mode, nullptr);
+      CHECK(colors() == expected);
+      world.Fill(0);
+      TransferPixelsBetweenMaps(oneBit.Bits(), world.Bits(), &oneBit.Bounds(), &world.Bounds(), mode, nullptr);
+      CHECK(colors() == expected);
+    }
+  }
+}
+
+TEST_CASE_FIXTURE(Started,
+                  "the current device's colour search routine chooses the pixels of a copy into an 8-bit world") {
+  ColorSearchRoutine* const answersFive = [](RgbColor*, uint32_t* value) -> Flag {
+    *value = 5;
+    return true;
+  };
+  for (const PixelFormat from : {kBgra, kIndexed8}) {
+    CAPTURE(from);
+    TestWorld source(from, kSide, 1);
+    PaintColors(source, [](int h, int) { return h % 2 ? kBlackRgb : kRedRgb; });
+    const Chart world(kIndexed8, kSide, Values(kSide));
+    AddColorSearchRoutine(answersFive);
+    TransferPixelsBetweenMaps(source.Bits(), world.Bits(), &source.Bounds(), &world.Bounds(), kModeCopy, nullptr);
+    RemoveColorSearchRoutine(answersFive);
+    CHECK(world.Pixels() == Values(kSide, 5));
   }
 }
 
