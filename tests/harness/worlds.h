@@ -4,6 +4,7 @@
 #include <string>
 
 #include "harness/host.h"
+#include "hvml/color.h"
 #include "hvml/imaging.h"
 #include "hvml/memory.h"
 #include "hvml/offscreen.h"
@@ -68,6 +69,20 @@ class TestWorld : Pinned {
 
   void Fill(uint32_t pixel) const {
     Paint([=](int, int) { return pixel; });
+  }
+
+  /// Sets every pixel to the world's own pixel value for the colour `colorAt(h, v)`.
+  template <typename ColorAt>
+  void PaintColors(ColorAt colorAt) const {
+    ColorDrawingPort* current = nullptr;
+    DeviceHandle device = nullptr;
+    GetCurrentWorld(&current, &device);
+    SetCurrentWorld(port, nullptr);
+    Paint([&](int h, int v) {
+      const RgbColor color = colorAt(h, v);
+      return RgbToColorIndex(&color);
+    });
+    SetCurrentWorld(current, device);
   }
 
   /// A line of text for each row: '.' for white, '#' for black and '+' for any other colour.

@@ -22,20 +22,6 @@ constexpr RgbColor kBlueRgb = {0, 0, 0xFFFF};
 constexpr int kSide = 16;
 constexpr Rect kTile = {0, 0, kSide, kSide};
 
-/// Paints a world by colour, in the pixel values that its own device gives them.
-template <typename ColorAt>
-void PaintColors(const TestWorld& world, ColorAt colorAt) {
-  ColorDrawingPort* previous = nullptr;
-  DeviceHandle device = nullptr;
-  GetCurrentWorld(&previous, &device);
-  SetCurrentWorld(world.port, nullptr);
-  world.Paint([&](int h, int v) {
-    const RgbColor color = colorAt(h, v);
-    return RgbToColorIndex(&color);
-  });
-  SetCurrentWorld(previous, device);
-}
-
 /// A rectangle less a smaller one.
 struct HoledRegion : TestRegion {
   HoledRegion(const Rect& whole, const Rect& hole) : TestRegion{whole} {
@@ -66,7 +52,7 @@ TEST_CASE_FIXTURE(Started, "a copy onto a window changes nothing outside its cli
   CopyRegionData(port.visibleRegion, visible);
   for (int index = 0; index < std::ssize(kCases); ++index) {
     TestWorld source(kCases[index].format, kTile);
-    PaintColors(source, [&](int, int) { return kCases[index].color; });
+    source.PaintColors([&](int, int) { return kCases[index].color; });
     for (const bool holeInClip : {true, false}) {
       const Rect place = placeOf(index, holeInClip);
       const HoledRegion holed(host.Bounds(), holeOf(place));
@@ -141,7 +127,7 @@ TEST_CASE_FIXTURE(Started, "one-bit pixels onto a window take the port's colours
   for (int v = 0; v < kSide; ++v) rows[2 * v] = 0xFF, rows[2 * v + 1] = 0;
   const BitMapRecord stencil = {rows, 2, kTile};
   TestWorld world(kIndexed1, kTile);
-  PaintColors(world, [](int h, int) { return h < kSide / 2 ? kBlackRgb : kWhiteRgb; });
+  world.PaintColors([](int h, int) { return h < kSide / 2 ? kBlackRgb : kWhiteRgb; });
 
   host.MakeCurrent();
   SetForeRgb(&kRedRgb);

@@ -14,20 +14,6 @@ constexpr Rect kHole = {2, 3, 5, 6};
 /// Black and white, in a pattern that a copy from the wrong place would not match.
 bool IsBlackAt(int h, int v) { return (h + 2 * v) % 3 == 0; }
 
-/// Paints a world by colour, in the pixel values that its own device gives them.
-template <typename ColorAt>
-void PaintColors(const TestWorld& world, ColorAt colorAt) {
-  ColorDrawingPort* previous = nullptr;
-  DeviceHandle device = nullptr;
-  GetCurrentWorld(&previous, &device);
-  SetCurrentWorld(world.port, nullptr);
-  world.Paint([&](int h, int v) {
-    const RgbColor color = colorAt(h, v);
-    return RgbToColorIndex(&color);
-  });
-  SetCurrentWorld(previous, device);
-}
-
 TEST_CASE_FIXTURE(Started, "a copy into a world changes nothing outside its clip and visible regions") {
   const RegionHandle holed = RegionOf(RectOfSize(kSide, kSide), kHole);
   for (const PixelFormat from : {kIndexed1, kIndexed8, kBgra}) {
@@ -39,9 +25,9 @@ TEST_CASE_FIXTURE(Started, "a copy into a world changes nothing outside its clip
           CAPTURE(holeInClip);
           CAPTURE(mode);
           TestWorld source(from, kSide, kSide);
-          PaintColors(source, [](int h, int v) { return IsBlackAt(h, v) ? kBlackRgb : kWhiteRgb; });
+          source.PaintColors([](int h, int v) { return IsBlackAt(h, v) ? kBlackRgb : kWhiteRgb; });
           TestWorld world(to, kSide, kSide);
-          PaintColors(world, [](int, int) { return kWhiteRgb; });
+          world.PaintColors([](int, int) { return kWhiteRgb; });
           world.MakeCurrent();
           if (holeInClip) {
             SetPortClipRegion(holed);
@@ -69,7 +55,7 @@ TEST_CASE_FIXTURE(Started, "one-bit pixels take the port's colours, whether they
   const BitMapRecord stencil = {bits, 2, RectOfSize(kSide, 1)};
   const auto isSet = [&](int h) { return (bits[0] >> (7 - h) & 1) != 0; };
   TestWorld oneBit(kIndexed1, kSide, 1);
-  PaintColors(oneBit, [&](int h, int) { return isSet(h) ? kBlackRgb : kWhiteRgb; });
+  oneBit.PaintColors([&](int h, int) { return isSet(h) ? kBlackRgb : kWhiteRgb; });
 
   for (const PixelFormat to : {kIndexed8, kBgra}) {
     for (const int16_t mode : {kModeCopy, kModeNotCopy}) {
@@ -104,7 +90,7 @@ TEST_CASE_FIXTURE(Started,
   for (const PixelFormat from : {kBgra, kIndexed8}) {
     CAPTURE(from);
     TestWorld source(from, kSide, 1);
-    PaintColors(source, [](int h, int) { return h % 2 ? kBlackRgb : kRedRgb; });
+    source.PaintColors([](int h, int) { return h % 2 ? kBlackRgb : kRedRgb; });
     const Chart world(kIndexed8, kSide, Values(kSide));
     AddColorSearchRoutine(answersFive);
     TransferPixelsBetweenMaps(source.Bits(), world.Bits(), &source.Bounds(), &world.Bounds(), kModeCopy, nullptr);
