@@ -176,6 +176,8 @@ class NumberedMovie : Pinned {
   }
 
   explicit NumberedMovie(const FileSpec& file) { Must(NewMovieFromDataFork(&movie_, &file, kNewMovieActive, nullptr)); }
+  /// Takes over a movie that was made otherwise.
+  explicit NumberedMovie(Movie movie) : movie_(movie) {}
 
   ~NumberedMovie() { DisposeMovie(movie_); }
 

@@ -83,7 +83,13 @@ struct Position {
   int32_t lastDecoded = 0;
   TimeValue lastDecodedTime = 0;
 
-  bool needsBuffer = false;               ///< A frame could not be drawn without the image buffer.
+  bool needsBuffer = false;  ///< A frame could not be drawn without the image buffer.
+  /// A frame that could not be read or decoded, and what stopped it. It is not tried again, nor reported as due,
+  /// until the track is to be drawn anew or another frame is wanted; meanwhile a service answers that error.
+  struct {
+    int32_t sample = 0;
+    Error error = Error::kNone;
+  } unreadable;
   std::optional<TimeValue> catchUpLimit;  ///< Earlier frames have been seen, and must not be shown again on the way.
 };
 

@@ -190,6 +190,7 @@ Error ResetPlayback(Handler& video) {
   FlushCodec(video);
   StopDependants(video);
   if (std::exchange(video.decoder.changesWithTime, false)) video.position.shown = video.position.pending = 0;
+  video.position.unreadable = {};
   if (!KeepFramesAround(video, video.Now())) FlushSchedule(video, Leftovers::kKeep);
 
   video.stoppedAfterPlay = false;

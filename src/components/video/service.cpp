@@ -32,6 +32,13 @@ bool IsCovered(Handler& video) {
   return *placement.isCovered;
 }
 
+/// Memory may yet be found, a codec that has stopped takes frames again once it is told to resume, and codec buffers
+/// are given back: a frame that met one of these is tried again at the next service.
+bool IsPassing(Error error) {
+  return error == Error::kOutOfMemory || error == Error::kCodecMemoryRefused || error == Error::kCodecNotScheduling ||
+         error == kSequenceNotReopened;
+}
+
 /// One turn of the track: showing what is due, then reading ahead with the time that is left.
 class Service {
  public:
@@ -42,7 +49,8 @@ class Service {
     if (error == Error::kOutOfMemory) FlushSchedule(video_, Leftovers::kDiscard);
     if (error == Error::kOutOfMemory || error == Error::kCodecNotScheduling) error = Attempt();
     if (!Asks(kServiceQueryOnly)) drew_ |= std::exchange(video_.drewUnserved, false);
-    return error == kSequenceNotReopened ? Error::kNone : error;
+    if (error == kSequenceNotReopened) return Error::kNone;
+    return Failed(error) ? error : unreadable_;
   }
 
   uint32_t Answers() const { return (drew_ ? kServiceDrew : 0u) | (wouldDraw_ ? kServiceWouldDraw : 0u); }
@@ -73,6 +81,7 @@ class Service {
     if (synchronous ? !wasSynchronous : Asks(kServiceMustDraw)) FlushCodec(video_);
     if (Asks(kServiceMustDraw)) {
       video_.position.shown = 0;
+      video_.position.unreadable = {};
       if (video_.decoder.bufferIsPartial) video_.position.pending = 0;
     }
   }
@@ -103,13 +112,24 @@ class Service {
 
     const int32_t sample = TRY(WantedSample());
     if (sample == video_.position.shown) return Error::kNone;
+    // What is on the screen stays there, and the draw is over: trying again would only fail again.
+    if (sample == video_.position.unreadable.sample) {
+      unreadable_ = video_.position.unreadable.error;
+      return Error::kNone;
+    }
     if (Asks(kServiceQueryOnly)) {
       wouldDraw_ = true;
       return Error::kNone;
     }
-    TRY(DrawWantedFrame(video_, {sample, time_, Asks(kServiceMustDraw), startTick_}, &drew_));
+    const Error error = DrawWantedFrame(video_, {sample, time_, Asks(kServiceMustDraw), startTick_}, &drew_);
     fellBehind_ |= video_.schedule.frames.IsEmpty();
-    return Error::kNone;
+    NoteOutcome(sample, error);
+    return error;
+  }
+
+  void NoteOutcome(int32_t sample, Error error) {
+    const bool isLasting = Failed(error) && !IsPassing(error);
+    video_.position.unreadable = {isLasting ? sample : 0, isLasting ? error : Error::kNone};
   }
 
   /// Whether that is all there is to do.
@@ -192,7 +212,8 @@ class Service {
 
   bool drew_ = false;
   bool wouldDraw_ = false;
-  bool fellBehind_ = false;  ///< The schedule could not supply the frame, so the nearest ones are read first.
+  Error unreadable_ = Error::kNone;  ///< The due frame is one that could not be drawn.
+  bool fellBehind_ = false;          ///< The schedule could not supply the frame, so the nearest ones are read first.
 };
 
 }  // namespace

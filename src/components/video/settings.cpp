@@ -18,6 +18,7 @@ void ForgetShownFrame(Handler& video) {
   if (video.schedule.framesInCodec > 0) FlushCodec(video);
   UpdateCatchUpLimit(video);
   video.position.shown = 0;
+  video.position.unreadable = {};
   video.position.needsBuffer = false;
   video.schedule.refused = false;
   video.synchronous = true;

@@ -39,10 +39,11 @@ class ServiceTime {
 
   TimeValue time() const { return time_; }
 
-  /// The handler's ServiceAnswers. A track that fails keeps that as its status, and holds up no other.
+  /// The handler's ServiceAnswers. A track that fails keeps that as its status and the media error tells of it, but
+  /// it holds up no other.
   uint32_t Serve(Track track, uint32_t moreFlags = 0) const {
     uint32_t answers = 0;
-    TellHandler(track, media_handler::ServiceAtTime, flags_ | moreFlags, &answers, time_, &baseTime_);
+    SetMediaError(TellHandler(track, media_handler::ServiceAtTime, flags_ | moreFlags, &answers, time_, &baseTime_));
     return answers;
   }
 

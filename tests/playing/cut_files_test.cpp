@@ -1,0 +1,183 @@
+// A movie whose data ends early: what can be read plays, and the rest is an error.
+#include "playing/cut_movie.h"
+
+namespace hvml {
+namespace {
+
+constexpr uint32_t kMarker = 0x3366CC;
+constexpr int kTimes[] = {6, 30, 48, 75, 105};  ///< Frames at 0.2, 1.0, 1.6, 2.5 and 3.5 s.
+
+bool IsAll(const TestWorld& world, uint32_t rgb) {
+  for (int v = world.Bounds().top; v < world.Bounds().bottom; ++v) {
+    for (int h = world.Bounds().left; h < world.Bounds().right; ++h) {
+      if (world.Rgb(h, v) != rgb) return false;
+    }
+  }
+  return true;
+}
+
+/// The cut movie, from its file or from the same bytes in memory.
+struct CutMovie : Pinned {
+  explicit CutMovie(const TempFile& file, bool inMemory)
+      : data(inMemory ? HandleOf(file.Read()) : nullptr),
+        movie(inMemory ? MovieInMemory(data.Get()) : OpenedMovie(file)),
+        readable(WholeIn(movie.MediaAt(), file.Read().size()).end / kFrameDuration) {
+    REQUIRE(readable > kTimes[1]);
+    REQUIRE(readable < kTimes[2]);
+  }
+
+  static Handle HandleOf(const Bytes& bytes) {
+    Handle handle = nullptr;
+    Must(HandleFromBytes(bytes.data(), &handle, bytes.size()));
+    return handle;
+  }
+
+  static Movie MovieInMemory(Handle data) {
+    const OwnedHandle reference(AllocateHandle(sizeof data));
+    *reference.Get().Data<Handle>() = data;
+    Movie movie = nullptr;
+    Must(NewMovieFromDataRef(&movie, kNewMovieActive, nullptr, reference.Get(), kHandleDataReference));
+    return movie;
+  }
+
+  static Movie OpenedMovie(const TempFile& file) {
+    Movie movie = nullptr;
+    Must(NewMovieFromDataFork(&movie, &file.spec, kNewMovieActive, nullptr));
+    return movie;
+  }
+
+  /// What a host does to have the frame of a time drawn: serve the movie until no draw is pending. False when that
+  /// takes more turns than any frame of this movie should.
+  bool Draws(int frame) const {
+    constexpr int kMostTurns = 1000;
+    SetMovieTimeValue(movie, frame * kFrameDuration);
+    Flag pending = true;
+    for (int turn = 0; turn < kMostTurns; ++turn) {
+      if (Failed(IsMovieDrawPending(movie, nullptr, 0, &pending)) || !pending) return true;
+      MovieServiceTask(movie, 0);
+    }
+    return false;
+  }
+
+  const OwnedHandle data;  ///< Outlives the movie, which reads it.
+  NumberedMovie movie;
+  int readable;  ///< The frames that lie whole in the file.
+};
+
+struct CutFile : Stage {
+  CutFile() { WriteCutMovie(file); }
+
+  /// Runs the test over the movie from its file and from memory.
+  template <typename Test>
+  void ForEachSource(Test test) const {
+    for (const bool inMemory : {true, false}) {
+      CAPTURE(inMemory);
+      const CutMovie cut(file, inMemory);
+      test(cut);
+    }
+  }
+};
+
+TEST_CASE_FIXTURE(CutFile, "a frame past the end of the data ends the draw with the read's error and draws nothing") {
+  ForEachSource([](const CutMovie& cut) {
+    for (const int frame : kTimes) {
+      CAPTURE(frame);
+      const TestWorld into(PixelFormat::kArgb, kNumberedBox);
+      into.Fill(kMarker);
+      cut.movie.DrawInto(into.port);
+      REQUIRE(cut.Draws(frame));
+      const Error expected = frame < cut.readable ? Error::kNone : Error::kEndOfFile;
+      CHECK(GetAndClearMediaError() == expected);
+      CHECK(GetMovieStatus(cut.movie, nullptr) == Widen(expected));
+      CHECK(GetTrackStatus(cut.movie.TrackAt()) == Widen(expected));
+      if (frame < cut.readable) {
+        CHECK(FrameNumberIn(into) == frame);
+      } else {
+        CHECK(IsAll(into, kMarker));
+      }
+    }
+  });
+}
+
+TEST_CASE_FIXTURE(CutFile, "drawn into one world in turn, a frame that can be read draws after one that cannot") {
+  ForEachSource([&](const CutMovie& cut) {
+    world.Fill(kMarker);
+    cut.movie.DrawInto(world.port);
+    int onScreen = kNoFrame;
+    for (const int frame : {6, 48, 30, 75, 105, 44, 105, 105, 0}) {
+      CAPTURE(frame);
+      REQUIRE(cut.Draws(frame));
+      const bool isReadable = frame < cut.readable;
+      if (isReadable) onScreen = frame;
+      CHECK(FrameNumberIn(world) == onScreen);
+      CHECK(GetMovieStatus(cut.movie, nullptr) == (isReadable ? 0 : Widen(Error::kEndOfFile)));
+    }
+  });
+}
+
+TEST_CASE_FIXTURE(CutFile, "playing on from frames that cannot be read, the movie shows the next one that can") {
+  ForEachSource([&](const CutMovie& cut) {
+    // After the end, the first frames once more.
+    REQUIRE(InsertMediaIntoTrack(cut.movie.TrackAt(), kNoTime, 0, 10 * kFrameDuration, kFixedOne) == Error::kNone);
+    world.Fill(kMarker);
+    cut.movie.DrawInto(world.port);
+    Drive(cut.movie);
+    const int first = kCutMovieFrames - 5;
+    SetMovieTimeValue(cut.movie, first * kFrameDuration);
+    SetMovieRate(cut.movie, kFixedOne);
+    for (int frame = first; frame < kCutMovieFrames + 10; ++frame) {
+      CAPTURE(frame);
+      Settle(cut.movie);
+      const bool isReadable = frame >= kCutMovieFrames;
+      CHECK(FrameNumberIn(world) == (isReadable ? frame - kCutMovieFrames : kNoFrame));
+      CHECK(GetTrackStatus(cut.movie.TrackAt()) == (isReadable ? 0 : Widen(Error::kEndOfFile)));
+      ManualClock::now += kFrameDuration;
+    }
+  });
+}
+
+/// The cut movie, played on the test's clock through a device that the test pulls.
+struct CutSound : TempFolder, SoundStage {
+  CutSound() {
+    const TempFile file = File("cut.mov");
+    WriteCutMovie(file);
+    DisposeMovie(movie);
+    Must(NewMovieFromDataFork(&movie, &file.spec, kNewMovieActive, nullptr));
+    const Media media = GetTrackMedia(GetMovieIndexedTrack(movie, 2));
+    FourCc type = 0;
+    GetMediaHandlerDescription(media, &type, nullptr, nullptr);
+    REQUIRE(type == kSoundMediaType);
+    // A chunk that the file holds only in part is not played at all.
+    heardUpTo = WholeIn(media, file.Read().size()).partStart;
+    REQUIRE(heardUpTo > 0);
+    REQUIRE(heardUpTo < GetMediaDuration(media));
+    Must(media_handler::GetDataHandler(GetMediaHandler(media), 1, &reader));
+  }
+
+  ~CutSound() { DisposeMovie(std::exchange(movie, NewEmptyMovie(0))); }
+
+  ComponentInstance reader = ComponentId::kNone;
+  TimeValue heardUpTo = 0;  ///< In frames of sound.
+};
+
+TEST_CASE_FIXTURE(CutSound, "of a sound cut short, what the file holds is heard, and then silence") {
+  Start();
+  // The first step waits for the sound to start. The test's clock outruns the reads' deadlines, which are in real
+  // time, so each step has the reads done.
+  Samples heard = Hear(kStep);
+  for (TimeValue passed = kStep; passed < kCutMovieFrames * kFrameDuration + 120; passed += kStep) {
+    data_handler::FinishRead(reader, nullptr, false);
+    MovieServiceTask(movie, 0);
+    const Samples block = SideOf(PullStep(), 0);
+    heard.insert(heard.end(), block.begin(), block.end());
+    ManualClock::now += kStep;
+  }
+  Samples wanted(heard.size());
+  for (int32_t frame = 0; frame < heardUpTo; ++frame) wanted[frame] = RampAt(frame);
+  REQUIRE(heard.size() == wanted.size());
+  const auto [is, should] = std::ranges::mismatch(heard, wanted);
+  if (is != heard.end()) FAIL_CHECK("frame ", is - heard.begin(), " is ", *is, ", not ", *should);
+}
+
+}  // namespace
+}  // namespace hvml
