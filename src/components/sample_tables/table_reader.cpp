@@ -41,21 +41,27 @@ Error ReadDescriptions(ByteReader body, Reading& table) {
   });
 }
 
+/// Whether a running sum has left 32 bits, which a stored count can make it do.
+constexpr bool LeavesInt32(int64_t sum) { return static_cast<uint64_t>(sum - INT32_MIN) > UINT32_MAX; }
+
 Error ReadTimeRuns(ByteReader body, Reading& table) {
   SampleLayout& layout = table.layout;
   int32_t nextSample = 1;
-  layout.duration = 0;
-  return ReadList(body, layout.storedFlags.timeRuns, 2 * sizeof(int32_t), layout.timeRuns, [&] {
-    const TimeRun run = {layout.duration, nextSample, body.I32(), std::max(body.I32(), 1)};
-    const std::optional<int32_t> next = CheckedAdd<int32_t>(nextSample, run.sampleCount);
-    const std::optional<int32_t> duration =
-        CheckedAdd<int32_t>(layout.duration, int64_t{run.sampleCount} * run.sampleDuration);
-    // Counted round, later runs would give their times to earlier samples.
-    if (!next || !duration) body.Fail();
-    nextSample = next.value_or(0);
-    layout.duration = duration.value_or(0);
+  int32_t duration = 0;
+  bool wrapped = false;
+  TRY(ReadList(body, layout.storedFlags.timeRuns, 2 * sizeof(int32_t), layout.timeRuns, [&] {
+    const TimeRun run = {duration, nextSample, body.I32(), std::max(body.I32(), 1)};
+    const int64_t next = int64_t{nextSample} + run.sampleCount;
+    const int64_t end = duration + int64_t{run.sampleCount} * run.sampleDuration;
+    wrapped |= LeavesInt32(next);
+    wrapped |= LeavesInt32(end);
+    nextSample = static_cast<int32_t>(next);
+    duration = static_cast<int32_t>(end);
     return run;
-  });
+  }));
+  layout.duration = duration;
+  // Counted round, later runs would give their times to earlier samples.
+  return wrapped ? Error::kInvalidMovieData : Error::kNone;
 }
 
 Error ReadSyncSamples(ByteReader body, Reading& table) {
@@ -74,15 +80,16 @@ Error ReadChunkRuns(ByteReader body, Reading& table) {
   }
 
   ChunkRun run = {.firstSample = 1, .firstChunk = 1, .samplesPerChunk = 0, .descriptionIndex = 0};
-  return ReadList(body, layout.storedFlags.chunkRuns, 3 * sizeof(int32_t), layout.chunkRuns, [&] {
+  bool wrapped = false;
+  TRY(ReadList(body, layout.storedFlags.chunkRuns, 3 * sizeof(int32_t), layout.chunkRuns, [&] {
     const int32_t firstChunk = body.I32();
-    const int64_t samplesBefore = (int64_t{firstChunk} - run.firstChunk) * run.samplesPerChunk;
-    const std::optional<int32_t> firstSample = CheckedAdd<int32_t>(run.firstSample, samplesBefore);
-    // Counted round, a later run would claim the samples of an earlier one.
-    if (!firstSample) body.Fail();
-    run = {firstSample.value_or(0), firstChunk, body.I32(), body.I32()};
+    const int64_t firstSample = run.firstSample + (int64_t{firstChunk} - run.firstChunk) * run.samplesPerChunk;
+    wrapped |= LeavesInt32(firstSample);
+    run = {static_cast<int32_t>(firstSample), firstChunk, body.I32(), body.I32()};
     return run;
-  });
+  }));
+  // Counted round, a later run would claim the samples of an earlier one.
+  return wrapped ? Error::kInvalidMovieData : Error::kNone;
 }
 
 Error ReadSizes(ByteReader body, Reading& table) {
