@@ -78,6 +78,7 @@ struct LoggingCodec : Pinned {
   int opened = 0;
   Error answerToScheduled = Error::kNone;
   bool hasStopped = false;
+  int refused = -1;  ///< A frame that it finds damaged.
   bool lendsMemory = false;
   std::vector<void*> lent;
   RoutineRecord<MemoryNoticeRoutine> notice{};
@@ -113,6 +114,10 @@ struct LoggingCodec : Pinned {
     sources = params->sources;
     if (params->callerFlags & kCallerResumes) hasStopped = false;
     if (hasStopped) return Error::kCodecNotScheduling;
+    if (band.frame == refused) {
+      log.push_back(band);
+      return Error::kBadCodecData;
+    }
     if (params->frameTime) {
       TRY(answerToScheduled);
       band.time = *params->frameTime;

@@ -45,10 +45,10 @@ struct Offscreen : Clocked {
     return codec.TakeLog();
   }
 
-  uint32_t AnswersTo(uint32_t flags, int frame) const {
+  uint32_t AnswersTo(uint32_t flags, int frame, Error expected = Error::kNone) const {
     uint32_t answers = 0;
     CHECK(media_handler::ServiceAtTime(movie.HandlerAt(), flags, &answers, frame * kFrameDuration, nullptr) ==
-          Error::kNone);
+          expected);
     return answers;
   }
 
@@ -88,6 +88,22 @@ TEST_CASE_FIXTURE(Offscreen, "a query tells whether another frame is due, and dr
   CHECK(AnswersTo(0, 20) == 0);
   CHECK(AnswersTo(kServiceMustDraw, 20) == kServiceDrew);
   CHECK(codec.TakeLog() == "20 ");
+}
+
+TEST_CASE_FIXTURE(Offscreen, "a frame that the codec refuses is tried once, and again only when a redraw is asked") {
+  FramesToShow(10);
+  codec.refused = 20;
+  CHECK(FramesToShow(20) == "20 ");
+  CHECK(GetTrackStatus(movie.TrackAt()) == Widen(Error::kBadCodecData));
+  CHECK(AnswersTo(kServiceQueryOnly, 20, Error::kBadCodecData) == 0);
+
+  CHECK(AnswersTo(kServiceMustDraw, 20, Error::kBadCodecData) == 0);
+  CHECK(codec.TakeLog() == "20 ");
+  codec.refused = -1;
+  CHECK(AnswersTo(kServiceMustDraw, 20) == kServiceDrew);
+  CHECK(codec.TakeLog() == "20 ");
+  CHECK(GetTrackStatus(movie.TrackAt()) == 0);
+  CHECK(FramesToShow(21) == "21 ");
 }
 
 TEST_CASE_FIXTURE(Offscreen, "after an empty edit the same frame is drawn again") {
