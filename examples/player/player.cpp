@@ -28,8 +28,8 @@ ComponentInstance gController = ComponentId::kNone;
 const char* Explanation(Error error) {
   switch (error) {
     case Error::kFileNotFound: return "there is no such file";
-    case Error::kNotAMovieFile: return "it is not a movie";
-    case Error::kInvalidMovieData: return "it is damaged";
+    // Opening a file answers this also when its movie is damaged: the file is then offered to the importers.
+    case Error::kNotAMovieFile: return "it holds no movie that can be read";
     case Error::kNoCodec: return "there is no codec for its video";
     default: return "it cannot be read";
   }
