@@ -25,6 +25,21 @@ void ExpandShorthand(ByteReader input, ByteWriter& out) {
   }
 }
 
+/// The bytes of a few samples are the sum of theirs, each of which is answered: no size wraps the sum, and no sample
+/// that is refused alone is counted within a run.
+void CheckRunSize(const SampleLayout& layout, int32_t first, int32_t count) {
+  constexpr int32_t kMostChecked = 64;
+  const auto whole = SizeOfSamples(layout, first, count);
+  if (!whole || count <= 0 || count > kMostChecked) return;
+  int64_t sum = 0;
+  for (int32_t sample = first; sample < first + count && layout.HasSample(sample); ++sample) {
+    const auto one = SizeOfSamples(layout, sample, 1);
+    Require(one && *one >= 0);
+    sum += *one;
+  }
+  Require(sum == *whole);
+}
+
 void LookUp(const SampleLayout& layout, int32_t number) {
   if (const auto time = FindSampleAtTime(layout, number)) Require(layout.HasSample(time->sample));
   if (const auto chunk = FindChunk(layout, number)) Require(EndOfChunk(layout, *chunk) > chunk->firstSample);
@@ -32,6 +47,7 @@ void LookUp(const SampleLayout& layout, int32_t number) {
   if (const auto chunk = FindChunkOfSample(layout, number)) {
     Require(layout.HasChunk(chunk->chunk) && chunk->firstSample <= number && number < EndOfChunk(layout, *chunk));
     Require(EndOfLikeSamples(layout, number, INT32_MAX) > number);
+    CheckRunSize(layout, chunk->firstSample, number - chunk->firstSample + 1);
   }
   static_cast<void>(FindSampleTime(layout, number));
   for (const bool forward : {false, true}) {
