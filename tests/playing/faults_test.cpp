@@ -2,6 +2,7 @@
 #include "hvml/movie_pictures.h"
 #include "hvml/pictures.h"
 #include "playing/fixture.h"
+#include "support/byte_reader.h"
 
 namespace hvml {
 namespace {
@@ -115,6 +116,35 @@ void Play(const Stage& stage, Movie movie) {
   SetMovieTimeValue(movie, 3 * kFrameDuration);
   MovieServiceTask(movie, 0);
   if (const PictureHandle picture = GetMoviePicture(movie, 0)) DisposePictureHandle(picture);
+}
+
+/// What a host does to have a frame drawn, as docs/hosts.md shows it; false when the draw is still pending after
+/// more turns than any frame should take.
+bool DrawsAt(const NumberedMovie& movie, int frame) {
+  constexpr int kMostTurns = 1000;
+  SetMovieTimeValue(movie, frame * kFrameDuration);
+  Flag pending = true;
+  for (int turn = 0; turn < kMostTurns; ++turn) {
+    if (Failed(IsMovieDrawPending(movie, nullptr, 0, &pending)) || !pending) return true;
+    movie.Serve();
+  }
+  return false;
+}
+
+TEST_CASE_FIXTURE(Stage, "a frame larger than all of its data ends its draw with an error, and the next one draws") {
+  Bytes bytes = (Written({{.codec = kRunLength}}), file.Read());
+  // The first size follows the constant size, which is 0 for frames of more than one size, and the count.
+  const size_t sizes = HeaderWords(bytes, "stsz");
+  REQUIRE(ByteReader(ByteView(bytes).subspan(sizes)).U32() == 0);
+  StoreWord(bytes, sizes + 8, 0x40000000);
+  file.Write(bytes);
+
+  const NumberedMovie movie(file.spec);
+  movie.DrawInto(world.port);
+  REQUIRE(DrawsAt(movie, 0));
+  CHECK(GetMovieStatus(movie, nullptr) == Widen(Error::kInvalidMovieData));
+  REQUIRE(DrawsAt(movie, 1));
+  CHECK(FrameNumberIn(world) == 1);
 }
 
 TEST_CASE_FIXTURE(Stage, "a damaged word in a movie, track or media header neither stops nor stalls the host") {

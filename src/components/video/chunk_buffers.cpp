@@ -217,6 +217,11 @@ Error SampleData::ReadAlone() {
   const std::optional<int32_t> offset = CheckedAdd<int32_t>(chunkOffset, location_.offsetInChunk);
   if (!offset) return Error::kBadParameter;
   const ComponentInstance source = TRY(DataHandlerOf(video_, location_.chunk.chunk));
+  // Only a damaged table gives a frame more bytes than all of its data, and no room made for it would ever be filled.
+  int32_t dataSize = 0;
+  if (!Failed(data_handler::GetDataSize(source, &dataSize)) && location_.size > dataSize) {
+    return Error::kInvalidMovieData;
+  }
 
   codecBlock_ = TRY(AllocateCodecBlock(video_, location_, location_.size));
   if (!codecBlock_) {
