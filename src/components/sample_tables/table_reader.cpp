@@ -74,9 +74,19 @@ Error ReadSyncSamples(ByteReader body, Reading& table) {
 Error ReadChunkRuns(ByteReader body, Reading& table) {
   SampleLayout& layout = table.layout;
   if (table.format == TableFormat::kOld) {
-    return ReadList(body, layout.storedFlags.chunkRuns, 4 * sizeof(int32_t), layout.chunkRuns, [&] {
-      return ChunkRun{body.I32(), body.I32(), body.I32(), body.I32()};
-    });
+    // The runs give their first samples, but are stored again without them, counted from the chunks: runs that count
+    // round that way are refused here too, or the movie would not open again once saved.
+    int64_t counted = 1;
+    ChunkRun previous = {.firstSample = 1, .firstChunk = 1, .samplesPerChunk = 0, .descriptionIndex = 0};
+    bool wrapped = false;
+    TRY(ReadList(body, layout.storedFlags.chunkRuns, 4 * sizeof(int32_t), layout.chunkRuns, [&] {
+      const ChunkRun run = {body.I32(), body.I32(), body.I32(), body.I32()};
+      counted += (int64_t{run.firstChunk} - previous.firstChunk) * previous.samplesPerChunk;
+      wrapped |= LeavesInt32(counted);
+      previous = run;
+      return run;
+    }));
+    return wrapped ? Error::kInvalidMovieData : Error::kNone;
   }
 
   ChunkRun run = {.firstSample = 1, .firstChunk = 1, .samplesPerChunk = 0, .descriptionIndex = 0};

@@ -89,6 +89,9 @@ TEST_CASE("malformed tables are refused") {
     CHECK(ReadSampleTable(body).error() == Error::kInvalidMovieData);
   }
   CHECK(ReadSampleTable(List("stsc", {0, 1, 5, -1, 1})).error() == Error::kNone);
+  // The old form gives each run's first sample, but is stored again in the new one, which counts them from the chunks.
+  const Bytes countedRound = List("stsc", {0, 2, 1, 1, 1 << 30, 1, 3, 5, 1, 1});
+  CHECK(ReadSampleTable(Joined({countedRound, kThreeSamples}), TableFormat::kOld).error() == Error::kInvalidMovieData);
 }
 
 TEST_CASE("lists that disagree give range errors, and empty runs are passed over") {
