@@ -21,6 +21,16 @@ function(hvml_bindings)
   endif()
 endfunction()
 
+# Kernels whose inner loops touch every pixel. Their functions and loops start on 64-byte lines, so that a loop of up
+# to a line lies within one, and where a longer one falls among the lines follows from its own function's code alone.
+# At the compiler's usual alignment of 16 bytes, code added elsewhere in the file or the link moves loops against the
+# lines, and a loop of four instructions that comes to straddle two takes nearly twice as long.
+function(hvml_pixel_loops)
+  hvml_kernels(${ARGN})
+  set_source_files_properties(${ARGN} TARGET_DIRECTORY hvml_code PROPERTIES COMPILE_OPTIONS
+                              "-falign-functions=64;-falign-loops=64")
+endfunction()
+
 function(hvml_program name)
   add_executable(${name} EXCLUDE_FROM_ALL ${ARGN})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests
