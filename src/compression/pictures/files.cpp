@@ -74,7 +74,10 @@ void PictureFeed::Read(ByteSpan bytes) {
     position_ += bytes.size();
     return;
   }
+  // The words that end a picture stop a player that goes on reading, but a picture of the first version reads its
+  // opcodes a byte at a time, and would take each first byte for a no-op: the error is what ends it.
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = i % 2 ? imaging::kOpEnd : 0;
+  imaging::Report(error_);
 }
 
 Error PictureFeed::Skip(int32_t count) {

@@ -334,9 +334,8 @@ Error Draw(const PictureSource& source, const Rect* frame, RegionHandle trim, ui
   const ScopedValue clip(port->clipRegion, area ? area.Get() : port->clipRegion);
   PlayPicture(held.picture, frame);
   TRY(imaging::ImagingError());
-  // A picture that ends early ends there, as one that was cut short does.
-  const Error read = held.feed ? held.feed->error() : Error::kNone;
-  return read == Error::kEndOfFile ? Error::kNone : read;
+  // A file that ends before its picture does answers the read's error, as a picture in memory cut short does its own.
+  return held.feed ? held.feed->error() : Error::kNone;
 }
 
 }  // namespace

@@ -629,7 +629,7 @@ TEST_CASE_FIXTURE(Started, "a picture file served by a routine is drawn as it ar
   } cases[] = {
       {SIZE_MAX, Error::kNone, Error::kNone},
       {600, Error::kInputOutput, Error::kInputOutput},
-      {600, Error::kEndOfFile, Error::kNone},
+      {600, Error::kEndOfFile, Error::kEndOfFile},
       {515, Error::kEndOfFile, Error::kBadParameter},
   };
   for (const auto& each : cases) {
@@ -641,6 +641,36 @@ TEST_CASE_FIXTURE(Started, "a picture file served by a routine is drawn as it ar
     if (each.failAt == SIZE_MAX) CHECK(paper.Colors() == expected);
   }
   ReleaseHandle(picture);
+}
+
+TEST_CASE_FIXTURE(Started, "a picture file that ends early answers -39, and draws only what it holds") {
+  const Sample sample;
+  // Of the first version, whose opcodes are bytes, and of the second, whose opcodes are words.
+  const auto plainOfSecondVersion = [&] {
+    Paper paper;
+    const PictureParameters header = {kBox, 72 << 16, 72 << 16, 0, 0, 0};
+    const PictureHandle picture = StartPictureV2(&header);
+    TransferPixelsBetweenMaps(sample.pixels.Bits(), &GetCurrentPort(nullptr)->bits, &kBox, &kBox, kModeCopy, nullptr);
+    FinishPictureRecording();
+    return picture;
+  };
+  for (const PictureHandle picture :
+       {Recorded([&] { sample.Draw(kBox); }), PlainPictureOf(sample), plainOfSecondVersion()}) {
+    const std::vector<uint32_t> whole = Played(picture);
+    const std::string bytes = std::string(512, 0) + std::string(TextOf(picture));
+    for (size_t end = 512 + sizeof(PictureRecord); end < bytes.size(); end += 5) {
+      CAPTURE(end);
+      ServedFile served = {bytes, 0, end, Error::kEndOfFile};
+      const DataLoadingRecord client = {ServedFile::Serve, &served};
+      Paper paper;
+      CHECK(DrawPictureFileCore(nullptr, 0, &kBox, kDitherAsRecorded, nullptr, &client) == Error::kEndOfFile);
+      const std::vector<uint32_t> drawn = paper.Colors();
+      for (size_t i = 0; i < drawn.size(); ++i) {
+        if (drawn[i] != kPaperColor && drawn[i] != whole[i]) FAIL_CHECK("pixel ", i, " is ", drawn[i]);
+      }
+    }
+    ReleaseHandle(picture);
+  }
 }
 
 /// What a port's compressed-image routine found in the images of a picture.
