@@ -39,11 +39,14 @@ void SwapDescriptionWords(ByteSpan description, size_t count) {
 }
 
 Result<CompressedSample> ReadCompressed(ByteView sample) {
+  // No data codec does so well on a container, so a larger claim is damage, and not worth allocating for.
+  constexpr uint64_t kBestCompressionRatio = 1 << 16;
   ByteReader reader(sample);
   const uint32_t wholeSize = reader.U32();
   if (!reader.Ok()) return Error::kBadParameter;
-  if (wholeSize > INT32_MAX) return Error::kOutOfMemory;
-  return CompressedSample{static_cast<int32_t>(wholeSize), reader.Rest()};
+  const ByteView compressed = reader.Rest();
+  if (wholeSize > INT32_MAX || wholeSize > compressed.size() * kBestCompressionRatio) return Error::kInvalidMovieData;
+  return CompressedSample{static_cast<int32_t>(wholeSize), compressed};
 }
 
 }  // namespace hvml::atom_samples

@@ -22,6 +22,7 @@ struct CompressedSample {
   ByteView bytes;
 };
 
+/// kBadParameter without a size; kInvalidMovieData for a size that the compressed bytes could not unpack to.
 Result<CompressedSample> ReadCompressed(ByteView sample);
 
 }  // namespace hvml::atom_samples

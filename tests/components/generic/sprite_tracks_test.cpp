@@ -120,15 +120,21 @@ TEST_CASE_FIXTURE(Studio, "damaged sprite samples answer an error or draw nothin
 
 TEST_CASE_FIXTURE(Studio, "damaged compressed sprite samples answer an error, and the track recovers") {
   RegisterTestComponent<kReversingCodecRows>(kDataDecompressorType, ReversingCodec::kSubtype);
+  // Sizes that 8 bytes cannot unpack to, by far: one that memory could not hold, and one that it could.
   const Bytes tooBig = Joined({Words({0x7FFFFFF0}), Bytes(8)});
-  const Track track = AddSpriteTrack(
-      {{ReversingCodec::Reversed(KeyFrameBytes())}, {Bytes(3)}, {tooBig}, {ReversingCodec::Reversed(Bytes(31))}}, 2,
-      ReversingCodec::kSubtype);
+  const Bytes tooBigForItsData = Joined({Words({8 << 20}), Bytes(8)});
+  const Track track = AddSpriteTrack({{ReversingCodec::Reversed(KeyFrameBytes())},
+                                      {Bytes(3)},
+                                      {tooBig},
+                                      {ReversingCodec::Reversed(Bytes(31))},
+                                      {tooBigForItsData}},
+                                     2, ReversingCodec::kSubtype);
   Show(0);
   CHECK(Glance(screen) == kAtKeyFrame);
   CHECK(Serve(track, 100) == Error::kBadParameter);
-  CHECK(Serve(track, 200) == Error::kOutOfMemory);
+  CHECK(Serve(track, 200) == Error::kInvalidMovieData);
   CHECK(Serve(track, 300) == Error::kBadParameter);
+  CHECK(Serve(track, 400) == Error::kInvalidMovieData);
   Show(0);
   CHECK(Glance(screen) == kAtKeyFrame);
 }

@@ -53,7 +53,7 @@ TEST_CASE_FIXTURE(Studio, "damaged tween samples answer an error, compressed or 
                {Bytes(3)},
                {Joined({Words({0x7FFFFFF0}), Bytes(8)})},
                {ReversingCodec::Reversed(Bytes(31))}};
-    expected[1] = Error::kOutOfMemory;
+    expected[1] = Error::kInvalidMovieData;
   }
   const Track tweens = AddTrack(kTweenMediaType, samples, decompressor);
   Feed(tweens, AddSpriteTrack({{KeyFrameBytes()}}), {InputAtom(1, InputType::kSpriteMatrix, kInputSpriteAtom, 7)});
