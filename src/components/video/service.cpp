@@ -32,15 +32,31 @@ bool IsCovered(Handler& video) {
   return *placement.isCovered;
 }
 
-/// Memory may yet be found, a codec that has stopped takes frames again once it is told to resume, and codec buffers
-/// are given back: a frame that met one of these is tried again at the next service.
-bool IsPassing(Error error) {
-  return error == Error::kOutOfMemory || error == Error::kCodecMemoryRefused || error == Error::kCodecNotScheduling ||
-         error == kSequenceNotReopened;
-}
+/// A codec that has stopped takes frames again once it is told to resume, and a sequence is reopened once codec
+/// buffers are given back: a frame that met one of these is tried again at the next service.
+bool IsPassing(Error error) { return error == Error::kCodecNotScheduling || error == kSequenceNotReopened; }
+
+/// Where decoding stood before a frame was tried.
+struct Progress {
+  explicit Progress(const Position& position)
+      : shown(position.shown), pending(position.pending), lastDecoded(position.lastDecoded) {}
+
+  bool operator==(const Progress&) const = default;
+
+  int32_t shown;
+  int32_t pending;
+  int32_t lastDecoded;
+};
 
 /// One turn of the track: showing what is due, then reading ahead with the time that is left.
 class Service {
+  /// The frame that was to be drawn, where decoding stood before, and how it went.
+  struct Tried {
+    int32_t sample;
+    Progress before;
+    Error error;
+  };
+
  public:
   Service(Handler& video, uint32_t flags, TimeValue time) : video_(video), flags_(flags), time_(Served(time)) {}
 
@@ -49,6 +65,7 @@ class Service {
     if (error == Error::kOutOfMemory) FlushSchedule(video_, Leftovers::kDiscard);
     if (error == Error::kOutOfMemory || error == Error::kCodecNotScheduling) error = Attempt();
     if (!Asks(kServiceQueryOnly)) drew_ |= std::exchange(video_.drewUnserved, false);
+    if (tried_) NoteOutcome(*tried_);
     if (error == kSequenceNotReopened) return Error::kNone;
     return Failed(error) ? error : unreadable_;
   }
@@ -121,15 +138,22 @@ class Service {
       wouldDraw_ = true;
       return Error::kNone;
     }
+    const Progress before(video_.position);
     const Error error = DrawWantedFrame(video_, {sample, time_, Asks(kServiceMustDraw), startTick_}, &drew_);
+    tried_ = {sample, before, error};
+    TRY(error);
     fellBehind_ |= video_.schedule.frames.IsEmpty();
-    NoteOutcome(sample, error);
-    return error;
+    return Error::kNone;
   }
 
-  void NoteOutcome(int32_t sample, Error error) {
-    const bool isLasting = Failed(error) && !IsPassing(error);
-    video_.position.unreadable = {isLasting ? sample : 0, isLasting ? error : Error::kNone};
+  /// A frame that failed, or that came no nearer to the screen though nothing failed, is not tried again for now.
+  /// Memory that was short has been asked for twice by then.
+  void NoteOutcome(const Tried& tried) {
+    const bool isStuck = !Failed(tried.error) && video_.position.shown != tried.sample &&
+                         video_.schedule.framesInCodec == 0 && !video_.HasDependants() &&
+                         Progress(video_.position) == tried.before;
+    const bool isLasting = (Failed(tried.error) && !IsPassing(tried.error)) || isStuck;
+    video_.position.unreadable = {isLasting ? tried.sample : 0, isLasting ? tried.error : Error::kNone};
   }
 
   /// Whether that is all there is to do.
@@ -213,7 +237,8 @@ class Service {
   bool drew_ = false;
   bool wouldDraw_ = false;
   Error unreadable_ = Error::kNone;  ///< The due frame is one that could not be drawn.
-  bool fellBehind_ = false;          ///< The schedule could not supply the frame, so the nearest ones are read first.
+  std::optional<Tried> tried_;
+  bool fellBehind_ = false;  ///< The schedule could not supply the frame, so the nearest ones are read first.
 };
 
 }  // namespace

@@ -32,6 +32,18 @@ std::pair<int32_t, int32_t> AppendCutSamples(const NumberedMovie& movie) {
   return {sizes[0], sizes[1]};
 }
 
+/// Serves the movie at the frame's time until no draw is pending, as a host does; false if that takes more turns than
+/// a draw of one frame should.
+bool DrawsInTime(const NumberedMovie& movie, int frame) {
+  SetMovieTimeValue(movie, frame * kFrameDuration);
+  Flag pending = true;
+  for (int turn = 0; pending && turn < 100; ++turn) {
+    REQUIRE(IsMovieDrawPending(movie, nullptr, 0, &pending) == Error::kNone);
+    if (pending) movie.Serve();
+  }
+  return !pending;
+}
+
 struct Offscreen : Clocked {
   Offscreen() {
     codec.TakeOver(movie.MediaAt());
@@ -126,6 +138,39 @@ TEST_CASE_FIXTURE(Offscreen,
   CHECK(shown(60) == std::to_string(first - 6) + ' ');
   CHECK(shown(61) == "");
   CHECK(shown(62) == std::to_string(second) + ' ');
+}
+
+TEST_CASE_FIXTURE(Offscreen, "a frame of no bytes, or of more than memory holds, ends the draw and leaves the last") {
+  AppendCutSamples(movie);
+  const Media media = movie.MediaAt();
+  const OwnedHandle description(AllocateHandle(0));
+  REQUIRE(GetMediaSampleDescription(media, 1, description.Get()) == Error::kNone);
+  TimeValue time = 0;
+  REQUIRE(AddMediaSampleReference(media, 0, 0x7FFFFFF0, kFrameDuration, description.Get(), 1, 0, &time) ==
+          Error::kNone);
+  REQUIRE(InsertMediaIntoTrack(movie.TrackAt(), kNoTime, time, kFrameDuration, kFixedOne) == Error::kNone);
+
+  for (const int frame : {61, 63}) {
+    CAPTURE(frame);
+    FramesToShow(60);
+    CHECK(DrawsInTime(movie, frame));
+    CHECK(codec.TakeLog() == "");
+    CHECK((GetMovieStatus(movie, nullptr) == 0) == (frame == 61));
+  }
+}
+
+TEST_CASE_FIXTURE(Clocked, "a frame that a real codec finds nothing to draw in ends the draw and leaves the last") {
+  TestWorld world{PixelFormat::kArgb, kNumberedBox};
+  const NumberedMovie movie;
+  movie.DrawInto(world.port);
+  Drive(movie);
+  movie.ShowFrame(0);
+  const OwnedHandle description(AllocateHandle(0));
+  REQUIRE(GetMediaSampleDescription(movie.MediaAt(), 1, description.Get()) == Error::kNone);
+  description.Get().Data<ImageDescription>()->width = 0;
+  REQUIRE(SetMediaSampleDescription(movie.MediaAt(), 1, description.Get()) == Error::kNone);
+  CHECK(DrawsInTime(movie, 1));
+  CHECK(FrameNumberIn(world) == 0);
 }
 
 TEST_CASE_FIXTURE(Offscreen, "scrubbing first shows the key frame that it comes upon") {
