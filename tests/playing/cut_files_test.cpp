@@ -65,7 +65,23 @@ struct CutMovie : Pinned {
 };
 
 struct CutFile : Stage {
-  CutFile() { WriteCutMovie(file); }
+  CutFile() { WriteCutMovie(file, &whole); }
+
+  /// The frame as the movie shows it when its file is whole.
+  bool ShowsFrameOfWholeFile(const TestWorld& shown, int frame) const {
+    const TestWorld drawn(PixelFormat::kArgb, kNumberedBox);
+    const NumberedMovie movie(whole.spec);
+    movie.DrawInto(drawn.port);
+    movie.ShowFrame(frame);
+    for (int v = 0; v < kNumberedBox.bottom; ++v) {
+      for (int h = 0; h < kNumberedBox.right; ++h) {
+        if (shown.Pixel(h, v) != drawn.Pixel(h, v)) return false;
+      }
+    }
+    return FrameNumberIn(drawn) == frame;
+  }
+
+  const TempFile whole = File("whole.mov");
 
   /// Runs the test over the movie from its file and from memory.
   template <typename Test>
@@ -79,7 +95,7 @@ struct CutFile : Stage {
 };
 
 TEST_CASE_FIXTURE(CutFile, "a frame past the end of the data ends the draw with the read's error and draws nothing") {
-  ForEachSource([](const CutMovie& cut) {
+  ForEachSource([&](const CutMovie& cut) {
     for (const int frame : kTimes) {
       CAPTURE(frame);
       const TestWorld into(PixelFormat::kArgb, kNumberedBox);
@@ -91,7 +107,7 @@ TEST_CASE_FIXTURE(CutFile, "a frame past the end of the data ends the draw with 
       CHECK(GetMovieStatus(cut.movie, nullptr) == Widen(expected));
       CHECK(GetTrackStatus(cut.movie.TrackAt()) == Widen(expected));
       if (frame < cut.readable) {
-        CHECK(FrameNumberIn(into) == frame);
+        CHECK(ShowsFrameOfWholeFile(into, frame));
       } else {
         CHECK(IsAll(into, kMarker));
       }

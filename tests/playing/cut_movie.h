@@ -9,8 +9,9 @@ namespace hvml {
 /// Four seconds of numbered frames, with key frames every half second, beside as long a ramp of sound.
 inline constexpr int kCutMovieFrames = 120;
 
-/// Writes the movie, flattened with its movie atom first, and keeps the first half of the file.
-inline void WriteCutMovie(const TempFile& file) {
+/// Writes the movie, flattened with its movie atom first, and keeps the first half of the file; the whole of it goes
+/// to `whole` if that is given.
+inline void WriteCutMovie(const TempFile& file, const TempFile* whole = nullptr) {
   {
     const NumberedMovie made({.count = kCutMovieFrames, .codec = kRunLength, .keyEvery = 15});
     const Track sound = AddRampMedia(made, kCutMovieFrames * kFrameDuration);
@@ -19,6 +20,7 @@ inline void WriteCutMovie(const TempFile& file) {
         FlattenMovieData(made, kFlattenIntoDataFork | kFlattenMovieFirst, &file.spec, 0, 0, kCreateDeletingExisting));
   }
   Bytes bytes = file.Read();
+  if (whole) whole->Write(bytes);
   bytes.resize(bytes.size() / 2);
   file.Write(bytes);
 }
