@@ -31,8 +31,8 @@ enum AppendMethod : int16_t {
   kKeepDialogSize = 1000,  ///< Added to one of the three.
 };
 
-/// True if it has dealt with the event; the item that it stores is then the hit. Given a null event, it ends the modal
-/// loop by storing an item, whatever it answers.
+/// True if it has dealt with the event; the item that it stores is then the hit, and an item other than 0 ends the
+/// modal loop. Given a null event, it ends the modal loop by storing an item, whatever it answers.
 using DialogFilter = Flag(ToolboxWindow dialog, InputEvent* event, int16_t* item);
 /// Hears of hits and updates while the dialog is not modal.
 using DialogEventRoutine = void(InputEvent* event, ToolboxWindow dialog, int16_t item);

@@ -78,21 +78,23 @@ int16_t TakeHit(DialogItemList& state) {
   return item;
 }
 
-/// Answers the item that the filter chooses when nothing happens, or 0.
+/// Answers the item that the filter chooses, or 0: for an event, the item that it names when it answers true; when
+/// nothing happens, any item that it names.
 int16_t AwaitEvent(ToolboxWindow dialog, DialogFilter* filter) {
   constexpr int kPatienceTicks = 5;
   constexpr int16_t kUntouched = -1;
   InputEvent event = {};
   const bool arrived = WaitForInputEvent(kEveryEvent, &event, kPatienceTicks, 0);
-  int16_t item = kUntouched;
   if (arrived) {
-    if (filter) CallDialogFilter(dialog, filter, &event, &item);
+    int16_t item = 0;
+    const bool taken = filter && CallDialogFilter(dialog, filter, &event, &item);
     // The items have drawn themselves. An update that nobody answers would come again for ever, in place of null
     // events.
     if (event.kind == kUpdateEvent && WindowOf(event) == dialog) MakeRegionEmpty(dialog->updateRegion);
-    return 0;
+    return taken ? item : 0;
   }
   if (!filter) return 0;
+  int16_t item = kUntouched;
   const PortScope port(&dialog->port);
   CallDialogFilter(dialog, filter, &event, &item);
   return item == kUntouched ? 0 : item;

@@ -232,6 +232,26 @@ TEST_CASE_FIXTURE(WithDialog, "typing, Tab, clicks, Return and Escape give the r
   CHECK(HitOf([&] { ClickExactly(OnScreen(native, 70, 140)); }) == kUser);
 }
 
+TEST_CASE_FIXTURE(WithDialog, "a filter that takes an event and names an item ends the loop with it") {
+  const auto takeZOrClick = [](ToolboxWindow, InputEvent* event, int16_t* item) -> Flag {
+    const bool isZ = event->Character() == 'Z' || event->Character() == 'z';
+    const bool taken = (event->kind == kKeyDownEvent && isZ) || event->kind == kMouseDownEvent;
+    if (taken) *item = kCheck;
+    return taken;
+  };
+  // Whatever the filter does not end, the cancel key does.
+  const auto orCancel = [&](std::function<void()> input) {
+    return [this, input] {
+      input();
+      if (!Eventually([&] { return !(*AsDialog(dialog)->items)->inModalLoop; })) TypeKey(VK_ESCAPE);
+    };
+  };
+  // Keys reach the loop as events while the dialog itself has the focus, not one of its items.
+  SetFocus(native);
+  CHECK(HitOf(orCancel([] { TypeKey('Z'); }), takeZOrClick) == kCheck);
+  CHECK(HitOf(orCancel([&] { ClickExactly(OnScreen(native, 20, 180)); }), takeZOrClick) == kCheck);
+}
+
 TEST_CASE_FIXTURE(Started, "a window that is no dialog is not run") {
   const HostWindow host;
   int16_t item = 7;
