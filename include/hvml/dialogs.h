@@ -156,7 +156,8 @@ inline constexpr Call<12, 37, Error(DialogFilter** filter)> FetchStandardDialogF
 
 /// The routine that sees the dialog's events; ignored for a dialog that the library did not make.
 inline constexpr Call<12, 47, void(ToolboxWindow dialog, DialogEventRoutine* routine)> StoreDialogEventRoutine;
-/// Whether the front window is a dialog and the event is its: any but a click, or a click in its content.
+/// Whether the front window is a dialog and the event is its: its own update or activation, a click in its content, or
+/// any other input (button up, keys); never another window's update or activation, nor a null event.
 inline constexpr Call<12, 9, bool(const InputEvent* event)> IsEventForFrontDialog;
 /// Answers updates. True, with item 0, only for a click in some window.
 inline constexpr Call<12, 10, bool(const InputEvent* event, ToolboxWindow* dialog, int16_t* item)> HandleDialogEvent;

@@ -48,12 +48,23 @@ Error FetchDialogHitRoutine(DialogHitRoutine** routine) {
   return Error::kNone;
 }
 
+/// Another window's update or activation is the host's to answer, however the dialog lies.
 bool IsEventForFrontDialog(const InputEvent* event) {
   const ToolboxWindow front = FrontToolboxWindow();
   if (!IsOfDialogKind(front)) return false;
-  if (event->kind != kMouseDownEvent) return true;
-  ToolboxWindow clicked = nullptr;
-  return FindWindowPartAtPoint(event->position, &clicked) == kInContent && clicked == front;
+  switch (event->kind) {
+    case kUpdateEvent:
+    case kActivateEvent: return WindowOf(*event) == front;
+    case kMouseDownEvent: {
+      ToolboxWindow clicked = nullptr;
+      return FindWindowPartAtPoint(event->position, &clicked) == kInContent && clicked == front;
+    }
+    case kMouseUpEvent:
+    case kKeyDownEvent:
+    case kKeyUpEvent:
+    case kAutoKeyEvent: return true;
+    default: return false;
+  }
 }
 
 bool HandleDialogEvent(const InputEvent* event, ToolboxWindow* dialog, int16_t* item) {

@@ -252,6 +252,41 @@ TEST_CASE_FIXTURE(WithDialog, "a filter that takes an event and names an item en
   CHECK(HitOf(orCancel([&] { ClickExactly(OnScreen(native, 20, 180)); }), takeZOrClick) == kCheck);
 }
 
+TEST_CASE_FIXTURE(WithDialog, "only the front dialog's own updates and activations, and input, are its events") {
+  const HostWindow host({320, 20, 360, 120});
+  BringToFront(native);
+  REQUIRE(FrontToolboxWindow() == dialog);
+  DrainEvents();
+  InvalidateRect(host.native, nullptr, true);
+  InvalidateRect(native, nullptr, true);
+  bool hostUpdated = false, dialogUpdated = false;
+  // An update comes for the frontmost window that needs one, again and again until it is answered.
+  CHECK(PumpUntil([&] {
+    InputEvent update;
+    if (!GetNextInputEvent(kUpdateMask, &update)) return false;
+    const ToolboxWindow window = WindowOf(update);
+    (window == dialog ? dialogUpdated : hostUpdated) = true;
+    CHECK(IsEventForFrontDialog(&update) == (window == dialog));
+    MakeRegionEmpty(window->updateRegion);
+    return hostUpdated && dialogUpdated;
+  }));
+
+  const struct {
+    EventKind kind;
+    ToolboxWindow window;
+    bool isFor;
+  } cases[] = {
+      {kUpdateEvent, dialog, true},   {kActivateEvent, dialog, true}, {kActivateEvent, host.window, false},
+      {kKeyDownEvent, nullptr, true}, {kKeyUpEvent, nullptr, true},   {kAutoKeyEvent, nullptr, true},
+      {kMouseUpEvent, nullptr, true}, {kNullEvent, nullptr, false},   {kDiskEvent, nullptr, false},
+  };
+  for (const auto& [kind, window, isFor] : cases) {
+    CAPTURE(kind);
+    const InputEvent event = {.kind = kind, .message = window ? ToWords(window) : 'a'};
+    CHECK(IsEventForFrontDialog(&event) == isFor);
+  }
+}
+
 TEST_CASE_FIXTURE(Started, "a window that is no dialog is not run") {
   const HostWindow host;
   int16_t item = 7;
