@@ -73,7 +73,8 @@ inline DialogWindowRecord* AsDialog(ToolboxWindow window) { return reinterpret_c
 
 // Making dialogs. Wherever `storage` is null the library allocates the record. Null on failure.
 
-/// `items` is a 'DITL' in the host's byte order, and stays the caller's. `behind` and `reference` are not used.
+/// `items` is a 'DITL' in the host's byte order, and stays the caller's. `behind` is not used; `reference` becomes the
+/// window's reference value.
 using DialogMaker = ToolboxWindow(void* storage, const Rect* bounds, const PString* title, bool visible,
                                   int16_t definition, ToolboxWindow behind, bool closeBox, int32_t reference,
                                   Handle items);
@@ -81,7 +82,7 @@ using DialogMaker = ToolboxWindow(void* storage, const Rect* bounds, const PStri
 inline constexpr Call<12, 3, DialogMaker> MakeDialogWindow;
 /// The same as MakeDialogWindow.
 inline constexpr Call<12, 45, DialogMaker> MakeDialogWindowVariant;
-/// From the 'DLOG' resource of this id.
+/// From the 'DLOG' resource of this id, whose reference value the window keeps.
 inline constexpr Call<12, 4, ToolboxWindow(int16_t id, void* storage, ToolboxWindow behind)> MakeDialogFromTemplate;
 /// Leaves the record and its item list. Enables the windows that running the dialog has disabled.
 inline constexpr Call<12, 6, void(ToolboxWindow dialog)> CloseDialogWindow;

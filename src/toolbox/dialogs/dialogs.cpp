@@ -123,7 +123,7 @@ ToolboxWindow MakeDialog(void* storage, const DialogTemplate& description, std::
   const Rect bounds = PlaceDialogRect(description.bounds, description.placement);
   const ToolboxWindow dialog =
       NewToolboxWindowCString(storage ? storage : own.Get(), &bounds, description.title.c_str(), false,
-                              description.definition, BehindAsDialog(), description.closeBox, 0);
+                              description.definition, BehindAsDialog(), description.closeBox, description.reference);
   if (!dialog) return nullptr;
   if (!BecomeDialog(dialog, !storage, owner)) {
     CloseToolboxWindow(dialog);
@@ -135,12 +135,13 @@ ToolboxWindow MakeDialog(void* storage, const DialogTemplate& description, std::
 }
 
 ToolboxWindow MakeDialogWindow(void* storage, const Rect* bounds, const PString* title, bool visible,
-                               int16_t definition, ToolboxWindow, bool closeBox, int32_t, Handle items) {
+                               int16_t definition, ToolboxWindow, bool closeBox, int32_t reference, Handle items) {
   if (!bounds) return nullptr;
   const DialogTemplate description = {.bounds = *bounds,
                                       .definition = definition,
                                       .visible = visible,
                                       .closeBox = closeBox,
+                                      .reference = reference,
                                       .title = std::string(title ? core::TextOfStringOrLiteral(*title) : "")};
   return MakeDialog(storage, description, ReadItemTemplates(BytesOf(items)));
 }

@@ -34,8 +34,8 @@ std::optional<DialogTemplate> ReadDialogTemplate(ByteView bytes) {
   DialogTemplate dialog = {.bounds = ReadRect(fields),
                            .definition = ReadShort(fields),
                            .visible = ReadPaddedFlag(fields) != 0,
-                           .closeBox = ReadPaddedFlag(fields) != 0};
-  fields.Skip(kReferenceBytes);
+                           .closeBox = ReadPaddedFlag(fields) != 0,
+                           .reference = fields.Little<int32_t>()};
   dialog.itemListId = ReadShort(fields);
   if (!fields.Ok()) return std::nullopt;
 

@@ -27,6 +27,8 @@ struct DialogTemplate {
   int16_t definition;
   bool visible;
   bool closeBox;
+  /// The host's word for the window; an 'ALRT' has none.
+  int32_t reference;
   int16_t itemListId;
   std::string title;
   uint16_t placement;

@@ -14,6 +14,7 @@ namespace {
 
 enum Item : int16_t { kOk = 1, kCancel, kCheck, kRadio, kLabel, kFirstField, kSecondField, kIcon, kUser, kBar, kRight };
 constexpr int16_t kId = 128;
+constexpr int32_t kReference = 0x52454621;
 constexpr Rect kUserRect = {130, 60, 150, 100};
 
 Bytes ItemList() {
@@ -65,7 +66,8 @@ std::vector<TestResource> DialogResources() {
       add("DLOG"_cc, StoredRect(bounds)
                          .U16(kDialogBoxWindow)
                          .U16(0x100)
-                         .Zeros(6)
+                         .Zeros(2)
+                         .U32(kReference)
                          .U16(kId)
                          .U8(2)
                          .Text("Hi")
@@ -285,6 +287,21 @@ TEST_CASE_FIXTURE(WithDialog, "only the front dialog's own updates and activatio
     const InputEvent event = {.kind = kind, .message = window ? ToWords(window) : 'a'};
     CHECK(IsEventForFrontDialog(&event) == isFor);
   }
+}
+
+TEST_CASE_FIXTURE(WithResources, "a dialog keeps the reference value that it was made with") {
+  const Rect bounds = {100, 100, 200, 300};
+  const Handle items = ResourceByTypeAndIdInChain("DITL"_cc, kId + 1);
+  const ToolboxWindow made =
+      MakeDialogWindow(nullptr, &bounds, nullptr, true, kDialogBoxWindow, nullptr, false, 0x12345678, items);
+  REQUIRE(made);
+  CHECK(GetWindowReference(made) == 0x12345678);
+  DestroyDialogWindow(made);
+
+  const ToolboxWindow stored = MakeDialogFromTemplate(kId, nullptr, nullptr);
+  REQUIRE(stored);
+  CHECK(GetWindowReference(stored) == kReference);
+  DestroyDialogWindow(stored);
 }
 
 TEST_CASE_FIXTURE(Started, "a window that is no dialog is not run") {
