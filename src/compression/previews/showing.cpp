@@ -140,18 +140,21 @@ bool LoadFromFileItself(const FileSpec& file, PreviewSource& source) {
   return true;
 }
 
-/// Reads movie data again that memory pressure has taken.
-bool ReloadMovieData(PreviewSource& source) {
+bool ReadMovieDataBack(PreviewSource& source) {
   FileRefNum fork = 0;
   if (Failed(OpenDataForkBySpec(&source.movieFile, kPermissionRead, &fork))) return false;
   const ScopeExit close([&] { CloseForkByRefNum(fork); });
-  int32_t size = 0;
   if (Failed(SetForkMarkByRefNum(fork, kPositionFromStart, source.dataAt))) return false;
-  size = source.dataSize;
-  ResizeHandle(source.data, size);
+  ResizeHandle(source.data, source.dataSize);
   if (!source.data.Data()) return false;
-  int32_t read = size;
-  return !Failed(ReadForkByRefNum(fork, &read, source.data.Data())) && read == size;
+  int32_t read = source.dataSize;
+  return !Failed(ReadForkByRefNum(fork, &read, source.data.Data())) && read == source.dataSize;
+}
+
+/// Reads movie data again that memory pressure has taken. Where the file no longer holds them, the handle stays
+/// empty, so that nothing shows what was not read.
+void ReloadMovieData(PreviewSource& source) {
+  if (!ReadMovieDataBack(source)) EmptyHandle(source.data);
 }
 
 uint32_t ModificationDate(const FileSpec& file) {

@@ -378,6 +378,43 @@ std::function<bool(HWND)> Click(const char* title) {
   };
 }
 
+TEST_CASE_FIXTURE(PreviewDialogUser, "a movie file's preview that memory gave up is shown again only as read back") {
+  StandInPreviewer previewer;
+  // A record that names the first picture atom, and that atom.
+  const Bytes movie = BigEndian()
+                          .U32(20)
+                          .Text("pnot")
+                          .U32(0)
+                          .U16(0)
+                          .Text("PICT")
+                          .U16(1)
+                          .U32(8 + kPicture.size())
+                          .Text("PICT")
+                          .Raw(kPicture)
+                          .bytes;
+  const TempFile file = File("clip.mov", movie);
+  FileDialogReply reply;
+  int openWidth = 0;
+  int shownWhole = 0;
+  int ticks = 0;
+  Will({Select("clip.mov"), Until([&] { return previewer.shown > 0 && saw.width > 0; }), Until([&] {
+          openWidth = saw.width;
+          shownWhole = previewer.shown;
+          // The copy in memory goes, and the file no longer holds the picture.
+          file.Write(ByteView(movie).first(movie.size() - 4));
+          PurgeBytes(kPurgeEverything);
+          return true;
+        }),
+        ClickShowPreview(), Until([&] { return saw.width < openWidth; }), ClickShowPreview(),
+        Until([&] { return saw.width == openWidth && ++ticks > 10; })});
+  CHECK(PreviewOpenFileCustom(nullptr, 0, nullptr, &reply, 0, {-1, -1}, Hook, nullptr, nullptr, nullptr, nullptr) ==
+        Error::kNone);
+  CHECK(step == plan.size());
+  CHECK(shownWhole > 0);
+  CHECK(previewer.shown == shownWhole);
+  CHECK(previewer.shownData == kPicture);
+}
+
 TEST_CASE_FIXTURE(PreviewDialogUser, "a file without a preview can have one made") {
   StandInPreviewer previewer;
   PictureMaker maker;
