@@ -121,14 +121,28 @@ Error CancelOnImagingError(ProgressMessage, Fixed, void*) {
   return Failed(imaging::ImagingError()) ? Error::kCodecAborted : Error::kNone;
 }
 
-/// As much of the data as memory allows at once.
-Result<OwnedHandle> AllocateDataBuffer(uint32_t dataBytes) {
+/// As much of the data as memory allows at once, read into a buffer that grows as they arrive: a record may promise
+/// more than the picture holds, and memory is not taken for what never comes. Where the buffer cannot grow, the rest
+/// of the data streams through what it holds.
+Result<OwnedHandle> ReadDataBuffer(PictureStream& stream, uint32_t dataBytes) {
   const int32_t half = memory::GetReclaimableBytes() / 2;
   const auto wanted = static_cast<int32_t>(std::min<int64_t>(std::max(half, kSmallestDataBuffer), dataBytes));
-  for (const int32_t size : {wanted, std::min(wanted, kSmallestDataBuffer)}) {
-    if (const Handle buffer = AllocateHandle(size)) return OwnedHandle(buffer);
+  OwnedHandle buffer(AllocateHandle(std::min(wanted, kSmallestDataBuffer)));
+  if (!buffer) return Error::kOutOfMemory;
+  for (int32_t read = 0;;) {
+    const int32_t size = HandleLogicalSize(buffer.Get());
+    {
+      // A host's routine that reads the picture may move memory.
+      const HandleLock lock(buffer.Get());
+      stream.Read(BytesOf(buffer.Get()).subspan(read));
+    }
+    TRY(stream.error());
+    read = size;
+    if (size == wanted) return buffer;
+    const int32_t larger = static_cast<int32_t>(std::min<int64_t>(int64_t{size} * 2, wanted));
+    ResizeHandle(buffer.Get(), larger);
+    if (HandleLogicalSize(buffer.Get()) != larger) return buffer;
   }
-  return Error::kOutOfMemory;
 }
 
 /// `data` is empty when the data do not fit their buffer. A transcoder then cannot be tried.
@@ -155,12 +169,10 @@ Error PlayCompressedImage(const Rect& frame, const Rect& destination) {
   placement.mask = TRY(RegionOf(record.mask));
   const StoredImage image = TRY(StoredImage::From({std::move(record.description), {}}));
 
-  const OwnedHandle buffer = TRY(AllocateDataBuffer(record.dataBytes));
+  const OwnedHandle buffer = TRY(ReadDataBuffer(stream, record.dataBytes));
   const HandleLock lock(buffer.Get());
   const ByteSpan bytes = BytesOf(buffer.Get());
   const bool isStreamed = record.dataBytes > bytes.size();
-  stream.Read(bytes);
-  TRY(stream.error());
 
   if (!CanBeDecoded(image.description.Get(), isStreamed ? ByteView() : ByteView(bytes))) {
     imaging::DeferPictureError(Error::kNoCodec);

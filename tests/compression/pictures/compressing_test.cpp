@@ -85,6 +85,35 @@ TEST_CASE_FIXTURE(Started, "a picture is compressed with 8 KB of memory to be ha
   ReleaseHandle(picture);
 }
 
+TEST_CASE_FIXTURE(Started, "compressed data that a picture only promises take no memory before they arrive") {
+  TestWorld pixels(PixelFormat::kArgb, kBox);
+  pixels.Paint(ColorAt);
+  const PictureHandle picture = Recorded([&] { Transfer(pixels, kBox); });
+  const PictureHandle compressed = Empty();
+  REQUIRE(CompressPictureHandle(picture, compressed, kQualityLossless, "rle "_cc) == Error::kNone);
+  std::string bytes(TextOf(compressed));
+  const size_t record = bytes.find("\x82\x00");
+  REQUIRE(record != std::string::npos);
+  // The record's length and its image's data size promise 2 GB, of which the picture holds a few hundred bytes.
+  constexpr size_t kLength = 2, kDataSize = 74 + 44;
+  StoreBig<uint32_t>(bytes.data() + record + kLength, 0x7FFFFF00);
+  StoreBig<uint32_t>(bytes.data() + record + kDataSize, 0x7FFFF000);
+  const PictureHandle promising = PictureFromBytes(bytes);
+
+  Paper paper;
+  const Handle spare = AllocateHandle(256 << 10);
+  REQUIRE(spare);
+  {
+    const ShortBudget budget(64 << 10);
+    MarkHandlePurgeable(spare);
+    PlayPicture(promising, &kBox);
+    CHECK(GetImagingError() == Error::kBadParameter);
+    CHECK(spare.Data() != nullptr);
+  }
+  CHECK(paper.Colors() == Paper().Colors());
+  for (const Handle handle : {spare, Handle(picture), Handle(compressed), Handle(promising)}) ReleaseHandle(handle);
+}
+
 TEST_CASE_FIXTURE(Started, "a thumbnail is made with 8 KB of memory to be had, purgeable blocks counted") {
   TestWorld pixels(PixelFormat::kArgb, kBox);
   for (const int32_t purgeable : {8192, 8191}) {
