@@ -131,6 +131,26 @@ TEST_CASE_FIXTURE(WithWindow, "a pop-up shows its menu in either form") {
   CHECK(PumpUntil([&] { return ReadControlValue(button) == 1; }));
 }
 
+TEST_CASE_FIXTURE(WithWindow, "a pop-up's items past the enable bits are usable while the whole menu is enabled") {
+  const PString title = {}, first = PString::From("First");
+  const MenuHandle menu = NewMenuRecord(310, &title);
+  AppendMenuItemsAtEnd(menu, &first);
+  for (int item = 2; item <= 40; ++item) {
+    const PString text = PString::From("Item " + std::to_string(item));
+    AppendMenuItemsAtEnd(menu, &text);
+  }
+  DisableMenuEntry(menu, 1);
+  AddMenuToMenuList(menu, kSubmenuPosition);
+
+  const ControlHandle list = Make(kPopupMenuControl, {10, 10, 30, 200}, "", 310);
+  REQUIRE(ReadControlMaximum(list) == 40);
+  const HWND box = NativeOf(list);
+  SendMessageA(box, CB_SETCURSEL, 31, 0);
+  SendMessageA(box, WM_KEYDOWN, VK_DOWN, 0);
+  CHECK(SendMessageA(box, CB_GETCURSEL, 0, 0) == 32);  // Item 33, which once took item 1's bit.
+  RemoveMenuFromMenuList(310);
+}
+
 TEST_CASE_FIXTURE(WithWindow, "closing a pop-up leaves the host's menus, and their handles, as they were") {
   constexpr int16_t kShared = 400, kMissing = 401, kMadeForMissing = 666;
   const TestResourceFile resources({{"MENU"_cc, kShared,
