@@ -98,7 +98,8 @@ inline constexpr Call<12, 33, void(ToolboxWindow dialog, Handle items, int16_t m
 inline constexpr Call<12, 34, int16_t(ToolboxWindow dialog)> CountDialogItems;
 /// Destroys the last `count` items.
 inline constexpr Call<12, 35, void(ToolboxWindow dialog, int16_t count)> RemoveTrailingDialogItems;
-/// The handle is the item's control. Any output may be null.
+/// The handle is the item's control, and the rectangle the control's: a push button is at least 25 pixels high and an
+/// edit text 20, a shorter one grown about its middle. Any output may be null.
 inline constexpr Call<12, 24, void(ToolboxWindow dialog, int16_t item, int16_t* type, Handle* handle, Rect* rect)>
     ReadDialogItem;
 /// A handle other than the item's control replaces it or, for a user item, is its UserItemRoutine.

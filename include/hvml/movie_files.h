@@ -41,13 +41,15 @@ inline constexpr Call<2, 373, Error(const FileSpec* spec)> DeleteMovieFile;
 /// The same, without recording its failure.
 inline constexpr Call<2, 212, Error(const FileSpec* spec)> DeleteMovieFileCore;
 
-// Opening a movie. That reads none of its media data.
+// Opening a movie. That reads none of its media data: data that the file cannot supply is met only when it is drawn or
+// played, as the track's status and the media error (kEndOfFile for data past the end of the file).
 
-/// `*resourceId` names the movie, 0 the first, and receives where it was found. A file that holds none is imported.
+/// `*resourceId` names the movie, 0 the first, and receives where it was found. A file that holds none is imported,
+/// and so is one whose data fork holds a damaged movie: with no importer for it, either answers kNotAMovieFile.
 inline constexpr Call<
     2, 240, Error(Movie* movie, FileRefNum file, int16_t* resourceId, PString* name, uint16_t flags, Flag* changed)>
     NewMovieFromFile;
-/// kNotAMovieFile when no top-level atom is a movie.
+/// kNotAMovieFile when no top-level atom is a movie, and kInvalidMovieData when the movie atom is damaged.
 inline constexpr Call<2, 272, Error(Movie* movie, const FileSpec* spec, uint16_t flags, Flag* changed)>
     NewMovieFromDataFork;
 /// An offset of -1 is the fork's mark.
