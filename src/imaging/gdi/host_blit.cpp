@@ -12,6 +12,7 @@
 #include "imaging/devices/devices.h"
 #include "imaging/gdi/scratch_dib.h"
 #include "imaging/gdi/window_surface.h"
+#include "imaging/globals.h"
 #include "imaging/host/host_record.h"
 #include "imaging/ports/current_port.h"
 #include "imaging/ports/pixel_maps.h"
@@ -43,6 +44,11 @@ DWORD RasterOperationOf(int mode) {
 bool Shrinks(const Rect& from, const Rect& to) { return to.Width() < from.Width() || to.Height() < from.Height(); }
 
 bool HidesPartOfPort(const DrawingPort& port) { return !Contains((*port.clipRegion)->bounds, port.portRect); }
+
+/// A routine of the host's own may draw a copy into its port otherwise, or elsewhere.
+bool HasOwnBitsRoutine(const DrawingPort& port) {
+  return RoutineOfPort(port, &DrawingRoutineTable::bits) != StandardRoutines().bits;
+}
 
 // Finding the device contexts
 
@@ -238,6 +244,7 @@ bool CopyPixelsToWindow(const PixelTransferRequest& request, const DrawingPort& 
 
   if (toScreen && (*GetFirstDisplayDevice())->next) return false;
   if (port.recordedPicture || FormatOf(target) == PixelFormat::kB555) return false;
+  if (TargetsPort(request, port) && HasOwnBitsRoutine(port)) return false;
   if (!toScreen && source.map.pixelSize == 32 && target.pixelSize == 32) return false;
   if (!isHostDrawn && (request.maskRegion || Shrinks(source.rect, destination.rect))) return false;
 

@@ -6,8 +6,8 @@
 namespace hvml::imaging {
 
 /// Copies to the current port's window, or between worlds, where GDI can draw what the pixel engine would: within the
-/// port's regions and the caller's, and with no colour of the port or of a device's search routines. False if the
-/// pixel engine must do the transfer instead.
+/// port's regions and the caller's, and with no colour of the port or of a device's search routines. A copy into a
+/// port whose bits routine is its own is left to that routine. False if the pixel engine must do the transfer instead.
 bool CopyPixelsToWindow(const PixelTransferRequest& request, const DrawingPort& port);
 
 /// Wine keeps a copy of each window, which it puts back on the screen by itself, with no message: when the window

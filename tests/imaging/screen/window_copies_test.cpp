@@ -116,6 +116,28 @@ TEST_CASE_FIXTURE(Started, "a world goes onto its window in one blit, also throu
   }
 }
 
+int gBitsCalls = 0;
+
+TEST_CASE_FIXTURE(Started, "a window's own bits routine draws a copy from a world") {
+  SUBCASE("through GDI") {}
+  SUBCASE("through DirectDraw") { REQUIRE(ReselectScreenAccess(nullptr, nullptr, 0) == Error::kNone); }
+  const HostWindow host(60, 30);
+  ColorDrawingRoutineTable routines;
+  FillStandardColorDrawingRoutines(&routines);
+  routines.bits = [](const BitMapRecord*, const Rect*, const Rect*, int16_t, RegionHandle) { ++gBitsCalls; };
+  host.Port()->routines = &routines;
+  for (const PixelFormat format : {kIndexed1, kIndexed8, kBgra}) {
+    CAPTURE(format);
+    const TestWorld source(format, kTile);
+    const BlitsSeen blits;
+    gBitsCalls = 0;
+    TransferPixelsBetweenMaps(source.Bits(), host.Bits(), &kTile, &kTile, kModeCopy, nullptr);
+    CHECK(gBitsCalls == 1);
+    CHECK(blits.operations.empty());
+  }
+  host.Port()->routines = nullptr;
+}
+
 TEST_CASE_FIXTURE(Started, "one-bit pixels onto a window take the port's colours, from a bit map and from a world") {
   SUBCASE("through GDI") {}
   SUBCASE("through DirectDraw") { REQUIRE(ReselectScreenAccess(nullptr, nullptr, 0) == Error::kNone); }

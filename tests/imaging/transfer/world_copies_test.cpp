@@ -99,5 +99,45 @@ TEST_CASE_FIXTURE(Started,
   }
 }
 
+int gBitsCalls = 0;
+
+TEST_CASE_FIXTURE(Started, "a world's own bits routine draws every copy into it, whatever the source") {
+  uint8_t bits[] = {0xB2, 0};
+  const BitMapRecord stencil = {bits, 2, RectOfSize(kSide, 1)};
+  for (const PixelFormat to : {kIndexed8, kBgra}) {
+    TestWorld world(to, kSide, 1);
+    world.PaintColors([](int, int) { return kWhiteRgb; });
+    world.MakeCurrent();
+    ColorDrawingRoutineTable routines;
+    FillStandardColorDrawingRoutines(&routines);
+    routines.bits = [](const BitMapRecord*, const Rect*, const Rect*, int16_t, RegionHandle) { ++gBitsCalls; };
+    world.port->routines = &routines;
+    // The routine draws nothing.
+    const auto isWhite = [&] {
+      for (int h = 0; h < kSide; ++h) {
+        if (world.Rgb(h, 0) != kWhite) return false;
+      }
+      return true;
+    };
+    for (const PixelFormat from : {kIndexed1, kIndexed8, kBgra}) {
+      CAPTURE(to);
+      CAPTURE(from);
+      TestWorld source(from, kSide, 1);
+      source.PaintColors([](int h, int) { return IsBlackAt(h, 0) ? kBlackRgb : kWhiteRgb; });
+      for (const int16_t mode : {kModeCopy, kModeNotCopy}) {
+        gBitsCalls = 0;
+        TransferPixelsBetweenMaps(source.Bits(), world.Bits(), &source.Bounds(), &world.Bounds(), mode, nullptr);
+        CHECK(gBitsCalls == 1);
+        CHECK(isWhite());
+      }
+    }
+    gBitsCalls = 0;
+    TransferPixelsBetweenMaps(&stencil, world.Bits(), &stencil.bounds, &world.Bounds(), kModeCopy, nullptr);
+    CHECK(gBitsCalls == 1);
+    CHECK(isWhite());
+    world.port->routines = nullptr;
+  }
+}
+
 }  // namespace
 }  // namespace hvml
