@@ -187,7 +187,9 @@ bool HasQueuedFrames(const Sequence& sequence) {
 }
 
 void DefaultBandCompletion(Error result, uint16_t completionFlags, void* sequence) {
-  if (sequence) AccountForReport(*static_cast<SequenceId>(sequence), result, completionFlags, true);
+  // A codec may call the routine of its record late, after the sequence has gone.
+  const auto id = static_cast<SequenceId>(sequence);
+  if (IsOpenSequence(id)) AccountForReport(*id, result, completionFlags, true);
 }
 
 Error SignalBandComplete(SequenceId sequence, Error result, uint16_t completionFlags,

@@ -267,6 +267,10 @@ TEST_CASE_FIXTURE(Scripted, "a band reported after its sequence closed is refuse
     CHECK(SignalBandCompleteAlias(closed, Error::kNone, kFrameDone | kCompletionFlushesChain, record) ==
           Error::kBadParameter);
   }
+  // Nor when the codec calls the routine of the record that it was given.
+  const CompletionRecord& given = codec.lastBand.completion;
+  REQUIRE(given.routine);
+  given.routine(Error::kNone, kFrameDone | kCompletionFlushesChain | kCompletionUnlocks, given.refCon);
   CHECK(contents() == before);
   CHECK(reports.empty());
   for (void* block : blocks) ReleasePointer(block);
