@@ -391,6 +391,27 @@ TEST_CASE_FIXTURE(Resources, "a damaged file is refused, and the next good one o
   CHECK(LastResourceError() == Error::kEndOfFile);
   CloseCurrent();
 
+  // Offsets that the file gives past its own end: of its map or its data, which refuse the file, and of a block, whose
+  // resource cannot be read.
+  const size_t mapAt = LoadBig<uint32_t>(good.data() + 4);
+  // The reference's word of attributes and block offset, behind its ID and name offset.
+  const size_t blockOffsetAt = mapAt + 28 + 2 + 8 + 4;
+  for (const size_t at : {size_t{0}, size_t{4}, blockOffsetAt}) {
+    CAPTURE(at);
+    Bytes lying = good;
+    StoreBig<uint32_t>(lying.data() + at, at == blockOffsetAt ? 0x00FFFF00 | lying[at] << 24 : good.size());
+    fork.Write(lying);
+    if (at != blockOffsetAt) {
+      CHECK(OpenResourceFileByName(&file.spec.name) == kNoResourceFile);
+      CHECK(LastResourceError() == Error::kResourceFileNotFound);
+      continue;
+    }
+    Open(file);
+    CHECK(!ResourceByTypeAndIdInChain(kType, 1));
+    CHECK(LastResourceError() == Error::kEndOfFile);
+    CloseCurrent();
+  }
+
   fork.Write(good);
   Open(file);
   CHECK(TextOf(1) == "good");
