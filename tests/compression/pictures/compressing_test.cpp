@@ -85,6 +85,23 @@ TEST_CASE_FIXTURE(Started, "a picture is compressed with 8 KB of memory to be ha
   ReleaseHandle(picture);
 }
 
+/// Plays a picture that claims more than it holds, with 64 KB to be had and a purgeable block of 256 KB: it answers
+/// -50, draws nothing, and leaves the block, which only memory taken for what it claims would purge.
+void PlaysCutShortKeepingPurgeable(PictureHandle picture) {
+  Paper paper;
+  const Handle spare = AllocateHandle(256 << 10);
+  REQUIRE(spare);
+  {
+    const ShortBudget budget(64 << 10);
+    MarkHandlePurgeable(spare);
+    PlayPicture(picture, &kBox);
+    CHECK(GetImagingError() == Error::kBadParameter);
+    CHECK(spare.Data() != nullptr);
+  }
+  CHECK(paper.Colors() == Paper().Colors());
+  ReleaseHandle(spare);
+}
+
 TEST_CASE_FIXTURE(Started, "compressed data that a picture only promises take no memory before they arrive") {
   TestWorld pixels(PixelFormat::kArgb, kBox);
   pixels.Paint(ColorAt);
@@ -100,18 +117,49 @@ TEST_CASE_FIXTURE(Started, "compressed data that a picture only promises take no
   StoreBig<uint32_t>(bytes.data() + record + kDataSize, 0x7FFFF000);
   const PictureHandle promising = PictureFromBytes(bytes);
 
-  Paper paper;
-  const Handle spare = AllocateHandle(256 << 10);
-  REQUIRE(spare);
-  {
-    const ShortBudget budget(64 << 10);
-    MarkHandlePurgeable(spare);
-    PlayPicture(promising, &kBox);
-    CHECK(GetImagingError() == Error::kBadParameter);
-    CHECK(spare.Data() != nullptr);
+  PlaysCutShortKeepingPurgeable(promising);
+  for (const PictureHandle handle : {picture, compressed, promising}) ReleaseHandle(handle);
+}
+
+TEST_CASE_FIXTURE(Started,
+                  "placed pixels and pixel patterns that a picture only claims take no memory for their rows") {
+  using namespace std::string_view_literals;
+  RgbColor colors[256] = {};
+  const Bytes image = IndexedImageOpcode(0, 0, colors, 0, [](int h, int v) { return h + v; });
+  // The image's fields: its row bytes and bounds, the rest of its pixel map and its colour table, its rectangles and
+  // mode, then its rows. A pattern has its type and a fallback in front, and no rectangles or mode.
+  constexpr size_t kRowBytesAt = 2, kBottomAt = 8, kRightAt = 10, kTableEnd = 2104, kRowsAt = kTableEnd + 18;
+  constexpr uint16_t kBackPixelPattern = 0x0012, kImagePatternType = 1;
+  const Bytes pattern = BigEndian()
+                            .U16(kBackPixelPattern)
+                            .U16(kImagePatternType)
+                            .Zeros(8)
+                            .Raw(ByteView(image).subspan(2, kTableEnd - 2))
+                            .Raw(ByteView(image).subspan(kRowsAt))
+                            .bytes;
+  const PictureParameters header = {kBox, 72 << 16, 72 << 16, 0, 0, 0};
+  const PictureHandle empty = [&] {
+    Paper recording;
+    const PictureHandle picture = StartPictureV2(&header);
+    FinishPictureRecording();
+    return picture;
+  }();
+  const std::string start(TextOf(empty).substr(0, HandleLogicalSize(empty) - 2));
+  ReleaseHandle(empty);
+
+  // 1,000 by 30,000 in 8 bits, 30 MB, in a picture that holds the rows of kBox.
+  for (const auto& [what, opcode, shift] :
+       {std::tuple("an image"sv, image, 0), std::tuple("a pattern"sv, pattern, 10)}) {
+    CAPTURE(what);
+    Bytes claiming = opcode;
+    constexpr uint16_t kPixelMapRows = 0x8000;
+    StoreBig<uint16_t>(claiming.data() + kRowBytesAt + shift, kPixelMapRows | 1000);
+    StoreBig<uint16_t>(claiming.data() + kBottomAt + shift, 30000);
+    StoreBig<uint16_t>(claiming.data() + kRightAt + shift, 1000);
+    const PictureHandle picture = PictureFromBytes(start + std::string(AsText(claiming)));
+    PlaysCutShortKeepingPurgeable(picture);
+    ReleaseHandle(picture);
   }
-  CHECK(paper.Colors() == Paper().Colors());
-  for (const Handle handle : {spare, Handle(picture), Handle(compressed), Handle(promising)}) ReleaseHandle(handle);
 }
 
 TEST_CASE_FIXTURE(Started, "a thumbnail is made with 8 KB of memory to be had, purgeable blocks counted") {
