@@ -1,4 +1,5 @@
-// The dialog manager. A dialog is a toolbox window whose items are controls.
+// The dialog manager. A dialog is a toolbox window whose items are controls. docs/formats.md gives the layouts of the
+// 'DLOG' and 'DITL' resources that dialogs are made from.
 //
 // Items count from 1. A call does nothing for an item that is not there.
 #pragma once
