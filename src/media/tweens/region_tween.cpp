@@ -1,5 +1,6 @@
 #include "media/tweens/region_tween.h"
 
+#include "hvml/imaging.h"
 #include "hvml/pictures.h"
 #include "hvml/shapes.h"
 #include "support/stored_records.h"
@@ -24,6 +25,8 @@ Result<OwnedRegion> TracePicture(PictureHandle picture, const Rect& frame) {
   const WorldScope current(world.Get());
   EraseRectShape(&frame);
   PlayPicture(picture, &frame);
+  // A picture cut short draws only part of its shape.
+  TRY(GetImagingError());
   TRY(RegionFromBitImage(region.Get(), AsBitMap(*world.Get()->pixelMap)));
   return region;
 }

@@ -113,13 +113,22 @@ TEST_CASE_FIXTURE(MoviesStarted, "another tween may drive the time, but not with
 TEST_CASE_FIXTURE(MoviesStarted, "a region or the shape of a picture moves between two rectangles") {
   const Bytes frames = Leaf(kTweenDataAtom, Shorts({0, 0, 10, 10, 20, 20, 50, 50}));
   const Bytes region = Leaf(kTweenRegionAtom, Shorts({10, 0, 0, 10, 5}));
-  const Bytes picture =
-      Leaf(kTweenPictureAtom, Shorts({0, 0, 0, 10, 10, 0x11, 0x2FF, 1, 10, 0, 0, 10, 10, 0x31, 0, 0, 10, 5, 0xFF}));
+  const Bytes drawing = Shorts({0, 0, 0, 10, 10, 0x11, 0x2FF, 1, 10, 0, 0, 10, 10, 0x31, 0, 0, 10, 5, 0xFF});
+  const Bytes picture = Leaf(kTweenPictureAtom, drawing);
   for (const Bytes& shape : {region, picture}) {
     CHECK(TestTween(Parent(kTweenAtom, 1, {TypeAtom(6), frames, shape})).At(50) ==
           Host(RegionRecord{10, {10, 10, 30, 20}}));
   }
   CHECK(TestTween(Parent(kTweenAtom, 1, {TypeAtom(6), frames})).error == Error::kAtomNotFound);
+
+  // A picture cut short in its last shape, or before its end, answers the picture's error and no shape.
+  for (const size_t cut : {4, 2}) {
+    CAPTURE(cut);
+    const Bytes cutShort(drawing.begin(), drawing.end() - cut);
+    TestTween tween(Parent(kTweenAtom, 1, {TypeAtom(6), frames, Leaf(kTweenPictureAtom, cutShort)}));
+    CHECK(tween.At(50).empty());
+    CHECK(tween.error == Error::kBadParameter);
+  }
 }
 
 struct FractionTween {
