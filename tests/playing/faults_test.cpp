@@ -147,6 +147,20 @@ TEST_CASE_FIXTURE(Stage, "a frame larger than all of its data ends its draw with
   CHECK(FrameNumberIn(world) == 1);
 }
 
+TEST_CASE_FIXTURE(Stage, "an image with no width ends the draw of its frames with an error") {
+  Bytes bytes = (Written({{}}), file.Read());
+  // The width and height follow the count, the description's header, its version and vendor, and its two qualities.
+  StoreWord(bytes, HeaderWords(bytes, "stsd") + 4 + 32, kNumberedBox.Height());
+  file.Write(bytes);
+
+  const NumberedMovie movie(file.spec);
+  movie.DrawInto(world.port);
+  for (const int frame : {0, 1}) {
+    REQUIRE(DrawsAt(movie, frame));
+    CHECK(GetMovieStatus(movie, nullptr) == Widen(Error::kInvalidMovieData));
+  }
+}
+
 TEST_CASE_FIXTURE(Stage, "a damaged word in a movie, track or media header neither stops nor stalls the host") {
   const TempFile flat = File("flat.mov");
   const Bytes whole = ClippedAndMattedMovie(*this, flat);

@@ -49,6 +49,8 @@ Error OpenDecoder(Handler& video, int32_t index, ByteView frame) {
   const ImageDescriptionHandle description = TRY(DescriptionNumbered(video, index));
   const CodecSetting setting = CodecSettingFor(video, (*description)->codecType);
   const Rect imageRect = ImageRectOf(description);
+  // Only a damaged description has no width or height: each of its frames would have nothing to draw, for ever.
+  if (imageRect.IsEmpty()) return Error::kInvalidMovieData;
   const TransformMatrix3x3 matrix = MatrixForImage(video, imageRect);
   const Placement& placement = video.placement;
 
