@@ -674,6 +674,8 @@ void CheckAgainstReferences(ByteView read, int32_t number, int track, ByteView f
 
 /// The same, against where the file's own tables place the sample.
 void CheckAgainstTables(ByteView read, int32_t number, int track, ByteView file, const StoredPlace& place) {
+  // A sample of no bytes hands out none, wherever it lies.
+  if (read.empty() && place.size == 0) return;
   if (place.size >= 0x80000000 || place.offset + place.size > file.size()) {
     return Finding(Fault::kPlaceUnreadable,
                    "sample %d of track %d: its tables place it at %llu, %llu bytes, which the %u-byte file cannot "
@@ -756,11 +758,19 @@ void ReadSamples(Movie movie, ByteView file) {
   }
 }
 
+/// Whether the track shows anything of itself in the movie: one that does not has nothing to read to be drawn.
+bool IsShown(Track track) {
+  const RegionHandle shown = GetTrackDisplayRegion(track);
+  const bool isEmpty = !shown || (*shown)->bounds.IsEmpty();
+  if (shown) ReleaseRegion(shown);
+  return !isEmpty;
+}
+
 /// Where the frame that a video track shows at `time` lies, when the file cannot hold it.
 bool FrameBeyondFile(Track track, TimeValue time, ByteView file, Handle description, uint64_t* offset, uint64_t* size) {
   FourCc type = 0;
   const Media media = GetTrackMedia(track);
-  if (!media || !GetTrackEnabled(track)) return false;
+  if (!media || !GetTrackEnabled(track) || !IsShown(track)) return false;
   GetMediaHandlerDescription(media, &type, nullptr, nullptr);
   const TimeValue mediaTime = TrackTimeToMediaTime(time, track);
   int32_t stored = 0, bytes = 0;
