@@ -8,10 +8,10 @@
 // hundred cases of seed 1; `./dev mutate` runs many more.
 //
 // A movie is damaged at random, or cut short at an atom's edge or in its media data, or given tables that place
-// samples past the end of the file. With HVML_MUTATION_EXAMINE=1, as `./dev mutate` runs it, every movie that still
-// opens is then drawn into new worlds, played in a window to its end and has its samples read, and each byte that it
-// hands out as read must be one that the file holds at the place its tables say. What fails there is a finding: the
-// program goes on, prints the case, its settings and what was wrong, and fails at the end.
+// samples past the end of the file. Every movie that still opens is then drawn into new worlds, played in a window to
+// its end and has its samples read, and each byte that it hands out as read must be one that the file holds at the
+// place its tables say. What fails there is a finding: the program goes on, prints the case, its settings and what
+// was wrong, and fails at the end. Without settings the program also runs the cases that once found a fault.
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -547,12 +547,9 @@ void Read(const TempFile& file) {
 
 // Reporting.
 
-bool gExamine = false;
-
 void ReportCase(const char* what) {
-  std::printf("\ncase %u of seed %u (%s) %s; HVML_MUTATIONS=1 HVML_MUTATION_FIRST=%u HVML_MUTATION_SEED=%u%s runs it\n",
-              gProgress.current, gSeed, gProgress.original, what, gProgress.current, gSeed,
-              gExamine ? " HVML_MUTATION_EXAMINE=1" : "");
+  std::printf("\ncase %u of seed %u (%s) %s; HVML_MUTATIONS=1 HVML_MUTATION_FIRST=%u HVML_MUTATION_SEED=%u runs it\n",
+              gProgress.current, gSeed, gProgress.original, what, gProgress.current, gSeed);
 }
 
 void ReportCrash() { ReportCase("crashed"); }
@@ -943,10 +940,27 @@ uint32_t Setting(const char* name, uint32_t otherwise) {
 /// Stopping the library checks the guard bytes of every block that is still allocated.
 constexpr uint32_t kCasesPerStart = 200;
 
+struct CaseNumber {
+  uint32_t seed;
+  uint32_t number;
+};
+
+/// Cases that once found a fault, which the tests run beside those of seed 1.
+constexpr CaseNumber kKeptCases[] = {
+    {7, 204},   // Cut in its media data: a draw never ended, and samples past the cut were answered as read.
+    {7, 327},   // A chunk placed past the end: the marker was answered as a sample's bytes.
+    {7, 3470},  // A size that wraps in 32 bits: a sample was answered with the bytes of the one before.
+    {7, 787},   // A frame larger than all of its data had no room made, and its draw never ended.
+    {7, 88},    // An image of no width: its frames had nothing to draw, and their draw never ended.
+};
+
 TEST_CASE("damaged movies, pictures and resource files neither crash, hang nor write outside a block") {
+  const bool isSet = std::getenv("HVML_MUTATIONS");
   const uint32_t count = Setting("HVML_MUTATIONS", 300), first = Setting("HVML_MUTATION_FIRST", 0);
-  gSeed = Setting("HVML_MUTATION_SEED", 1);
-  gExamine = Setting("HVML_MUTATION_EXAMINE", 0);
+  const uint32_t seed = Setting("HVML_MUTATION_SEED", 1);
+  std::vector<CaseNumber> cases;
+  for (uint32_t number = first; number < first + count; ++number) cases.push_back({seed, number});
+  if (!isSet) cases.insert(cases.end(), std::begin(kKeptCases), std::end(kKeptCases));
 
   const TempFolder folder;
   std::vector<Original> originals;
@@ -960,7 +974,7 @@ TEST_CASE("damaged movies, pictures and resource files neither crash, hang nor w
   CloseHandle(CreateThread(nullptr, 0, WatchForHangs, mainThread, 0, nullptr));
 
   const TempFile damaged("damaged.bin");
-  for (uint32_t done = 0; done < count;) {
+  for (size_t done = 0; done < cases.size();) {
     const MoviesStarted started;
     AddCrashCallback(ReportCrash);
     const HostWindow window(160, 120);
@@ -970,9 +984,10 @@ TEST_CASE("damaged movies, pictures and resource files neither crash, hang nor w
     SoundChannelCreate(&held, kSampledSoundSynthesizer, 0, nullptr);
     TestWorld screen(PixelFormat::kArgb, 80, 64);
     screen.MakeCurrent();
-    for (uint32_t inStart = 0; inStart < kCasesPerStart && done < count; ++inStart, ++done) {
-      const uint32_t number = first + done;
-      Damage damage(gSeed, number);
+    for (uint32_t inStart = 0; inStart < kCasesPerStart && done < cases.size(); ++inStart, ++done) {
+      const auto [caseSeed, number] = cases[done];
+      gSeed = caseSeed;
+      Damage damage(caseSeed, number);
       const Original& original = originals[damage.Below(originals.size())];
       gProgress.current = number;
       gProgress.original = original.name.c_str();
@@ -984,7 +999,7 @@ TEST_CASE("damaged movies, pictures and resource files neither crash, hang nor w
       switch (original.kind) {
         case Kind::kMovie:
           Play(damaged, damage, screen);
-          if (gExamine) Examine(damaged, bytes, damage, screen, window, clock);
+          Examine(damaged, bytes, damage, screen, window, clock);
           break;
         case Kind::kPicture: Draw(bytes, damage); break;
         case Kind::kResourceFile: Read(damaged); break;
@@ -995,19 +1010,16 @@ TEST_CASE("damaged movies, pictures and resource files neither crash, hang nor w
     RemoveCrashCallback(ReportCrash);
   }
   std::printf(
-      "%u cases of seed %u from %u: no crash, hang or damaged guard byte. %u files opened, %u movies played, "
+      "%u cases of seed %u from %u%s: no crash, hang or damaged guard byte. %u files opened, %u movies played, "
       "%ld dialogs given up\n",
-      count, gSeed, first, gProgress.opened, gProgress.played, gProgress.dialogs);
-  if (gExamine) {
-    std::printf(
-        "%u frames drawn into new worlds, %u movies played to their end in a window, %u samples read: %u "
-        "findings\n",
-        gProgress.drawn, gProgress.ended, gProgress.read, gProgress.findings);
-    for (int fault = 0; fault < static_cast<int>(Fault::kCount); ++fault) {
-      if (gFaults[fault]) std::printf("  %u %s\n", gFaults[fault], kFaultNames[fault]);
-    }
+      count, seed, first, isSet ? "" : ", and those kept", gProgress.opened, gProgress.played, gProgress.dialogs);
+  std::printf(
+      "%u frames drawn into new worlds, %u movies played to their end in a window, %u samples read: %u findings\n",
+      gProgress.drawn, gProgress.ended, gProgress.read, gProgress.findings);
+  for (int fault = 0; fault < static_cast<int>(Fault::kCount); ++fault) {
+    if (gFaults[fault]) std::printf("  %u %s\n", gFaults[fault], kFaultNames[fault]);
   }
-  CHECK(gProgress.cases == static_cast<LONG>(count));
+  CHECK(gProgress.cases == static_cast<LONG>(cases.size()));
   CHECK(gProgress.findings == 0);
 }
 
