@@ -1,8 +1,8 @@
 // Compressing the images inside pictures, and drawing picture files.
 //
-// In a picture file the picture follows a header of 512 bytes, stored as it stands in its handle. A call takes a picture
-// file as the reference number of its open data fork (OpenDataForkBySpec in hvml/files.h). Progress may be null or
-// kDefaultProgress.
+// In a picture file the picture follows a header of 512 bytes, stored as it stands in its handle. A call takes a
+// picture file as the reference number of its open data fork (OpenDataForkBySpec in hvml/files.h). Progress may be null
+// or kDefaultProgress.
 #pragma once
 
 #include "hvml/compressed_images.h"
