@@ -59,6 +59,7 @@ Error StartRead(Handler& handler, int32_t chunk, Handle buffer, int32_t offset, 
     TRY(data_handler::ScheduleRead(source, ChunkBytesOf(handler, buffer), offset, size, reading.refCon, schedule,
                                    reading.completion));
   } else {
+    TRY(CheckPlaceInData(source, offset));
     reading.completion(ChunkBytesOf(handler, buffer), reading.refCon, Error::kNone);
   }
   if (!schedule) UnlockHandle(buffer);

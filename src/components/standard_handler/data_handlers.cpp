@@ -85,6 +85,12 @@ Error CheckSizeAgainstData(ComponentInstance dataHandler, int64_t size) {
   return size > dataSize ? Error::kInvalidMovieData : Error::kNone;
 }
 
+Error CheckPlaceInData(ComponentInstance dataHandler, int32_t offset) {
+  int32_t dataSize = 0;
+  if (Failed(data_handler::GetDataSize(dataHandler, &dataSize))) return Error::kNone;
+  return offset > dataSize ? Error::kEndOfFile : Error::kNone;
+}
+
 Error OpenReference(Handler& handler, int16_t index, Access access) {
   DataReference& entry = *TRY(FindEntry(handler, index));
   if (!entry.HasHandler()) TRY(ChooseHandler(handler, index));

@@ -41,6 +41,9 @@ Result<ComponentInstance> DataHandlerOfChunk(Handler& handler, int32_t chunk);
 /// Asked before room is made for data: kInvalidMovieData when `size` bytes are more than all the data holds, which
 /// no true table or description gives. Bytes that are missing further on are for the read to find.
 Error CheckSizeAgainstData(ComponentInstance dataHandler, int64_t size);
+/// For what takes no bytes, which no read checks: kEndOfFile when `offset` lies past the end of the data, where
+/// nothing, not even an empty sample, can be. A handler that cannot tell the size of its data is taken at its word.
+Error CheckPlaceInData(ComponentInstance dataHandler, int32_t offset);
 Error OpenReference(Handler& handler, int16_t index, Access access);
 Error CloseReference(DataReference& entry, Access access);
 /// Opens a reference for whatever `before` was open for.

@@ -91,10 +91,10 @@ class SampleReader {
   Error Fetch(const Reference& reference) const {
     const int64_t needed = int64_t{size_} + reference.dataSize;
     if (maxSize_ != 0 && needed > maxSize_) return Error::kSampleTooLarge;
-    if (reference.dataSize == 0) return Error::kNone;
     const int32_t sample = TRY(FirstSampleOf(reference));
     const ChunkRecord chunk = TRY(ask::ChunkOf(handler_, sample));
     const ComponentInstance source = TRY(DataHandlerOfChunk(handler_, chunk.chunk));
+    if (reference.dataSize == 0) return CheckPlaceInData(source, reference.dataOffset);
     const auto room = std::ssize(BytesOf(data_));
     if (needed <= room) return Copy(reference, sample, chunk, source);
 

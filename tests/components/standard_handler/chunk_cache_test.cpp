@@ -71,8 +71,12 @@ TEST_CASE_FIXTURE(Unlimited, "a failed read leaves no buffer behind, and an empt
   CHECK(ScheduleChunkRead(media, 1, nullptr, nullptr, nullptr) == Widen(Error::kInvalidMovieData));
   CHECK(States(1) == ".");
 
-  Append({{9000, 0, 10, 1, 0}});
-  CHECK(Load(301).Data<ChunkBufferHeader>()->state == kChunkRead);
+  // An empty chunk still has a place, which must lie within the data.
+  Append({{5, 0, 10, 1, 0}, {9000, 0, 10, 1, 0}}, nullptr, kAppendChunkPerRecord);
+  CHECK(Load(301, &kHeld).Data<ChunkBufferHeader>()->state == kChunkRead);
+  CHECK(source->pending.empty());
+  CHECK(ScheduleChunkRead(media, 302, nullptr, nullptr, nullptr) == Widen(Error::kEndOfFile));
+  CHECK(States(302).back() == '.');
 }
 
 TEST_CASE_FIXTURE(Unlimited, "preloads start at a sync sample, and are kept until they are released") {

@@ -157,6 +157,44 @@ TEST_CASE_FIXTURE(PlainMovies, "a sample is never answered with the bytes of ano
   }
 }
 
+TEST_CASE_FIXTURE(PlainMovies, "an empty sample is read only where the file has a place for it") {
+  StoredMovie stored = SixSamples();
+  stored.tracks.front().samples.back().data.clear();
+  Bytes file = MovieFirst(stored);
+  const auto end = static_cast<uint32_t>(file.size());
+
+  struct Place {
+    uint32_t offset;
+    bool inFile;
+  };
+  for (const auto [offset, inFile] :
+       {Place{end - 1, true}, Place{end, true}, Place{end + 1, false}, Place{end + kSampleBytes, false}}) {
+    CAPTURE(offset);
+    // The last sample is a chunk of its own.
+    Patch(file, "stco", 1 + kSampleCount, offset);
+    const TempFile placed = File("empty" + std::to_string(offset) + ".mov", file);
+    Movie movie = nullptr;
+    REQUIRE(OpenFile(placed, &movie) == Error::kNone);
+    const Media media = GetTrackMedia(GetMovieIndexedTrack(movie, 1));
+
+    const OwnedHandle data(HandleOf(Bytes(kSampleBytes, kMarker)));
+    int32_t size = -1, count = -1;
+    CHECK(ReadMediaSample(media, data.Get(), 0, &size, (kSampleCount - 1) * kSampleDuration, nullptr, nullptr, nullptr,
+                          nullptr, 1, &count, nullptr) == (inFile ? Error::kNone : Error::kEndOfFile));
+    CHECK(size == 0);
+    CHECK(count == (inFile ? 1 : 0));
+    CHECK(Contents(data.Get()) == Bytes(kSampleBytes, kMarker));
+
+    const ComponentInstance handler = GetMediaHandler(media);
+    Handle buffer = nullptr;
+    CHECK(media_handler::ScheduleChunkRead(handler, kSampleCount, &buffer, nullptr, nullptr) ==
+          (inFile ? kChunkBufferMade : Widen(Error::kEndOfFile)));
+    CHECK((buffer != nullptr) == inFile);
+    CHECK(media_handler::GetChunkData(handler, kSampleCount, &buffer, 0) == (inFile ? kChunkLoaded : kChunkBufferMade));
+    DisposeMovie(movie);
+  }
+}
+
 TEST_CASE_FIXTURE(PlainMovies, "a size that the data cannot hold is refused before room is made for it") {
   constexpr int kChannels = 30'000;
   const Bytes fields = Joined({Shorts({0, 0}), Words({0}), Shorts({kChannels, 16, 0, 0}), Words({22050 * kFixedOne})});
