@@ -76,13 +76,14 @@ Error ReadChunkRuns(ByteReader body, Reading& table) {
   if (table.format == TableFormat::kOld) {
     // The runs give their first samples, but are stored again without them, counted from the chunks: runs that count
     // round that way are refused here too, or the movie would not open again once saved.
-    int64_t counted = 1;
+    int32_t counted = 1;
     ChunkRun previous = {.firstSample = 1, .firstChunk = 1, .samplesPerChunk = 0, .descriptionIndex = 0};
     bool wrapped = false;
     TRY(ReadList(body, layout.storedFlags.chunkRuns, 4 * sizeof(int32_t), layout.chunkRuns, [&] {
       const ChunkRun run = {body.I32(), body.I32(), body.I32(), body.I32()};
-      counted += (int64_t{run.firstChunk} - previous.firstChunk) * previous.samplesPerChunk;
-      wrapped |= LeavesInt32(counted);
+      const int64_t firstSample = counted + (int64_t{run.firstChunk} - previous.firstChunk) * previous.samplesPerChunk;
+      wrapped |= LeavesInt32(firstSample);
+      counted = static_cast<int32_t>(firstSample);
       previous = run;
       return run;
     }));
