@@ -23,9 +23,10 @@ Rect ExtentOf(const ListDescription& list) {
 }
 
 controls::ChildStyle BoxStyleOf(const ListDescription& list) {
+  // One item is one row of cells, however many columns it has: a list box of several columns would lay the rows out
+  // side by side, and draw their cells over each other.
   DWORD style = WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_SORT | LBS_OWNERDRAWFIXED | LBS_DISABLENOSCROLL |
                 LBS_NODATA;
-  if (list.dataBounds.Width() > 1) style |= LBS_MULTICOLUMN;
   if (list.hasHorizontalScrollBar) style |= WS_HSCROLL;
   if (!(list.selectionFlags & kListSelectsOneCell))
     style |= list.selectionFlags & kListClickToggles ? LBS_MULTIPLESEL : LBS_EXTENDEDSEL;
@@ -57,7 +58,6 @@ class ListBox {
     box_ = CreateChild(BoxStyleOf(Record()), "list", extent, container_.Get(), kBoxId);
     if (!box_) return Error::kOutOfMemory;
     boxHook_.Attach<&ListBox::OnBoxMessage>(box_, this);
-    if (HasColumns()) Send(LB_SETCOLUMNWIDTH, Record().cellSize.h);
     InsertRows(Bounds().Height(), Bounds().top, list);
     if (Record().flags & kListDrawingOff) Send(WM_SETREDRAW, false);
 
@@ -161,7 +161,7 @@ class ListBox {
     return rect;
   }
 
-  /// With several columns, the list box's item is only as wide as the first.
+  /// As wide as the list's view, which the list box's scroll bar narrows.
   RECT RowRect(int index) const {
     RECT rect = ItemRect(index);
     if (HasColumns()) rect.right = rect.left + Record().view.Width();

@@ -225,18 +225,41 @@ TEST_CASE_FIXTURE(WithWindow, "the columns in view are those shown, and a click 
   CHECK(PumpUntil([&] { return IsSelected({1, 2}); }));
   DisposeList(std::exchange(list, nullptr));
 
-  // Of six columns five are in view, the last of them in part; once scrolled across, the second is shown first, and
+  // Of six columns four are in view, the last of them in part; once scrolled across, the second is shown first, and
   // clicked there.
   Make({0, 0, 3, 6}, PointAt(kCellWidth, kCellHeight));
   Put({0, 1}, "WWW");
   Put({1, 1}, "here");
   ScrollListBy(1, 0, list);
-  CHECK((*list)->visibleCells == Rect{0, 1, 3, 6});
+  CHECK((*list)->visibleCells == Rect{0, 1, 3, 5});
   CHECK(PumpUntil([&] { return Snapshot(native).Count(PlaceOf({0, 0}), 0) > 0; }));
   ClickExactly(OnScreen(native, MiddleOf({1, 0}).h, MiddleOf({1, 0}).v));
   CHECK(PumpUntil([&] { return IsSelected({1, 1}); }));
   CHECK(ReadLastClickedCell(list) == Cell{1, 1});
   HoldForALook();
+}
+
+TEST_CASE_FIXTURE(WithWindow,
+                  "a list with columns and more rows than it shows scrolls them, and shows each in its place") {
+  Make({0, 0, 20, 3}, PointAt(kCellWidth, kCellHeight));
+  Put({10, 1}, "WWW");
+  PumpMessages();
+  const auto inkOf = [&](Cell place) { return Snapshot(native).Count(PlaceOf(place), 0); };
+  for (int16_t row = 0; row < 7; ++row) CHECK(inkOf({row, 1}) == 0);
+  CHECK((*list)->visibleCells.bottom == 8);
+
+  ScrollListBy(0, 5, list);
+  CHECK(SendMessageA(box, LB_GETTOPINDEX, 0, 0) == 5);
+  CHECK((*list)->visibleCells == Rect{5, 0, 12, 3});
+  CHECK(PumpUntil([&] { return inkOf({5, 1}) > 0; }));
+  ClickExactly(OnScreen(native, MiddleOf({5, 1}).h, MiddleOf({5, 1}).v));
+  CHECK(PumpUntil([&] { return IsSelected({10, 1}); }));
+
+  ChangeCellSelection(false, {10, 1}, list);
+  ChangeCellSelection(true, {19, 2}, list);
+  ScrollSelectionIntoView(list);
+  CHECK(SendMessageA(box, LB_GETTOPINDEX, 0, 0) == 13);
+  CHECK((*list)->visibleCells.top == 13);
 }
 
 TEST_CASE_FIXTURE(WithWindow, "a selection that the host changes shows in the list box, and a click adds to it") {
