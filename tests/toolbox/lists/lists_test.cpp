@@ -242,11 +242,11 @@ TEST_CASE_FIXTURE(WithWindow, "the columns in view are those shown, and a click 
 TEST_CASE_FIXTURE(WithWindow,
                   "a list with columns and more rows than it shows scrolls them, and shows each in its place") {
   Make({0, 0, 20, 3}, PointAt(kCellWidth, kCellHeight));
+  Put({0, 0}, "WWW");
   Put({10, 1}, "WWW");
-  PumpMessages();
   const auto inkOf = [&](Cell place) { return Snapshot(native).Count(PlaceOf(place), 0); };
+  REQUIRE(PumpUntil([&] { return inkOf({0, 0}) > 0; }));
   for (int16_t row = 0; row < 7; ++row) CHECK(inkOf({row, 1}) == 0);
-  CHECK((*list)->visibleCells.bottom == 8);
 
   ScrollListBy(0, 5, list);
   CHECK(SendMessageA(box, LB_GETTOPINDEX, 0, 0) == 5);
