@@ -3,6 +3,7 @@
 // The order matters: this header needs the wave formats.
 #include <dsound.h>
 
+#include "core/critical_section.h"
 #include "hvml/features.h"
 #include "sound/ratio.h"
 
@@ -13,9 +14,14 @@ constexpr DWORD kLongestPollMilliseconds = 10;
 constexpr DWORD kActivationMilliseconds = 1000;
 /// A mixer that reads further ahead than this is taken to read this far. The buffer that measures it is as long.
 constexpr DWORD kLongestLeadMilliseconds = 1000;
-/// The ring is longer than the latency by this much: more than the mixer reads at once, and more than it reads while a
-/// feeder that has been held up is away, so that it meets the sound once and then silence.
+/// How much further than the latency and the mixer's lead a write may reach beyond the play cursor, or the guard's look
+/// lag behind it, when the thread was held up for a moment.
+constexpr DWORD kMarginMilliseconds = 200;
+/// Beyond what may be ahead of the play cursor, the ring is this much longer: silence behind what has been written,
+/// which the guard keeps so, and which the play cursor meets when the feeder is held up.
 constexpr DWORD kSlackMilliseconds = 1000;
+/// How often the guard silences what has been played, many times in the slack.
+constexpr DWORD kGuardMilliseconds = 100;
 constexpr DWORD kSecondaryBufferFlags =
     DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_STICKYFOCUS | DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN;
 
@@ -151,13 +157,16 @@ class DirectSound {
     // The mixer must never read a whole turn between two looks: its play cursor then tells how far it has read, and
     // sound of a turn before is not read again.
     lead_ = TRY(MeasureLead(format));
-    size_ = depth_ + std::max(lead_, WholeFrames(kSlackMilliseconds));
+    kept_ = depth_ + lead_ + WholeFrames(kMarginMilliseconds);
+    size_ = kept_ + WholeFrames(kSlackMilliseconds);
     TRY(CreateBuffer({.dwFlags = kSecondaryBufferFlags, .dwBufferBytes = DWORD(size_), .lpwfxFormat = &format}, ring_));
     Pause();
+    if (Failed(guard_.Start(Guard, THREAD_PRIORITY_HIGHEST, this))) return Error::kCannotOpenHandler;
     return depth_ / 2 / settings.FrameBytes();
   }
 
   void Close() {
+    guard_.Stop();
     if (ring_) Pause();
     ring_.Reset();
     primary_.Reset();
@@ -197,7 +206,9 @@ class DirectSound {
   DWORD LeastAheadMilliseconds() const { return 2 * PollMilliseconds(); }
 
   void Play() {
-    if (!looping_ && unplayed_ > 0) looping_ = SUCCEEDED(ring_.Get()->Play(0, 0, DSBPLAY_LOOPING));
+    if (looping_ || unplayed_ <= 0) return;
+    looping_ = SUCCEEDED(ring_.Get()->Play(0, 0, DSBPLAY_LOOPING));
+    guard_.Wake();
   }
 
   bool HasPlayedAll() {
@@ -207,6 +218,8 @@ class DirectSound {
   /// The ring is made silent, since what it holds is no longer to be heard.
   void Pause() {
     ring_.Get()->Stop();
+    // The guard must not silence by where the play cursor was, once sound is written from the start again.
+    const CriticalSection::Guard rewinding(rewind_);
     ring_.Get()->SetCurrentPosition(0);
     looping_ = false;
     playCursor_ = unplayed_ = committed_ = 0;
@@ -231,6 +244,30 @@ class DirectSound {
   Error CreateBuffer(DSBUFFERDESC description, OwnedInterface<IDirectSoundBuffer>& buffer) {
     description.dwSize = sizeof(DSBUFFERDESC1);
     return Check(device_.Get()->CreateSoundBuffer(&description, buffer.Out(), nullptr));
+  }
+
+  /// Only the feeder makes played sound silent, and so a feeder held up for a turn of the ring would have the hardware
+  /// play it again. The guard does so independently of it, and of every lock that it may be held up by.
+  static void Guard(core::ServiceThread& thread, void* device) {
+    auto& self = *static_cast<DirectSound*>(device);
+    for (DWORD patience = INFINITE; thread.Wait(patience);) {
+      patience = self.SilencePlayed() ? kGuardMilliseconds : INFINITE;
+    }
+  }
+
+  /// All but what may be ahead of the play cursor. False when the ring is not playing.
+  bool SilencePlayed() {
+    const CriticalSection::Guard rewinding(rewind_);
+    IDirectSoundBuffer& ring = *ring_.Get();
+    DWORD status = 0;
+    DWORD play = 0;
+    DWORD safe = 0;
+    if (FAILED(ring.GetStatus(&status)) || !(status & DSBSTATUS_PLAYING)) return false;
+    if (SUCCEEDED(ring.GetCurrentPosition(&play, &safe))) {
+      const int32_t from = (RoundDown<int32_t>(play, settings_.FrameBytes()) + kept_) % size_;
+      Silence(ring, settings_.SilentByte(), from, size_ - kept_);
+    }
+    return true;
   }
 
   /// How far ahead of its play cursor the mixer may have read: the lead of its write cursor, or all that it reads at
@@ -301,12 +338,16 @@ class DirectSound {
   DeviceSettings settings_;
   int32_t depth_ = 0;  ///< In bytes, what the latency asks to be kept ahead.
   int32_t lead_ = 0;   ///< How far ahead of its play cursor the mixer may have read.
+  int32_t kept_ = 0;   ///< From the play cursor, what the guard leaves alone: all that may have been written.
   int32_t size_ = 0;   ///< Of the ring.
   bool looping_ = false;
   // In bytes, as of the last look at the hardware.
   int32_t playCursor_ = 0;
   int32_t committed_ = 0;  ///< From the play cursor, what the hardware may have read already.
   int32_t unplayed_ = 0;   ///< From the play cursor to the end of the sound; negative once that has been passed.
+
+  CriticalSection rewind_;
+  core::ServiceThread guard_;
 };
 
 }  // namespace

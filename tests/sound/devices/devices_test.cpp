@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <ranges>
 
 #include "components/sound_handler/fixture.h"
 #include "harness/temp_files.h"
@@ -126,16 +127,17 @@ Heard Play(Component device, int frames) {
   return {static_cast<int>(heard.size()), PeriodsOf(heard)};
 }
 
+/// The short ones are shorter than what the system's mixer may read at once, and the shortest than what it reads each
+/// time.
+constexpr Latency kLatencies[] = {kDirectSound,
+                                  {kDirectSoundDevice, 60},
+                                  {kDirectSoundDevice, 20},
+                                  {.subtype = kDirectSoundDevice, .milliseconds = 5, .sampleSize = 16},
+                                  kWaveOut,
+                                  {kWaveOutDevice, 20, 3}};
+
 TEST_CASE("each device plays a short sound once and whole, and a long one in tune and without a gap, at any latency") {
   constexpr int kAttempts = 12;
-  // The short ones are shorter than what the system's mixer may read at once, and the shortest than what it reads
-  // each time.
-  constexpr Latency kLatencies[] = {kDirectSound,
-                                    {kDirectSoundDevice, 60},
-                                    {kDirectSoundDevice, 20},
-                                    {.subtype = kDirectSoundDevice, .milliseconds = 5, .sampleSize = 16},
-                                    kWaveOut,
-                                    {kWaveOutDevice, 20, 3}};
   for (const Latency& latency : kLatencies) {
     const Started library;
     const Component device = PrepareDevice(latency);
@@ -185,6 +187,159 @@ TEST_CASE("a sound is not heard again while the device's feeder is held up, howe
     const int periods = PeriodsOf(recording.Finish());
     CHECK(periods <= kHertz / kPeriod + 1);
     CHECK(periods >= kHertz / kPeriod * 9 / 10);
+  }
+}
+
+constexpr int kStepHertz = 100;
+constexpr int kSteps = 20;
+constexpr int kStepMilliseconds = 100;
+constexpr int kToneStepFrames = kHertz * kStepMilliseconds / 1000;
+
+/// Two seconds that rise from one step to twenty, a step each tenth of a second: what is heard of each step, and in
+/// which order, tells what is heard twice.
+Samples RisingTone() {
+  Samples tone(kSteps * kToneStepFrames);
+  double phase = 0;
+  for (size_t i = 0; i < tone.size(); ++i) {
+    phase += 2 * std::numbers::pi * kStepHertz * static_cast<double>(1 + i / kToneStepFrames) / kHertz;
+    tone[i] = static_cast<int16_t>(16000 * std::sin(phase));
+  }
+  return tone;
+}
+
+/// What a recording of the rising tone holds, by hundredths of a second.
+struct StepsHeard {
+  std::array<int, kSteps + 1> milliseconds = {};  ///< Of each step, from 1; 0 is what has sound but no one pitch.
+  std::vector<int> order;                         ///< The steps, each time that another is heard.
+  int sound = 0;                                  ///< In all, in milliseconds.
+  int longestSilence = 0;
+
+  bool HasNothingTwice() const {
+    return std::ranges::is_sorted(order) &&
+           std::ranges::all_of(milliseconds | std::views::drop(1),
+                               [](int heard) { return heard <= kStepMilliseconds + 20; }) &&
+           sound <= kSteps * kStepMilliseconds + 8;
+  }
+  /// A busy machine may break a step up, or lose a little of it.
+  bool IsWhole(DWORD held) const {
+    return std::ranges::all_of(milliseconds | std::views::drop(1), [](int heard) { return heard >= 50; }) &&
+           sound >= kSteps * kStepMilliseconds - 100 && longestSilence >= static_cast<int>(held) / 3;
+  }
+};
+
+doctest::String toString(const StepsHeard& heard) {
+  std::string text = "sound " + std::to_string(heard.sound) + " ms, longest silence " +
+                     std::to_string(heard.longestSilence) + " ms; steps in order:";
+  for (const int step : heard.order) text += " " + std::to_string(step);
+  text += "; ms of each:";
+  for (const int milliseconds : heard.milliseconds) text += " " + std::to_string(milliseconds);
+  return text.c_str();
+}
+
+/// Which samples are of a tone: those of a loud half period no longer than the lowest step's. A wave device that runs
+/// dry may play a moment of its lowest value, which is heard as a click and not as sound played again.
+std::vector<bool> ToneIn(const Samples& heard) {
+  constexpr size_t kLongestHalfPeriod = kHertz / kStepHertz / 2 + 10;
+  std::vector<bool> tone(heard.size());
+  for (size_t from = 0, to = 0; from < heard.size(); from = to) {
+    for (to = from + 1; to < heard.size() && (heard[to] < 0) == (heard[from] < 0);) ++to;
+    const bool loud = std::any_of(heard.begin() + from, heard.begin() + to, Recording::IsLoud);
+    if (loud && to - from <= kLongestHalfPeriod) std::fill(tone.begin() + from, tone.begin() + to, true);
+  }
+  return tone;
+}
+
+/// Each window of two hundredths of a second, a hundredth apart, that has sound is of the step whose pitch has nearly
+/// all of it, or of none. The window holds two periods of the difference between neighbouring steps, so that they do
+/// not leak into one another.
+StepsHeard ListenToSteps(const Samples& heard) {
+  constexpr size_t kWindow = kHertz / 50;
+  constexpr size_t kHop = kHertz / 100;
+  StepsHeard steps;
+
+  const std::vector<bool> tone = ToneIn(heard);
+  size_t silence = 0;
+  for (const bool sound : tone) {
+    steps.sound += sound;
+    silence = sound ? 0 : silence + 1;
+    steps.longestSilence = std::max<int>(steps.longestSilence, silence);
+  }
+  steps.sound = steps.sound * 1000 / kHertz;
+  steps.longestSilence = steps.longestSilence * 1000 / kHertz;
+
+  for (size_t at = 0; at + kWindow <= heard.size(); at += kHop) {
+    if (!tone[at + kWindow / 2]) continue;
+    const std::span<const int16_t> window(heard.data() + at, kWindow);
+    double energy = 0;
+    for (const int16_t sample : window) energy += static_cast<double>(sample) * sample;
+    int loudest = 0;
+    double most = 0;
+    for (int step = 1; step <= kSteps; ++step) {
+      // Goertzel's recurrence for this step's pitch.
+      const double turn = 2 * std::cos(2 * std::numbers::pi * kStepHertz * step / kHertz);
+      double last = 0;
+      double before = 0;
+      for (const int16_t sample : window) before = std::exchange(last, sample + turn * last - before);
+      const double power = last * last + before * before - turn * last * before;
+      if (power > most) std::tie(loudest, most) = std::pair(step, power);
+    }
+    // A whole tone of amplitude a has power (a n / 2)^2 and energy a^2 n / 2.
+    const int step = 2 * most / (kWindow * energy) >= 0.6 ? loudest : 0;
+    steps.milliseconds[step] += 10;
+    if (step != 0 && (steps.order.empty() || steps.order.back() != step)) steps.order.push_back(step);
+  }
+  return steps;
+}
+
+/// The thread that runs the channel's callbacks: its device's feeder.
+std::atomic<DWORD> gCallbackThread = 0;
+void NoteThread(SoundChannel*, SoundCommand*) { gCallbackThread = GetCurrentThreadId(); }
+
+/// Plays the rising tone after a second of silence, and suspends the device's feeder for so long, a second into it.
+StepsHeard PlayHeldUp(Component device, DWORD held) {
+  constexpr DWORD kHeldFrom = 1000;
+  // Longer than any device reads ahead, so that the callback is run by the feeder and not already by this thread.
+  TestSound lead{Samples(kHertz)};
+  TestSound tone(RisingTone());
+  const Recording recording;
+  gCallbackThread = 0;
+  SoundChannel* channel = nullptr;
+  REQUIRE(SoundChannelCreate(&channel, kSampledSoundOnDevice, ToWords(device), NoteThread) == Error::kNone);
+  QueueCommand(channel, kPlayBufferCommand, 0, &lead.header);
+  QueueCommand(channel, kCallbackCommand, 0, 0);
+  QueueCommand(channel, kPlayBufferCommand, 0, &tone.header);
+  REQUIRE(Eventually([] { return gCallbackThread != 0; }));
+  REQUIRE(gCallbackThread != GetCurrentThreadId());
+  const HANDLE feeder = OpenThread(THREAD_SUSPEND_RESUME, false, gCallbackThread);
+  REQUIRE(feeder);
+  Sleep(kHeldFrom);
+  REQUIRE(SuspendThread(feeder) != static_cast<DWORD>(-1));
+  Sleep(held);
+  ResumeThread(feeder);
+  CloseHandle(feeder);
+  SoundChannelDispose(channel, false);
+  return ListenToSteps(recording.Finish());
+}
+
+TEST_CASE("a feeder held up for longer than a turn of the device's buffers costs a gap, and nothing is heard twice") {
+  constexpr int kAttempts = 4;
+  for (const Latency& latency : kLatencies) {
+    CAPTURE(latency.subtype);
+    CAPTURE(latency.milliseconds);
+    const Started library;
+    const Component device = PrepareDevice(latency);
+    REQUIRE(device != Component::kNone);
+    // Longer than a turn of the DirectSound device's ring, which is a little over a second longer than the latency.
+    const DWORD held = 2000 + latency.milliseconds;
+    bool whole = false;
+    for (int attempt = 0; attempt < kAttempts && !whole; ++attempt) {
+      const StepsHeard steps = PlayHeldUp(device, held);
+      INFO(steps);
+      CHECK(steps.HasNothingTwice());
+      if (!steps.HasNothingTwice()) break;
+      whole = steps.IsWhole(held);
+    }
+    CHECK(whole);
   }
 }
 
