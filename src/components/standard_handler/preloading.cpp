@@ -21,16 +21,21 @@ class RangeOperation {
   RangeOperation(Handler& handler, uint16_t flags, ChunkCancelledRoutine* cancelled, void* refCon)
       : handler_(handler), flags_(WithImplications(flags)), cancelled_(cancelled), refCon_(refCon) {}
 
-  void Apply(int32_t chunk, Handle buffer) const {
+  /// The first error of a read that was to be finished and ended without filling its buffer.
+  Error Outcome() const { return outcome_; }
+
+  void Apply(int32_t chunk, Handle buffer) {
     if (Has(kChunksFinishReads)) {
       if (IsPending(buffer)) FinishRead(chunk, nullptr, false);
       if (!HoldsData(buffer) || !(Has(kChunksPurge) || ChunkHeaderOf(buffer).marks & kChunkRangeLoaded)) return;
     }
     const bool cancels = Has(kChunksPurge) != Has(kChunksMakePurgeable) && IsPending(buffer);
     if (cancels) {
-      FinishRead(chunk, ChunkBytesOf(handler_, buffer), true);
+      const bool wasUnderWay = FinishRead(chunk, ChunkBytesOf(handler_, buffer), true);
       if (cancelled_) cancelled_(chunk, refCon_);
       if (!HoldsData(buffer)) return;
+      // Nothing was left to cancel, so the read has failed. Reading again tells how, and ends its buffer.
+      if (!wasUnderWay && Has(kChunksFinishReads)) return ReadAgain(chunk);
     }
 
     const uint8_t marks = ChunkHeaderOf(buffer).marks;
@@ -65,9 +70,20 @@ class RangeOperation {
     return marks & (Has(kChunksKeep | kChunksRelease) ? kChunkInUse : kChunkKept);
   }
 
-  void FinishRead(int32_t chunk, void* bytes, bool cancel) const {
-    if (const Result<ComponentInstance> source = DataHandlerOfChunk(handler_, chunk)) {
-      data_handler::FinishRead(*source, bytes, cancel);
+  /// Whether the data handler had a read to finish.
+  bool FinishRead(int32_t chunk, void* bytes, bool cancel) const {
+    const Result<ComponentInstance> source = DataHandlerOfChunk(handler_, chunk);
+    return source && data_handler::FinishRead(*source, bytes, cancel) != Error::kBadParameter;
+  }
+
+  void ReadAgain(int32_t chunk) {
+    Handle buffer = nullptr;
+    const Result<int32_t> found =
+        ask::ChunkStatus(media_handler::ScheduleChunkRead(handler_.target, chunk, &buffer, nullptr, nullptr));
+    if (!found) {
+      if (!Failed(outcome_)) outcome_ = found.error();
+    } else if (HoldsData(buffer)) {
+      Apply(chunk, buffer);
     }
   }
 
@@ -94,6 +110,7 @@ class RangeOperation {
   uint16_t flags_;
   ChunkCancelledRoutine* cancelled_;
   void* refCon_;
+  Error outcome_ = Error::kNone;
 };
 
 /// The chunks that it takes to play a range of time, from the sync sample before it on.
@@ -156,11 +173,11 @@ Error LoadChunksWithFlags(Handler& handler, int32_t first, int32_t last, uint16_
                           ChunkCancelledRoutine* cancelled, void* refCon) {
   if (!handler.cache) return Error::kBadChunkCache;
   const ChunkRange range = TRY(ClampRange(handler, first, last));
-  const RangeOperation operation(handler, flags, cancelled, refCon);
+  RangeOperation operation(handler, flags, cancelled, refCon);
   for (int32_t chunk = range.first; chunk <= range.last; ++chunk) {
     if (const Handle buffer = handler.cache.Get()->Peek(chunk); HoldsData(buffer)) operation.Apply(chunk, buffer);
   }
-  return Error::kNone;
+  return operation.Outcome();
 }
 
 Error PreloadRange(Handler& handler, int32_t time, int32_t duration, uint32_t flags) {

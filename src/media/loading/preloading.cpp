@@ -63,7 +63,7 @@ Error LoadMediaIntoMemory(Media media, TimeValue start, TimeValue duration, uint
 }
 
 Error EndMediaPreload(Media media) { return TellHandler(media, media_handler::ReleasePreload); }
-void EndTrackPreload(Track track) { EndMediaPreload((*track)->media); }
+Error EndTrackPreload(Track track) { return EndMediaPreload((*track)->media); }
 
 Error LoadTrackIntoMemory(Track track, TimeValue start, TimeValue duration, uint32_t flags) {
   start = std::max(start, 0);
@@ -92,9 +92,12 @@ Error LoadTrackIntoMemory(Track track, TimeValue start, TimeValue duration, uint
 
 Error LoadMovieIntoMemory(Movie movie, TimeValue start, TimeValue duration, uint32_t flags) {
   const ProgressScope progress(movie, kOperationLoadMovie, [&] { return MovieRangeDataSize(movie, start, duration); });
-  const Error outcome = LoadInSteps(movie, start, duration, flags);
+  // Ending a preload finishes its reads, and a read that fails then is the answer too.
+  Error outcome = LoadInSteps(movie, start, duration, flags);
   for (const Track track : (*movie)->tracks) {
-    if ((*track)->IsEnabled()) EndTrackPreload(track);
+    if (!(*track)->IsEnabled()) continue;
+    const Error ended = EndTrackPreload(track);
+    if (!Failed(outcome)) outcome = ended;
   }
   return outcome;
 }
@@ -106,8 +109,8 @@ Error LoadTrackIntoMemoryWithUndo(Track track, TimeValue start, TimeValue durati
   const ProgressScope progress((*track)->movie, kOperationLoadTrack,
                                [&] { return hvml::TrackRangeDataSize.KeepingError(track, start, duration); });
   const Error outcome = LoadTrackIntoMemory(track, start, duration, flags);
-  EndTrackPreload(track);
-  return outcome;
+  const Error ended = EndTrackPreload(track);
+  return Failed(outcome) ? outcome : ended;
 }
 
 Error LoadMediaRangeWithProgress(Media media, TimeValue start, TimeValue duration, uint32_t flags) {
@@ -118,8 +121,8 @@ Error LoadMediaRangeWithProgress(Media media, TimeValue start, TimeValue duratio
   const ProgressScope progress(TrackOf(media).movie, kOperationLoadMedia,
                                [&] { return GetMediaDataSize(media, start, duration); });
   const Error outcome = LoadMediaIntoMemory(media, start, duration, flags | kPreloadCountAgain);
-  EndMediaPreload(media);
-  return outcome;
+  const Error ended = EndMediaPreload(media);
+  return Failed(outcome) ? outcome : ended;
 }
 
 int32_t GetMediaDataSize(Media media, TimeValue start, TimeValue duration) {

@@ -13,7 +13,7 @@ Error LoadTrackIntoMemory(Track track, TimeValue start, TimeValue duration, uint
 Error LoadMediaIntoMemory(Media media, TimeValue start, TimeValue duration, uint32_t flags);
 Error EndMediaPreload(Media media);
 /// The same for a track, which need not have a media.
-void EndTrackPreload(Track track);
+Error EndTrackPreload(Track track);
 
 /// Records its failure.
 int32_t GetMediaDataSize(Media media, TimeValue start, TimeValue duration);

@@ -7,6 +7,7 @@
 #include "hvml/media.h"
 #include "hvml/media_handler_samples.h"
 #include "hvml/media_handlers.h"
+#include "hvml/movie_loading.h"
 #include "hvml/movies.h"
 #include "hvml/tracks.h"
 
@@ -109,6 +110,25 @@ TEST_CASE_FIXTURE(CutMovie, "a chunk that the file cannot supply whole is not lo
   CHECK(media_handler::CopySampleBytes(handler, data.Get(), 5, 1, &record, 0, 0, kSampleBytes) ==
         kSampleBytesNotCached);
   CHECK(Contents(data.Get()) == Bytes(kSampleBytes, kMarker));
+}
+
+TEST_CASE_FIXTURE(CutMovie, "loading into memory what the file cannot supply whole answers the read's error") {
+  const Track track = GetMovieIndexedTrack(movie, 1);
+  for (const TimeValue duration : {3 * kSampleDuration, kSampleCount * kSampleDuration}) {
+    CAPTURE(duration);
+    const Error expected = duration > 3 * kSampleDuration ? Error::kEndOfFile : Error::kNone;
+    CHECK(LoadTrackIntoMemoryWithUndo(track, 0, duration, 0) == expected);
+    CHECK(LoadMediaRangeWithProgress(media, 0, duration, 0) == expected);
+  }
+  // A movie is loaded two seconds at a time, which here is all of it.
+  CHECK(LoadMovieIntoMemory(movie, 0, kSampleDuration, 0) == Error::kEndOfFile);
+  // What was loaded is there, and what was not is still an error.
+  const OwnedHandle data(HandleOf(Bytes{}));
+  CHECK(ReadMediaSample(media, data.Get(), 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr, 1, nullptr, nullptr) ==
+        Error::kNone);
+  CHECK(Contents(data.Get()) == Kept(1, kSampleBytes));
+  CHECK(ReadMediaSample(media, data.Get(), 0, nullptr, 4 * kSampleDuration, nullptr, nullptr, nullptr, nullptr, 1,
+                        nullptr, nullptr) == Error::kEndOfFile);
 }
 
 /// Overwrites word `index` of the first `type` atom's body, where word 0 is its version and flags.
