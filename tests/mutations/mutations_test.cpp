@@ -755,19 +755,25 @@ void ReadSamples(Movie movie, ByteView file) {
   }
 }
 
-/// Whether the track shows anything of itself in the movie: one that does not has nothing to read to be drawn.
-bool IsShown(Track track) {
+/// Whether the track shows anything of itself in the movie's box, which the world holds: one that does not has nothing
+/// to read to be drawn.
+bool IsShown(Movie movie, Track track) {
+  Rect box = {};
+  GetMovieBox(movie, &box);
   const RegionHandle shown = GetTrackDisplayRegion(track);
-  const bool isEmpty = !shown || (*shown)->bounds.IsEmpty();
+  const bool isEmpty = !shown || Intersection((*shown)->bounds, box).IsEmpty();
   if (shown) ReleaseRegion(shown);
   return !isEmpty;
 }
 
 /// Where the frame that a video track shows at `time` lies, when the file cannot hold it.
-bool FrameBeyondFile(Track track, TimeValue time, ByteView file, Handle description, uint64_t* offset, uint64_t* size) {
+bool FrameBeyondFile(Movie movie, Track track, TimeValue time, ByteView file, Handle description, uint64_t* offset,
+                     uint64_t* size) {
   FourCc type = 0;
   const Media media = GetTrackMedia(track);
-  if (!media || !GetTrackEnabled(track) || !IsShown(track)) return false;
+  // Outside its edits a track shows nothing.
+  const bool isInEdits = time >= GetTrackOffset(track) && time < GetTrackDuration(track);
+  if (!media || !GetTrackEnabled(track) || !isInEdits || !IsShown(movie, track)) return false;
   GetMediaHandlerDescription(media, &type, nullptr, nullptr);
   const TimeValue mediaTime = TrackTimeToMediaTime(time, track);
   int32_t stored = 0, bytes = 0;
@@ -823,7 +829,7 @@ void DrawInNewWorlds(Movie movie, ByteView file, Damage& choices, const TestWorl
     for (int index = 1; status == 0 && error == Error::kNone && index <= GetMovieTrackCount(movie); ++index) {
       const Track track = GetMovieIndexedTrack(movie, index);
       uint64_t offset = 0, size = 0;
-      if (GetTrackStatus(track) == 0 && FrameBeyondFile(track, time, file, description.Get(), &offset, &size)) {
+      if (GetTrackStatus(track) == 0 && FrameBeyondFile(movie, track, time, file, description.Get(), &offset, &size)) {
         Finding(Fault::kFrameUnreported,
                 "the frame of track %d at %d lies at %llu, %llu bytes, past the end of the %u-byte file, yet it was "
                 "drawn with no error",
