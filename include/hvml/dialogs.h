@@ -73,6 +73,10 @@ struct DialogWindowRecord {
 inline DialogWindowRecord* AsDialog(ToolboxWindow window) { return reinterpret_cast<DialogWindowRecord*>(window); }
 
 // Making dialogs. Wherever `storage` is null the library allocates the record. Null on failure.
+//
+// A new dialog has no current edit field: none of its items has the focus, focusedEditIndex is -1, and keys typed into
+// it reach its window (and a filter, as events) but no field, until the host gives a field the focus with
+// SelectEditItemRange, say (dialog, item, 0, 0) before running it. Return still presses the default item.
 
 /// `items` is a 'DITL' in the host's byte order, and stays the caller's. `behind` is not used; `reference` becomes the
 /// window's reference value.

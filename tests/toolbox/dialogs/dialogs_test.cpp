@@ -1,5 +1,7 @@
 #include "hvml/dialogs.h"
 
+#include <cctype>
+
 #include "harness/host_window.h"
 #include "harness/resource_files.h"
 #include "harness/temp_files.h"
@@ -16,6 +18,9 @@ enum Item : int16_t { kOk = 1, kCancel, kCheck, kRadio, kLabel, kFirstField, kSe
 constexpr int16_t kId = 128;
 constexpr int32_t kReference = 0x52454621;
 constexpr Rect kUserRect = {130, 60, 150, 100};
+/// A dialog of an OK button and one edit field.
+constexpr int16_t kFormId = 130;
+enum FormItem : int16_t { kFormOk = 1, kFormField };
 
 Bytes ItemList() {
   using namespace std::string_view_literals;
@@ -36,6 +41,13 @@ Bytes ItemList() {
   list.U16(std::size(items));  // One more than there are.
   for (const auto& [rect, type, data] : items)
     list.U32(0).Raw(StoredRect(rect).bytes).U8(type).U8(data.size()).Text(data).Zeros(data.size() % 2);
+  return list.bytes;
+}
+
+Bytes FormItemList() {
+  BigEndian list;
+  list.U16(1).U32(0).Raw(StoredRect({60, 110, 85, 190}).bytes).U8(kButtonDialogItem).U8(2).Text("OK");
+  list.U32(0).Raw(StoredRect({20, 10, 40, 190}).bytes).U8(kEditTextDialogItem).U8(0);
   return list.bytes;
 }
 
@@ -77,6 +89,9 @@ std::vector<TestResource> DialogResources() {
       add("CNTL"_cc, StoredRect({0, 0, 16, 150}).U16(3).U16(0x100).U16(10).U16(0).U16(kScrollBarControl)),
       {"DITL"_cc, kId, ItemList()},
       {"DITL"_cc, kId + 1, PictureItemList()},
+      {"DLOG"_cc, kFormId,
+       StoredRect({100, 100, 200, 300}).U16(kDialogBoxWindow).U16(0x100).Zeros(2).U32(0).U16(kFormId).U8(0).bytes},
+      {"DITL"_cc, kFormId, FormItemList()},
       {"PICT"_cc, kId, BlackSquare()},
   };
 }
@@ -86,15 +101,15 @@ struct WithResources : Started {
 };
 
 struct WithDialog : WithResources {
-  WithDialog() {
+  explicit WithDialog(int16_t id = kId, int16_t cancel = kCancel) {
     const PString name = PString::From("this");
     StoreParamTexts(&name, nullptr, nullptr, nullptr);
-    dialog = MakeDialogFromTemplate(kId, nullptr, nullptr);
+    dialog = MakeDialogFromTemplate(id, nullptr, nullptr);
     REQUIRE(dialog);
     native = NativeHandleFromWindow(dialog);
     BringToFront(native);
     MarkDefaultDialogItem(dialog, kOk);
-    MarkCancelDialogItem(dialog, kCancel);
+    MarkCancelDialogItem(dialog, cancel);
   }
   ~WithDialog() { DestroyDialogWindow(dialog); }
 
@@ -232,6 +247,35 @@ TEST_CASE_FIXTURE(WithDialog, "typing, Tab, clicks, Return and Escape give the r
   CHECK(ClipboardText() == "a.");
   CHECK(HitOf([&] { ClickExactly(OnScreen(native, 70, 18)); }) == kCheck);
   CHECK(HitOf([&] { ClickExactly(OnScreen(native, 70, 140)); }) == kUser);
+}
+
+struct WithForm : WithDialog {
+  WithForm() : WithDialog(kFormId, 0) {}
+};
+
+TEST_CASE_FIXTURE(WithForm, "no field of a new dialog has the focus until the host selects one") {
+  static int16_t focused;
+  const auto noteFocus = [](ToolboxWindow dialog, InputEvent*, int16_t*) -> Flag {
+    focused = AsDialog(dialog)->focusedEditIndex;
+    return false;
+  };
+  constexpr std::string_view kTyped = "hello world";
+  const auto type = [](char c) { TypeKey(c == ' ' ? VK_SPACE : static_cast<BYTE>(std::toupper(c))); };
+  // The keys reach the dialog's window, and its loop, but no field; Return still presses the default item.
+  focused = 99;
+  const auto typeAllThenReturn = [&] {
+    for (const char c : kTyped) type(c);
+    TypeKey(VK_RETURN);
+  };
+  CHECK(HitOf(typeAllThenReturn, noteFocus) == kFormOk);
+  CHECK(focused == -1);
+  CHECK(TextOf(kFormField) == "");
+
+  // Each key typed into the field is a hit of it.
+  SelectEditItemRange(dialog, kFormField, 0, 0);
+  for (const char c : kTyped) CHECK(HitOf([&] { type(c); }, noteFocus) == kFormField);
+  CHECK(focused == kFormField - 1);
+  CHECK(TextOf(kFormField) == kTyped);
 }
 
 TEST_CASE_FIXTURE(WithDialog, "a filter that takes an event and names an item ends the loop with it") {
