@@ -8,6 +8,11 @@
 //
 // The library's own small allocations come from the C runtime's heap, and the system's DLLs use the others. They are
 // counted apart, since Wine's sound keeps a small record of every time a device is opened, and frees none of them.
+//
+// The library's handles and pointers lie in a heap of its own, which it guards with its own lock and not the heap's:
+// HeapLock does not hold its threads off, and a walk of it while they allocate meets blocks in the middle of a change
+// (Wine then answers busy entries of 0xFFFFFFF8 bytes, or ends the walk with ERROR_INVALID_PARAMETER, or faults). While
+// the library runs, that heap is not walked; what the library holds is its own count, which it takes under its lock.
 #pragma once
 
 #include <malloc.h>
@@ -17,45 +22,123 @@
 #include <span>
 #include <string>
 
+#include "hvml/memory.h"
+
 namespace hvml {
 
 struct ProcessUse {
-  int64_t runtimeHeapBytes = 0;  ///< In use in the C runtime's heap.
-  int64_t systemHeapBytes = 0;   ///< In use in all the other heaps of the process.
-  int64_t committedBytes = 0;    ///< Private memory that is committed, heaps or not.
+  int64_t runtimeHeapBytes = 0;   ///< In use in the C runtime's heap.
+  int64_t systemHeapBytes = 0;    ///< In use in all the other heaps of the process but the library's.
+  int64_t libraryBudgetLeft = 0;  ///< What is left of the library's budget, by its own count; 0 while it is stopped.
+  int64_t committedBytes = 0;     ///< Private memory that is committed, heaps or not.
   int kernelHandles = 0;
   int gdiObjects = 0;
   int userObjects = 0;
+  /// Why the heaps could not be measured truly, or empty.
+  std::string untrue;
 
-  static ProcessUse Now() {
-    const auto runtimeHeap = reinterpret_cast<HANDLE>(_get_heap_handle());
-    const int64_t runtimeHeapBytes = HeapBytesInUse(runtimeHeap);
-    return {.runtimeHeapBytes = runtimeHeapBytes,
-            .systemHeapBytes = HeapBytesInUse() - runtimeHeapBytes,
-            .committedBytes = CommittedBytes(),
-            .kernelHandles = KernelHandles(),
-            .gdiObjects = GdiObjects(),
-            .userObjects = UserObjects()};
+  /// While the library is stopped, when every heap of the process can be walked.
+  static ProcessUse Now() { return Measure(nullptr); }
+
+  /// While the library runs, with the heap that LibraryHeap found when it started.
+  static ProcessUse WhileRunning(HANDLE libraryHeap) {
+    ProcessUse use = Measure(libraryHeap);
+    use.libraryBudgetLeft = GetFreeBytes();
+    return use;
   }
 
-  static int64_t HeapBytesInUse(HANDLE heap) {
-    int64_t bytes = 0;
-    if (!HeapLock(heap)) return 0;
-    for (PROCESS_HEAP_ENTRY entry = {}; HeapWalk(heap, &entry);) {
-      if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) bytes += entry.cbData;
+  /// The library's heap, found by the region of a block that it hands out, since a heap's handle is the address of its
+  /// first region. Asked right after the library starts, while its heap has only that one.
+  static HANDLE LibraryHeap() {
+    void* const probe = AllocatePointerBlock(1);
+    MEMORY_BASIC_INFORMATION region;
+    const bool found = probe && VirtualQuery(probe, &region, sizeof region) == sizeof region;
+    ReleasePointer(probe);
+    if (!found) return nullptr;
+    for (const HANDLE heap : Heaps()) {
+      if (heap == region.AllocationBase) return heap;
     }
-    HeapUnlock(heap);
-    return bytes;
+    return nullptr;
   }
 
-  static int64_t HeapBytesInUse() {
-    HANDLE heaps[256];
-    const DWORD count = GetProcessHeaps(std::size(heaps), heaps);
-    int64_t bytes = 0;
-    for (const HANDLE heap : std::span(heaps, std::min<DWORD>(count, std::size(heaps)))) bytes += HeapBytesInUse(heap);
-    return bytes;
+ private:
+  struct Heaps {
+    HANDLE list[256];
+    DWORD count = std::min<DWORD>(GetProcessHeaps(std::size(list), list), std::size(list));
+    const HANDLE* begin() const { return list; }
+    const HANDLE* end() const { return list + count; }
+  };
+
+  static ProcessUse Measure(HANDLE libraryHeap) {
+    ProcessUse use = {.committedBytes = CommittedBytes(),
+                      .kernelHandles = KernelHandles(),
+                      .gdiObjects = GdiObjects(),
+                      .userObjects = UserObjects()};
+    const auto runtimeHeap = reinterpret_cast<HANDLE>(_get_heap_handle());
+    for (const HANDLE heap : Heaps()) {
+      if (heap == libraryHeap) continue;
+      const int64_t bytes = HeapBytesInUse(heap, use.untrue);
+      (heap == runtimeHeap ? use.runtimeHeapBytes : use.systemHeapBytes) += bytes;
+    }
+    return use;
   }
 
+  /// The bytes of the heap's busy blocks, from a walk that went from its start to its end under its lock, of blocks
+  /// that lie in memory that is there. A walk that goes wrong is walked again, and said to be untrue if it never goes
+  /// right.
+  static int64_t HeapBytesInUse(HANDLE heap, std::string& untrue) {
+    constexpr int kWalks = 5;
+    char why[160] = "";
+    for (int walk = 0; walk < kWalks; ++walk) {
+      if (!HeapLock(heap)) {
+        std::snprintf(why, sizeof why, "heap %p could not be locked\n", heap);
+        continue;
+      }
+      int64_t bytes = 0;
+      const PROCESS_HEAP_ENTRY* wrong = nullptr;
+      PROCESS_HEAP_ENTRY entry = {};
+      Region region;
+      SetLastError(ERROR_SUCCESS);
+      while (HeapWalk(heap, &entry)) {
+        if (!(entry.wFlags & PROCESS_HEAP_ENTRY_BUSY)) continue;
+        if (!region.Holds(entry.lpData, entry.cbData)) {
+          wrong = &entry;
+          break;
+        }
+        bytes += entry.cbData;
+      }
+      const DWORD ended = GetLastError();
+      HeapUnlock(heap);
+      if (!wrong && ended == ERROR_NO_MORE_ITEMS) return bytes;
+      if (wrong) {
+        std::snprintf(why, sizeof why, "heap %p answered a busy block of %lu bytes at %p, which is not in memory\n",
+                      heap, wrong->cbData, wrong->lpData);
+      } else {
+        std::snprintf(why, sizeof why, "the walk of heap %p ended with error %lu\n", heap, ended);
+      }
+    }
+    untrue += why;
+    return 0;
+  }
+
+  /// The committed region that holds the last block asked about, so that a walk asks the system once a region.
+  struct Region {
+    const char* base = nullptr;
+    const char* end = nullptr;
+
+    bool Holds(const void* data, DWORD size) {
+      const auto* start = static_cast<const char*>(data);
+      if (start < base || start >= end) {
+        MEMORY_BASIC_INFORMATION found;
+        if (VirtualQuery(start, &found, sizeof found) != sizeof found || found.State != MEM_COMMIT) return false;
+        base = static_cast<const char*>(found.BaseAddress);
+        end = base + found.RegionSize;
+      }
+      return size <= static_cast<size_t>(end - start);
+    }
+  };
+
+ public:
   /// Every private region that is committed, found by walking the address space.
   static int64_t CommittedBytes() {
     int64_t bytes = 0;
@@ -105,6 +188,7 @@ struct ProcessUse {
 struct UseAllowance {
   int64_t runtimeHeapBytes;
   int64_t systemHeapBytes;
+  int64_t libraryBytes = 0;
   int64_t committedBytes;
   int kernelHandles = 0;
   int gdiObjects = 0;
@@ -113,7 +197,8 @@ struct UseAllowance {
 
 /// What grew between two measures by more than its allowance, one figure a line; empty when nothing did.
 inline std::string GrowthBeyond(const ProcessUse& before, const ProcessUse& after, const UseAllowance& allowance) {
-  std::string report;
+  // A figure that could not be taken truly says so, instead of a growth that was never there.
+  std::string report = before.untrue + after.untrue;
   const auto check = [&](const char* what, int64_t was, int64_t is, int64_t allowed) {
     if (is - was <= allowed) return;
     char line[160];
@@ -125,6 +210,8 @@ inline std::string GrowthBeyond(const ProcessUse& before, const ProcessUse& afte
   check("bytes in use in the runtime's heap", before.runtimeHeapBytes, after.runtimeHeapBytes,
         allowance.runtimeHeapBytes);
   check("bytes in use in the system's heaps", before.systemHeapBytes, after.systemHeapBytes, allowance.systemHeapBytes);
+  // The budget is fixed for a life of the library, so what is left of it falls by what the library takes.
+  check("bytes that the library holds", -before.libraryBudgetLeft, -after.libraryBudgetLeft, allowance.libraryBytes);
   check("committed bytes", before.committedBytes, after.committedBytes, allowance.committedBytes);
   check("kernel handles", before.kernelHandles, after.kernelHandles, allowance.kernelHandles);
   check("GDI objects", before.gdiObjects, after.gdiObjects, allowance.gdiObjects);
@@ -134,10 +221,11 @@ inline std::string GrowthBeyond(const ProcessUse& before, const ProcessUse& afte
 
 inline void PrintUse(const char* when, const ProcessUse& use) {
   std::printf(
-      "%s: %lld bytes in the runtime's heap and %lld in the system's, %lld committed, %d kernel handles, "
-      "%d GDI objects, %d USER objects\n",
+      "%s: %lld bytes in the runtime's heap and %lld in the system's, %lld left of the library's budget, %lld "
+      "committed, %d kernel handles, %d GDI objects, %d USER objects\n",
       when, static_cast<long long>(use.runtimeHeapBytes), static_cast<long long>(use.systemHeapBytes),
-      static_cast<long long>(use.committedBytes), use.kernelHandles, use.gdiObjects, use.userObjects);
+      static_cast<long long>(use.libraryBudgetLeft), static_cast<long long>(use.committedBytes), use.kernelHandles,
+      use.gdiObjects, use.userObjects);
 }
 
 }  // namespace hvml

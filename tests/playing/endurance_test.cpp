@@ -33,6 +33,7 @@ UseAllowance AllowanceFor(int lives) {
   constexpr int64_t kAudioSessionBytes = 96;
   return {.runtimeHeapBytes = 512,
           .systemHeapBytes = 1024 + lives * kAudioSessionBytes,
+          .libraryBytes = 1024,
           .committedBytes = 256 * 1024,
           .kernelHandles = 2};
 }
@@ -265,6 +266,8 @@ TEST_CASE_FIXTURE(MovieOnDisk, "Four movies play at once on threads of their own
     INFO("on ", deviceName);
     REQUIRE(InitializeMediaLayer(0) == Error::kNone);
     REQUIRE(RegisterClientProcess() == Error::kNone);
+    const HANDLE libraryHeap = ProcessUse::LibraryHeap();
+    REQUIRE(libraryHeap);
     {
       const Trouble chosen = ChooseDevice(device);
       INFO(Told(chosen));
@@ -281,9 +284,9 @@ TEST_CASE_FIXTURE(MovieOnDisk, "Four movies play at once on threads of their own
         CHECK(!player.trouble);
       }
       // The first round is the warm-up.
-      if (round == 0) before = ProcessUse::Now();
+      if (round == 0) before = ProcessUse::WhileRunning(libraryHeap);
     }
-    const ProcessUse after = ProcessUse::Now();
+    const ProcessUse after = ProcessUse::WhileRunning(libraryHeap);
 
     UnregisterClientProcess();
     TerminateMediaLayer();
