@@ -202,6 +202,46 @@ TEST_CASE_FIXTURE(MovieOnDisk, "A life of the library, lived over and over, leav
   CHECK_MESSAGE(growth.empty(), growth);
 }
 
+// What the other threads do to the library's heap while the process is measured: it is never walked in the middle of a
+// change, and what it holds is counted all the same.
+DWORD WINAPI AllocateUntilStopped(void* stop) {
+  Handle kept[64] = {};
+  for (uint32_t seed = 1; !static_cast<std::atomic<bool>*>(stop)->load();) {
+    seed = seed * 1103515245 + 12345;
+    Handle& slot = kept[(seed >> 8) % std::size(kept)];
+    if (slot) {
+      ReleaseHandle(std::exchange(slot, nullptr));
+    } else {
+      slot = AllocateHandle(static_cast<int32_t>((seed >> 4) % 3000 + 1));
+    }
+  }
+  for (const Handle handle : kept) ReleaseHandle(handle);
+  return 0;
+}
+
+TEST_CASE("The process is measured truly while another thread allocates in the library's heap") {
+  REQUIRE(InitializeMediaLayer(kStartWithGdiOnly) == Error::kNone);
+  const HANDLE libraryHeap = ProcessUse::LibraryHeap();
+  REQUIRE(libraryHeap);
+  const ProcessUse quiet = ProcessUse::WhileRunning(libraryHeap);
+  std::atomic<bool> stop = false;
+  const HANDLE thread = CreateThread(nullptr, 0, AllocateUntilStopped, &stop, 0, nullptr);
+  REQUIRE(thread);
+  constexpr int kMeasures = 300;
+  for (int i = 0; i < kMeasures; ++i) {
+    const ProcessUse use = ProcessUse::WhileRunning(libraryHeap);
+    INFO("measure ", i + 1);
+    REQUIRE_MESSAGE(use.untrue.empty(), use.untrue);
+    // The other thread holds at most 64 blocks of 3000 bytes.
+    CHECK(use.systemHeapBytes - quiet.systemHeapBytes < 1 << 20);
+    CHECK(quiet.libraryBudgetLeft - use.libraryBudgetLeft < 64 * 3100);
+  }
+  stop = true;
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+  TerminateMediaLayer();
+}
+
 // Several players at once, each on a thread of its own, round after round; a watchdog names the threads that stop
 // moving instead of letting the test hang.
 
