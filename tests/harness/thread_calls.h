@@ -22,26 +22,46 @@ inline std::string CodePlace(DWORD address) {
 }
 
 /// The calls that a running thread is in, a line each; nothing if it cannot be stopped to look.
+///
+/// While it is stopped, this only reads its registers and its stack: the thread may hold the lock of a heap, of the
+/// loader or of anything else, and whatever would take one of those (allocating, finding a module, catching a fault)
+/// would wait for it for ever. Asking the system what memory is where takes none of them.
 inline std::string ThreadCalls(HANDLE thread) {
   constexpr int kDeepest = 24;
+  DWORD places[kDeepest + 1];
+  int found = 0;
   if (SuspendThread(thread) == static_cast<DWORD>(-1)) return {};
-  std::string calls;
   CONTEXT context = {.ContextFlags = CONTEXT_CONTROL};
   if (GetThreadContext(thread, &context)) {
-    calls += "    at" + CodePlace(context.Eip) + "\n";
-    // Each frame begins with the caller's frame pointer, and then the address that its call returns to.
+    places[found++] = context.Eip;
+    // Each frame begins with the caller's frame pointer, and then the address that its call returns to, and lies in
+    // the committed, readable region of the stack.
     struct Frame {
       DWORD callerFrame;
       DWORD returnAddress;
     };
-    auto frame = reinterpret_cast<const Frame*>(context.Ebp);
-    for (int depth = 0; depth < kDeepest && !IsBadReadPtr(frame, sizeof(Frame)) && frame->returnAddress; ++depth) {
-      calls += "    from" + CodePlace(frame->returnAddress) + "\n";
-      if (frame->callerFrame <= reinterpret_cast<DWORD>(frame)) break;
-      frame = reinterpret_cast<const Frame*>(frame->callerFrame);
+    MEMORY_BASIC_INFORMATION region = {};
+    const auto readable = [&](DWORD at) {
+      const DWORD base = reinterpret_cast<DWORD>(region.BaseAddress);
+      if (at < base || at + sizeof(Frame) > base + region.RegionSize) {
+        constexpr DWORD kReadable = PAGE_READONLY | PAGE_READWRITE | PAGE_EXECUTE_READ | PAGE_EXECUTE_READWRITE;
+        if (VirtualQuery(reinterpret_cast<const void*>(at), &region, sizeof region) != sizeof region) return false;
+        if (region.State != MEM_COMMIT || !(region.Protect & kReadable) || region.Protect & PAGE_GUARD) return false;
+      }
+      return at + sizeof(Frame) <= reinterpret_cast<DWORD>(region.BaseAddress) + region.RegionSize;
+    };
+    for (DWORD at = context.Ebp; found <= kDeepest && readable(at);) {
+      const auto* frame = reinterpret_cast<const Frame*>(at);
+      if (!frame->returnAddress) break;
+      places[found++] = frame->returnAddress;
+      if (frame->callerFrame <= at) break;
+      at = frame->callerFrame;
     }
   }
   ResumeThread(thread);
+
+  std::string calls;
+  for (int i = 0; i < found; ++i) calls += (i == 0 ? "    at" : "    from") + CodePlace(places[i]) + "\n";
   return calls;
 }
 

@@ -242,6 +242,33 @@ TEST_CASE("The process is measured truly while another thread allocates in the l
   TerminateMediaLayer();
 }
 
+// A stalled player is described by suspending its thread, which may be holding any lock of the process just then.
+DWORD WINAPI LockRuntimeHeapOften(void* stop) {
+  const auto heap = reinterpret_cast<HANDLE>(_get_heap_handle());
+  while (!static_cast<std::atomic<bool>*>(stop)->load()) {
+    HeapLock(heap);
+    // Long enough that a thread stopped at random is most often stopped with the lock held.
+    const DWORD until = GetTickCount() + 2;
+    while (GetTickCount() < until) {
+    }
+    HeapUnlock(heap);
+  }
+  return 0;
+}
+
+TEST_CASE("A thread's calls are told even when it is stopped while it holds the heap's lock") {
+  std::atomic<bool> stop = false;
+  const HANDLE thread = CreateThread(nullptr, 0, LockRuntimeHeapOften, &stop, 0, nullptr);
+  REQUIRE(thread);
+  for (int i = 0; i < 200; ++i) {
+    const std::string calls = ThreadCalls(thread);
+    REQUIRE(calls.starts_with("    at "));
+  }
+  stop = true;
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+}
+
 // Several players at once, each on a thread of its own, round after round; a watchdog names the threads that stop
 // moving instead of letting the test hang.
 
