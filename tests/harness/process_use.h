@@ -47,6 +47,14 @@ struct ProcessUse {
     return use;
   }
 
+  /// The same, of the heaps alone, which is quick.
+  static ProcessUse HeapsWhileRunning(HANDLE libraryHeap) {
+    ProcessUse use;
+    MeasureHeaps(libraryHeap, use);
+    use.libraryBudgetLeft = GetFreeBytes();
+    return use;
+  }
+
   /// The library's heap, found by the region of a block that it hands out, since a heap's handle is the address of its
   /// first region. Asked right after the library starts, while its heap has only that one.
   static HANDLE LibraryHeap() {
@@ -74,13 +82,17 @@ struct ProcessUse {
                       .kernelHandles = KernelHandles(),
                       .gdiObjects = GdiObjects(),
                       .userObjects = UserObjects()};
+    MeasureHeaps(libraryHeap, use);
+    return use;
+  }
+
+  static void MeasureHeaps(HANDLE libraryHeap, ProcessUse& use) {
     const auto runtimeHeap = reinterpret_cast<HANDLE>(_get_heap_handle());
     for (const HANDLE heap : Heaps()) {
       if (heap == libraryHeap) continue;
       const int64_t bytes = HeapBytesInUse(heap, use.untrue);
       (heap == runtimeHeap ? use.runtimeHeapBytes : use.systemHeapBytes) += bytes;
     }
-    return use;
   }
 
   /// The bytes of the heap's busy blocks, from a walk that went from its start to its end under its lock, of blocks

@@ -223,13 +223,13 @@ TEST_CASE("The process is measured truly while another thread allocates in the l
   REQUIRE(InitializeMediaLayer(kStartWithGdiOnly) == Error::kNone);
   const HANDLE libraryHeap = ProcessUse::LibraryHeap();
   REQUIRE(libraryHeap);
-  const ProcessUse quiet = ProcessUse::WhileRunning(libraryHeap);
+  const ProcessUse quiet = ProcessUse::HeapsWhileRunning(libraryHeap);
   std::atomic<bool> stop = false;
   const HANDLE thread = CreateThread(nullptr, 0, AllocateUntilStopped, &stop, 0, nullptr);
   REQUIRE(thread);
-  constexpr int kMeasures = 300;
+  constexpr int kMeasures = 2000;
   for (int i = 0; i < kMeasures; ++i) {
-    const ProcessUse use = ProcessUse::WhileRunning(libraryHeap);
+    const ProcessUse use = ProcessUse::HeapsWhileRunning(libraryHeap);
     INFO("measure ", i + 1);
     REQUIRE_MESSAGE(use.untrue.empty(), use.untrue);
     // The other thread holds at most 64 blocks of 3000 bytes.
