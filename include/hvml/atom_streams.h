@@ -102,7 +102,9 @@ inline constexpr Call<2, 433, Error(AtomReadStream* stream, int32_t* end)> Enter
 inline constexpr Call<2, 320, Error(AtomReadStream* stream, int32_t* end)> EnterAtomAlias;
 /// Moves past the atom, which must lie wholly in the stream.
 inline constexpr Call<2, 321, Error(AtomReadStream* stream)> SkipAtom;
-/// Calls the routine of each child that has an entry, and skips the others.
+/// Calls the routine of each child that has an entry, and skips the others. A child that runs past the container ends
+/// the visit with the position at its header, for the enclosing visit to read; kInvalidMovieData when that visit does
+/// not list it.
 inline constexpr Call<2, 434, Error(AtomReadStream* stream, int32_t count, AtomDispatchEntry* entries)>
     DispatchChildAtoms;
 

@@ -16,14 +16,17 @@ struct Atom {
   ByteView body;
 };
 
-/// The next child of a container. There is none at the end, nor when the child reaches past it; a child that is shorter
-/// than its own header also fails the reader.
+/// The next child of a container. There is none at the end; a child that is shorter than its own header, or that
+/// reaches past the container, fails the reader, since what it holds would otherwise be lost without a word.
 inline std::optional<Atom> NextAtom(ByteReader& children) {
   if (!children.Holds(kAtomHeaderBytes)) return std::nullopt;
   ByteReader atom = children;
   const uint32_t size = atom.U32();
   if (size < kAtomHeaderBytes) children.Fail();
-  if (!children.Holds(size)) return std::nullopt;
+  if (!children.Holds(size)) {
+    children.Fail();
+    return std::nullopt;
+  }
   children.Skip(size);
   return Atom{atom.FourCc(), atom.Bytes(size - kAtomHeaderBytes)};
 }

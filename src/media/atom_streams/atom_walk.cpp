@@ -8,8 +8,6 @@ struct StoredHeader {
   FourCc type;
 };
 
-int64_t OffsetOf(const AtomReadStream& stream) { return int64_t{stream.streamOffset} + stream.position; }
-
 Result<StoredHeader> PeekHeader(AtomReadStream* stream) {
   ByteReader header = TRY(PeekBytes(stream, kAtomHeaderBytes));
   return StoredHeader{header.U32(), header.FourCc()};
@@ -33,14 +31,22 @@ Error VisitChild(AtomReadStream* stream, StoredHeader child, std::span<AtomDispa
   return SkipChild(stream, child.size);
 }
 
+bool Lists(std::span<const AtomDispatchEntry> entries, FourCc type) {
+  return std::ranges::any_of(entries, [type](const AtomDispatchEntry& entry) { return entry.type == type; });
+}
+
 bool IsMissing(const AtomDispatchEntry& entry) { return (entry.flags & kAtomRequired) && !(entry.flags & kAtomSeen); }
 
 }  // namespace
 
 Error RefuseRefill(AtomReadStream*, int32_t) { return Error::kInvalidMovieData; }
 
+int64_t StreamOffsetOf(const AtomReadStream& stream) { return int64_t{stream.streamOffset} + stream.position; }
+
+Result<int64_t> PeekAtomEnd(AtomReadStream* stream) { return StreamOffsetOf(*stream) + TRY(PeekHeader(stream)).size; }
+
 Result<ByteView> PeekBytes(AtomReadStream* stream, int64_t count) {
-  if (count < 0 || stream->position < 0 || OffsetOf(*stream) + count > INT32_MAX) return Error::kInvalidMovieData;
+  if (count < 0 || stream->position < 0 || StreamOffsetOf(*stream) + count > INT32_MAX) return Error::kInvalidMovieData;
   if (stream->position + count > stream->available) TRY(stream->refill(stream, static_cast<int32_t>(count)));
   return ByteView(stream->buffer.Data() + stream->position, static_cast<size_t>(count));
 }
@@ -73,18 +79,24 @@ Error SkipAtom(AtomReadStream* stream) { return TakeAtomBody(stream).error(); }
 
 Error DispatchChildAtoms(AtomReadStream* stream, int32_t count, AtomDispatchEntry* entries) {
   const uint32_t size = TRY(PeekHeader(stream)).size;
-  const int64_t end = OffsetOf(*stream) + size;
+  const int64_t end = StreamOffsetOf(*stream) + size;
   if (size < kAtomHeaderBytes || end > INT32_MAX) return Error::kInvalidMovieData;
   stream->position += kAtomHeaderBytes;
   if (size == kAtomHeaderBytes) return Error::kNone;
 
   const std::span table(entries, std::max(count, 0));
   for (AtomDispatchEntry& entry : table) entry.flags &= ~kAtomSeen;
-  while (OffsetOf(*stream) < end) {
+  bool stray = false;
+  while (StreamOffsetOf(*stream) < end) {
     const StoredHeader child = TRY(PeekHeader(stream));
     // The enclosing container goes on from this header, and may find that the child is its own.
-    if (OffsetOf(*stream) + child.size > end) break;
+    if (StreamOffsetOf(*stream) + child.size > end) break;
+    // A child that its own container could not hold, and that this one does not list either, is read by no one: what
+    // it held would be lost without a word.
+    if (stray && !Lists(table, child.type)) return Error::kInvalidMovieData;
+    const int64_t childEnd = StreamOffsetOf(*stream) + child.size;
     TRY(VisitChild(stream, child, table));
+    stray = StreamOffsetOf(*stream) < childEnd;
   }
   return std::ranges::any_of(table, IsMissing) ? Error::kInvalidMovieData : Error::kNone;
 }

@@ -23,6 +23,9 @@ Result<ByteView> PeekAtomBody(AtomReadStream* stream);
 Result<ByteView> TakeAtomBody(AtomReadStream* stream);
 
 FourCc PeekAtomType(AtomReadStream* stream);
+/// Where the atom at the position ends, as a stream offset.
+Result<int64_t> PeekAtomEnd(AtomReadStream* stream);
+int64_t StreamOffsetOf(const AtomReadStream& stream);
 Error EnterAtom(AtomReadStream* stream, int32_t* end);
 Error SkipAtom(AtomReadStream* stream);
 

@@ -165,8 +165,10 @@ Error ReadMovieFromAtoms(AtomReadStream* stream, Movie movie) {
   const ScopedValue nesting(gNesting, gNesting + 1);
 
   MovieReading reading = {movie};
+  const int64_t end = TRY(PeekAtomEnd(stream));
   TRY(ReadChildAtoms(stream, kMovieChildren, reading));
-  if (reading.form == Form::kUnknown) return Error::kInvalidMovieData;
+  // The visit stops short at a child that runs past the movie atom, which nothing outside it can read.
+  if (reading.form == Form::kUnknown || StreamOffsetOf(*stream) < end) return Error::kInvalidMovieData;
 
   MovieRecord& record = **movie;
   if (reading.form == Form::kPlain) record.header.nextTrackID = reading.nextTrackID;

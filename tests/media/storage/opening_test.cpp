@@ -168,7 +168,11 @@ TEST_CASE_FIXTURE(PlainMovies, "atoms are accepted, skipped or refused by the fo
   } cases[] = {
       {"empty track", WithTrack({}), kOk},
       {"unknown child", WithTrack({AtomOf("xtra", {{1}}), tkhd}), kOk},
-      {"child past its parent", WithTrack({tkhd, Words({-1, "edts"_cc})}), kOk},
+      {"child past the movie", WithTrack({tkhd, Words({-1, "edts"_cc})}), kInvalid},
+      {"child past its parent that the track reads", WithTrack({tkhd, Words({16, "edts"_cc}), UserDataAtom("x")}), kOk},
+      {"child past its parent that none reads", WithTrack({tkhd, Words({16, "edts"_cc}), AtomOf("xtra", {{1}})}),
+       kInvalid},
+      {"region past its clip", WithTrack({tkhd, AtomOf("clip", {Words({100, "crgn"_cc})})}), kInvalid},
       {"old format", Moov({MovieHeaderAtom(600, 0, 1, 255)}), kOk},
       {"unknown handler", WithTrack({tkhd, AtomOf("mdia", {mdhd, HandlerAtom("mhlr"_cc, "none"_cc)})}), kOk},
       {"deep compression", deep, kOk},
@@ -194,6 +198,53 @@ TEST_CASE_FIXTURE(PlainMovies, "atoms are accepted, skipped or refused by the fo
   for (const auto& test : cases) {
     CAPTURE(std::string(test.what));
     CHECK(FromBytes(test.atom) == test.outcome);
+  }
+}
+
+TEST_CASE_FIXTURE(PlainMovies, "an atom that runs past its container makes the movie damaged, not smaller") {
+  const StoredMovie stored = RichMovie();
+  const Bytes fork = stored.File();
+  const struct {
+    std::string_view type;
+    int nth;  ///< Of the atoms of that type in the movie.
+    uint32_t size;
+    Error outcome;
+  } cases[] = {
+      {"trak", 1, 0x10000, kInvalid},
+      {"mdia", 1, 0xFFFFFFFF, kInvalid},
+      {"minf", 1, 0x10000, kInvalid},
+      {"dinf", 1, 0xFFFFFFFF, kInvalid},
+      {"stbl", 1, 0x10000, kInvalid},
+      {"stsd", 1, 0x10000, kInvalid},
+      {"mdia", 2, 0xFFFFFFFF, kInvalid},
+      {"stsd", 2, 0x10000, kInvalid},
+      // Nothing runs past its container here: the media holds only its header, and the track's other atoms are not
+      // a track's, so it is left without a handler, as a media of a kind that cannot be had.
+      {"mdia", 2, 40, kOk},
+  };
+  const TempFile file = File("resized.mov", "");
+  for (const auto& test : cases) {
+    CAPTURE(std::string(test.type));
+    CAPTURE(test.nth);
+    Bytes bytes = fork;
+    auto at = bytes.begin() + std::ssize(stored.DataAtom());
+    for (int n = 0; n < test.nth; ++n) at = std::search(at + 1, bytes.end(), test.type.begin(), test.type.end());
+    REQUIRE(at != bytes.end());
+    StoreBig<uint32_t>(&at[-4], test.size);
+    file.Write(bytes);
+
+    Movie movie = nullptr;
+    CHECK(NewMovieFromDataFork(&movie, &file.spec, 0, nullptr) == test.outcome);
+    if (movie) {
+      CHECK(GetMovieTrackCount(movie) == 2);
+      DisposeMovie(movie);
+    }
+    FileRefNum opened = 0;
+    REQUIRE(OpenMovieFile(&file.spec, &opened, kPermissionRead) == kOk);
+    CHECK(NewMovieFromFile(&movie, opened, nullptr, nullptr, 0, nullptr) ==
+          (test.outcome == kOk ? kOk : Error::kNotAMovieFile));
+    if (movie) DisposeMovie(movie);
+    CloseMovieFile(opened);
   }
 }
 
