@@ -755,25 +755,33 @@ void ReadSamples(Movie movie, ByteView file) {
   }
 }
 
-/// Whether the track shows anything of itself in the movie's box, which the world holds: one that does not has nothing
-/// to read to be drawn.
-bool IsShown(Movie movie, Track track) {
-  Rect box = {};
-  GetMovieBox(movie, &box);
+/// Whether the track shows anything of itself within the world's bounds: one that does not has nothing to read to be
+/// drawn. The movie's box is not enough, for a matrix so large that the box cannot be set where it was asked to be
+/// keeps the movie outside the world.
+bool IsShown(Track track, const Rect& world) {
   const RegionHandle shown = GetTrackDisplayRegion(track);
-  const bool isEmpty = !shown || Intersection((*shown)->bounds, box).IsEmpty();
+  const bool isEmpty = !shown || Intersection((*shown)->bounds, world).IsEmpty();
   if (shown) ReleaseRegion(shown);
   return !isEmpty;
 }
 
-/// Where the frame that a video track shows at `time` lies, when the file cannot hold it.
-bool FrameBeyondFile(Movie movie, Track track, TimeValue time, ByteView file, Handle description, uint64_t* offset,
-                     uint64_t* size) {
+/// Whether one of the track's edits plays its media at `time`. The track's duration is not enough: a damaged list
+/// whose only edit lasts no time, or less than none, plays nothing at all, though the track lasts as long as before.
+bool IsInPlayingEdit(Track track, TimeValue time) {
+  for (int32_t index = 1; index <= GetTrackEditCount(track); ++index) {
+    TimeValue start = 0, duration = 0, mediaTime = kNoTime;
+    if (Failed(GetTrackEditInfo(track, index, &start, &duration, &mediaTime, nullptr, nullptr))) return false;
+    if (mediaTime >= 0 && time >= start && int64_t{time} - start < duration) return true;
+  }
+  return false;
+}
+
+/// Where the frame that a video track shows at `time` in a world of those bounds lies, when the file cannot hold it.
+bool FrameBeyondFile(Track track, TimeValue time, const Rect& world, ByteView file, Handle description,
+                     uint64_t* offset, uint64_t* size) {
   FourCc type = 0;
   const Media media = GetTrackMedia(track);
-  // Outside its edits a track shows nothing.
-  const bool isInEdits = time >= GetTrackOffset(track) && time < GetTrackDuration(track);
-  if (!media || !GetTrackEnabled(track) || !isInEdits || !IsShown(movie, track)) return false;
+  if (!media || !GetTrackEnabled(track) || !IsInPlayingEdit(track, time) || !IsShown(track, world)) return false;
   GetMediaHandlerDescription(media, &type, nullptr, nullptr);
   const TimeValue mediaTime = TrackTimeToMediaTime(time, track);
   int32_t stored = 0, bytes = 0;
@@ -829,7 +837,7 @@ void DrawInNewWorlds(Movie movie, ByteView file, Damage& choices, const TestWorl
     for (int index = 1; status == 0 && error == Error::kNone && index <= GetMovieTrackCount(movie); ++index) {
       const Track track = GetMovieIndexedTrack(movie, index);
       uint64_t offset = 0, size = 0;
-      if (GetTrackStatus(track) == 0 && FrameBeyondFile(movie, track, time, file, description.Get(), &offset, &size)) {
+      if (GetTrackStatus(track) == 0 && FrameBeyondFile(track, time, box, file, description.Get(), &offset, &size)) {
         Finding(Fault::kFrameUnreported,
                 "the frame of track %d at %d lies at %llu, %llu bytes, past the end of the %u-byte file, yet it was "
                 "drawn with no error",
@@ -951,13 +959,18 @@ struct CaseNumber {
   uint32_t number;
 };
 
-/// Cases that once found a fault, which the tests run beside those of seed 1.
+/// Cases that once found a fault, or that a check once took for one, which the tests run beside those of seed 1.
 constexpr CaseNumber kKeptCases[] = {
     {7, 204},   // Cut in its media data: a draw never ended, and samples past the cut were answered as read.
     {7, 327},   // A chunk placed past the end: the marker was answered as a sample's bytes.
     {7, 3470},  // A size that wraps in 32 bits: a sample was answered with the bytes of the one before.
     {7, 787},   // A frame larger than all of its data had no room made, and its draw never ended.
     {7, 88},    // An image of no width: its frames had nothing to draw, and their draw never ended.
+
+    // A matrix that keeps the movie out of the world: there is nothing to draw, so its frames are not read.
+    {20270101, 4601},
+    // An only edit that lasts no time: the track plays nothing, so its frames are not read.
+    {20270101, 77478},
 };
 
 TEST_CASE("damaged movies, pictures and resource files neither crash, hang nor write outside a block") {
