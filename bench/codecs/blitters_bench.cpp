@@ -93,10 +93,10 @@ BENCHMARK_CAPTURE(Pixman, scaledCopy, kScaledCopy);
 }  // namespace hvml::codecs
 
 void hvml::bench::ReportGoals(const Results& results) {
-  results.Ratio("Raw blitter: 32-bit channel reorder", "Blitter/reorder", "pixman, portable", "Pixman/reorder", 1);
-  results.Ratio("Raw blitter: 32 bits to 565", "Blitter/to565", "pixman, portable", "Pixman/to565", 1);
-  results.Ratio("Raw blitter: straight alpha", "Blitter/alpha", "pixman, portable", "Pixman/alpha", 1);
-  results.Ratio("Raw blitter: scaled by 1.5, reordered", "Blitter/scaled", "pixman, portable", "Pixman/scaled", 1.5);
+  results.Ratio("Raw blitter: 32-bit channel reorder", "Blitter/reorder", "pixman, portable", "Pixman/reorder", 0.6);
+  results.Ratio("Raw blitter: 32 bits to 565", "Blitter/to565", "pixman, portable", "Pixman/to565", 0.58);
+  results.Ratio("Raw blitter: straight alpha", "Blitter/alpha", "pixman, portable", "Pixman/alpha", 0.72);
+  results.Ratio("Raw blitter: scaled by 1.5, reordered", "Blitter/scaled", "pixman, portable", "Pixman/scaled", 0.072);
   results.Ratio("Raw blitter: scaled by 1.5, same order", "Blitter/scaledCopy", "pixman, portable", "Pixman/scaledCopy",
-                1.5);
+                0.9);
 }

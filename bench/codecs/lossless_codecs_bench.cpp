@@ -104,11 +104,11 @@ BENCHMARK(EncodeSmc);
 }  // namespace hvml::codecs
 
 void hvml::bench::ReportGoals(const Results& results) {
-  for (const char* depth : {"8", "16", "24", "32"}) {
+  for (const auto& [depth, limit] : {std::pair("8", 8.5), {"16", 19.0}, {"24", 19.0}, {"32", 17.0}}) {
     const std::string what = std::string("'rle ' key frame from ") + depth + " bits to 32";
-    results.Ratio(what.c_str(), std::string("DecodeRle/") + depth, "memcpy of the output", "CopyOutput", 20);
+    results.Ratio(what.c_str(), std::string("DecodeRle/") + depth, "memcpy of the output", "CopyOutput", limit);
   }
-  results.Ratio("'smc ' key frame to 32 bits", "DecodeSmc", "memcpy of the output", "CopyOutput", 20);
+  results.Ratio("'smc ' key frame to 32 bits", "DecodeSmc", "memcpy of the output", "CopyOutput", 10);
   results.CountLargest("Allocations per 'rle ' frame", "DecodeRle/", "allocations", "", "counted over the timed runs");
   results.Count("Allocations per 'smc ' frame", "DecodeSmc", "allocations", "", "counted over the timed runs");
   for (const char* encoder : {"EncodeRle/8", "EncodeRle/24", "EncodeSmc"}) {

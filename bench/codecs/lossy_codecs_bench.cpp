@@ -98,8 +98,8 @@ BENCHMARK(EncodeYuv);
 }  // namespace hvml::codecs
 
 void hvml::bench::ReportGoals(const Results& results) {
-  results.Ratio("'cvid' key frame to 32 bits", "DecodeCvid", "memcpy of the output", "CopyOutput", 10);
-  results.Ratio("'yuv2' key frame to 32 bits", "DecodeYuv", "memcpy of the output", "CopyOutput", 25);
+  results.Ratio("'cvid' key frame to 32 bits", "DecodeCvid", "memcpy of the output", "CopyOutput", 4.6);
+  results.Ratio("'yuv2' key frame to 32 bits", "DecodeYuv", "memcpy of the output", "CopyOutput", 22);
   results.Count("Allocations per 'cvid' frame", "DecodeCvid", "allocations", "", "counted over the timed runs");
   results.Count("Allocations per 'yuv2' frame", "DecodeYuv", "allocations", "", "counted over the timed runs");
   for (const auto& [encoder, decoder] : {std::pair("EncodeCvid", "DecodeCvid"), std::pair("EncodeYuv", "DecodeYuv")}) {

@@ -26,13 +26,13 @@ int main() {
     WaitForSingleObject(mutex, INFINITE);
     ReleaseMutex(mutex);
   });
-  ReportRatio("An uncontended call", SecondsPerRun(kRuns, GetMemoryError), "a mutex wait", wait, 0.1);
+  ReportRatio("An uncontended call", SecondsPerRun(kRuns, GetMemoryError), "a mutex wait", wait, 0.0018);
 
   const HANDLE heap = GetProcessHeap();
   const double plain = SecondsPerRun(kRuns, [=] { HeapFree(heap, 0, HeapAlloc(heap, 0, kBlockBytes)); });
   const double amongFew = SecondsPerHandleWith(100);
-  ReportRatio("Allocate and release a handle", amongFew, "HeapAlloc and HeapFree", plain, 5);
-  ReportRatio("The same among 100,000 handles", SecondsPerHandleWith(99'900), "among 100", amongFew, 2);
+  ReportRatio("Allocate and release a handle", amongFew, "HeapAlloc and HeapFree", plain, 3.2);
+  ReportRatio("The same among 100,000 handles", SecondsPerHandleWith(99'900), "among 100", amongFew, 1.2);
 
   TerminateMediaLayer();
 }

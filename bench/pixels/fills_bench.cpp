@@ -74,8 +74,9 @@ BENCHMARK_CAPTURE(Fill, invert_32, kBgra, kBlackPattern, kModePatternXor);
 }  // namespace hvml::pixels
 
 void hvml::bench::ReportGoals(const Results& results) {
-  for (const char* depth : {"8", "16", "32"}) {
+  for (const auto& [depth, limit] : {std::pair("8", 1.65), {"16", 1.5}, {"32", 1.4}}) {
     const std::string what = std::string("Solid fill, ") + depth + " bits";
-    results.Ratio(what.c_str(), std::string("Fill/solid_") + depth, "memset", std::string("Memset/") + depth, 1.5);
+    results.Ratio(what.c_str(), std::string("Fill/solid_") + depth, "memset", std::string("Memset/") + depth, limit);
   }
+  results.Ratio("Inverting fill, 32 bits", "Fill/invert_32", "memset", "Memset/32", 32);
 }

@@ -95,9 +95,10 @@ BENCHMARK_CAPTURE(Transfer, halved, kBgra, kBgra, kModeCopy, 0.5);
 }  // namespace hvml::pixels
 
 void hvml::bench::ReportGoals(const Results& results) {
-  results.Ratio("Copy of the same format, 32 bits", "Transfer/same_format", "memcpy", "Memcpy", 1.5);
-  results.Ratio("32 bits to 16 bits, 555", "Transfer/32_to_555", "pixman, portable", "Pixman/32_to_555", 1);
-  results.Ratio("32 bits to 16 bits, 565", "Transfer/32_to_565", "pixman, portable", "Pixman/32_to_565", 1);
+  results.Ratio("Copy of the same format, 32 bits", "Transfer/same_format", "memcpy", "Memcpy", 1.35);
+  results.Ratio("Copy halved in size, 32 bits", "Transfer/halved", "memcpy of the source", "Memcpy", 44);
+  results.Ratio("32 bits to 16 bits, 555", "Transfer/32_to_555", "pixman, portable", "Pixman/32_to_555", 0.65);
+  results.Ratio("32 bits to 16 bits, 565", "Transfer/32_to_565", "pixman, portable", "Pixman/32_to_565", 0.43);
   results.CountLargest("Heap allocations per transfer, any kind", "Transfer/", "allocations", "",
                        "counted over the timed runs");
 }

@@ -108,7 +108,7 @@ void MeasureCost(const FileSpec& file, OffscreenWorld world) {
   StartStepping(movie, world);
   CheckEveryFrameShows(movie, world);
   const double seconds = SecondsPerRun(kFrameCount, [&] { SteppedClock::Step(movie); });
-  ReportRatio("A 640 x 480 raw frame played into a world", seconds, "read and blit", yardstick, 1.3);
+  ReportRatio("A 640 x 480 raw frame played into a world", seconds, "read and blit", yardstick, 0.55);
 }
 
 void MeasureMemory(OffscreenWorld world) {

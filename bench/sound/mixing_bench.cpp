@@ -59,7 +59,7 @@ BENCHMARK(EightChannels);
 void hvml::bench::ReportGoals(const Results& results) {
   if (const Results::Figures* run = results.Find("EightChannels")) {
     ReportGoal("Eight stereo channels decoded, resampled, mixed", run->counters.at("times_real_time"), " x",
-               "real time", Bound::kAtLeast, 200);
+               "real time", Bound::kAtLeast, 360);
   } else {
     Results::NotRun("Eight stereo channels decoded, resampled, mixed");
   }

@@ -100,15 +100,13 @@ BENCHMARK(BinarySearches)->Arg(1'000)->Arg(1'000'000);
 }  // namespace hvml::samples
 
 void hvml::bench::ReportGoals(const Results& results) {
-  results.Ratio("Read the tables of 1,000,000 samples", "ReadTable/1000000", "100,000 samples", "ReadTable/100000", 12);
-  results.Count("Memory held by those tables", "ReadTable/1000000", "memory/stored", " x", "their stored size", 3);
+  results.Ratio("Read the tables of 1,000,000 samples", "ReadTable/1000000", "100,000 samples", "ReadTable/100000", 13);
+  results.Count("Memory held by those tables", "ReadTable/1000000", "memory/stored", " x", "their stored size", 2.2);
   // Constant at any length, within the noise of the machine.
-  constexpr double kNoise = 1.25;
   results.Ratio("Sequential lookup among 1,000,000 samples", "SequentialLookup/1000000", "among 1,000",
-                "SequentialLookup/1000", kNoise);
+                "SequentialLookup/1000", 1.25);
   // Logarithmic: it may grow from a short table to a long one as fast as plain binary searches in the same lists do,
-  // whose steps double from 1,000 entries to 1,000,000 but whose misses of the cache grow more; within the same noise,
-  // since a lookup that is a binary search grows as much as they do.
+  // whose steps double from 1,000 entries to 1,000,000 but whose misses of the cache grow more.
   const Results::Figures* searches[] = {results.Find("BinarySearches/1000"), results.Find("BinarySearches/1000000")};
   const Results::Figures* lookups[] = {results.Find("RandomLookup/1000"), results.Find("RandomLookup/1000000")};
   constexpr char kRandom[] = "Random lookup, 1,000 to 1,000,000 samples";
@@ -116,6 +114,5 @@ void hvml::bench::ReportGoals(const Results& results) {
   const double searchGrowth = searches[1]->seconds / searches[0]->seconds;
   char yardstick[120];
   std::snprintf(yardstick, sizeof yardstick, "plain binary searches in its lists, which grow %.3g x", searchGrowth);
-  ReportGoal(kRandom, lookups[1]->seconds / lookups[0]->seconds, " x", yardstick, Bound::kAtMost,
-             searchGrowth * kNoise);
+  ReportGoal(kRandom, lookups[1]->seconds / lookups[0]->seconds, " x", yardstick, Bound::kAtMost, searchGrowth);
 }

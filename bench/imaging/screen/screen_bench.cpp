@@ -32,7 +32,7 @@ int main() {
   const double copy = SecondsPerRun(kRuns, [&] {
     TransferPixelsBetweenMaps(PortBits(world), PortBits(&window->port), &kBounds, &kBounds, kModeCopy, nullptr);
   });
-  ReportRatio("Copy a 640 x 480 world to a window", copy, "BitBlt", blit, 1.5);
+  ReportRatio("Copy a 640 x 480 world to a window", copy, "BitBlt", blit, 1.3);
 
   // Each job on a screen that GDI draws takes the window's device context once, whatever its size.
   const bench::DeviceContexts contexts;

@@ -25,7 +25,7 @@ int main() {
   const double ours = SecondsPerRun(kRuns, [&] {
     TransferPixelsBetweenMaps(PortBits(worlds[0]), PortBits(worlds[1]), &kBounds, &kBounds, kModeCopy, nullptr);
   });
-  ReportRatio("Copy between 32-bit worlds", ours, "BitBlt", SecondsPerRun(kRuns, blit), 1.5);
+  ReportRatio("Copy between 32-bit worlds", ours, "BitBlt", SecondsPerRun(kRuns, blit), 1.4);
 
   const bench::Allocations allocations;
   for (int run = 0; run < kRuns; ++run) {

@@ -49,7 +49,7 @@ int main() {
     SpriteSetProperty(sprite, kSpriteMatrix, &matrix);
     SpriteWorldIdle(world, 0, nullptr);
   });
-  ReportRatio("Move one sprite among 100", moved, "a full redraw", whole, 0.1);
+  ReportRatio("Move one sprite among 100", moved, "a full redraw", whole, 0.035);
   SpriteWorldDispose(world);
   TerminateMediaLayer();
 }

@@ -67,8 +67,8 @@ int main() {
   if (Failed(InitializeMediaLayer(0)) || Failed(RegisterClientProcess())) return 1;
   const Cost small = CostOfOpening(100'000);
   const Cost large = CostOfOpening(1'000'000);
-  ReportRatio("Open a movie of 1,000,000 samples", large.seconds, "100,000 samples", small.seconds, 12);
-  ReportCount("Memory that such a movie holds", large.heldPerStoredByte, " x", "the stored movie atom", 3);
+  ReportRatio("Open a movie of 1,000,000 samples", large.seconds, "100,000 samples", small.seconds, 11);
+  ReportCount("Memory that such a movie holds", large.heldPerStoredByte, " x", "the stored movie atom", 2.4);
   UnregisterClientProcess();
   TerminateMediaLayer();
 }

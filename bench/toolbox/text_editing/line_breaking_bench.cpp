@@ -38,5 +38,5 @@ void hvml::bench::ReportGoals(const Results& results) {
   const Results::Figures* run = results.Find("TypeAndErase");
   if (!run) return Results::NotRun(kWhat);
   ReportCount(kWhat, run->counters.at("measured per key") / run->counters.at("measured per line"), " lines",
-              "bytes measured, beside a line of the whole text", 3);
+              "bytes measured, beside a line of the whole text", 2.5);
 }

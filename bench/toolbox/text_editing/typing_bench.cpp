@@ -38,6 +38,6 @@ int main() {
   if (Failed(InitializeMediaLayer(0))) return 1;
   if (Failed(MakeOffscreenWorld(&world, PixelFormat::kBgra, &kView, nullptr, nullptr, 0))) return 1;
   SetCurrentWorld(world, nullptr);
-  ReportRatio("A key in 30,000 bytes of text", SecondsPerKey(30'000), "one in 1,000", SecondsPerKey(1'000), 2);
+  ReportRatio("A key in 30,000 bytes of text", SecondsPerKey(30'000), "one in 1,000", SecondsPerKey(1'000), 1.4);
   TerminateMediaLayer();
 }
