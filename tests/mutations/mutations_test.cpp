@@ -971,6 +971,11 @@ constexpr CaseNumber kKeptCases[] = {
     {20270101, 4601},
     // An only edit that lasts no time: the track plays nothing, so its frames are not read.
     {20270101, 77478},
+    // Sprite tracks whose matrix maps them off the plane, so that their world could not be shown: their draw never
+    // ended.
+    {20270101, 33880},
+    {20270102, 44227},
+    {20270102, 82723},
 };
 
 TEST_CASE("damaged movies, pictures and resource files neither crash, hang nor write outside a block") {

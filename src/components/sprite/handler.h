@@ -79,6 +79,8 @@ struct Stage {
   SpriteWorld world = nullptr;
   int16_t screenDepth = 0;
   int32_t screenColorSeed = 0;
+  /// What stopped the last showing of the world, which stands until the sprites or the world's geometry change.
+  Error failure = Error::kNone;
 };
 
 struct Handler : DerivedStorage {

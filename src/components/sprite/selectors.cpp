@@ -89,6 +89,12 @@ Error SwapDescription(Handle description) {
   return Error::kNone;
 }
 
+/// A showing of the sprites that failed, until they are shown.
+Error DerivedGetStatus(const Handler& handler, int32_t* status) {
+  Deliver(status, Widen(handler.stage.failure));
+  return Error::kNone;
+}
+
 Error GetOverrideSampleNumber(const Handler& handler, int32_t* sample) {
   Deliver(sample, handler.sampleInForce);
   return Error::kNone;
@@ -102,6 +108,7 @@ constexpr ComponentRow<Handler> kRows[] = {
 
     Serves<calls::DerivedInitialize, DerivedInitialize>,
     Serves<calls::DerivedRender, DerivedRender>,
+    Serves<calls::DerivedGetStatus, DerivedGetStatus>,
     Serves<calls::DerivedSetDrawingTarget, DerivedSetDrawingTarget>,
     Serves<calls::DerivedSetDimensions, DerivedSetDimensions>,
     Serves<calls::DerivedSetClip, DerivedSetClip>,

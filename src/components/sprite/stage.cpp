@@ -111,15 +111,28 @@ void DisposeStage(Handler& handler) {
   handler.stage = {};
 }
 
-Error DrawStage(const Handler& handler, uint32_t flags, uint32_t* answers) {
-  const SpriteWorld world = handler.stage.world;
-  if (flags & (kServiceMustDraw | kServicePreparing)) SpriteWorldInvalidate.KeepingError(world, nullptr);
+Error DrawStage(Handler& handler, uint32_t flags, uint32_t* answers) {
+  Stage& stage = handler.stage;
+  const SpriteWorld world = stage.world;
+  if (Failed(stage.failure) && !(flags & kServicePreparing)) {
+    // Being asked to draw again is no reason to: the same showing would fail the same way, and a host that serves the
+    // movie until nothing is pending would never stop. New sprites or geometry are shown whole, as none of the world
+    // has been.
+    uint32_t changes = 0;
+    SpriteWorldIdle.KeepingError(world, kSpriteIdleQueryOnly, &changes);
+    if (!(changes & kSpriteIdleWouldDraw)) return stage.failure;
+    SpriteWorldInvalidate.KeepingError(world, nullptr);
+  } else if (flags & (kServiceMustDraw | kServicePreparing)) {
+    SpriteWorldInvalidate.KeepingError(world, nullptr);
+  }
 
   uint32_t idleFlags = 0;
   if (flags & kServicePreparing) idleFlags = kSpriteIdleComposeOnly;
   if (flags & kServiceQueryOnly) idleFlags = kSpriteIdleQueryOnly;
   uint32_t outcome = 0;
-  TRY(SpriteWorldIdle.KeepingError(world, idleFlags, &outcome));
+  const Error error = SpriteWorldIdle.KeepingError(world, idleFlags, &outcome);
+  if (idleFlags == 0) stage.failure = error;
+  TRY(error);
   if (idleFlags == kSpriteIdleComposeOnly) TRY(DrawForPicture(handler));
 
   if (answers && outcome & kSpriteIdleWouldDraw) *answers |= kServiceWouldDraw;
@@ -153,6 +166,7 @@ Error DerivedSetMatrix(Handler& handler, const TransformMatrix3x3* matrix) {
 
 Error DerivedSetClip(Handler& handler, RegionHandle clip) {
   handler.clip.Reset(clip);
+  handler.stage.failure = Error::kNone;
   return handler.stage.world ? SpriteWorldSetClip.KeepingError(handler.stage.world, clip) : Error::kNone;
 }
 

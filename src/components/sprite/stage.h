@@ -9,7 +9,8 @@ namespace hvml::sprite_handler {
 Error MakeStage(Handler& handler);
 /// With its sprites.
 void DisposeStage(Handler& handler);
-Error DrawStage(const Handler& handler, uint32_t flags, uint32_t* answers);
+/// Answers the error of a showing that failed until something changes that may let it succeed.
+Error DrawStage(Handler& handler, uint32_t flags, uint32_t* answers);
 
 Error DerivedSetDrawingTarget(Handler& handler, ColorDrawingPort* port, DeviceHandle device);
 Error DerivedSetDimensions(Handler& handler, Fixed width, Fixed height);

@@ -42,6 +42,41 @@ TEST_CASE_FIXTURE(Studio, "a sprite track plays forwards and backwards") {
   }
 }
 
+/// What a host does to have a time drawn, as docs/hosts.md shows it: serve the movie until no draw is pending. False
+/// when that takes more turns than any draw of these tracks should.
+bool DrawsAt(Movie movie, TimeValue time) {
+  constexpr int kMostTurns = 100;
+  SetMovieTimeValue(movie, time);
+  Flag pending = true;
+  for (int turn = 0; turn < kMostTurns; ++turn) {
+    if (Failed(IsMovieDrawPending(movie, nullptr, 0, &pending)) || !pending) return true;
+    MovieServiceTask(movie, 0);
+  }
+  return false;
+}
+
+TEST_CASE_FIXTURE(Studio, "a sprite track that its matrix puts off the plane ends its draw with an error") {
+  const Track track = AddSpriteTrack(Story());
+  TransformMatrix3x3 matrix = {};
+  SUBCASE("all to one point") {}
+  SUBCASE("seen from behind") { matrix.m[0][0] = matrix.m[1][1] = kFixedOne, matrix.m[2][2] = -kFractOne; }
+  SetTrackMatrix(track, &matrix);
+  screen.Fill(kWhite);
+  for (const TimeValue time : {0, 100, 100}) {
+    CAPTURE(time);
+    GetAndClearMediaError();
+    CHECK(DrawsAt(movie, time));
+    CHECK(GetAndClearMediaError() == Error::kCodecCannotDo);
+    CHECK(GetTrackStatus(track) == Widen(Error::kCodecCannotDo));
+  }
+  CHECK(screen.Rgb(1, 1) == kWhite);
+
+  SetTrackMatrix(track, &kIdentityMatrix);
+  CHECK(DrawsAt(movie, 0));
+  CHECK(GetTrackStatus(track) == 0);
+  CHECK(Glance(screen) == kAtKeyFrame);
+}
+
 TEST_CASE_FIXTURE(Studio, "a sprite track follows its matrix, and draws into pictures") {
   const Track track = AddSpriteTrack(Story());
   Show(0);
