@@ -12,6 +12,7 @@ template <typename Sample>
 class Resampler {
  public:
   static constexpr uint32_t kOne = 0x10000;
+  static constexpr Sample kSilence = sizeof(Sample) == 1 ? kUnsignedSilence : 0;
 
   /// Source frames for each frame of output.
   static constexpr uint32_t StepFor(SoundRate sourceRate, SoundRate multiplier, SoundRate outputRate) {
@@ -25,16 +26,26 @@ class Resampler {
   /// Goes on in the next block, as far into it as the position had run past the end of this one.
   void LeaveBlock(int32_t blockFrames) { position_ = std::max<int64_t>(position_ - blockFrames, 0); }
 
-  /// Starts on an unrelated block. The last frame is kept, to interpolate from.
+  /// Starts on a block that follows straight on from the last. The last frame is kept, to interpolate from.
   void Restart(int64_t position) {
     position_ = position;
     fraction_ = 0;
   }
 
-  /// Passes over frames that the caller has handed on as they are. `block` may be null.
+  /// Starts on a sound that comes after silence, which its first frames are interpolated from.
+  void RestartAfterSilence() {
+    Restart(0);
+    FollowSilence();
+  }
+
+  /// Passes over frames that the caller has handed on as they are. `block` is null for silence.
   void Skip(const Sample* block, int32_t blockFrames, int channels, int32_t frames) {
     position_ += frames;
-    if (block) RememberLastFrame(block, blockFrames, channels);
+    if (block) {
+      RememberLastFrame(block, blockFrames, channels);
+    } else if (frames > 0) {
+      FollowSilence();
+    }
   }
 
   /// Writes frames until the block is used up or there are `maxFrames`, and answers how many.
@@ -92,6 +103,11 @@ class Resampler {
       // The product can take 33 bits, but only its bits 16 to 31 reach the sample.
       out[side] = static_cast<Sample>(from[side] + (static_cast<uint32_t>(to[side] - from[side]) * fraction >> 16));
     }
+  }
+
+  void FollowSilence() {
+    std::fill_n(lastFrame_, kMaxChannels, kSilence);
+    hasLastFrame_ = true;
   }
 
   void RememberLastFrame(const Sample* block, int32_t blockFrames, int channels) {

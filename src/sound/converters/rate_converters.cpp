@@ -48,7 +48,14 @@ class RateConverter : public Converter {
     quality_ = parameters->quality;
     multiplier_ = parameters->rateMultiplier;
     sourceRate_ = parameters->data.sampleRate;
-    resampler_.Restart(overshoot_);
+    // A buffer that is to wait, for a start or for a time of its own, does not follow straight on from the last: the
+    // source has been silent in between.
+    if (flags & kQueueWithoutStarting || parameters->data.flags & kSoundScheduledStart) {
+      resampler_.RestartAfterSilence();
+      overshoot_ = 0;
+    } else {
+      resampler_.Restart(overshoot_);
+    }
     return Converter::QueueSourceBuffer(id, parameters, flags);
   }
 

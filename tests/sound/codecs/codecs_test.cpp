@@ -198,6 +198,53 @@ TEST_CASE("resampling leaves no seam, however the stream is cut into blocks and 
   CHECK(Resampler<int16_t>::StepFor(0x56220000, 100 << 16, 0x56220000) == 0x3FFFC0);
 }
 
+/// How a new sound comes after an old one.
+enum class Join { kStraightOn, kAfterSilentBlock, kRestartedAfterSilence };
+
+/// The old sound, the join, and then the new sound at half its rate, interpolated.
+template <typename Sample>
+std::vector<Sample> ResampleAcross(std::vector<Sample> old, std::vector<Sample> next, int channels, Join join) {
+  Resampler<Sample> resampler;
+  Sample out[8 * kMaxChannels];
+  const auto frames = [=](const std::vector<Sample>& block) { return static_cast<int32_t>(block.size()) / channels; };
+  while (resampler.Resample(old.data(), frames(old), channels, 0x10000, true, out, 8) > 0) {
+  }
+  resampler.LeaveBlock(frames(old));
+  if (join == Join::kAfterSilentBlock) {
+    resampler.Skip(nullptr, 5, channels, 5);
+    resampler.LeaveBlock(5);
+  }
+  if (join == Join::kRestartedAfterSilence) resampler.RestartAfterSilence();
+  const int made = resampler.Resample(next.data(), frames(next), channels, 0x8000, true, out, 8);
+  return std::vector<Sample>(out, out + made * channels);
+}
+
+TEST_CASE("a new sound after silence is interpolated from silence, and one that follows straight on from the last") {
+  using Wide = std::vector<int16_t>;
+  using Narrow = std::vector<uint8_t>;
+  const struct {
+    Join join;
+    Wide mono, stereo;
+    Narrow unsignedMono;
+  } cases[] = {
+      {Join::kStraightOn,
+       {24000, 12050, 100, 200},
+       {24000, -24000, 12050, -12050, 100, -100, 200, -200},
+       {0xF0, 0xC0, 0x90, 0xA0}},
+      {Join::kAfterSilentBlock, {0, 50, 100, 200}, {0, 0, 50, -50, 100, -100, 200, -200}, {0x80, 0x88, 0x90, 0xA0}},
+      {Join::kRestartedAfterSilence,
+       {0, 50, 100, 200},
+       {0, 0, 50, -50, 100, -100, 200, -200},
+       {0x80, 0x88, 0x90, 0xA0}},
+  };
+  for (const auto& [join, mono, stereo, unsignedMono] : cases) {
+    CAPTURE(static_cast<int>(join));
+    CHECK(ResampleAcross<int16_t>({7, 24000}, {100, 300}, 1, join) == mono);
+    CHECK(ResampleAcross<int16_t>({7, 7, 24000, -24000}, {100, -100, 300, -300}, 2, join) == stereo);
+    CHECK(ResampleAcross<uint8_t>({0x10, 0xF0}, {0x90, 0xB0}, 1, join) == unsignedMono);
+  }
+}
+
 TEST_CASE("TOVE codes silence from a fresh state") {
   const Bytes silence(6, 0x80);
   Bytes packet(2), samples(6);

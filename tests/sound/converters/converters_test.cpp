@@ -55,10 +55,10 @@ struct Chain : Started {
     REQUIRE(AttachSource(head, kId, source) == Error::kNone);
   }
 
-  void Queue(const SoundDataDescriptor& data, SoundRate multiplier = kFixedOne) {
+  void Queue(const SoundDataDescriptor& data, SoundRate multiplier = kFixedOne, uint32_t flags = 0) {
     SoundParameterBlock parameters = {.data = data, .rateMultiplier = multiplier};
     gFeed.waiting.push_back(data);
-    CHECK(QueueSourceBuffer(head, kId, &parameters, 0) == Error::kNone);
+    CHECK(QueueSourceBuffer(head, kId, &parameters, flags) == Error::kNone);
   }
 
   SoundDataDescriptor& Pull() {
@@ -280,6 +280,31 @@ TEST_CASE_FIXTURE(Chain, "the rate converter lends, resamples or scales a block 
   Queue(Sound(kSoundLittleEndian, 16, 1, 1000), 2 * kFixedOne);
   const SoundDataDescriptor& silence = Pull();
   CHECK((silence.frameCount == 500 && !silence.buffer));
+}
+
+TEST_CASE_FIXTURE(Chain,
+                  "the rate converter interpolates a sound that waits to start, or follows silence, from silence") {
+  Add(kSoundFilterType, "ratw"_cc, Sound(kSoundLittleEndian, 16, 1, 1024));
+  Samples loud = {24000}, next = {100, 300};
+  const struct {
+    std::string_view name;
+    uint32_t queueFlags;
+    uint32_t dataFlags;
+    int32_t silentFrames;
+  } cases[] = {{"queued to wait for a start", kQueueWithoutStarting, 0, 0},
+               {"queued to start at a time of its own", 0, kSoundScheduledStart, 0},
+               {"after a block of silence", 0, 0, 3}};
+  for (const auto& [name, queueFlags, dataFlags, silentFrames] : cases) {
+    CAPTURE(name);
+    Queue(Sound(kSoundLittleEndian, 16, 1, 1, loud.data()));
+    CHECK(Pull().buffer == reinterpret_cast<uint8_t*>(loud.data()));
+    if (silentFrames > 0) {
+      Queue(Sound(kSoundLittleEndian, 16, 1, silentFrames), kFixedOne / 2);
+      CHECK(Pull().frameCount == 2 * silentFrames);
+    }
+    Queue(Sound(kSoundLittleEndian, 16, 1, 2, next.data(), dataFlags), kFixedOne / 2, queueFlags);
+    CHECK(PullSamples() == Samples{0, 50, 100, 200});
+  }
 }
 
 TEST_CASE_FIXTURE(Chain, "the 8-bit rate converter interpolates unsigned samples, also downwards") {
