@@ -146,7 +146,8 @@ class Service {
     return Error::kNone;
   }
 
-  /// A frame that failed, or that came no nearer to the screen though nothing failed, is not tried again for now.
+  /// A frame that failed, or that came no nearer to the screen though nothing failed, is not tried again until the
+  /// track is to be drawn anew.
   /// Memory that was short has been asked for twice by then.
   void NoteOutcome(const Tried& tried) {
     const bool isStuck = !Failed(tried.error) && video_.position.shown != tried.sample &&
