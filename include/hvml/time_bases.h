@@ -84,7 +84,8 @@ inline constexpr Call<2, 180, void(TimeBase base, TimeBase master, const TimeRec
 
 // Arithmetic.
 
-/// Truncates, except that a remainder adds 1 on the way to a finer scale. A scale of 0 is that of the time's base.
+/// Truncates towards zero, except that on the way to a finer scale a remainder takes the later unit: -1.67 becomes -1
+/// and 1.67 becomes 2. A scale of 0 is that of the time's base.
 inline constexpr Call<2, 183, void(TimeRecord* time, TimeScale scale)> RescaleTimeValue;
 /// Finds the time that `target` tells at the same moment. Between bases on one kind of clock this goes through the
 /// masters that they share, with the rate and offset of every base on the way, so also between two slaves of one

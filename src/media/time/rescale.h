@@ -6,12 +6,15 @@
 
 namespace hvml::media {
 
-/// Truncates, except that a remainder adds 1 on the way to a finer scale: so converting back gives the value again.
+/// Truncates towards zero, except that on the way to a finer scale a time between two units takes the later one: so
+/// converting back gives the value again, on either side of zero.
 inline int64_t RescaleWideTime(int64_t value, TimeScale from, TimeScale to) {
   int32_t remainder = 0;
   const int64_t rescaled = math::Mul64RatioWithRemainder(value, to, from, &remainder);
   const bool saturated = rescaled == INT64_MAX || rescaled == INT64_MIN;
-  return to > from && remainder != 0 && !saturated ? rescaled + 1 : rescaled;
+  // Truncation has already taken a negative time to the later unit.
+  const bool negative = (value < 0) != ((to ^ from) < 0);
+  return to > from && remainder != 0 && !negative && !saturated ? rescaled + 1 : rescaled;
 }
 
 /// The low word of the result.

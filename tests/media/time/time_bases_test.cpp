@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "harness/movies.h"
 
 namespace hvml {
@@ -182,6 +184,20 @@ TEST_CASE_FIXTURE(HandDriven, "rescaling, adding and narrowing times") {
   CHECK(rescaled(1, 600, 1000) == 2);
   CHECK(rescaled(1, 1000, 600) == 0);
   CHECK(rescaled(3, 600, 1000) == 5);
+  // Towards a finer scale a time between two units takes the later one, on either side of zero; towards a coarser
+  // one it is truncated.
+  constexpr int64_t kNone = INT64_MAX;
+  int64_t firstWrong = kNone;
+  for (int64_t value = -1300; value <= 1300 && firstWrong == kNone; ++value) {
+    if (rescaled(value, 600, 1000) != static_cast<int64_t>(std::ceil(value * 1000 / 600.0)) ||
+        rescaled(value, 1000, 600) != static_cast<int64_t>(std::trunc(value * 600 / 1000.0))) {
+      firstWrong = value;
+    }
+  }
+  CHECK(firstWrong == kNone);
+  CHECK(rescaled(-599, 600, 1000) == -998);
+  SetTimeBaseValue(base, -1, 600);
+  CHECK(ReadTimeBaseTime(base, 1000, nullptr) == -1);
 
   TimeRecord sum = {600, 600, base};
   const TimeRecord second = {1000, 1000, base};
