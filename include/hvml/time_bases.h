@@ -39,9 +39,9 @@ inline constexpr Call<2, 182, void(TimeBase base)> DestroyTimeBase;
 
 /// The base's current time; 0 for a null base, as for each read here.
 inline constexpr Call<2, 166, TimeValue(TimeBase base, TimeScale scale, TimeRecord* time)> ReadTimeBaseTime;
-/// The lower bound, at which running backwards pins or loops.
+/// The lower bound, at which running backwards pins or loops. INT64_MIN, in any scale, stands for none.
 inline constexpr Call<2, 171, TimeValue(TimeBase base, TimeScale scale, TimeRecord* time)> GetTimeBaseStartTime;
-/// The upper bound.
+/// The upper bound; INT64_MAX, in any scale, stands for none.
 inline constexpr Call<2, 173, TimeValue(TimeBase base, TimeScale scale, TimeRecord* time)> GetTimeBaseStopTime;
 /// `unpinned`, if given, gets the time that the base would tell without its bounds.
 inline constexpr Call<2, 267, TimeBaseStatus(TimeBase base, TimeRecord* unpinned)> GetTimeBaseStatus;
@@ -52,9 +52,9 @@ inline constexpr Call<2, 167, void(TimeBase base, const TimeRecord* time)> SetTi
 inline constexpr Call<2, 168, void(TimeBase base, TimeValue value, TimeScale scale)> SetTimeBaseValue;
 /// Shifts the base so that its time 0 falls at `zero`, a time of another base.
 inline constexpr Call<2, 296, void(TimeBase base, const TimeRecord* zero)> SetTimeBaseZero;
-/// A time outside the new bound is moved to it.
+/// A time outside the new bound is moved to it. INT64_MIN, in any scale, takes the bound away.
 inline constexpr Call<2, 172, void(TimeBase base, const TimeRecord* time)> SetTimeBaseStartTime;
-/// The same for the upper bound.
+/// The same for the upper bound, which INT64_MAX takes away.
 inline constexpr Call<2, 174, void(TimeBase base, const TimeRecord* time)> SetTimeBaseStopTime;
 
 /// The base's own rate, 1.0 as kFixedOne; 0 for a null base.

@@ -49,9 +49,10 @@ void ReleaseMaster(TimeBaseRecord& base) {
 }
 
 void AdoptScale(TimeBaseRecord& base, TimeScale scale) {
-  for (int64_t* time : {&base.masterTime, &base.offset, &base.currentTime, &base.startTime, &base.stopTime}) {
+  for (int64_t* time : {&base.masterTime, &base.offset, &base.currentTime}) {
     *time = RescaleWideTime(*time, base.scale, scale);
   }
+  for (int64_t* bound : {&base.startTime, &base.stopTime}) *bound = RescaleBound(*bound, base.scale, scale);
   if (base.holdUntil) base.holdUntil = RescaleWideTime(*base.holdUntil, base.scale, scale);
   base.scale = scale;
   for (const TimeBase slave : base.slaves) AdoptScale(*slave, scale);

@@ -17,6 +17,13 @@ inline int64_t RescaleWideTime(int64_t value, TimeScale from, TimeScale to) {
   return to > from && remainder != 0 && !negative && !saturated ? rescaled + 1 : rescaled;
 }
 
+/// The smallest and largest times are no bound at all, at every scale.
+constexpr bool IsUnbounded(int64_t bound) { return bound == INT64_MIN || bound == INT64_MAX; }
+
+inline int64_t RescaleBound(int64_t bound, TimeScale from, TimeScale to) {
+  return IsUnbounded(bound) ? bound : RescaleWideTime(bound, from, to);
+}
+
 /// The low word of the result.
 inline TimeValue RescaleTime(TimeValue value, TimeScale from, TimeScale to) {
   return static_cast<TimeValue>(RescaleWideTime(value, from, to));

@@ -98,8 +98,11 @@ int64_t InOwnTerms(TimeBaseRecord& base, TimeRecord time) {
 TimeValue Tell(TimeBase base, int64_t TimeBaseRecord::*field, TimeScale scale, TimeRecord* whole) {
   if (!base) return 0;
   TimeLock lock;
-  TimeRecord time = {base->*field, base->scale, base};
-  RescaleTimeValue(&time, scale);
+  if (scale == 0) scale = base->scale;
+  const bool isBound = field == &TimeBaseRecord::startTime || field == &TimeBaseRecord::stopTime;
+  const int64_t value = base->*field;
+  const TimeRecord time = {
+      isBound ? RescaleBound(value, base->scale, scale) : RescaleWideTime(value, base->scale, scale), scale, base};
   if (whole) *whole = time;
   return NarrowTime(time.value);
 }
@@ -108,7 +111,7 @@ void SetBound(TimeBase base, int64_t TimeBaseRecord::*bound, const TimeRecord* t
   if (!base || !time) return;
   TimeChange change;
   const bool isStart = bound == &TimeBaseRecord::startTime;
-  const int64_t limit = InOwnTerms(*base, *time);
+  const int64_t limit = IsUnbounded(time->value) ? int64_t{time->value} : InOwnTerms(*base, *time);
   UpdateTimeBaseTime(*base);
   base->*bound = limit;
   if (isStart ? base->currentTime < limit : base->currentTime > limit) Jump(*base, limit);

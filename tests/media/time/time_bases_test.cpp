@@ -140,6 +140,42 @@ TEST_CASE_FIXTURE(HandDriven, "a slave follows its master, keeps its time across
   CHECK(Read(slave) == 160);
 }
 
+TEST_CASE_FIXTURE(HandDriven, "a base without bounds has none on any clock or at any scale") {
+  const auto checkUnbounded = [](TimeBase of) {
+    for (const TimeScale scale : {1, 600, 1'000'000, 0}) {
+      CAPTURE(scale);
+      TimeRecord bound;
+      GetTimeBaseStartTime(of, scale, &bound);
+      CHECK(int64_t{bound.value} == INT64_MIN);
+      GetTimeBaseStopTime(of, scale, &bound);
+      CHECK(int64_t{bound.value} == INT64_MAX);
+    }
+  };
+  const TimeBase unbounded = MakeTimeBase();
+  REQUIRE(SetTimeBaseMasterClock(unbounded, clock, nullptr) == Error::kNone);
+  checkUnbounded(unbounded);
+  const TimeRecord distant = {6'000'000'000'000'000, 600, unbounded};
+  SetTimeBaseTime(unbounded, &distant);
+  TimeRecord time;
+  CHECK(GetTimeBaseStatus(unbounded, &time) == TimeBaseStatus::kRunning);
+  ReadTimeBaseTime(unbounded, 600, &time);
+  CHECK(int64_t{time.value} == distant.value);
+
+  const TimeBase slave = MakeTimeBase();
+  SetTimeBaseMasterBase(slave, unbounded, nullptr);
+  checkUnbounded(slave);
+  REQUIRE(SetTimeBaseMasterClock(unbounded, ComponentId::kNone, nullptr) == Error::kNone);
+  checkUnbounded(unbounded);
+  checkUnbounded(slave);
+
+  // Bounds that are the extremes in another scale are no bounds either.
+  const TimeRecord noStart = {INT64_MIN, 1, base}, noStop = {INT64_MAX, 1'000'000, base};
+  Bound(0, 10);
+  SetTimeBaseStartTime(base, &noStart);
+  SetTimeBaseStopTime(base, &noStop);
+  checkUnbounded(base);
+}
+
 TEST_CASE_FIXTURE(HandDriven, "a lent clock stays open, and a base does not close the clock that it is given again") {
   const ComponentInstance own = GetTimeBaseMasterClock(base);
   CHECK(SetTimeBaseMasterClock(base, own, nullptr) == Error::kNone);
