@@ -23,11 +23,19 @@ bool ReadMaster(TimeBaseRecord& base) {
   return true;
 }
 
+/// The master's time at the base's rate, rounded so that a rate and its opposite give opposite products. A bounce turns
+/// the rate round and re-anchors the base on the time that it reflected: so the offset moves by the exact reflection,
+/// and a base that bounces for ever stays within half a unit of the exact back and forth.
+int64_t AtRate(int64_t masterTime, Fixed rate) {
+  if (rate >= 0 || rate == INT32_MIN) return math::Mul64ByFixed(masterTime, rate);
+  return WrappingSubtract<int64_t>(0, math::Mul64ByFixed(masterTime, -rate));
+}
+
 /// Makes the master's time as last read stand for `time`.
 void Anchor(TimeBaseRecord& base, int64_t time) {
   base.holdUntil.reset();
   base.currentTime = time;
-  base.offset = WrappingSubtract(time, math::Mul64ByFixed(base.masterTime, base.rate));
+  base.offset = WrappingSubtract(time, AtRate(base.masterTime, base.rate));
 }
 
 struct WrappedTime {
@@ -126,7 +134,7 @@ TimeBaseStatus UpdateTimeBaseTime(TimeBaseRecord& base, TimeRecord* unpinned) {
   const bool loops = base.flags & (kTimeBaseLoops | kTimeBaseBounces);
   if (driven && base.holdUntil && base.masterTime >= *base.holdUntil) base.holdUntil.reset();
   if (driven && !base.holdUntil) {
-    base.currentTime = WrappingAdd(math::Mul64ByFixed(base.masterTime, base.rate), base.offset);
+    base.currentTime = WrappingAdd(AtRate(base.masterTime, base.rate), base.offset);
     if (loops) Loop(base);
   }
   if (unpinned) *unpinned = {base.currentTime, base.scale, &base};
@@ -200,7 +208,7 @@ void DelayTimeBase(TimeBase base, const TimeRecord* delay) {
   if (!ReadMaster(*base)) return;
   UpdateTimeBaseTime(*base);
   const int64_t until = WrappingAdd(base->masterTime, RescaleWideTime(delay->value, delay->scale, base->scale));
-  base->offset = WrappingSubtract(base->currentTime, math::Mul64ByFixed(until, base->rate));
+  base->offset = WrappingSubtract(base->currentTime, AtRate(until, base->rate));
   base->holdUntil = until;
   NotifyTimingChange(*base);
 }

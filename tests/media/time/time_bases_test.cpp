@@ -97,6 +97,38 @@ TEST_CASE_FIXTURE(HandDriven, "a base loops and bounces") {
   CHECK(Read(base) == 20);
 }
 
+TEST_CASE_FIXTURE(HandDriven, "a bouncing base stays on the exact back and forth at any rate") {
+  // Bouncing in [120, 420) from `start` at master time 0, the time is a triangle of the master's time.
+  const auto exact = [](int start, Fixed rate, int64_t master) {
+    const double period = 600;
+    double lap = std::fmod(start - 120 + master * (rate / double{kFixedOne}), period);
+    if (lap < 0) lap += period;
+    return lap < 300 ? 120 + lap : 720 - lap;
+  };
+  Bound(120, 420);
+  SetTimeBaseFlags(base, kTimeBaseBounces);
+  for (const Fixed rate : {kFixedOne / 2, 3 * kFixedOne / 2, kFixedOne / 3, kFixedOne, 45875, -3 * kFixedOne / 2}) {
+    for (const int start : {120, 121}) {
+      CAPTURE(rate);
+      CAPTURE(start);
+      ManualClock::now = 0;
+      SetTimeBaseRate(base, 0);
+      SetTimeBaseValue(base, start, 600);
+      SetTimeBaseRate(base, rate);
+      // Read every tick, and then seldom, so that a read may come several bounces late.
+      for (const int step : {1, 997}) {
+        CAPTURE(step);
+        double worst = 0;
+        for (int read = 0; read < 20'000; ++read) {
+          ManualClock::now += step;
+          worst = std::max(worst, std::abs(Read(base) - exact(start, rate, ManualClock::now)));
+        }
+        CHECK(worst <= 1);
+      }
+    }
+  }
+}
+
 TEST_CASE_FIXTURE(HandDriven, "a slave follows its master, keeps its time across masters, and refuses circles") {
   const TimeBase slave = MakeTimeBase();
   SetTimeBaseValue(slave, 100, 600);
