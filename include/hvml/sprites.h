@@ -13,7 +13,8 @@ using Sprite = SpriteRecord*;
 using SpriteWorld = SpriteWorldRecord*;
 
 /// Higher layers lie farther back. The sprites of this one are drawn into the background world, if there is one, and
-/// leave their picture there.
+/// leave their picture there; when one moves, changes, hides or goes, its old place in the background world is drawn
+/// again from the colour and the other sprites of this layer.
 inline constexpr int16_t kBackgroundSpriteLayer = 32767;
 
 /// Each is read into the address given. To set one, pass what is named here.
@@ -52,7 +53,7 @@ inline constexpr Call<2, 569,
                       Error(SpriteWorld* world, ColorDrawingPort* destination, OffscreenWorld layer,
                             const RgbColor* backgroundColor, OffscreenWorld background)>
     SpriteWorldCreate;
-/// With its sprites.
+/// With its sprites. The background world is left as it is, and may already have been disposed of.
 inline constexpr Call<2, 570, void(SpriteWorld world)> SpriteWorldDispose;
 /// kSpriteWorldMapsEachSprite can change only while there are no sprites.
 inline constexpr Call<2, 706, Error(SpriteWorld world, uint32_t flags, uint32_t mask)> SpriteWorldSetFlags;

@@ -26,11 +26,6 @@ Error OpenErasing(SpriteWorldRecord& world) {
   return world.erasing.Open(world.background ? world.background : world.layer, world.layer, &toCorner, world.grid);
 }
 
-void SortBackToFront(SpriteWorldRecord& world) {
-  if (std::exchange(world.sorted, true)) return;
-  std::ranges::sort(world.sprites, {}, [](Sprite sprite) { return std::pair(-sprite->layer, sprite->serial); });
-}
-
 /// Sprites are drawn whole, so afterwards only the invalid cells of the layer are right.
 void ComposeLayer(SpriteWorldRecord& world) {
   const WorldScope current(world.layer);
@@ -61,6 +56,11 @@ Error ShowLayer(SpriteWorldRecord& world) {
 
 }  // namespace
 
+void SortBackToFront(SpriteWorldRecord& world) {
+  if (std::exchange(world.sorted, true)) return;
+  std::ranges::sort(world.sprites, {}, [](Sprite sprite) { return std::pair(-sprite->layer, sprite->serial); });
+}
+
 void PaintBackground(const SpriteWorldRecord& world, const Rect& area) {
   const WorldScope current(world.background);
   const media::ColorScope colors(world.backgroundColor, kWhiteRgb);
@@ -85,6 +85,8 @@ Error SpriteWorldCreate(SpriteWorld* created, ColorDrawingPort* destination, Off
 }
 
 void SpriteWorldDispose(SpriteWorld world) {
+  // The sprites go without a trace in the background world, which the host may have disposed of first.
+  if (world) world->background = nullptr;
   SpriteWorldDisposeAllSprites(world);
   DisposeObject(world);
 }

@@ -28,11 +28,24 @@ Rect Mapped(Rect rect, const TransformMatrix3x3& matrix) {
   return rect;
 }
 
+// A codec may round an edge the other way.
+constexpr int kRoundingMargin = 1;
+
 Cells CellsUnder(const SpriteRecord& sprite, const Rect& partOfImage) {
-  // A codec may round an edge the other way.
-  constexpr int kRoundingMargin = 1;
   if (!sprite.description) return {};
   return sprite.world->grid.Covering(Mapped(partOfImage, MatrixIntoLayer(sprite)), kRoundingMargin);
+}
+
+/// Where the sprite draws itself into the background world, if it does.
+Rect BackdropOf(const SpriteRecord& sprite) {
+  if (!IsInBackground(sprite) || !CanDraw(sprite) || !sprite.description) return {};
+  const Rect image = Mapped(ImageRect(sprite), MatrixIntoLayer(sprite));
+  const Rect& bounds = (*sprite.world->background->pixelMap)->bounds;
+  const Rect grown = RectOf(std::max(image.top - kRoundingMargin, int{bounds.top}),
+                            std::max(image.left - kRoundingMargin, int{bounds.left}),
+                            std::min(image.bottom + kRoundingMargin, int{bounds.bottom}),
+                            std::min(image.right + kRoundingMargin, int{bounds.right}));
+  return grown.IsEmpty() ? Rect{} : grown;
 }
 
 /// Answers FrameOutFlags.
@@ -43,13 +56,17 @@ uint16_t Draw(const SpriteRecord& sprite) {
   return outFlags;
 }
 
-void Invalidate(const SpriteRecord& sprite) {
-  sprite.world->grid.Invalidate(sprite.cells);
-  if (!IsInBackground(sprite)) return;
-  if (CanDraw(sprite)) {
-    Draw(sprite);
+/// A background sprite is drawn into the background world again, and what its old picture covered shows again.
+void Invalidate(SpriteRecord& sprite) {
+  SpriteWorldRecord& world = *sprite.world;
+  world.grid.Invalidate(sprite.cells);
+  const Rect before = std::exchange(sprite.backdrop, BackdropOf(sprite));
+  const Rect& after = sprite.backdrop;
+  if (Overlap(before, after)) {
+    RedrawBackground(world, Enclosing(before, after));
   } else {
-    PaintBackground(*sprite.world, Mapped(ImageRect(sprite), MatrixIntoLayer(sprite)));
+    RedrawBackground(world, before);
+    RedrawBackground(world, after);
   }
 }
 
@@ -114,8 +131,9 @@ Error SetLayer(SpriteRecord& sprite, int16_t layer) {
 Error SetMode(SpriteRecord& sprite, const GraphicsModeInput* mode) {
   if (!mode) return Error::kBadParameter;
   sprite.mode = *mode;
-  sprite.world->grid.Invalidate(sprite.cells);
-  return SendMode(sprite);
+  const Error error = SendMode(sprite);
+  Invalidate(sprite);
+  return error;
 }
 
 template <typename T>
@@ -145,6 +163,26 @@ bool HitsPixel(const SpriteRecord& sprite, Point point) {
 }
 
 }  // namespace
+
+void RedrawBackground(SpriteWorldRecord& world, Rect area) {
+  if (!world.background || area.IsEmpty()) return;
+  // Sprites are drawn whole, so the area grows until it holds whole every background sprite that it touches.
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const Sprite sprite : world.sprites) {
+      const Rect& backdrop = sprite->backdrop;
+      if (!Overlap(backdrop, area) || Contains(area, backdrop)) continue;
+      area = Enclosing(area, backdrop);
+      grew = true;
+    }
+  }
+  PaintBackground(world, area);
+  SortBackToFront(world);
+  for (const Sprite sprite : world.sprites) {
+    if (Overlap(sprite->backdrop, area)) Draw(*sprite);
+  }
+  world.grid.Invalidate(world.grid.Covering(area));
+}
 
 void Place(SpriteRecord& sprite) {
   const TransformMatrix3x3 matrix = MatrixIntoLayer(sprite);
@@ -193,9 +231,10 @@ Error SpriteCreate(Sprite* created, SpriteWorld world, ImageDescriptionHandle de
 
 void SpriteDispose(Sprite sprite) {
   if (!sprite) return;
-  Buffer<Sprite>& all = sprite->world->sprites;
-  all.Erase(std::ranges::find(all, sprite) - all.begin());
-  sprite->world->grid.Invalidate(sprite->cells);
+  SpriteWorldRecord& world = *sprite->world;
+  world.sprites.Erase(std::ranges::find(world.sprites, sprite) - world.sprites.begin());
+  world.grid.Invalidate(sprite->cells);
+  RedrawBackground(world, sprite->backdrop);
   DisposeObject(sprite);
 }
 

@@ -24,6 +24,7 @@ struct SpriteRecord {
 
   sprites::OwnedSequence sequence;
   sprites::Cells cells;
+  Rect backdrop = {};    ///< Where its picture lies in the background world; empty when it has none there.
   bool repeats = false;  ///< Its codec has asked for it to be drawn again.
 };
 
@@ -72,6 +73,10 @@ Error SpriteHitTest(Sprite sprite, uint32_t flags, Point point, Flag* hit);
 constexpr bool AsksForHit(uint32_t flags) { return flags & (kSpriteHitBounds | kSpriteHitPixels); }
 
 void PaintBackground(const SpriteWorldRecord& world, const Rect& area);
+void SortBackToFront(SpriteWorldRecord& world);
+/// Draws the background world afresh over `area`: what a background sprite that has moved or changed covered shows
+/// again.
+void RedrawBackground(SpriteWorldRecord& world, Rect area);
 
 /// Follows a change of the sprite's matrix, or of its world's.
 void Place(SpriteRecord& sprite);

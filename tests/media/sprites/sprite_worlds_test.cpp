@@ -35,9 +35,9 @@ struct Scene : Pinned {
   }
   ~Scene() { SpriteWorldDispose(world); }
 
-  Sprite Add(const Image& image, const TransformMatrix3x3& matrix, int16_t spriteLayer = 0) const {
+  Sprite Add(const Image& image, const TransformMatrix3x3& matrix, int16_t spriteLayer = 0, bool visible = true) const {
     Sprite sprite = nullptr;
-    REQUIRE(SpriteCreate(&sprite, world, image.description.Get(), image.Row(0), &matrix, true, spriteLayer) ==
+    REQUIRE(SpriteCreate(&sprite, world, image.description.Get(), image.Row(0), &matrix, visible, spriteLayer) ==
             Error::kNone);
     return sprite;
   }
@@ -162,6 +162,103 @@ TEST_CASE_FIXTURE(MoviesStarted, "a background sprite stays under the others, wh
   SpriteSetProperty(backdrop, kSpriteVisible, SpriteValue(false));
   scene.Idle();
   CHECK(scene.screen.Rgb(4, 4) == 0x0000FF);
+}
+
+TEST_CASE_FIXTURE(MoviesStarted, "a background sprite that moves or changes leaves nothing of its old picture") {
+  const Image images[] = {Image(0xC00000), Image(0xFFFF00), Image(0x00FF00, 12), Image(0xFF00FF, 12)};
+  struct Placed {
+    int image, h, v;
+    int16_t layer;
+    bool visible = true;
+    bool keyed = false;  ///< Yellow is transparent.
+    Sprite sprite = nullptr;
+  };
+  const GraphicsModeInput modes[] = {{kModeCopy | kModeDitherFlag, {}}, {kModeTransparent, {0xFFFF, 0xFFFF, 0}}};
+  // Two background sprites that overlap, and one in front of them.
+  std::vector<Placed> placed = {{0, 4, 4, kBackgroundSpriteLayer}, {2, 14, 8, kBackgroundSpriteLayer}, {1, 30, 30, 1}};
+  const TestWorld background(PixelFormat::kBgra, 64, 48);
+  const Scene scene(64, 48, background.port);
+  for (Placed& p : placed) p.sprite = scene.Add(images[p.image], At(p.h, p.v), p.layer, p.visible);
+  scene.Idle();
+
+  // The same sprites, in the same order, in a world that has never been anything else.
+  const auto drawnAfresh = [&] {
+    const TestWorld freshBackground(PixelFormat::kBgra, 64, 48);
+    const Scene fresh(64, 48, freshBackground.port);
+    for (const Placed& p : placed) {
+      const Sprite sprite = fresh.Add(images[p.image], At(p.h, p.v), p.layer, p.visible);
+      if (p.keyed) SpriteSetProperty(sprite, kSpriteGraphicsMode, &modes[1]);
+    }
+    fresh.Idle();
+    return fresh.Picture();
+  };
+  const auto move = [&](Placed& p, int h, int v) {
+    p.h = h, p.v = v;
+    const TransformMatrix3x3 matrix = At(h, v);
+    SpriteSetProperty(p.sprite, kSpriteMatrix, &matrix);
+  };
+  const auto setImage = [&](Placed& p, int image) {
+    // The larger image's data goes in first, so that no description ever reads past the data it is given.
+    const Image &from = images[p.image], &to = images[image];
+    const bool grows = to.Bounds().right > from.Bounds().right;
+    if (grows) SpriteSetProperty(p.sprite, kSpriteImageData, to.Row(0));
+    SpriteSetProperty(p.sprite, kSpriteImageDescription, to.description.Get());
+    if (!grows) SpriteSetProperty(p.sprite, kSpriteImageData, to.Row(0));
+    p.image = image;
+  };
+  const auto setLayer = [&](Placed& p, int16_t layer) {
+    p.layer = layer;
+    SpriteSetProperty(p.sprite, kSpriteLayer, SpriteValue(layer));
+  };
+  const auto sameAsAfresh = [&] {
+    scene.Idle();
+    return scene.Picture() == drawnAfresh();
+  };
+
+  move(placed[0], 30, 20);
+  CHECK(sameAsAfresh());
+  CHECK(scene.screen.Rgb(4, 4) == 0x0000FF);
+  CHECK(scene.screen.Rgb(31, 21) == 0xC00000);
+  setLayer(placed[0], 2);
+  move(placed[0], 40, 2);
+  CHECK(sameAsAfresh());
+  CHECK(scene.screen.Rgb(31, 21) == 0x0000FF);
+  setLayer(placed[0], kBackgroundSpriteLayer);
+  CHECK(sameAsAfresh());
+  setImage(placed[1], 0);
+  CHECK(sameAsAfresh());
+  SpriteSetProperty(placed[1].sprite, kSpriteImageData, images[1].Row(0));
+  placed[1].image = 1;
+  CHECK(sameAsAfresh());
+
+  std::minstd_rand random(11);
+  for (int step = 0; step < 60; ++step) {
+    CAPTURE(step);
+    Placed& p = placed[random() % placed.size()];
+    switch (step % 7) {
+      case 1: setLayer(p, p.layer == kBackgroundSpriteLayer ? random() % 3 : kBackgroundSpriteLayer); break;
+      case 2: setImage(p, random() % 4); break;
+      case 3:
+        p.visible = !p.visible;
+        SpriteSetProperty(p.sprite, kSpriteVisible, SpriteValue(p.visible));
+        break;
+      case 5:
+        p.keyed = !p.keyed;
+        SpriteSetProperty(p.sprite, kSpriteGraphicsMode, &modes[p.keyed]);
+        break;
+      case 4:
+        if (placed.size() > 2) {
+          SpriteDispose(p.sprite);
+          placed.erase(placed.begin() + (&p - placed.data()));
+        } else {
+          placed.push_back({int(random() % 4), 20, 20, kBackgroundSpriteLayer});
+          placed.back().sprite = scene.Add(images[placed.back().image], At(20, 20), kBackgroundSpriteLayer);
+        }
+        break;
+      default: move(p, random() % 70 - 10, random() % 50 - 5);
+    }
+    REQUIRE(sameAsAfresh());
+  }
 }
 
 TEST_CASE_FIXTURE(MoviesStarted, "sprite calls refuse what makes no sense") {
