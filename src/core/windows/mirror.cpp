@@ -27,7 +27,14 @@ void MirrorVisibleRegion(ToolboxWindow window) {
   const GdiObject<HRGN> outdated(std::exchange(info.visibleRegion, visible.Take()));
 }
 
-/// The client area's corner keeps the local coordinates that the program has given it.
+/// A clip that the program never narrowed is the whole port rectangle.
+bool ClipsToWholePort(const ToolboxWindow window) {
+  const RegionRecord& clip = **window->port.clipRegion;
+  return clip.size == sizeof(RegionRecord) && clip.bounds == window->port.portRect;
+}
+
+/// The client area's corner keeps the local coordinates that the program has given it. A clip that was the whole port
+/// rectangle becomes the whole new one, so that the part a window gains is drawn; one the program set stays.
 void MirrorGeometry(ToolboxWindow window) {
   const HWND native = BindingOf(window).native;
   const RECT frame = WindowRectOf(native);
@@ -36,8 +43,10 @@ void MirrorGeometry(ToolboxWindow window) {
 
   const Rect client = RectFromNative(ClientRectOnScreen(native));
   Rect& portRect = window->port.portRect;
+  const bool clipFollows = window->port.clipRegion && ClipsToWholePort(window);
   portRect = Offset(RectOfSize(client.Width(), client.Height()), portRect.left, portRect.top);
   (*window->port.pixelMap)->bounds = Offset(portRect, -client.left, -client.top);
+  if (clipFollows) SetRegionToRect(window->port.clipRegion, &portRect);
 
   const Rect structure = RectFromNative(frame);
   SetRegionToRect(window->structureRegion, &structure);

@@ -2,6 +2,7 @@
 #include "harness/resource_files.h"
 #include "harness/temp_files.h"
 #include "hvml/resources.h"
+#include "hvml/shapes.h"
 
 namespace hvml {
 namespace {
@@ -192,6 +193,33 @@ TEST_CASE_FIXTURE(Started, "moving, sizing and zooming a captioned window") {
   ZoomToolboxWindow(window, kInZoomOut, false);
   CHECK(window->port.portRect == RectOfSize(bound.Width(), bound.Height()));
   DisposeToolboxWindow(window);
+}
+
+TEST_CASE_FIXTURE(Started, "a host's window that Windows resizes clips to its new size, unless the host clips") {
+  const HostWindow host(200, 150);
+  const auto resize = [&](int width, int height) {
+    SetWindowPos(host.native, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PumpMessages();
+    CHECK(host.Bounds() == RectOfSize(width, height));
+  };
+  const auto clip = [&] { return (*host.Port()->clipRegion)->bounds; };
+
+  resize(400, 300);
+  CHECK(clip() == RectOfSize(400, 300));
+  constexpr RgbColor kGreen = {0, 0xFFFF, 0};
+  SetForeRgb(&kGreen);
+  const Rect strip = {10, 0, 20, 400};
+  PaintRectShape(&strip);
+  const Snapshot shown(host.native);
+  CHECK(shown.Rgb(10, 15) == 0x00FF00);
+  CHECK(shown.Rgb(382, 15) == 0x00FF00);
+  resize(120, 90);
+  CHECK(clip() == RectOfSize(120, 90));
+
+  const Rect own = {5, 5, 50, 60};
+  ClipPortToRect(&own);
+  resize(300, 200);
+  CHECK(clip() == own);
 }
 
 TEST_CASE_FIXTURE(Started, "the parts of a window, and closing it from its system menu") {
