@@ -61,9 +61,12 @@ inline constexpr uint32_t kTicksPerSecond = 60;
 
 struct InputEvent {
   EventKind kind;
-  uint32_t message;  ///< For a key its code, with the character in the low byte; to update or activate, the window.
-  uint32_t time;     ///< In ticks.
-  Point position;    ///< Of the mouse, in global coordinates.
+  /// For a key its code, with the character in the low byte; to update or activate, the window. A key pressed without
+  /// Ctrl or Alt carries the character it types under Shift and Caps Lock (backspace, tab, the arrows and delete keep
+  /// their codes); with Ctrl or Alt, and as it is let go, the key carries its virtual-key code.
+  uint32_t message;
+  uint32_t time;   ///< In ticks.
+  Point position;  ///< Of the mouse, in global coordinates.
   uint16_t modifiers;
 
   constexpr uint8_t Character() const { return static_cast<uint8_t>(message); }

@@ -16,5 +16,8 @@ void FillEventFromCurrentMessage(InputEvent* event);
 
 /// The message of a key event for this virtual key.
 uint32_t VirtualKeyToCharCode(uint32_t virtualKey);
+/// What a key-down or auto-key event carries: without Ctrl or Alt, the character that the key types under Shift and
+/// Caps Lock. The keys that VirtualKeyToCharCode maps, and every key held with Ctrl or Alt, carry what it gives.
+uint32_t KeyDownCharCode(uint32_t virtualKey, uint32_t scanCode);
 
 }  // namespace hvml::events

@@ -17,6 +17,7 @@ constexpr size_t kKeyMapWords = 4;
 constexpr size_t kModifierWord = 1;
 /// Of a key's byte in the Windows keyboard state.
 constexpr BYTE kKeyDown = 0x80;
+constexpr BYTE kKeyToggled = 0x01;
 
 /// The keyboard as of the message that this thread read last.
 class Keyboard {
@@ -24,6 +25,7 @@ class Keyboard {
   Keyboard() { GetKeyboardState(state_); }
 
   bool IsDown(int key) const { return state_[key] & kKeyDown; }
+  bool IsToggled(int key) const { return state_[key] & kKeyToggled; }
   uint32_t BitFor(int key, uint32_t bit) const { return IsDown(key) ? bit : 0; }
 
   /// Alt and Ctrl together are how Windows reports the AltGr key.
@@ -71,6 +73,21 @@ uint32_t VirtualKeyToCharCode(uint32_t virtualKey) {
     case VK_DOWN: return 0x1F;
     default: return virtualKey;
   }
+}
+
+uint32_t KeyDownCharCode(uint32_t virtualKey, uint32_t scanCode) {
+  constexpr UINT kDeadKey = 0x80000000;
+  const uint32_t coded = VirtualKeyToCharCode(virtualKey);
+  const Keyboard keys;
+  if (coded != virtualKey || keys.IsDown(VK_CONTROL) || keys.IsDown(VK_MENU)) return coded;
+  // Windows would take a dead key in as the first half of the next character.
+  if (MapVirtualKeyA(virtualKey, MAPVK_VK_TO_CHAR) & kDeadKey) return coded;
+
+  BYTE typing[256] = {};
+  for (const int shift : {VK_SHIFT, VK_LSHIFT, VK_RSHIFT}) typing[shift] = keys.IsDown(shift) ? kKeyDown : 0;
+  typing[VK_CAPITAL] = keys.IsToggled(VK_CAPITAL) ? kKeyToggled : 0;
+  WORD typed = 0;
+  return ToAscii(virtualKey, scanCode, typing, &typed, 0) == 1 ? typed & 0xFF : coded;
 }
 
 Point MouseOnScreen() {

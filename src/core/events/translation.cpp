@@ -108,7 +108,8 @@ class Translation {
   void PressKey() {
     const WORD repeats = LOWORD(message_.lParam);
     if (message_.wParam == VK_CONTROL || message_.wParam == VK_MENU || repeats == 0) return;
-    Give(repeats == 1 ? kKeyDownEvent : kAutoKeyEvent, VirtualKeyToCharCode(message_.wParam));
+    const uint32_t scanCode = HIWORD(message_.lParam) & 0xFF;
+    Give(repeats == 1 ? kKeyDownEvent : kAutoKeyEvent, KeyDownCharCode(message_.wParam, scanCode));
   }
 
   void PressButton() {

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <string>
 
 #include "harness/host_window.h"
 
@@ -194,6 +195,41 @@ TEST_CASE_FIXTURE(Started, "messages become events") {
   CHECK(Translated(nullptr, WM_KEYDOWN, 'Q', 1).kind == kNullEvent);
 }
 
+TEST_CASE_FIXTURE(Started, "a typed key carries the character it types, unless Ctrl or Alt is held") {
+  const HostWindow host;
+  const auto typed = [&](std::initializer_list<BYTE> held, std::initializer_list<BYTE> keys) {
+    DrainEvents();
+    for (const BYTE key : held) PressKey(key);
+    for (const BYTE key : keys) TypeKey(key);
+    for (const BYTE key : held) ReleaseKey(key);
+    std::string text;
+    for (size_t i = 0; i < keys.size(); ++i) {
+      const InputEvent event = AwaitEvent(kKeyDownMask);
+      if (held.size() != 0 && event.Character() == held.begin()[0]) {
+        --i;
+        continue;
+      }
+      text += static_cast<char>(event.message);
+    }
+    return text;
+  };
+  CHECK(typed({}, {'H', 'E', 'L', 'L', 'O'}) == "hello");
+  CHECK(typed({VK_SHIFT}, {'H', '1', VK_OEM_PERIOD}) == "H!>");
+  CHECK(typed({}, {'2', VK_OEM_PERIOD, VK_SPACE, VK_RETURN}) == "2. \r");
+  CHECK(typed({}, {VK_BACK, VK_TAB, VK_LEFT, VK_DELETE}) == "\x08\x09\x1C\x1B");
+  CHECK(typed({VK_CONTROL}, {'A', VK_OEM_PERIOD}) == "A\xBE");
+
+  DrainEvents();
+  TypeKey(VK_BACK);
+  CHECK(AwaitEvent(kKeyDownMask).message == 0x3308);
+  TypeKey(VK_CAPITAL);
+  TypeKey('Q');
+  TypeKey(VK_CAPITAL);
+  InputEvent event = AwaitEvent(kKeyDownMask);
+  CHECK(event.Character() == VK_CAPITAL);
+  CHECK(AwaitEvent(kKeyDownMask).Character() == 'Q');
+}
+
 TEST_CASE_FIXTURE(Started, "real clicks, keys and paints arrive") {
   const HostWindow host;
   DrainEvents();
@@ -213,7 +249,7 @@ TEST_CASE_FIXTURE(Started, "real clicks, keys and paints arrive") {
   CHECK(PumpUntil([] { return !IsButtonDownNow(); }));
 
   TypeKey('K');
-  CHECK(AwaitEvent(kKeyDownMask).Character() == 'K');
+  CHECK(AwaitEvent(kKeyDownMask).Character() == 'k');
   CHECK(AwaitEvent(kKeyUpMask).Character() == 'K');
 
   MakeRegionEmpty(host.window->updateRegion);
