@@ -92,7 +92,8 @@ inline constexpr Call<14, 2, bool()> IsMouseButtonDown;
 inline constexpr Call<14, 3, bool()> IsButtonDownNow;
 /// Always false.
 inline constexpr Call<14, 4, bool()> IsButtonStillDown;
-/// Reports only the modifier keys, in the second of the map's four words.
+/// Reports only the modifier keys, in the second of the map's four words, as they are held now: also in a loop that
+/// follows the mouse and reads no messages meanwhile.
 inline constexpr Call<14, 22, void(uint32_t* map)> ReadKeyboardMap;
 
 /// Sixtieths of a second. The count falls back to 0 after 42,949,672.

@@ -127,6 +127,39 @@ inline void TypeKey(BYTE key) {
   ReleaseKey(key);
 }
 
+/// Holds a modifier key on the display itself for the length of a scope, as a user would. Under Wine a key pressed
+/// through Windows' own calls is let go whenever the pointer moves, since the display reports it up. `keySymbol` names
+/// the key to the display (0xFFE1 is the left shift key); the scope begins once Windows has heard of it.
+class KeyHeldOnDisplay : Pinned {
+ public:
+  KeyHeldOnDisplay(unsigned keySymbol, int virtualKey) : keySymbol_(keySymbol), virtualKey_(virtualKey) {
+    REQUIRE(Press(true));
+  }
+  ~KeyHeldOnDisplay() { REQUIRE(Press(false)); }
+
+ private:
+  bool Press(bool down) const {
+    char command[512];
+    std::snprintf(command, sizeof command,
+                  "/usr/bin/python3 -c \"import ctypes as c; x = c.CDLL('libX11.so.6'); t = c.CDLL('libXtst.so.6'); "
+                  "x.XOpenDisplay.restype = c.c_void_p; d = c.c_void_p(x.XOpenDisplay(None)); "
+                  "k = x.XKeysymToKeycode(d, c.c_ulong(%u)); t.XTestFakeKeyEvent(d, k, %d, c.c_ulong(0)); "
+                  "x.XCloseDisplay(d)\"",
+                  keySymbol_, down ? 1 : 0);
+    STARTUPINFOA startup = {.cb = sizeof startup};
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, command, nullptr, nullptr, false, 0, nullptr, nullptr, &startup, &process))
+      return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    // No message is read meanwhile: a loop that follows the mouse reads none either.
+    return Eventually([&] { return (GetAsyncKeyState(virtualKey_) < 0) == down; });
+  }
+
+  unsigned keySymbol_;
+  int virtualKey_;
+};
+
 /// A copy of what a window's client area shows now; for null, of the whole screen.
 class Snapshot {
  public:

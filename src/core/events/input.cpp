@@ -19,10 +19,21 @@ constexpr size_t kModifierWord = 1;
 constexpr BYTE kKeyDown = 0x80;
 constexpr BYTE kKeyToggled = 0x01;
 
-/// The keyboard as of the message that this thread read last.
+/// The keyboard as of the message that this thread read last, which is what goes with an event; or as it is now, for a
+/// loop that follows the mouse and reads no messages meanwhile.
 class Keyboard {
  public:
-  Keyboard() { GetKeyboardState(state_); }
+  enum Moment { kAsOfLastMessage, kNow };
+
+  explicit Keyboard(Moment moment = kAsOfLastMessage) {
+    if (moment == kAsOfLastMessage) {
+      GetKeyboardState(state_);
+      return;
+    }
+    for (const int key : {VK_SHIFT, VK_CONTROL, VK_MENU, VK_CAPITAL}) {
+      if (GetAsyncKeyState(key) < 0) state_[key] = kKeyDown;
+    }
+  }
 
   bool IsDown(int key) const { return state_[key] & kKeyDown; }
   bool IsToggled(int key) const { return state_[key] & kKeyToggled; }
@@ -56,7 +67,7 @@ uint16_t TranslatedModifiers() {
 }
 
 void ReadKeyboardMap(uint32_t* map) {
-  const Keyboard keys;
+  const Keyboard keys(Keyboard::kNow);
   std::fill_n(map, kKeyMapWords, 0);
   map[kModifierWord] =
       keys.AltAndCtrl(kAltKeyBit, kCtrlKeyBit, kAltGrKeyBit) | keys.ShiftAndCapsLock(kShiftKeyBit, kCapsLockKeyBit);

@@ -1,3 +1,6 @@
+#include <optional>
+#include <string>
+
 #include "fixture.h"
 #include "hvml/user_data.h"
 
@@ -120,6 +123,36 @@ TEST_CASE_FIXTURE(Controlled, "scrubbing shows the frame under the thumb, and st
   CHECK(Selected().first == 10);
   CHECK(Ask<TimeRecord>(Action::kGetSelectionBegin).value + Ask<TimeRecord>(Action::kGetSelectionDuration).value ==
         20 * kFrameDuration);
+}
+
+/// The first frame and the number of frames.
+std::string SelectedFrames(Controlled& controlled) {
+  const auto [first, count] = controlled.Selected();
+  return std::to_string(first) + " + " + std::to_string(count);
+}
+
+TEST_CASE_FIXTURE(Controlled, "a drag selects up to the thumb at every move while shift is held") {
+  constexpr unsigned kLeftShiftSymbol = 0xFFE1;
+  mc::EnableEditing(controller, true);
+  GoTo(10);
+  std::optional<KeyHeldOnDisplay> shift;
+  shift.emplace(kLeftShiftSymbol, VK_SHIFT);
+  Drag({OnSlider(10), OnSlider(13), OnSlider(16), OnSlider(20)}, kShiftModifier);
+  CHECK(Frame() == 20);
+  CHECK(SelectedFrames(*this) == "10 + 10");
+  Drag({OnSlider(20), OnSlider(24)}, kShiftModifier);
+  CHECK(Frame() == 24);
+  CHECK(SelectedFrames(*this) == "10 + 14");
+
+  // Shift is let go on the way, just before the mouse leaves the thumb's second place.
+  takes = [&](Action action, Word) {
+    if (action == Action::kIdle && path.size() == 2 && (idles + 1) % 4 == 0) shift.reset();
+    return false;
+  };
+  Drag({OnSlider(24), OnSlider(18), OnSlider(12)}, kShiftModifier);
+  CHECK_FALSE(shift);
+  CHECK(Frame() == 12);
+  CHECK(SelectedFrames(*this) == "10 + 8");
 }
 
 TEST_CASE_FIXTURE(Controlled, "the shuttle sets the rate") {

@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <atomic>
+#include <list>
+#include <map>
 #include <string>
 
 #include "harness/host_window.h"
@@ -30,6 +33,10 @@ struct HeldKeys : Pinned {
     SetKeyboardState(state);
   }
 };
+
+/// The names that the display gives to the modifier keys.
+const std::map<int, unsigned> kKeySymbols = {
+    {VK_SHIFT, 0xFFE1}, {VK_CONTROL, 0xFFE3}, {VK_RCONTROL, 0xFFE4}, {VK_CAPITAL, 0xFFE5}, {VK_MENU, 0xFFE9}};
 
 TEST_CASE_FIXTURE(Started, "a full queue drops its oldest event, and only some kinds are queued") {
   std::vector<uint32_t> kept;
@@ -135,16 +142,34 @@ TEST_CASE_FIXTURE(Started, "the modifier keys, as posted, as translated and in t
       {{VK_MENU, VK_CAPITAL}, 0x0500, 0x1400, 0x0408},
       {{VK_MENU, VK_CONTROL, VK_RCONTROL}, 0x1900, 0x0800, 0x0004},
   };
-  for (const auto& expected : cases) {
-    const HeldKeys held(expected.keys);
-    EventQueueEntry* entry = nullptr;
-    PostInputEvent(kKeyDownEvent, 0, &entry);
-    CHECK(entry->event.modifiers == expected.posted);
-    CHECK(Translated(host.native, WM_KEYDOWN, 'A', 1).modifiers == expected.translated);
+  const auto readMap = [] {
     uint32_t map[4] = {1, 1, 1, 1};
     ReadKeyboardMap(map);
-    CHECK(std::vector(map, map + 4) == std::vector<uint32_t>{0, expected.map, 0, 0});
+    return std::vector(map, map + 4);
+  };
+  for (const auto& expected : cases) {
+    CAPTURE(expected.map);
+    {
+      const HeldKeys held(expected.keys);
+      EventQueueEntry* entry = nullptr;
+      PostInputEvent(kKeyDownEvent, 0, &entry);
+      CHECK(entry->event.modifiers == expected.posted);
+      CHECK(Translated(host.native, WM_KEYDOWN, 'A', 1).modifiers == expected.translated);
+      // The map tells the keys that are down now, and not as of the last message read.
+      CHECK(readMap() == std::vector<uint32_t>{0, 0, 0, 0});
+    }
+    std::list<KeyHeldOnDisplay> held;
+    for (const int key : expected.keys) {
+      if (key != VK_CONTROL || !std::count(expected.keys.begin(), expected.keys.end(), VK_RCONTROL)) {
+        held.emplace_back(kKeySymbols.at(key), key);
+      }
+    }
+    CHECK(readMap() == std::vector<uint32_t>{0, expected.map, 0, 0});
   }
+  // Caps Lock was turned on; it goes off again.
+  { const KeyHeldOnDisplay capsLock(kKeySymbols.at(VK_CAPITAL), VK_CAPITAL); }
+  CHECK(readMap() == std::vector<uint32_t>{0, 0, 0, 0});
+  DrainEvents();
 }
 
 TEST_CASE_FIXTURE(Started, "messages become events") {
