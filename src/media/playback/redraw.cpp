@@ -212,8 +212,9 @@ bool ServeMovie(Movie movie, uint32_t flags) {
   MovieRecord& record = **movie;
   RefreshChangedTrackList(movie);
   const bool drew = Turn(movie, flags).Run();
-  // What is drawn straight on the screen may not last in the window otherwise.
-  if (drew && std::exchange(record.keepNextDrawing, false)) {
+  // What is drawn straight on the screen may not last in the window otherwise: a drawing of the whole movie, and a
+  // frame that stays because the movie does not play. Playing frames are not kept, since the next covers each.
+  if (drew && (std::exchange(record.keepNextDrawing, false) || GetTimeBaseRate(record.timeBase) == 0)) {
     imaging::CopyScreenIntoWindow(AsPort(record.port), record.displayBoundsRegion.Get());
   }
 
