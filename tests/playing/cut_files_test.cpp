@@ -1,4 +1,6 @@
 // A movie whose data ends early: what can be read plays, and the rest is an error.
+#include "hvml/movie_pictures.h"
+#include "hvml/pictures.h"
 #include "playing/cut_movie.h"
 
 namespace hvml {
@@ -150,6 +152,100 @@ TEST_CASE_FIXTURE(CutFile, "playing on from frames that cannot be read, the movi
       ManualClock::now += kFrameDuration;
     }
   });
+}
+
+std::string TypeText(FourCc type) {
+  return {static_cast<char>(type >> 24), static_cast<char>(type >> 16), static_cast<char>(type >> 8),
+          static_cast<char>(type)};
+}
+
+/// The ways in which a host comes to a frame.
+enum class Road { kHostPixels, kTimeFirst, kAfterReadableFrame, kPrerolled, kPlayedThenStopped };
+
+/// The key frame and the frames after it can be read, and only the one that is wanted cannot: none of them reaches
+/// the world.
+TEST_CASE_FIXTURE(Stage, "a frame whose data is cut leaves the world as it was, whatever the codec and the road") {
+  struct Case {
+    FourCc codec;
+    int16_t depth;
+    int frame;
+    bool lastByte;
+  };
+  for (const Case c : {Case{"cvid"_cc, 24, 14, false}, Case{"cvid"_cc, 32, 14, false}, Case{"smc "_cc, 8, 14, false},
+                       Case{kRunLength, 32, 14, false}, Case{kRunLength, 32, 19, true},
+                       Case{kRawCodecType, 32, 14, false}, Case{"yuv2"_cc, 24, 14, false}}) {
+    CAPTURE(TypeText(c.codec));
+    CAPTURE(c.frame);
+    const CutInsideFrame files(*this, c.codec, c.depth, c.frame, c.lastByte);
+    const TimeValue time = c.frame * kFrameDuration + kFrameDuration / 2;
+    for (const bool inMemory : {false, true}) {
+      CAPTURE(inMemory);
+      const OwnedHandle data(inMemory ? CutMovie::HandleOf(files.cut.Read()) : nullptr);
+      const auto open = [&] {
+        return inMemory ? CutMovie::MovieInMemory(data.Get()) : CutMovie::OpenedMovie(files.cut);
+      };
+      for (const Road road : {Road::kHostPixels, Road::kTimeFirst, Road::kAfterReadableFrame, Road::kPrerolled,
+                              Road::kPlayedThenStopped}) {
+        CAPTURE(static_cast<int>(road));
+        const NumberedMovie movie(open());
+        // The host's own pixels, as docs/hosts.md draws them: 'BGRA', read here as 0xAARRGGBB.
+        std::vector<uint32_t> pixels(kCutFrameBox.Width() * kCutFrameBox.Height(), kMarker);
+        OffscreenWorld hostWorld = nullptr;
+        REQUIRE(MakeOffscreenWorldOnBuffer(&hostWorld, PixelFormat::kBgra, &kCutFrameBox, nullptr, nullptr, 0,
+                                           pixels.data()) == Error::kNone);
+        const TestWorld into(PixelFormat::kArgb, kCutFrameBox);
+        into.Fill(kMarker);
+        const auto serve = [&] {
+          Flag pending = true;
+          for (int turn = 0; turn < 1000 && pending; ++turn) {
+            if (Failed(IsMovieDrawPending(movie, nullptr, 0, &pending))) break;
+            MovieServiceTask(movie, 0);
+          }
+          return !pending;
+        };
+
+        if (road == Road::kTimeFirst) SetMovieTimeValue(movie, time);
+        movie.DrawInto(road == Road::kHostPixels ? hostWorld : into.port);
+        if (road == Road::kAfterReadableFrame) {
+          SetMovieTimeValue(movie, 3 * kFrameDuration);
+          REQUIRE(serve());
+          REQUIRE(FrameNumberIn(into) == 3);
+        }
+        SetMovieTimeValue(movie, time);
+        if (road == Road::kPrerolled) PrerollMovie(movie, time, kFixedOne);
+        if (road == Road::kPlayedThenStopped) {
+          Drive(movie);
+          SetMovieRate(movie, kFixedOne);
+          for (int turn = 0; turn < 5; ++turn) MovieServiceTask(movie, 0);
+          SetMovieRate(movie, 0);
+        }
+        REQUIRE(serve());
+
+        CHECK(GetMovieStatus(movie, nullptr) == Widen(Error::kEndOfFile));
+        if (road == Road::kHostPixels) {
+          CHECK(std::ranges::count(pixels, kMarker) == std::ssize(pixels));
+        } else if (road == Road::kAfterReadableFrame) {
+          CHECK(FrameNumberIn(into) == 3);
+        } else {
+          CHECK(IsAll(into, kMarker));
+        }
+        SetMovieDestination(movie, into.port, nullptr);
+        DestroyOffscreenWorld(hostWorld);
+      }
+
+      // A picture of the frame is none, and one of the frame before it is that frame.
+      const NumberedMovie movie(open());
+      GetAndClearMediaError();
+      CHECK(!GetMoviePicture(movie, time));
+      CHECK(GetAndClearMediaError() == Error::kEndOfFile);
+      const OwnedHandleTo<PictureRecord> before(GetMoviePicture(movie, time - kFrameDuration));
+      REQUIRE(before);
+      TestWorld print(PixelFormat::kArgb, kCutFrameBox);
+      print.MakeCurrent();
+      PlayPicture(before.Get(), &kCutFrameBox);
+      CHECK(FrameNumberIn(print) == c.frame - 1);
+    }
+  }
 }
 
 /// The cut movie, played on the test's clock through a device that the test pulls.

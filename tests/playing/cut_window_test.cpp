@@ -41,5 +41,46 @@ TEST_CASE_FIXTURE(CutInWindow, "a window shows every frame up to the end of the 
   CHECK(GetMovieStatus(movie, nullptr) == 0);
 }
 
+struct CutFrameInWindow : TempFolder, MoviesStarted {
+  /// Only what two looks in a row agree on, since the codec may be in the middle of a frame.
+  int Shown() const {
+    const int number = FrameNumberIn(Snapshot(window.native));
+    return FrameNumberIn(Snapshot(window.native)) == number ? number : kNoFrame;
+  }
+
+  HostWindow window{64, 48};
+};
+
+TEST_CASE_FIXTURE(CutFrameInWindow, "a window keeps its frame when the frame wanted next cannot be read") {
+  for (const auto& [codec, depth] : {std::pair{kRunLength, 32}, {"cvid"_cc, 24}, {"smc "_cc, 8}}) {
+    CAPTURE(codec >> 24);
+    const CutInsideFrame files(*this, codec, static_cast<int16_t>(depth), 14, false);
+    const NumberedMovie movie(files.cut.spec);
+    movie.DrawInto(window.Port());
+    const auto serve = [&] {
+      Flag pending = true;
+      while (pending && !Failed(IsMovieDrawPending(movie, nullptr, 0, &pending))) MovieServiceTask(movie, 0);
+    };
+    SetMovieTimeValue(movie, 3 * kFrameDuration);
+    serve();
+    REQUIRE(PumpUntil([&] { return Shown() == 3; }));
+
+    SetMovieTimeValue(movie, 14 * kFrameDuration + kFrameDuration / 2);
+    serve();
+    CHECK(GetMovieStatus(movie, nullptr) == Widen(Error::kEndOfFile));
+    // Every frame from there on is cut: playing on shows none of them, nor those before.
+    StartMovie(movie);
+    Frames seen;
+    CHECK(PumpUntil([&] {
+      movie.Serve();
+      if (const int frame = Shown(); frame != kNoFrame && (seen.empty() || frame != seen.back())) seen.push_back(frame);
+      return IsMovieDone(movie);
+    }));
+    CHECK_MESSAGE(seen == Frames{3}, Text(seen));
+    CHECK(GetMovieStatus(movie, nullptr) == Widen(Error::kEndOfFile));
+    StopMovie(movie);
+  }
+}
+
 }  // namespace
 }  // namespace hvml

@@ -62,6 +62,7 @@ class Run {
     const bool continues = held >= key_ && held < wanted_ && video_.CanContinueFrom(held);
     const int32_t first = continues ? held + 1 : key_;
     keepsBuffer_ = hidden_ && continues;
+    if (!hidden_ && first != wanted_) TRY(ReadRun(first));
 
     for (int32_t sample = first;; ++sample) {
       SampleData data(video_);
@@ -75,6 +76,16 @@ class Run {
       // Other tracks' reads must not starve meanwhile.
       media_handler::ServiceAtTime(video_.delegate, 0, nullptr, 0, nullptr);
     }
+  }
+
+  /// A run that goes onto the screen starts only once every frame of it has been read: one that cannot be read would
+  /// otherwise leave the frames before it where the picture was.
+  Error ReadRun(int32_t first) {
+    for (int32_t sample = first; sample <= wanted_; ++sample) {
+      SampleData data(video_);
+      TRY(data.Read(sample));
+    }
+    return Error::kNone;
   }
 
   /// When time runs out, a frame on the way is better than none, if it lies ahead of the one on the screen.

@@ -138,7 +138,21 @@ class Drawing {
     return {&key, visible};
   }
 
+  /// A run that goes onto the screen starts only once every frame of it has been read: one that cannot be read would
+  /// otherwise leave the frames before it where the picture was. The frame is then read by itself, and fails there.
+  bool HasRead(const Start& start) {
+    for (ScheduledFrame* frame = start.frame; frame; frame = Neighbour(*frame, 1)) {
+      if (Failed(FinishReading(video_, frame->buffer))) return false;
+      if (frame == wanted_) break;
+    }
+    return true;
+  }
+
   Result<Outcome> DecodeFrom(const Start& start) {
+    if (start.visible && start.frame != wanted_ && !HasRead(start)) {
+      TRY(DrawWithoutSchedule());
+      return Outcome::kOver;
+    }
     for (ScheduledFrame* frame = start.frame; frame; frame = Neighbour(*frame, 1)) {
       if (frame != start.frame && budget_.IsSpent()) break;
       if (ScheduledFrame* better = OvertakenBy(*frame)) {
