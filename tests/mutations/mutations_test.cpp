@@ -578,6 +578,7 @@ constexpr int kPlayTurns = 200;
 enum class Fault {
   kDrawHangs,        ///< A draw is still pending after its bound of turns.
   kFrameUnreported,  ///< A frame that the file cannot hold was drawn with no error.
+  kFailedDrawShows,  ///< A draw that ended in an error changed the world.
   kNeverRead,        ///< A sample was answered as read with bytes that are not the file's at its references.
   kPlaceUnreadable,  ///< A sample that its tables place where the file cannot hold it was answered as read.
   kOtherBytes,       ///< A sample was answered as read with bytes that are not where its tables place it.
@@ -586,6 +587,7 @@ enum class Fault {
 };
 constexpr const char* kFaultNames[] = {"draws that never end",
                                        "frames past the end drawn with no error",
+                                       "failed draws that changed the world",
                                        "bytes answered as read that were not read",
                                        "samples past the end answered as read",
                                        "samples answered with bytes from elsewhere",
@@ -795,6 +797,9 @@ bool FrameBeyondFile(Track track, TimeValue time, const Rect& world, ByteView fi
   return *offset + *size > file.size();
 }
 
+/// What a world holds before it is drawn into: no frame draws it.
+constexpr uint32_t kWorldMarker = 0x00E7E7E7;
+
 /// Draws the movie at a few times, each into a new world, by the loop of docs/hosts.md.
 void DrawInNewWorlds(Movie movie, ByteView file, Damage& choices, const TestWorld& screen) {
   Rect box = {};
@@ -811,7 +816,7 @@ void DrawInNewWorlds(Movie movie, ByteView file, Damage& choices, const TestWorl
     // The world drawn into before stays until the movie draws elsewhere.
     OffscreenWorld& world = worlds[draw % 2];
     if (world) DestroyOffscreenWorld(std::exchange(world, nullptr));
-    pixels[draw % 2].assign(box.Width() * box.Height(), 0);
+    pixels[draw % 2].assign(box.Width() * box.Height(), kWorldMarker);
     if (Failed(MakeOffscreenWorldOnBuffer(&world, PixelFormat::kBgra, &box, nullptr, nullptr, 0,
                                           pixels[draw % 2].data()))) {
       break;
@@ -834,7 +839,25 @@ void DrawInNewWorlds(Movie movie, ByteView file, Damage& choices, const TestWorl
               turns, status, static_cast<int>(error));
       continue;
     }
-    for (int index = 1; status == 0 && error == Error::kNone && index <= GetMovieTrackCount(movie); ++index) {
+    if (status != 0 || error != Error::kNone) {
+      // A draw whose frame could not be read leaves the world as it was. A frame that was read but could not be
+      // decoded may have ended a run whose frames before it were drawn.
+      const auto isRead = [](int32_t code) {
+        return code == Widen(Error::kEndOfFile) || code == Widen(Error::kInputOutput) ||
+               code == Widen(Error::kInvalidMovieData);
+      };
+      const int64_t changed =
+          std::ranges::count_if(pixels[draw % 2], [](uint32_t pixel) { return pixel != kWorldMarker; });
+      if (changed != 0 && (isRead(status) || isRead(Widen(error)))) {
+        Finding(Fault::kFailedDrawShows,
+                "drawing at %d of %d ended with movie status %d and media error %d, yet %lld of the world's %d pixels "
+                "changed",
+                time, duration, status, static_cast<int>(error), static_cast<long long>(changed),
+                box.Width() * box.Height());
+      }
+      continue;
+    }
+    for (int index = 1; index <= GetMovieTrackCount(movie); ++index) {
       const Track track = GetMovieIndexedTrack(movie, index);
       uint64_t offset = 0, size = 0;
       if (GetTrackStatus(track) == 0 && FrameBeyondFile(track, time, box, file, description.Get(), &offset, &size)) {
