@@ -857,7 +857,8 @@ void DrawInNewWorlds(Movie movie, ByteView file, Damage& choices, const TestWorl
       }
       continue;
     }
-    for (int index = 1; index <= GetMovieTrackCount(movie); ++index) {
+    // A movie shows at its end the frame just before it, and one that lasts no time shows nothing.
+    for (int index = 1; duration > 0 && index <= GetMovieTrackCount(movie); ++index) {
       const Track track = GetMovieIndexedTrack(movie, index);
       uint64_t offset = 0, size = 0;
       if (GetTrackStatus(track) == 0 && FrameBeyondFile(track, time, box, file, description.Get(), &offset, &size)) {
@@ -999,6 +1000,8 @@ constexpr CaseNumber kKeptCases[] = {
     {20270101, 33880},
     {20270102, 44227},
     {20270102, 82723},
+    // A movie whose header gives it no duration: at its end it shows nothing, so its frames are not read.
+    {8675309, 78835},
 };
 
 TEST_CASE("damaged movies, pictures and resource files neither crash, hang nor write outside a block") {
