@@ -794,7 +794,8 @@ bool FrameBeyondFile(Track track, TimeValue time, const Rect& world, ByteView fi
     return false;
   }
   *offset = static_cast<uint32_t>(stored), *size = static_cast<uint32_t>(bytes);
-  return *offset + *size > file.size();
+  // A frame of no bytes needs none of the file, wherever it is placed.
+  return *size != 0 && *offset + *size > file.size();
 }
 
 /// What a world holds before it is drawn into: no frame draws it.
@@ -1002,6 +1003,8 @@ constexpr CaseNumber kKeptCases[] = {
     {20270102, 82723},
     // A movie whose header gives it no duration: at its end it shows nothing, so its frames are not read.
     {8675309, 78835},
+    // A frame of no bytes placed past the end of the file: it needs nothing of the file, and changes nothing.
+    {20271229, 34803},
 };
 
 TEST_CASE("damaged movies, pictures and resource files neither crash, hang nor write outside a block") {
