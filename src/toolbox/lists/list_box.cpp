@@ -1,4 +1,6 @@
 // The list component: an owner-drawn list box, in a container that hears its notifications.
+#include <algorithm>
+#include <span>
 #include <vector>
 
 #include "hvml/component_storage.h"
@@ -281,16 +283,20 @@ class ListBox {
 
   /// The list box takes Shift and Ctrl from the message, and whatever it asks later from the keyboard's state.
   Answer OnBoxMessage(Message& message) {
+    if (message.kind == WM_KEYDOWN && HasColumns()) return OnKey(message.wParam);
     if (message.kind != WM_LBUTTONDOWN && message.kind != WM_LBUTTONDBLCLK) return std::nullopt;
     if (ClientWantsPlainClick()) {
       ReleaseSelectionKeys();
       message.wParam &= ~WPARAM{MK_SHIFT | MK_CONTROL};
     }
+    const bool plain = !selectsMany_ || !(message.wParam & (MK_SHIFT | MK_CONTROL));
     const std::optional<Cell> cell = HasColumns() ? CellUnder(message.Where()) : std::nullopt;
     if (!cell) return std::nullopt;
+    // The list box would take the focus itself, and so hear the keys.
+    SetFocus(box_);
     if (!Cells(list_).Has(*cell) || Cells(list_).LengthOf(*cell) == 0) return 0;
 
-    MoveSelectionTo(*cell);
+    MoveSelectionTo(*cell, plain);
     NotifyClient(list_, message.kind == WM_LBUTTONDBLCLK ? kListDoubleClicked : kListClicked);
     return 0;
   }
@@ -305,20 +311,135 @@ class ListBox {
     return std::nullopt;
   }
 
-  void MoveSelectionTo(Cell cell) {
+  /// A plain click leaves only the clicked cell selected; any other takes the selection from the first selected cell.
+  void MoveSelectionTo(Cell cell, bool plain) {
     const Cells cells(list_);
-    const std::optional<Cell> previous = cells.SelectedFrom(Bounds().TopLeft());
-    if (previous) cells.Select(*previous, false);
+    std::vector<Cell> unselected = SelectedCells();
+    if (!plain && unselected.size() > 1) unselected.resize(1);
+    for (const Cell old : unselected) cells.Select(old, false);
     cells.Select(cell, true);
-    Record().lastClickedCell = cell;
+    Record().lastClickedCell = anchor_ = cell;
+    Redraw(unselected, cell);
+  }
 
+  std::vector<Cell> SelectedCells() const {
+    std::vector<Cell> selected;
+    const Cells cells(list_);
+    for (std::optional<Cell> cell = cells.SelectedFrom(Bounds().TopLeft()); cell;) {
+      selected.push_back(*cell);
+      Cell next = *cell;
+      cell = StepToNextCell(true, true, &next, list_) ? cells.SelectedFrom(next) : std::nullopt;
+    }
+    return selected;
+  }
+
+  /// Draws the rows of cells whose selection changed, as the list box would (the cells' own bits decide the
+  /// highlight), and the focus on the caret.
+  void Redraw(std::span<const Cell> changed, Cell caret) {
     const windows::WindowContext context(box_);
-    if (previous && previous->v != cell.v) DrawRow(ItemFor(previous->v, context.Get()));
-    DrawRow(ItemFor(cell.v, context.Get()));
-    RECT focus = ItemRect(IndexOf(cell.v));
-    focus.left = (cell.h - FirstColumnShown()) * CellWidth();
+    std::vector<int> rows;
+    for (const Cell cell : changed) {
+      if (cell.v != caret.v && std::ranges::find(rows, cell.v) == rows.end()) rows.push_back(cell.v);
+    }
+    rows.push_back(caret.v);
+    for (const int row : rows) DrawRow(ItemFor(row, context.Get()));
+    RECT focus = ItemRect(IndexOf(caret.v));
+    focus.left = (caret.h - FirstColumnShown()) * CellWidth();
     focus.right = focus.left + CellWidth();
     DrawFocus(context.Get(), focus);
+  }
+
+  // Keys. The list box would move a row's selection, which the cells of a list with columns do not follow.
+
+  Answer OnKey(WPARAM key) {
+    const std::optional<Cell> caret = CaretAfter(key);
+    if (!caret) return std::nullopt;
+    const bool extends = selectsMany_ && (GetKeyState(VK_SHIFT) < 0) && !ClientWantsPlainClick();
+    const Cells cells(list_);
+    if (!cells.Has(anchor_)) anchor_ = *caret;
+    const Rect range = extends ? RectOf(std::min(anchor_.v, caret->v), std::min(anchor_.h, caret->h),
+                                        std::max(anchor_.v, caret->v) + 1, std::max(anchor_.h, caret->h) + 1)
+                               : RectOf(caret->v, caret->h, caret->v + 1, caret->h + 1);
+    std::vector<Cell> changed = SelectedCells();
+    cells.SelectNone();
+    for (Cell cell = range.TopLeft(); cell.v < range.bottom; ++cell.v) {
+      for (cell.h = range.left; cell.h < range.right; ++cell.h) {
+        if (cells.LengthOf(cell) == 0) continue;
+        cells.Select(cell, true);
+        changed.push_back(cell);
+      }
+    }
+    if (!extends) anchor_ = *caret;
+    Record().lastClickedCell = *caret;
+    if (BringIntoView(*caret)) {
+      InvalidateRect(box_, nullptr, true);
+      UpdateWindow(box_);
+    } else {
+      Redraw(changed, *caret);
+    }
+    NotifyClient(list_, kListClicked);
+    return 0;
+  }
+
+  /// Where a key moves the caret to: from the cell last clicked or selected, to the next cell with data that way.
+  /// Nothing for a key that moves nothing.
+  std::optional<Cell> CaretAfter(WPARAM key) const {
+    const Cells cells(list_);
+    const Rect bounds = Bounds();
+    const std::vector<Cell> selected = SelectedCells();
+    const Cell last = Record().lastClickedCell;
+    const std::optional<Cell> from = cells.Has(last)     ? std::optional(last)
+                                     : !selected.empty() ? std::optional(selected.front())
+                                                         : std::nullopt;
+    const int page = std::max(RowsShown() - 1, 1);
+    Cell start = from.value_or(bounds.TopLeft());
+    const Point up = PointAt(0, -1), down = PointAt(0, 1);
+    Point step = up;
+    switch (key) {
+      case VK_UP: break;
+      case VK_DOWN: step = down; break;
+      case VK_LEFT: step = PointAt(-1, 0); break;
+      case VK_RIGHT: step = PointAt(1, 0); break;
+      case VK_PRIOR: start.v = std::max<int>(start.v - page + 1, bounds.top); break;
+      case VK_NEXT:
+        step = down;
+        start.v = std::min<int>(start.v + page - 1, bounds.bottom - 1);
+        break;
+      case VK_HOME:
+        step = down;
+        start.v = bounds.top;
+        break;
+      case VK_END: start.v = bounds.bottom - 1; break;
+      default: return std::nullopt;
+    }
+    // Home and End land on their own row, and so does the first key when nothing was clicked or selected.
+    const bool jumps = key == VK_HOME || key == VK_END || !from;
+    for (Cell cell = jumps ? start : start + step; cells.Has(cell); cell = cell + step) {
+      if (cells.LengthOf(cell) > 0) return cell;
+    }
+    return from;
+  }
+
+  int RowsShown() const {
+    const int height = std::max<int>(Send(LB_GETITEMHEIGHT), 1);
+    return std::max<int>(controls::ClientRectOf(box_).bottom / height, 1);
+  }
+
+  int ColumnsShown() const { return std::max<int>(controls::ClientRectOf(box_).right / CellWidth(), 1); }
+
+  /// Scrolls the list box and the record's columns so that the cell is shown whole; whether they moved.
+  bool BringIntoView(Cell cell) const {
+    const int top = Send(LB_GETTOPINDEX);
+    const int index = IndexOf(cell.v);
+    if (index < top) Send(LB_SETTOPINDEX, index);
+    if (index >= top + RowsShown()) Send(LB_SETTOPINDEX, index - RowsShown() + 1);
+    Rect& visible = Record().visibleCells;
+    const int left = visible.left;
+    if (cell.h < left) visible = Offset(visible, cell.h - left, 0);
+    if (cell.h >= left + ColumnsShown()) visible = Offset(visible, cell.h - ColumnsShown() + 1 - left, 0);
+    const bool moved = Send(LB_GETTOPINDEX) != top || visible.left != left;
+    if (moved) ReadVisibleRange(&visible);
+    return moved;
   }
 
   DRAWITEMSTRUCT ItemFor(int row, HDC context) const {
@@ -336,6 +457,8 @@ class ListBox {
   controls::MessageHook containerHook_;
   controls::MessageHook boxHook_;
   ListDefinition* drawingWith_ = nullptr;
+  /// Where a range that Shift and the keys select begins.
+  Cell anchor_ = {-1, -1};
   bool selectsMany_ = false;
   /// Only a list that came without a definition has a focus rectangle.
   bool showsFocus_ = false;

@@ -41,7 +41,25 @@ struct WithWindow : Started, HostWindow {
   }
 
   int NativeRows() const { return SendMessageA(box, LB_GETCOUNT, 0, 0); }
+  int NativeTop() const { return SendMessageA(box, LB_GETTOPINDEX, 0, 0); }
   bool IsSelected(Cell cell) const { return FindSelectedCell(false, &cell, list); }
+
+  /// In cell order.
+  std::vector<Cell> Selected() const {
+    std::vector<Cell> cells;
+    for (Cell cell = (*list)->dataBounds.TopLeft(); FindSelectedCell(true, &cell, list);) {
+      cells.push_back(cell);
+      if (!StepToNextCell(true, true, &cell, list)) break;
+    }
+    return cells;
+  }
+
+  void FillAll() const {
+    const Rect bounds = (*list)->dataBounds;
+    for (int16_t row = bounds.top; row < bounds.bottom; ++row) {
+      for (int16_t column = bounds.left; column < bounds.right; ++column) Put(PointAt(column, row), "cell");
+    }
+  }
 
   ListHandle list = nullptr;
   HWND box = nullptr;
@@ -260,6 +278,53 @@ TEST_CASE_FIXTURE(WithWindow,
   ScrollSelectionIntoView(list);
   CHECK(SendMessageA(box, LB_GETTOPINDEX, 0, 0) == 13);
   CHECK((*list)->visibleCells.top == 13);
+}
+
+TEST_CASE_FIXTURE(WithWindow, "in a list with columns a plain click leaves only the clicked cell selected") {
+  Make({0, 0, 4, 3}, PointAt(kCellWidth, kCellHeight));
+  FillAll();
+  for (const Cell cell : {Cell{0, 2}, Cell{1, 0}, Cell{3, 1}}) ChangeCellSelection(true, cell, list);
+  ClickExactly(OnScreen(native, MiddleOf({2, 2}).h, MiddleOf({2, 2}).v));
+  CHECK(PumpUntil([&] { return IsSelected({2, 2}); }));
+  CHECK(Selected() == std::vector<Cell>{{2, 2}});
+  // What was selected is drawn so no longer.
+  const uint32_t highlight = GetSysColor(COLOR_HIGHLIGHT);
+  const uint32_t rgb = (highlight & 0xFF) << 16 | (highlight & 0xFF00) | (highlight >> 16 & 0xFF);
+  CHECK(PumpUntil([&] { return Snapshot(native).Count(PlaceOf({1, 0}), rgb) == 0; }));
+  CHECK(Snapshot(native).Count(PlaceOf({2, 2}), rgb) > kCellWidth * kCellHeight / 2);
+}
+
+TEST_CASE_FIXTURE(WithWindow, "in a list with columns the keys move from the clicked cell, in its column") {
+  Make({0, 0, 12, 3}, PointAt(kCellWidth, kCellHeight));
+  FillAll();
+  ClickExactly(OnScreen(native, MiddleOf({2, 1}).h, MiddleOf({2, 1}).v));
+  REQUIRE(PumpUntil([&] { return IsSelected({2, 1}); }));
+  struct Case {
+    BYTE key;
+    bool shift;
+    std::vector<Cell> selected;
+    Cell last;
+  };
+  const Case cases[] = {
+      {VK_DOWN, false, {{3, 1}}, {3, 1}},        {VK_UP, false, {{2, 1}}, {2, 1}},
+      {VK_DOWN, true, {{2, 1}, {3, 1}}, {3, 1}}, {VK_DOWN, true, {{2, 1}, {3, 1}, {4, 1}}, {4, 1}},
+      {VK_UP, true, {{2, 1}, {3, 1}}, {3, 1}},   {VK_RIGHT, false, {{3, 2}}, {3, 2}},
+      {VK_LEFT, false, {{3, 1}}, {3, 1}},        {VK_END, false, {{11, 1}}, {11, 1}},
+      {VK_HOME, false, {{0, 1}}, {0, 1}},        {VK_UP, false, {{0, 1}}, {0, 1}},
+  };
+  for (const Case& c : cases) {
+    CAPTURE(c.key);
+    CAPTURE(c.shift);
+    if (c.shift) PressKey(VK_SHIFT);
+    TypeKey(c.key);
+    if (c.shift) ReleaseKey(VK_SHIFT);
+    CHECK(PumpUntil([&] { return ReadLastClickedCell(list) == c.last && Selected() == c.selected; }));
+    CHECK(Selected() == c.selected);
+  }
+  // The caret's row is brought into view.
+  TypeKey(VK_END);
+  CHECK(PumpUntil([&] { return NativeTop() > 0 && (*list)->visibleCells.top == NativeTop(); }));
+  CHECK((*list)->visibleCells.bottom == 12);
 }
 
 TEST_CASE_FIXTURE(WithWindow, "a selection that the host changes shows in the list box, and a click adds to it") {
