@@ -50,6 +50,23 @@ Rect VisibleCellsOf(ListHandle list) {
   return visible;
 }
 
+int RowsInView(const ListDescription& list) {
+  const int height = std::max<int>(list.cellSize.v, 1);
+  return (list.view.Height() + height - 1) / height;
+}
+
+/// Once rows have gone, the view may lie past the last that is left, and show nothing.
+void KeepViewInRows(ListHandle list) {
+  const Rect bounds = (*list)->dataBounds;
+  const Rect visible = VisibleCellsOf(list);
+  const int lastTop = bounds.bottom + bool((*list)->flags & kListHasPartialRow) - RowsInView(**list);
+  const int top = std::max<int>(std::min<int>(visible.top, lastTop), bounds.top);
+  if (top == visible.top && top == (*list)->visibleCells.top) return;
+  (*list)->visibleCells = Offset(visible, 0, top - visible.top);
+  component::ScrollToTop(BoxOf(list), list);
+  (*list)->visibleCells = VisibleCellsOf(list);
+}
+
 void RemoveAllRows(ListHandle list) {
   const Rect bounds = (*list)->dataBounds;
   const Rect visible = VisibleCellsOf(list);
@@ -57,6 +74,8 @@ void RemoveAllRows(ListHandle list) {
   if (bounds.Height() == 0) return;
   Cells(list).RemoveRows(bounds.top, bounds.Height());
   component::DeleteRows(BoxOf(list), bounds.Height(), bounds.top, list);
+  // The list box keeps its top row even when it has no rows left, and would show later ones from there.
+  component::ScrollToTop(BoxOf(list), list);
 }
 
 ByteView ViewOf(const void* data, int16_t length) {
@@ -140,6 +159,7 @@ void RemoveListRows(int16_t count, int16_t row, ListHandle list) {
   count = static_cast<int16_t>(std::min<int>(count, bounds.bottom - row));
   cells.RemoveRows(row, count);
   component::DeleteRows(BoxOf(list), count, row, list);
+  KeepViewInRows(list);
 }
 
 void ReplaceCellData(const void* data, int16_t length, Cell cell, ListHandle list) {

@@ -327,6 +327,31 @@ TEST_CASE_FIXTURE(WithWindow, "in a list with columns the keys move from the cli
   CHECK((*list)->visibleCells.bottom == 12);
 }
 
+TEST_CASE_FIXTURE(WithWindow, "removing rows keeps the view within the rows that are left") {
+  struct Case {
+    int16_t scroll, count, row;
+    Rect visible;
+  };
+  // The view shows seven rows and a part of an eighth.
+  const Case cases[] = {
+      {12, 15, 5, {0, 0, 5, 1}},
+      {100, 6, 14, {7, 0, 14, 1}},
+      {100, 3, 0, {10, 0, 17, 1}},
+      {4, 1, 19, {4, 0, 11, 1}},
+  };
+  for (const Case& c : cases) {
+    CAPTURE(c.scroll);
+    CAPTURE(c.row);
+    Make({0, 0, 20, 1});
+    FillAll();
+    ScrollListBy(0, c.scroll, list);
+    RemoveListRows(c.count, c.row, list);
+    CHECK((*list)->visibleCells == c.visible);
+    CHECK(NativeTop() == c.visible.top);
+    DisposeList(std::exchange(list, nullptr));
+  }
+}
+
 TEST_CASE_FIXTURE(WithWindow, "a selection that the host changes shows in the list box, and a click adds to it") {
   Make({0, 0, 6, 1});
   ChangeCellSelection(true, {2, 0}, list);
