@@ -29,10 +29,14 @@ int16_t RunAlertFromTemplate(int16_t id, DialogFilter* filter, AlertIcon icon) {
   AdvanceAlertStage(id);
 
   description->definition = kDialogBoxWindow;
-  const Owned<ToolboxWindow, DestroyDialogWindow> alert(MakeDialog(nullptr, *description, *items));
+  Owned<ToolboxWindow, DestroyDialogWindow> alert(MakeDialog(nullptr, *description, *items));
   if (!alert || !AddIcon(alert.Get(), icon)) return 0;
   ShowToolboxWindow(alert.Get());
-  return RunModalDialogLoop(alert.Get(), filter);
+  bool freed = false;
+  const int16_t item = RunModalDialogLoop(alert.Get(), filter, &freed);
+  // The filter may have destroyed the alert itself.
+  if (freed) static_cast<void>(alert.Take());
+  return item;
 }
 
 }  // namespace hvml::dialogs

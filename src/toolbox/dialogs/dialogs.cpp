@@ -11,6 +11,7 @@
 #include "hvml/devices.h"
 #include "hvml/resources.h"
 #include "toolbox/dialogs/items.h"
+#include "toolbox/dialogs/running.h"
 
 namespace hvml::dialogs {
 namespace {
@@ -155,6 +156,7 @@ ToolboxWindow MakeDialogFromTemplate(int16_t id, void* storage, ToolboxWindow) {
 
 void CloseDialogWindow(ToolboxWindow dialog) {
   if (!IsDialog(dialog) || !windows::ListedWindow(dialog)) return;
+  NoteDialogClosing(dialog, false);
   Dismantle(dialog);
   CloseToolboxWindow(dialog);
   if (const ToolboxWindow next = TopmostWindow()) SetCurrentPort(AsPort(next));
@@ -164,7 +166,9 @@ void CloseDialogWindow(ToolboxWindow dialog) {
 void DestroyDialogWindow(ToolboxWindow dialog) {
   if (!IsDialog(dialog)) return;
   CloseDialogWindow(dialog);
-  if (StateOf(dialog).ownsRecord) FreeDialogRecord(dialog);
+  if (!StateOf(dialog).ownsRecord) return;
+  NoteDialogClosing(dialog, true);
+  FreeDialogRecord(dialog);
 }
 
 void StoreDialogEventRoutine(ToolboxWindow dialog, DialogEventRoutine* routine) {

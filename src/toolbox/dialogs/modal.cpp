@@ -1,5 +1,7 @@
 #include "core/windows/modal.h"
 
+#include <vector>
+
 #include "hvml/library.h"
 #include "imaging/scopes.h"
 #include "toolbox/dialogs/items.h"
@@ -7,6 +9,21 @@
 
 namespace hvml::dialogs {
 namespace {
+
+/// A modal loop that runs. A filter may close or destroy its dialog, after which nothing of it may be read.
+struct ModalRun {
+  ToolboxWindow dialog;
+  DrawingPort* port;
+  bool closed = false;
+  bool freed = false;
+};
+
+std::vector<ModalRun*> gRuns;
+
+/// Puts back a port that was current, unless it was that of the dialog that has gone.
+void RestorePort(DrawingPort* saved, const ModalRun& run) {
+  if (!run.closed || saved != run.port) imaging::ExchangeCurrentPort(saved);
+}
 
 bool IsEditItem(ToolboxWindow dialog, int index) { return EntriesOf(dialog)[index].type == kEditTextDialogItem; }
 
@@ -80,9 +97,10 @@ int16_t TakeHit(DialogItemList& state) {
 
 /// Answers the item that the filter chooses, or 0: for an event, the item that it names when it answers true; when
 /// nothing happens, any item that it names.
-int16_t AwaitEvent(ToolboxWindow dialog, DialogFilter* filter) {
+int16_t AwaitEvent(const ModalRun& run, DialogFilter* filter) {
   constexpr int kPatienceTicks = 5;
   constexpr int16_t kUntouched = -1;
+  const ToolboxWindow dialog = run.dialog;
   InputEvent event = {};
   const bool arrived = WaitForInputEvent(kEveryEvent, &event, kPatienceTicks, 0);
   if (arrived) {
@@ -90,13 +108,14 @@ int16_t AwaitEvent(ToolboxWindow dialog, DialogFilter* filter) {
     const bool taken = filter && CallDialogFilter(dialog, filter, &event, &item);
     // The items have drawn themselves. An update that nobody answers would come again for ever, in place of null
     // events.
-    if (event.kind == kUpdateEvent && WindowOf(event) == dialog) MakeRegionEmpty(dialog->updateRegion);
+    if (!run.closed && event.kind == kUpdateEvent && WindowOf(event) == dialog) MakeRegionEmpty(dialog->updateRegion);
     return taken ? item : 0;
   }
   if (!filter) return 0;
   int16_t item = kUntouched;
-  const PortScope port(&dialog->port);
+  DrawingPort* const saved = imaging::ExchangeCurrentPort(run.port);
   CallDialogFilter(dialog, filter, &event, &item);
+  RestorePort(saved, run);
   return item == kUntouched ? 0 : item;
 }
 
@@ -109,24 +128,43 @@ void RecordHit(ToolboxWindow dialog, int16_t item, EventKind kind) {
   if (const ControlHandle control = ControlOf(dialog, item)) state.hitControl = control;
 }
 
-int16_t RunModalDialogLoop(ToolboxWindow dialog, DialogFilter* filter) {
+void NoteDialogClosing(ToolboxWindow dialog, bool freed) {
+  for (ModalRun* run : gRuns) {
+    if (run->dialog != dialog) continue;
+    if (!run->closed) StateOf(dialog).inModalLoop = false;
+    run->closed = true;
+    run->freed |= freed;
+  }
+}
+
+int16_t RunModalDialogLoop(ToolboxWindow dialog, DialogFilter* filter, bool* freed) {
+  constexpr int16_t kClosed = -1;
   StateOf(dialog).filter = filter;
   StateOf(dialog).inModalLoop = true;
   TakeHit(StateOf(dialog));
   windows::BeginModalWindows(dialog, StateOf(dialog).owner);
-  const PortScope restorePort(GetCurrentPort(nullptr));
+  ModalRun run = {.dialog = dialog, .port = AsPort(&dialog->port)};
+  gRuns.push_back(&run);
+  DrawingPort* const saved = GetCurrentPort(nullptr);
   if (filter) SetItemFilters(dialog, DefaultDialogKeyFilter);
   FlushInputEvents(kMouseDownMask | kMouseUpMask | kKeyDownMask, 0);
 
   int16_t item = 0;
-  while (item == 0) {
-    item = StateOf(dialog).hitKind == kNullEvent ? AwaitEvent(dialog, filter) : TakeHit(StateOf(dialog));
-    YieldToSystem();
+  while (item == 0 && !run.closed) {
+    item = StateOf(dialog).hitKind == kNullEvent ? AwaitEvent(run, filter) : TakeHit(StateOf(dialog));
+    if (!run.closed) YieldToSystem();
   }
 
-  StateOf(dialog).inModalLoop = false;
+  std::erase(gRuns, &run);
   windows::EndModalHook();
+  if (freed) *freed = run.freed;
+  if (run.closed) {
+    RestorePort(saved, run);
+    return item ? item : kClosed;
+  }
+  StateOf(dialog).inModalLoop = false;
   if (filter) SetItemFilters(dialog, nullptr);
+  RestorePort(saved, run);
   return item;
 }
 

@@ -5,7 +5,12 @@
 
 namespace hvml::dialogs {
 
-int16_t RunModalDialogLoop(ToolboxWindow dialog, DialogFilter* filter);
+/// A dialog that closes while it runs ends the loop, with the item its filter named or -1; `freed` tells whether it
+/// was destroyed too.
+int16_t RunModalDialogLoop(ToolboxWindow dialog, DialogFilter* filter, bool* freed = nullptr);
+/// Ends the modal loops that run the dialog, which is closing, and is to be freed too when `freed`; what is left of it
+/// is not read again.
+void NoteDialogClosing(ToolboxWindow dialog, bool freed);
 void RunFrontDialogModally(DialogFilter* filter, int16_t* item);
 Error MarkDefaultDialogItem(ToolboxWindow dialog, int16_t item);
 Error MarkCancelDialogItem(ToolboxWindow dialog, int16_t item);

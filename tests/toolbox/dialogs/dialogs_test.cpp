@@ -348,6 +348,56 @@ TEST_CASE_FIXTURE(WithResources, "a dialog keeps the reference value that it was
   DestroyDialogWindow(stored);
 }
 
+TEST_CASE_FIXTURE(WithResources, "a dialog that its filter closes or destroys ends the modal loop") {
+  const HostWindow host;
+  struct Case {
+    bool destroys, onEvent;
+    int16_t named, result;
+  };
+  static Case current;
+  // A filter that names no item, on a null event or on the first event there is, and one that does.
+  const Case cases[] = {
+      {true, false, 0, -1},
+      {true, true, 0, -1},
+      {true, false, kFormOk, kFormOk},
+      {false, false, 0, -1},
+      {false, true, kFormOk, kFormOk},
+  };
+  for (const Case& c : cases) {
+    CAPTURE(c.destroys);
+    CAPTURE(c.onEvent);
+    CAPTURE(c.named);
+    current = c;
+    const ToolboxWindow dialog = MakeDialogFromTemplate(kFormId, nullptr, nullptr);
+    REQUIRE(dialog);
+    BringToFront(NativeHandleFromWindow(dialog));
+    SetCurrentPort(AsPort(&dialog->port));
+    if (c.onEvent) InvalidateRect(NativeHandleFromWindow(dialog), nullptr, true);
+    int16_t item = 0;
+    RunFrontDialogModally(
+        [](ToolboxWindow dialog, InputEvent* event, int16_t* item) -> Flag {
+          if (current.onEvent && event->kind == kNullEvent) return false;
+          current.destroys ? DestroyDialogWindow(dialog) : CloseDialogWindow(dialog);
+          *item = current.named;
+          return true;
+        },
+        &item);
+    CHECK(item == c.result);
+    CHECK(IsWindowEnabled(host.native));
+    CHECK(GetCurrentPort(nullptr) == AsPort(host.Port()));
+    if (!c.destroys) DestroyDialogWindow(dialog);
+  }
+  // An alert is destroyed once only.
+  for (const bool destroys : {true, false}) {
+    current = {destroys, false, 0, -1};
+    CHECK(RunPlainAlert(kId, [](ToolboxWindow alert, InputEvent*, int16_t*) -> Flag {
+            current.destroys ? DestroyDialogWindow(alert) : CloseDialogWindow(alert);
+            return false;
+          }) == -1);
+    CHECK(IsWindowEnabled(host.native));
+  }
+}
+
 TEST_CASE_FIXTURE(Started, "a window that is no dialog is not run") {
   const HostWindow host;
   int16_t item = 7;
