@@ -32,7 +32,8 @@ struct DeviceFit {
 
 struct IconGlobals {
   bool ready;
-  RgbColor labelColors[kIconLabelCount];
+  /// Nothing for a label whose colour the system has not got.
+  std::optional<RgbColor> labelColors[kIconLabelCount];
   ColorTableHandle tables[kCachedTables];
   DeviceFit lastDevice;
 };
@@ -77,8 +78,9 @@ void InitIconUtilities() {
   if (std::exchange(gIcons.ready, true)) return;
   NewSelectorValue("icon"_cc, 1);
   for (int label = 1; label < kIconLabelCount; ++label) {
-    ByteReader color(SystemResource("rgb "_cc, kFirstLabelId + label));
-    gIcons.labelColors[label] = {color.U16(), color.U16(), color.U16()};
+    ByteReader reader(SystemResource("rgb "_cc, kFirstLabelId + label));
+    const RgbColor color = reader.Color();
+    if (reader.Ok()) gIcons.labelColors[label] = color;
   }
 }
 
@@ -98,7 +100,7 @@ Error GetIconLabelInfo(int16_t label, RgbColor* color, PString* name) {
 
 std::optional<RgbColor> LabelColor(int label) {
   InitIconUtilities();
-  return label ? std::optional(gIcons.labelColors[label]) : std::nullopt;
+  return gIcons.labelColors[label];
 }
 
 ColorTableHandle LabelTableFor(DeviceHandle device, int depth, const Look& look) {

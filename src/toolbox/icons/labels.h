@@ -10,7 +10,7 @@ void InitIconUtilities();
 void ForgetIconUtilities();
 
 Error GetIconLabelInfo(int16_t label, RgbColor* color, PString* name);
-/// Nothing for label 0.
+/// Nothing for label 0, and for a label that has no colour, which leaves an icon's colours as they are.
 std::optional<RgbColor> LabelColor(int label);
 
 /// The table for members of 4 or 8 bits, which stays the cache's; null if the device cannot show it.

@@ -117,10 +117,33 @@ TEST_CASE_FIXTURE(Icons, "a colour member is drawn through the mask, unless it i
   for (const auto& [transform, rgb] : {std::pair<int16_t, uint32_t>{0, 0xFFFF00},
                                        {kIconDimmed, 0xFFFF7F},
                                        {kIconSelected, 0x7F7F00},
-                                       {kIconLabelUnit, kBlack}}) {
+                                       {kIconLabelUnit, 0xFFFF00}}) {
     DrawIconFamily(&kLarge, 0, transform, family);
     CHECK(world.Rgb(20, 5) == rgb);
     CHECK(world.Rgb(31, 5) == kPaper);
+  }
+}
+
+/// A colour member whose left half is yellow and right half is entry 100 of the standard table.
+Handle TwoColorMember() {
+  constexpr uint8_t kYellowEntry = 5, kOtherEntry = 100;
+  const Handle member = Filled(1024, kYellowEntry);
+  for (int v = 0; v < 32; ++v) std::memset(member.Data() + 32 * v + 16, kOtherEntry, 16);
+  return member;
+}
+
+TEST_CASE_FIXTURE(Icons, "a label without a colour leaves a colour icon as it is") {
+  StoreIconFamilyMember(TwoColorMember(), family, "icl8"_cc);
+  DrawIconFamily(&kLarge, 0, 0, family);
+  const uint32_t left = world.Rgb(4, 5), right = world.Rgb(20, 5);
+  REQUIRE(left == 0xFFFF00);
+  REQUIRE(right != left);
+  for (int16_t label = 1; label < kIconLabelCount; ++label) {
+    CAPTURE(label);
+    Clear();
+    DrawIconFamily(&kLarge, 0, label * kIconLabelUnit, family);
+    CHECK(world.Rgb(4, 5) == left);
+    CHECK(world.Rgb(20, 5) == right);
   }
 }
 
