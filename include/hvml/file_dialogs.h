@@ -32,7 +32,8 @@ using FileFilter = Flag(FileParamBlock* file, void* reference);
 
 #pragma pack(push, 2)
 
-/// All zeros unless the user has confirmed a file. While the dialog runs, `file` follows the selection.
+/// All zeros unless the user has confirmed a file. While the dialog runs, `file` follows the selection. A name whose
+/// full path is longer than the 255 characters that a reply holds is refused: OK then ends the dialog as Cancel does.
 struct FileDialogReply {
   Flag good;
   Flag replacing;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <commdlg.h>
+#include <dlgs.h>
 #include <shlobj.h>
 
 #include "core/events/events.h"
@@ -78,7 +79,10 @@ class Session : Pinned {
     switch (message) {
       case WM_WINDOWPOSCHANGED: session->KeepHeight(); break;
       case WM_PAINT: session->Refresh(); break;
-      case WM_COMMAND: session->NoteCommand(reinterpret_cast<HWND>(lParam), HIWORD(wParam)); break;
+      case WM_COMMAND:
+        session->NoteCommand(reinterpret_cast<HWND>(lParam), HIWORD(wParam));
+        if (LOWORD(wParam) == IDOK && session->NameIsTooLong()) return session->Refuse();
+        break;
       case kIdleMessage: session->Idle(); break;
       case WM_DESTROY: session->Close(); break;
     }
@@ -135,6 +139,29 @@ class Session : Pinned {
     const int height = GetSystemMetrics(SM_CYCAPTION) + width - client.right + size_.v;
     if (height != frame.bottom - frame.top)
       SetWindowPos(window_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+  }
+
+  /// Whether the name typed would make a path longer than the reply holds. Windows' dialog does not see such a name:
+  /// Wine's overruns its own buffers on the stack with one longer than a path may be.
+  bool NameIsTooLong() const {
+    const HWND field = GetDlgItem(window_, cmb13) ? GetDlgItem(window_, cmb13) : GetDlgItem(window_, edt1);
+    if (!field) return false;
+    std::string typed(GetWindowTextLengthA(field) + 1, '\0');
+    typed.resize(std::max(GetWindowTextA(field, typed.data(), typed.size()), 0));
+    if (typed.empty()) return false;
+    const bool absolute = (typed.size() > 1 && typed[1] == ':') || typed.starts_with("\\\\");
+    if (absolute) return typed.size() > kLongestPath;
+    char folder[MAX_PATH] = {};
+    const int needed = SendMessageA(window_, CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder));
+    if (needed < 0 || needed > static_cast<int>(sizeof folder)) return true;
+    const std::string_view start = UpToTerminator(folder);
+    return start.size() + !start.ends_with('\\') + typed.size() > kLongestPath;
+  }
+
+  /// Ends the dialog as a cancel would, so that the reply names no file.
+  LRESULT Refuse() const {
+    return CallWindowProcA(previousProcedure_, window_, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(GetDlgItem(window_, IDCANCEL)));
   }
 
   /// Copies the path that the dialog now names into the reply; null if it names none that fits.
