@@ -2,6 +2,10 @@
 //
 // A cell outside a list's data bounds is ignored. A list holds at most 32,767 cells and as many bytes; a call that
 // would exceed either changes nothing.
+//
+// In a list with several columns, a plain click selects the cell under it alone. The arrows, Home, End and the page
+// keys move the selection from the cell last clicked or selected: up and down in its column, left and right along its
+// row. With Shift, in a list that may select several cells, they select the range from where the last plain move was.
 #pragma once
 
 #include "hvml/component_call.h"
@@ -99,7 +103,7 @@ inline constexpr Call<19, 29, void(ListDefinition* routine, ListHandle list)> Re
 
 /// Answers the first new row, which is at the end unless `row` exists; -1 on failure.
 inline constexpr Call<19, 4, int16_t(int16_t count, int16_t row, ListHandle list)> InsertListRows;
-/// A count of 0 removes them all.
+/// A count of 0 removes them all. A view that lay past the rows that are left moves back to the last of them.
 inline constexpr Call<19, 6, void(int16_t count, int16_t row, ListHandle list)> RemoveListRows;
 /// Replaces the cell's bytes and redraws it; ignored for a negative length or a cell that is not there.
 inline constexpr Call<19, 23, void(const void* data, int16_t length, Cell cell, ListHandle list)> ReplaceCellData;
