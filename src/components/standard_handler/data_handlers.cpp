@@ -82,7 +82,7 @@ Error CheckSizeAgainstData(ComponentInstance dataHandler, int64_t size) {
   int32_t dataSize = 0;
   // A handler that cannot tell leaves it to the read.
   if (Failed(data_handler::GetDataSize(dataHandler, &dataSize))) return Error::kNone;
-  return size > dataSize ? Error::kInvalidMovieData : Error::kNone;
+  return size > dataSize ? Error::kEndOfFile : Error::kNone;
 }
 
 Error CheckPlaceInData(ComponentInstance dataHandler, int32_t offset) {

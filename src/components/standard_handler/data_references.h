@@ -38,8 +38,10 @@ Error SetExtent(SampleTable& table, int16_t index, samples::DataExtent extent);
 ComponentInstance DataHandlerOf(Handler& handler, int16_t index);
 /// The handler of a chunk's data, open for reading.
 Result<ComponentInstance> DataHandlerOfChunk(Handler& handler, int32_t chunk);
-/// Asked before room is made for data: kInvalidMovieData when `size` bytes are more than all the data holds, which
-/// no true table or description gives. Bytes that are missing further on are for the read to find.
+/// Asked before room is made for data: kEndOfFile when `size` bytes are more than all the data holds, so that a size
+/// that a table or description overstates takes no memory. Some of those bytes lie past the end of the data, as they
+/// would in a file cut short: from here the two cannot be told apart, and either way the answer is the read's. Bytes
+/// that are missing further on are for the read to find.
 Error CheckSizeAgainstData(ComponentInstance dataHandler, int64_t size);
 /// For what takes no bytes, which no read checks: kEndOfFile when `offset` lies past the end of the data, where
 /// nothing, not even an empty sample, can be. A handler that cannot tell the size of its data is taken at its word.

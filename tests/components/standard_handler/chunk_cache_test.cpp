@@ -66,9 +66,9 @@ TEST_CASE_FIXTURE(Unlimited, "a failed read leaves no buffer behind, and an empt
   ResizeHandle(data, 15);
   CHECK(ScheduleChunkRead(media, 2, nullptr, nullptr, nullptr) == Widen(Error::kEndOfFile));
   CHECK(States(2) == "..");
-  // Larger than all the data, a chunk gets no room at all.
+  // Larger than all the data, a chunk gets no room at all, and its read's answer.
   ResizeHandle(data, 5);
-  CHECK(ScheduleChunkRead(media, 1, nullptr, nullptr, nullptr) == Widen(Error::kInvalidMovieData));
+  CHECK(ScheduleChunkRead(media, 1, nullptr, nullptr, nullptr) == Widen(Error::kEndOfFile));
   CHECK(States(1) == ".");
 
   // An empty chunk still has a place, which must lie within the data.

@@ -226,15 +226,16 @@ TEST_CASE_FIXTURE(PlainMovies, "a size that the data cannot hold is refused befo
   const StoredMovie stored = {.tracks = {sound}};
   const Media media = GetTrackMedia(GetMovieIndexedTrack(Open(File("channels.mov", MovieFirst(stored))), 1));
 
-  // A frame of so many channels takes more bytes than the whole file has.
+  // A frame of so many channels takes more bytes than the whole file has: they lie past its end, as they would in a
+  // file cut short.
   const OwnedHandle data(AllocateHandle(0));
   int32_t size = -1;
   CHECK(ReadMediaSample(media, data.Get(), 0, &size, 0, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr) ==
-        Error::kInvalidMovieData);
+        Error::kEndOfFile);
   CHECK((size == 0 && HandleLogicalSize(data.Get()) == 0));
   Handle buffer = nullptr;
   CHECK(media_handler::ScheduleChunkRead(GetMediaHandler(media), 1, &buffer, nullptr, nullptr) ==
-        Widen(Error::kInvalidMovieData));
+        Widen(Error::kEndOfFile));
   CHECK(buffer == nullptr);
 }
 
