@@ -117,5 +117,145 @@ TEST_CASE_FIXTURE(Stage, "a file cut before its media data answers kEndOfFile fo
   }
 }
 
+constexpr int32_t kSoundRate = 11025;
+constexpr TimeValue kSoundDuration = 3 * kDefaultMovieTimeScale;
+constexpr TimeValue kTurn = 8;  ///< Of the movie's time: 147 frames of sound.
+constexpr int32_t kTurnFrames = kTurn * kSoundRate / kDefaultMovieTimeScale;
+
+/// Three seconds of 'sowt' sound in each of `tracks` sound tracks and nothing else, flattened with its movie atom
+/// first, and cut in the middle of its media data.
+void WriteCutSound(const TempFile& file, int tracks) {
+  Samples ramp(kSoundDuration * kSoundRate / kDefaultMovieTimeScale);
+  for (size_t frame = 0; frame < ramp.size(); ++frame) ramp[frame] = RampAt(frame);
+  {
+    const Movie made = NewEmptyMovie(0);
+    for (int track = 0; track < tracks; ++track) {
+      const ByteView bytes(reinterpret_cast<const uint8_t*>(ramp.data()), 2 * ramp.size());
+      const Track sound = AddSoundTrack(made, {kSoundLittleEndian, 1, 16, kSoundRate}, bytes, ramp.size());
+      Must(InsertMediaIntoTrack(sound, 0, 0, ramp.size(), kFixedOne));
+    }
+    DisposeMovie(
+        FlattenMovieData(made, kFlattenIntoDataFork | kFlattenMovieFirst, &file.spec, 0, 0, kCreateDeletingExisting));
+    DisposeMovie(made);
+  }
+  Bytes bytes = file.Read();
+  const int64_t movieEnd = MovieAtomEnd(bytes);
+  bytes.resize(movieEnd + (std::ssize(bytes) - movieEnd) / 2);
+  file.Write(bytes);
+}
+
+/// A sound-only movie cut short, played on the test's clock through a device that the test pulls.
+struct CutSoundOnly : TempFolder, MoviesStarted {
+  explicit CutSoundOnly(int tracks = 1) {
+    capture.MakeDefault();
+    WriteCutSound(file, tracks);
+    REQUIRE(NewMovieFromDataFork(&movie, &file.spec, kNewMovieActive, nullptr) == Error::kNone);
+    for (int index = 1; index <= GetMovieTrackCount(movie); ++index) {
+      const Media media = GetTrackMedia(GetMovieIndexedTrack(movie, index));
+      // A chunk that the file holds only in part is not played at all.
+      const TimeValue heard = WholeIn(media, file.Read().size()).partStart;
+      REQUIRE(heard > 0);
+      REQUIRE(heard < GetMediaDuration(media));
+      firstUnreadFrame = std::min(firstUnreadFrame, heard);
+      unreadFrom.push_back(heard * kDefaultMovieTimeScale / kSoundRate);
+      ComponentInstance reader = ComponentId::kNone;
+      REQUIRE(media_handler::GetDataHandler(GetMediaHandler(media), 1, &reader) == Error::kNone);
+      readers.push_back(reader);
+    }
+    REQUIRE(SetMovieMasterClock(movie, manualClock, nullptr) == Error::kNone);
+  }
+  ~CutSoundOnly() { DisposeMovie(movie); }
+
+  struct Turn {
+    TimeValue time;
+    Error mediaError;
+    std::vector<int32_t> statuses;  ///< Of each track.
+    Samples heard;                  ///< Of the left side.
+  };
+
+  /// A mixer none of whose sources has been started yet gives no block at all.
+  Samples Pull() const {
+    const Samples block = capture.Pull(kTurnFrames);
+    return block.empty() ? Samples(2 * kTurnFrames) : block;
+  }
+
+  /// Starts the movie as a host does and serves it a turn at a time until it is done.
+  std::vector<Turn> PlayToEnd() const {
+    StartMovie(movie);
+    GetAndClearMediaError();
+    std::vector<Turn> turns;
+    while (!IsMovieDone(movie)) {
+      REQUIRE(turns.size() < 2 * kSoundDuration / kTurn);
+      // The test's clock outruns the reads' deadlines, which are in real time, so each turn has the reads done.
+      for (const ComponentInstance reader : readers) data_handler::FinishRead(reader, nullptr, false);
+      Turn turn = {GetMovieTime(movie, nullptr)};
+      MovieServiceTask(movie, 0);
+      turn.mediaError = GetAndClearMediaError();
+      for (int index = 1; index <= GetMovieTrackCount(movie); ++index) {
+        turn.statuses.push_back(GetTrackStatus(GetMovieIndexedTrack(movie, index)));
+      }
+      Samples block = Pull();
+      // The timer's thread may be about to start the sound.
+      for (int tries = 0; turns.empty() && block[0] == 0 && tries < 5000; ++tries) {
+        Sleep(1);
+        MovieServiceTask(movie, 0);
+        block = Pull();
+      }
+      turn.heard = SideOf(block, 0);
+      turns.push_back(turn);
+      ManualClock::now += kTurn;
+    }
+    return turns;
+  }
+
+  const TempFile file = File("sound.mov");
+  SoundCapture capture{kSoundRate << 16, kTurnFrames};
+  const Component manualClock = ManualClock::Register();
+  Movie movie = nullptr;
+  std::vector<ComponentInstance> readers;
+  int32_t firstUnreadFrame = INT32_MAX;  ///< Where the first chunk that cannot be read starts, of any track.
+  std::vector<TimeValue> unreadFrom;     ///< The same in the movie's time, for each track.
+};
+
+struct CutSoundTwice : CutSoundOnly {
+  CutSoundTwice() : CutSoundOnly(2) {}
+};
+
+/// From the time of a track's first sound that cannot be read, every turn has that track report it, and none
+/// before. The media error tells of it too.
+void CheckReported(const std::vector<CutSoundOnly::Turn>& turns, const std::vector<TimeValue>& unreadFrom) {
+  const TimeValue first = std::ranges::min(unreadFrom);
+  bool told = false;
+  for (const CutSoundOnly::Turn& turn : turns) {
+    CAPTURE(turn.time);
+    if (turn.time < first) CHECK(turn.mediaError == Error::kNone);
+    told |= turn.mediaError == Error::kEndOfFile;
+    for (size_t track = 0; track < unreadFrom.size(); ++track) {
+      CAPTURE(track);
+      CHECK(turn.statuses[track] == (turn.time >= unreadFrom[track] ? Widen(Error::kEndOfFile) : 0));
+    }
+  }
+  CHECK(told);
+}
+
+TEST_CASE_FIXTURE(CutSoundOnly, "sound cut short plays what the file holds, and the movie ends with the read's error") {
+  const std::vector<Turn> turns = PlayToEnd();
+  CheckReported(turns, unreadFrom);
+  CHECK(GetMovieStatus(movie, nullptr) == Widen(Error::kEndOfFile));
+
+  Samples heard;
+  for (const Turn& turn : turns) heard.insert(heard.end(), turn.heard.begin(), turn.heard.end());
+  Samples wanted(heard.size());
+  for (int32_t frame = 0; frame < firstUnreadFrame && frame < std::ssize(wanted); ++frame)
+    wanted[frame] = RampAt(frame);
+  const auto [is, should] = std::ranges::mismatch(heard, wanted);
+  if (is != heard.end()) FAIL_CHECK("frame ", is - heard.begin(), " is ", *is, ", not ", *should);
+}
+
+TEST_CASE_FIXTURE(CutSoundTwice, "of two sound tracks cut short, each reports the read's error") {
+  CheckReported(PlayToEnd(), unreadFrom);
+  CHECK(GetMovieStatus(movie, nullptr) == Widen(Error::kEndOfFile));
+}
+
 }  // namespace
 }  // namespace hvml

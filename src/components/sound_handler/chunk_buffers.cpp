@@ -126,9 +126,12 @@ void FinishHeldReads(const Handler& sound, Handle buffer) {
 }
 
 void ChunkReadCompleted(void* data, void* handler, Error outcome) {
-  if (Failed(outcome)) return;
   const Handler& sound = *static_cast<Handler*>(handler);
   auto& header = *reinterpret_cast<SoundChunkHeader*>(static_cast<uint8_t*>(data) - kChunkHeaderBytes);
+  if (Failed(outcome)) {
+    header.readError = outcome;
+    return;
+  }
   ConvertForOutput(header.form, header.Samples(), sound.abilities);
   SetOrder(header.form, header.Samples(), sound.forward);
   header.playedPacketBytes = PlayedPacketBytes(header.form);

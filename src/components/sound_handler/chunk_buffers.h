@@ -13,7 +13,8 @@ struct SoundChunkHeader : LentChunkHeader {
   SoundRate sampleRate;
   int32_t descriptionIndex;
   int16_t dataReferenceIndex;
-  bool preloaded;  ///< And not played since.
+  bool preloaded;   ///< And not played since.
+  Error readError;  ///< Of a read that has failed; the buffer is then never played.
   SampleForm form;
   int32_t playedPacketBytes;  ///< What the channel reads for a packet, whatever the description claims.
 

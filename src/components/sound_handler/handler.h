@@ -116,6 +116,9 @@ struct Handler : DerivedStorage {
   std::optional<int32_t> prerollEnd;  ///< Only while a preroll is under way.
   int32_t lastServiceTime = 0;
   Error lastResult = Error::kNone;
+  /// Of the last run whose time has come since the movie's time was last moved: the error of its read if that failed,
+  /// or none if it was read.
+  Error readResult = Error::kNone;
 
   Buffer<ComponentInstance> dataHandlers;  ///< By data reference.
   LentChunks lent;
@@ -135,6 +138,7 @@ struct Handler : DerivedStorage {
   bool Has(uint32_t hint) const { return hints & hint; }
   bool Loops() const { return Has(kPlayHintLooping) && !Has(kPlayHintBouncing); }
   bool HasRange() const { return rangeStart >= 0; }
+  Error Status() const { return Failed(lastResult) ? lastResult : readResult; }
 
   /// Turns a track time into a PlayTime, or back.
   int32_t AlongPlay(int32_t time) const { return forward ? time : Saturate<int32_t>(int64_t{rangeEnd} - time); }

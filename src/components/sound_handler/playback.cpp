@@ -90,13 +90,18 @@ void PrerollFromNow(Handler& sound) {
   FlushPlayback(sound);
 }
 
-void KeepPlaying(Handler& sound) {
+/// Answers what went wrong with the sound's data: what the schedule met, or the read of the sound that is due.
+Error KeepPlaying(Handler& sound) {
   sound.prerolled = false;
   media_handler::ServiceAtTime(sound.delegate, 0, nullptr, 0, nullptr);
+  // Before the runs that have ended are dropped: a run whose data could not be read is never played.
+  if (const std::optional<Error> outcome = OutcomeOfDueReads(sound, Now(sound))) sound.readResult = *outcome;
   StartDueRun(sound, Now(sound));
-  if (const Error error = TopUpSchedule(sound, Now(sound)); Failed(error)) sound.lastResult = error;
+  const Error scheduling = TopUpSchedule(sound, Now(sound));
+  if (Failed(scheduling)) sound.lastResult = scheduling;
   StartDueRun(sound, Now(sound));
   ArmNextRun(sound);
+  return Failed(scheduling) ? scheduling : sound.readResult;
 }
 
 }  // namespace
@@ -150,6 +155,7 @@ Error SetActive(Handler& sound, bool active) {
 
 Error SetPlaybackTime(Handler& sound, int32_t time, Fixed rate) {
   sound.prerollStart.reset();
+  sound.readResult = Error::kNone;
   const Error outcome = Preroll(sound, time, rate);
   sound.prerolled = !Failed(outcome);
   return outcome;
@@ -177,7 +183,9 @@ Error ResetPlayback(Handler& sound) {
     StartDueRun(sound, Now(sound));
     return Error::kNone;
   }
+  // The sound that was due is no longer.
   StopPlaying(sound);
+  sound.readResult = Error::kNone;
   if (sound.speed != 0) PrerollFromNow(sound);
   return Error::kNone;
 }
@@ -207,8 +215,7 @@ Error ServiceAtTime(Handler& sound, uint32_t /*flags*/, uint32_t* answers, int32
     return Error::kNone;
   }
   if (!sound.channel && !channelWanted) OpenChannel(sound);
-  if (sound.channel) KeepPlaying(sound);
-  return Error::kNone;
+  return sound.channel ? KeepPlaying(sound) : Error::kNone;
 }
 
 Error GetScheduleAheadTime(const Handler& sound, int32_t* milliseconds) {
@@ -219,12 +226,12 @@ Error GetScheduleAheadTime(const Handler& sound, int32_t* milliseconds) {
 }
 
 Error GetStatus(const Handler& sound, int32_t* status) {
-  Deliver(status, Widen(sound.lastResult));
+  Deliver(status, Widen(sound.Status()));
   return Error::kNone;
 }
 
 Error GetSoundLevel(const Handler& sound, int32_t* level) {
-  Deliver(level, Failed(sound.lastResult) ? sound.lastServiceTime : kNoTime);
+  Deliver(level, Failed(sound.Status()) ? sound.lastServiceTime : kNoTime);
   return Error::kNone;
 }
 

@@ -256,6 +256,21 @@ Error Enqueue(Handler& sound, const Run& run) {
   return Error::kOutOfMemory;
 }
 
+std::optional<Error> OutcomeOfDueReads(Handler& sound, PlayTime now) {
+  Guard guard(sound.queue.lock);
+  std::optional<Error> outcome;
+  for (const Run& run : sound.queue.runs) {
+    if (run.afterWrap || run.start > now) break;
+    SoundChunkHeader& header = HeaderOf(run.buffer);
+    if (header.IsLoaded()) {
+      outcome = Error::kNone;
+    } else if (Failed(header.readError)) {
+      outcome = header.readError;
+    }
+  }
+  return outcome;
+}
+
 void StartDueRun(Handler& sound, PlayTime now) {
   const std::optional<Run> next = PeekNextRun(sound.queue);
   if (!next || next->start > now || ChannelIsBusy(sound)) return;

@@ -12,6 +12,10 @@ namespace hvml::sound_handler {
 /// The queue takes over the loan of the run's buffer, even if it fails.
 Error Enqueue(Handler& sound, const Run& run);
 
+/// Whether the data of the last run whose time has come by `now` was read: none if it was, the read's error if that
+/// failed, and nothing while its read is still under way or when no run is due.
+std::optional<Error> OutcomeOfDueReads(Handler& sound, PlayTime now);
+
 /// Unless something is playing, starts the run that is due, leaving out what of it is past.
 void StartDueRun(Handler& sound, PlayTime now);
 
