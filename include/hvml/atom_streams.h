@@ -103,8 +103,8 @@ inline constexpr Call<2, 320, Error(AtomReadStream* stream, int32_t* end)> Enter
 /// Moves past the atom, which must lie wholly in the stream.
 inline constexpr Call<2, 321, Error(AtomReadStream* stream)> SkipAtom;
 /// Calls the routine of each child that has an entry, and skips the others. A child that runs past the container ends
-/// the visit with the position at its header, for the enclosing visit to read; kInvalidMovieData when that visit does
-/// not list it.
+/// the visit without an error, with the position at its header: the enclosing visit reads it there if it lists it, and
+/// otherwise skips it by its size.
 inline constexpr Call<2, 434, Error(AtomReadStream* stream, int32_t count, AtomDispatchEntry* entries)>
     DispatchChildAtoms;
 

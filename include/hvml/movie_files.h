@@ -42,7 +42,9 @@ inline constexpr Call<2, 373, Error(const FileSpec* spec)> DeleteMovieFile;
 inline constexpr Call<2, 212, Error(const FileSpec* spec)> DeleteMovieFileCore;
 
 // Opening a movie. That reads none of its media data: data that the file cannot supply is met only when it is drawn or
-// played, as the track's status and the media error (kEndOfFile for data past the end of the file).
+// played, as the track's status and the media error (kEndOfFile for data past the end of the file). An atom of the
+// movie that runs past the one that holds it ends that one's children without an error: the movie opens with what was
+// read before it. Sizes below 8, a second child of a kind that comes once and a missing required child are damage.
 
 /// `*resourceId` names the movie, 0 the first, and receives where it was found. A file that holds none is imported,
 /// and so is one whose data fork holds a damaged movie: with no importer for it, either answers kNotAMovieFile.

@@ -16,19 +16,27 @@ struct Atom {
   ByteView body;
 };
 
-/// The next child of a container. There is none at the end; a child that is shorter than its own header, or that
-/// reaches past the container, fails the reader, since what it holds would otherwise be lost without a word.
+/// The next child of a container. There is none at the end, nor when the child reaches past it: the children before it
+/// stay read, as they do in a movie's containers. A child that is shorter than its own header fails the reader.
 inline std::optional<Atom> NextAtom(ByteReader& children) {
   if (!children.Holds(kAtomHeaderBytes)) return std::nullopt;
   ByteReader atom = children;
   const uint32_t size = atom.U32();
   if (size < kAtomHeaderBytes) children.Fail();
-  if (!children.Holds(size)) {
-    children.Fail();
-    return std::nullopt;
-  }
+  if (!children.Holds(size)) return std::nullopt;
   children.Skip(size);
   return Atom{atom.FourCc(), atom.Bytes(size - kAtomHeaderBytes)};
+}
+
+/// Where the children of a container end: at its end, or at the header of the first child that reaches past it, where
+/// the reading of the container around it goes on.
+inline size_t EndOfChildren(ByteView body) {
+  ByteReader children(body);
+  while (NextAtom(children)) {
+  }
+  // A child shorter than its header is for the reader of the children to refuse, and a few bytes too few for a header
+  // are no child at all.
+  return children.Ok() && children.Holds(kAtomHeaderBytes) ? children.Position() : body.size();
 }
 
 /// Makes all that is written until the end of the scope the body of an atom.

@@ -24,6 +24,15 @@ Result<ByteView> TakeAtomBody(AtomReadStream* stream) {
   return ByteView(stream->buffer.Data() + start, end - start);
 }
 
+/// The same for a container whose children are read from its body: they end at a child that reaches past it, and the
+/// read position is left at that child's header, where the enclosing container goes on.
+Result<ByteView> TakeContainerBody(AtomReadStream* stream) {
+  const ByteView body = TRY(TakeAtomBody(stream));
+  const size_t children = EndOfChildren(body);
+  stream->position -= static_cast<int32_t>(body.size() - children);
+  return body.first(children);
+}
+
 /// A chain that does not convert descriptions has nothing in them that needs it.
 Error UnlessUnserved(Error conversion) { return conversion == Error::kBadSelector ? Error::kNone : conversion; }
 
@@ -131,7 +140,7 @@ Error WriteMediaInformation(Handler& handler, AtomWriteStream* stream) {
 
 Error ReadSampleTableAtoms(Handler& handler, AtomReadStream* stream, Word /*unused*/) {
   SampleTable& table = *TRY(handler.Table());
-  const ByteView body = TRY(TakeAtomBody(stream));
+  const ByteView body = TRY(TakeContainerBody(stream));
   const HandleLock lock(stream->buffer);
   const bool old = stream->formatMarker == kOldMovieFormat;
   samples::StoredTable stored =

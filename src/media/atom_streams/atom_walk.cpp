@@ -31,10 +31,6 @@ Error VisitChild(AtomReadStream* stream, StoredHeader child, std::span<AtomDispa
   return SkipChild(stream, child.size);
 }
 
-bool Lists(std::span<const AtomDispatchEntry> entries, FourCc type) {
-  return std::ranges::any_of(entries, [type](const AtomDispatchEntry& entry) { return entry.type == type; });
-}
-
 bool IsMissing(const AtomDispatchEntry& entry) { return (entry.flags & kAtomRequired) && !(entry.flags & kAtomSeen); }
 
 }  // namespace
@@ -42,8 +38,6 @@ bool IsMissing(const AtomDispatchEntry& entry) { return (entry.flags & kAtomRequ
 Error RefuseRefill(AtomReadStream*, int32_t) { return Error::kInvalidMovieData; }
 
 int64_t StreamOffsetOf(const AtomReadStream& stream) { return int64_t{stream.streamOffset} + stream.position; }
-
-Result<int64_t> PeekAtomEnd(AtomReadStream* stream) { return StreamOffsetOf(*stream) + TRY(PeekHeader(stream)).size; }
 
 Result<ByteView> PeekBytes(AtomReadStream* stream, int64_t count) {
   if (count < 0 || stream->position < 0 || StreamOffsetOf(*stream) + count > INT32_MAX) return Error::kInvalidMovieData;
@@ -61,6 +55,13 @@ Result<ByteView> TakeAtomBody(AtomReadStream* stream) {
   const ByteView body = TRY(PeekAtomBody(stream));
   stream->position += kAtomHeaderBytes + body.size();
   return body;
+}
+
+Result<ByteView> TakeContainerBody(AtomReadStream* stream) {
+  const ByteView body = TRY(TakeAtomBody(stream));
+  const size_t children = EndOfChildren(body);
+  stream->position -= static_cast<int32_t>(body.size() - children);
+  return body.first(children);
 }
 
 FourCc PeekAtomType(AtomReadStream* stream) {
@@ -86,17 +87,12 @@ Error DispatchChildAtoms(AtomReadStream* stream, int32_t count, AtomDispatchEntr
 
   const std::span table(entries, std::max(count, 0));
   for (AtomDispatchEntry& entry : table) entry.flags &= ~kAtomSeen;
-  bool stray = false;
   while (StreamOffsetOf(*stream) < end) {
     const StoredHeader child = TRY(PeekHeader(stream));
-    // The enclosing container goes on from this header, and may find that the child is its own.
+    // A child that runs past its container ends the visit, and the children before it stay read. The enclosing visit
+    // goes on from this header, and reads the child if it is one of its own, or steps over it by its size.
     if (StreamOffsetOf(*stream) + child.size > end) break;
-    // A child that its own container could not hold, and that this one does not list either, is read by no one: what
-    // it held would be lost without a word.
-    if (stray && !Lists(table, child.type)) return Error::kInvalidMovieData;
-    const int64_t childEnd = StreamOffsetOf(*stream) + child.size;
     TRY(VisitChild(stream, child, table));
-    stray = StreamOffsetOf(*stream) < childEnd;
   }
   return std::ranges::any_of(table, IsMissing) ? Error::kInvalidMovieData : Error::kNone;
 }

@@ -21,10 +21,11 @@ Result<ByteView> PeekBytes(AtomReadStream* stream, int64_t count);
 Result<ByteView> PeekAtomBody(AtomReadStream* stream);
 /// The same, stepping over the atom.
 Result<ByteView> TakeAtomBody(AtomReadStream* stream);
+/// The same for a container whose children are read from its body: they end at a child that reaches past it, and the
+/// position is left at that child's header, for the enclosing visit to go on from.
+Result<ByteView> TakeContainerBody(AtomReadStream* stream);
 
 FourCc PeekAtomType(AtomReadStream* stream);
-/// Where the atom at the position ends, as a stream offset.
-Result<int64_t> PeekAtomEnd(AtomReadStream* stream);
 int64_t StreamOffsetOf(const AtomReadStream& stream);
 Error EnterAtom(AtomReadStream* stream, int32_t* end);
 Error SkipAtom(AtomReadStream* stream);

@@ -35,7 +35,7 @@ Result<OwnedMatte> MatteFrom(ByteView body, MovieFormat format) {
 
 /// Takes the atom from the stream and calls `visit` for each of its children.
 Error VisitChildren(AtomReadStream* stream, auto visit) {
-  ByteReader children = TRY(TakeAtomBody(stream));
+  ByteReader children = TRY(TakeContainerBody(stream));
   while (const std::optional<Atom> child = NextAtom(children)) TRY(visit(*child));
   return children.Ok() ? Error::kNone : Error::kInvalidMovieData;
 }

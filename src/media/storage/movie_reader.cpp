@@ -131,7 +131,7 @@ int32_t GetConnectionSpeed() {
 
 Error ReadAlternatives(AtomReadStream* stream, MovieReading& reading) {
   TRY(reading.Is(Form::kReference));
-  const Buffer<MovieAlternative> alternatives = TRY(ParseAlternatives(TRY(TakeAtomBody(stream)), LookUpFeature));
+  const Buffer<MovieAlternative> alternatives = TRY(ParseAlternatives(TRY(TakeContainerBody(stream)), LookUpFeature));
   if (alternatives.empty()) return Error::kNone;
   return TakeContentsOf(ChooseAlternative(alternatives, GetConnectionSpeed).reference, reading.movie);
 }
@@ -165,10 +165,9 @@ Error ReadMovieFromAtoms(AtomReadStream* stream, Movie movie) {
   const ScopedValue nesting(gNesting, gNesting + 1);
 
   MovieReading reading = {movie};
-  const int64_t end = TRY(PeekAtomEnd(stream));
   TRY(ReadChildAtoms(stream, kMovieChildren, reading));
-  // The visit stops short at a child that runs past the movie atom, which nothing outside it can read.
-  if (reading.form == Form::kUnknown || StreamOffsetOf(*stream) < end) return Error::kInvalidMovieData;
+  // A child that runs past the movie atom has ended its children there: the movie is what was read before it.
+  if (reading.form == Form::kUnknown) return Error::kInvalidMovieData;
 
   MovieRecord& record = **movie;
   if (reading.form == Form::kPlain) record.header.nextTrackID = reading.nextTrackID;

@@ -36,7 +36,9 @@ TEST_CASE("a matte needs its whole description and data, in either format") {
   CHECK(Failed(current(Joined({Words({0}), DescriptionBytes("rle "_cc), Bytes(90)}))));
   CHECK(Failed(old(AtomOf("mtid", {description}))));
   CHECK(Failed(old(Joined({AtomOf("mtda", {{1, 2, 3}}), AtomOf("mtid", {description}), Words({0, 0})}))));
-  CHECK(Failed(old(Joined({AtomOf("mtda", {{1, 2, 3}}), AtomOf("mtid", {description}), Words({9, "xtra"_cc})}))));
+  // A child that runs past the matte ends its children, and those before it stay read.
+  CHECK(old(Joined({AtomOf("mtda", {{1, 2, 3}}), AtomOf("mtid", {description}), Words({9, "xtra"_cc})})) ==
+        Error::kNone);
 }
 
 TEST_CASE("user data loses the old format's padding, and ends before a bad item") {
@@ -85,8 +87,9 @@ TEST_CASE("the usable alternative that suits the connection is chosen") {
 
   const Bytes overlong = AtomOf("rmda", {AtomOf("rdrf", {Words({0, 1, 2}), {7}})});
   CHECK(ParseAlternatives(ByteView(overlong), SixOnly).error() == Error::kInvalidMovieData);
+  // An alternative that runs past the list ends it, and those before it stay read.
   const Bytes cut = Joined({Alternative(1000), Words({20, "rmda"_cc})});
-  CHECK(ParseAlternatives(ByteView(cut), SixOnly).error() == Error::kInvalidMovieData);
+  CHECK(ParseAlternatives(ByteView(cut), SixOnly)->size() == 1);
 }
 
 TEST_CASE("stored records are converted whole, and never beyond their block") {

@@ -168,11 +168,10 @@ TEST_CASE_FIXTURE(PlainMovies, "atoms are accepted, skipped or refused by the fo
   } cases[] = {
       {"empty track", WithTrack({}), kOk},
       {"unknown child", WithTrack({AtomOf("xtra", {{1}}), tkhd}), kOk},
-      {"child past the movie", WithTrack({tkhd, Words({-1, "edts"_cc})}), kInvalid},
+      {"child past the movie", WithTrack({tkhd, Words({-1, "edts"_cc})}), kOk},
       {"child past its parent that the track reads", WithTrack({tkhd, Words({16, "edts"_cc}), UserDataAtom("x")}), kOk},
-      {"child past its parent that none reads", WithTrack({tkhd, Words({16, "edts"_cc}), AtomOf("xtra", {{1}})}),
-       kInvalid},
-      {"region past its clip", WithTrack({tkhd, AtomOf("clip", {Words({100, "crgn"_cc})})}), kInvalid},
+      {"child past its parent that none reads", WithTrack({tkhd, Words({16, "edts"_cc}), AtomOf("xtra", {{1}})}), kOk},
+      {"region past its clip", WithTrack({tkhd, AtomOf("clip", {Words({100, "crgn"_cc})})}), kOk},
       {"old format", Moov({MovieHeaderAtom(600, 0, 1, 255)}), kOk},
       {"unknown handler", WithTrack({tkhd, AtomOf("mdia", {mdhd, HandlerAtom("mhlr"_cc, "none"_cc)})}), kOk},
       {"deep compression", deep, kOk},
@@ -201,26 +200,36 @@ TEST_CASE_FIXTURE(PlainMovies, "atoms are accepted, skipped or refused by the fo
   }
 }
 
-TEST_CASE_FIXTURE(PlainMovies, "an atom that runs past its container makes the movie damaged, not smaller") {
+TEST_CASE_FIXTURE(PlainMovies,
+                  "an atom that runs past its container ends its children, and the movie is what was read") {
+  const Bytes tkhd = StoredTrack().HeaderAtom(1, 0), whole = AtomOf("trak", {tkhd});
+  Bytes overlong = whole;
+  StoreBig<uint32_t>(&overlong[0], whole.size() + 5000);
+  Movie movie = nullptr;
+  REQUIRE(FromBytes(Moov({MovieHeaderAtom(), whole, overlong}), &movie) == kOk);
+  CHECK(GetMovieTrackCount(movie) == 1);
+  DisposeMovie(movie);
+
   const StoredMovie stored = RichMovie();
   const Bytes fork = stored.File();
   const struct {
     std::string_view type;
     int nth;  ///< Of the atoms of that type in the movie.
     uint32_t size;
-    Error outcome;
+    int tracks;  ///< -1 when the movie's tracks are left with no data reference, so that its data cannot be found.
   } cases[] = {
-      {"trak", 1, 0x10000, kInvalid},
-      {"mdia", 1, 0xFFFFFFFF, kInvalid},
-      {"minf", 1, 0x10000, kInvalid},
-      {"dinf", 1, 0xFFFFFFFF, kInvalid},
-      {"stbl", 1, 0x10000, kInvalid},
-      {"stsd", 1, 0x10000, kInvalid},
-      {"mdia", 2, 0xFFFFFFFF, kInvalid},
-      {"stsd", 2, 0x10000, kInvalid},
+      // Each of these runs past the movie atom as well, which ends every container round it.
+      {"trak", 1, 0x10000, 0},
+      {"mdia", 1, 0xFFFFFFFF, -1},
+      {"minf", 1, 0x10000, -1},
+      {"dinf", 1, 0xFFFFFFFF, -1},
+      {"stbl", 1, 0x10000, 1},
+      {"stsd", 1, 0x10000, 1},
+      {"mdia", 2, 0xFFFFFFFF, 2},
+      {"stsd", 2, 0x10000, 2},
       // Nothing runs past its container here: the media holds only its header, and the track's other atoms are not
       // a track's, so it is left without a handler, as a media of a kind that cannot be had.
-      {"mdia", 2, 40, kOk},
+      {"mdia", 2, 40, 2},
   };
   const TempFile file = File("resized.mov", "");
   for (const auto& test : cases) {
@@ -233,16 +242,16 @@ TEST_CASE_FIXTURE(PlainMovies, "an atom that runs past its container makes the m
     StoreBig<uint32_t>(&at[-4], test.size);
     file.Write(bytes);
 
-    Movie movie = nullptr;
-    CHECK(NewMovieFromDataFork(&movie, &file.spec, 0, nullptr) == test.outcome);
+    CHECK(NewMovieFromDataFork(&movie, &file.spec, 0, nullptr) ==
+          (test.tracks >= 0 ? kOk : Error::kUnresolvedDataReference));
     if (movie) {
-      CHECK(GetMovieTrackCount(movie) == 2);
+      CHECK(GetMovieTrackCount(movie) == test.tracks);
       DisposeMovie(movie);
     }
     FileRefNum opened = 0;
     REQUIRE(OpenMovieFile(&file.spec, &opened, kPermissionRead) == kOk);
     CHECK(NewMovieFromFile(&movie, opened, nullptr, nullptr, 0, nullptr) ==
-          (test.outcome == kOk ? kOk : Error::kNotAMovieFile));
+          (test.tracks >= 0 ? kOk : Error::kNotAMovieFile));
     if (movie) DisposeMovie(movie);
     CloseMovieFile(opened);
   }
