@@ -98,7 +98,7 @@ void CheckCut(const OpenedMovie& opened, int64_t size, bool drawsFrames) {
 }
 
 TEST_CASE_FIXTURE(Stage, "a file cut before its media data answers kEndOfFile for every frame and sample") {
-  // Each chunk of sound is larger than all that is left of the file, and so is each raw frame.
+  // Each chunk of sound is larger than all that is left of the file, and so is each raw frame: all lie past its end.
   for (const FourCc codec : {kRunLength, kRawCodecType}) {
     CAPTURE(codec);
     const Bytes whole = ShortMovieFirst(file, codec);
@@ -109,9 +109,7 @@ TEST_CASE_FIXTURE(Stage, "a file cut before its media data answers kEndOfFile fo
       cut.Write(ByteView(whole).first(size));
       for (const Road road : {Road::kDataFork, Road::kMovieFile, Road::kHandle}) {
         CAPTURE(static_cast<int>(road));
-        // A raw frame larger than all that is left of the file is refused by the video handler's own reading; here
-        // its samples and chunks are read.
-        CheckCut(OpenedMovie(cut, road), size, codec == kRunLength);
+        CheckCut(OpenedMovie(cut, road), size, true);
       }
     }
   }

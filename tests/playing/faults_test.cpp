@@ -142,7 +142,7 @@ TEST_CASE_FIXTURE(Stage, "a frame larger than all of its data ends its draw with
   const NumberedMovie movie(file.spec);
   movie.DrawInto(world.port);
   REQUIRE(DrawsAt(movie, 0));
-  CHECK(GetMovieStatus(movie, nullptr) == Widen(Error::kInvalidMovieData));
+  CHECK(GetMovieStatus(movie, nullptr) == Widen(Error::kEndOfFile));
   REQUIRE(DrawsAt(movie, 1));
   CHECK(FrameNumberIn(world) == 1);
 }

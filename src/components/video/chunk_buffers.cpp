@@ -217,11 +217,10 @@ Error SampleData::ReadAlone() {
   const std::optional<int32_t> offset = CheckedAdd<int32_t>(chunkOffset, location_.offsetInChunk);
   if (!offset) return Error::kBadParameter;
   const ComponentInstance source = TRY(DataHandlerOf(video_, location_.chunk.chunk));
-  // Only a damaged table gives a frame more bytes than all of its data, and no room made for it would ever be filled.
+  // A frame of more bytes than all of its data lies in part past the end of it, whether the file was cut short or the
+  // table lies; no room made for it would ever be filled.
   int32_t dataSize = 0;
-  if (!Failed(data_handler::GetDataSize(source, &dataSize)) && location_.size > dataSize) {
-    return Error::kInvalidMovieData;
-  }
+  if (!Failed(data_handler::GetDataSize(source, &dataSize)) && location_.size > dataSize) return Error::kEndOfFile;
 
   codecBlock_ = TRY(AllocateCodecBlock(video_, location_, location_.size));
   if (!codecBlock_) {
