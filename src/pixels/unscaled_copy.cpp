@@ -129,8 +129,8 @@ RowRoutine SelectCopyLoop(BlitJob& job) { return DirectRowCopy(job) ? CopyRows :
 RowRoutine SelectConvertLoop(BlitJob& job) {
   if (job.source.IsStandardOneBit() && !job.source.isHostDrawn && !job.mask) {
     if (job.mode == kModeOr && job.destination.depth >= 8) return OrOneBitRows;
-    if (job.mode == kModeCopy && job.destination.depth == 8 && !job.HasRegions()) {
-      // The port's own indices, where its table has a colour twice.
+    if (job.mode == kModeCopy && job.destination.depth == 8 && !job.HasRegions() && !job.device.hasSearchRoutines) {
+      // The port's own indices, where its table has a colour twice. A device's search routines choose for themselves.
       job.translationTable[0] = job.backPixel;
       job.translationTable[1] = job.forePixel;
     }

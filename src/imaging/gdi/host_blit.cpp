@@ -226,11 +226,18 @@ bool BlitToWindow(const PixelTransferRequest& request, const DrawingPort& port, 
   return Blit(source, destination, operation, drawing);
 }
 
-/// The port's colours when they tint the source, and the choices of a device's search routines, are the pixel engine's.
-bool TakesEngineColors(const PixelTransferRequest& request, const DrawingPort& port, const PixelMapRecord& target,
+/// Whether GDI would give other pixels than the pixel engine. The port's colours when they tint the source, and the
+/// choices of a device's search routines, are the engine's. GDI chooses black or white for a colour by another rule.
+/// It inverts an index, which under most colour tables is an unrelated colour, where the engine inverts the colour; and
+/// it inverts the bits that a map leaves unused, which the engine leaves clear.
+bool GdiDrawsOtherwise(const PixelTransferRequest& request, const DrawingPort& port, const PixelMapRecord& target,
                        bool toScreen) {
   const DeviceHandle device = toScreen ? GetFirstDisplayDevice() : GetCurrentDisplayDevice();
-  return (*device)->searchRoutines || TintsCopy(port, request.mode, target.pixelSize);
+  if ((*device)->searchRoutines || TintsCopy(port, request.mode, target.pixelSize)) return true;
+  const int sourceDepth = request.source.map.pixelSize;
+  if (target.pixelSize == 1 && sourceDepth > 1) return true;
+  const bool isDirect = sourceDepth > 8 && target.pixelSize > 8;
+  return WithoutDither(request.mode) == kModeNotCopy && !(isDirect && toScreen);
 }
 
 }  // namespace
@@ -242,7 +249,7 @@ bool CopyPixelsToWindow(const PixelTransferRequest& request, const DrawingPort& 
   const PixelMapRecord& target = toScreen ? MapOf(GetMainDisplayDevice()) : destination.map;
   const bool isHostDrawn = IsHostDrawn(target);
 
-  if (toScreen && (*GetFirstDisplayDevice())->next) return false;
+  if (!gGdiMayCopy || (toScreen && (*GetFirstDisplayDevice())->next)) return false;
   if (port.recordedPicture || FormatOf(target) == PixelFormat::kB555) return false;
   if (TargetsPort(request, port) && HasOwnBitsRoutine(port)) return false;
   if (!toScreen && source.map.pixelSize == 32 && target.pixelSize == 32) return false;
@@ -254,7 +261,7 @@ bool CopyPixelsToWindow(const PixelTransferRequest& request, const DrawingPort& 
 
   if (source.rect.IsEmpty() || destination.rect.IsEmpty() || IsScreen(source.Bits())) return false;
   if (!request.maskRegion && TargetsPort(request, port) && HidesPartOfPort(port)) return false;
-  if (TakesEngineColors(request, port, target, toScreen)) return false;
+  if (GdiDrawsOtherwise(request, port, target, toScreen)) return false;
 
   const DrawingArea drawing(request, port);
   if (drawing.IsEmpty()) return true;

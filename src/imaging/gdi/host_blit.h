@@ -10,6 +10,10 @@ namespace hvml::imaging {
 /// port whose bits routine is its own is left to that routine. False if the pixel engine must do the transfer instead.
 bool CopyPixelsToWindow(const PixelTransferRequest& request, const DrawingPort& port);
 
+/// While false, CopyPixelsToWindow leaves every copy to the pixel engine. Tests turn it off to hold the two to each
+/// other.
+inline bool gGdiMayCopy = true;
+
 /// Wine keeps a copy of each window, which it puts back on the screen by itself, with no message: when the window
 /// appears, and wherever GDI has drawn into it (an erase, say). What was drawn into the window straight on the screen
 /// is lost then, unless the copy holds it too. This copies the screen's pixels under `area`, in the port's own

@@ -6,6 +6,7 @@
 #include "harness/imports.h"
 #include "hvml/bit_transfer.h"
 #include "hvml/color.h"
+#include "hvml/devices.h"
 #include "hvml/regions.h"
 #include "hvml/screen.h"
 
@@ -103,8 +104,11 @@ TEST_CASE_FIXTURE(Started, "a world goes onto its window in one blit, also throu
   const HostWindow host(60, 30);
   const TestWorld source(kBgra, kTile);
   const HoledRegion holed(host.Bounds(), {4, 4, 8, 8});
+  // GDI would invert the indices of an indexed screen, not their colours.
+  std::vector<std::pair<TransferMode, DWORD>> copies = {{kModeCopy, SRCCOPY}};
+  if ((*(*GetMainDisplayDevice())->pixelMap)->pixelSize > 8) copies.emplace_back(kModeNotCopy, NOTSRCCOPY);
   for (const bool hasHole : {false, true}) {
-    for (const auto& [mode, operation] : {std::pair{kModeCopy, SRCCOPY}, {kModeNotCopy, NOTSRCCOPY}}) {
+    for (const auto& [mode, operation] : copies) {
       CAPTURE(hasHole);
       CAPTURE(mode);
       if (hasHole) SetPortClipRegion(holed);

@@ -82,21 +82,72 @@ TEST_CASE_FIXTURE(Started, "one-bit pixels take the port's colours, whether they
 }
 
 TEST_CASE_FIXTURE(Started,
-                  "the current device's colour search routine chooses the pixels of a copy into an 8-bit world") {
+                  "the current device's colour search routine chooses the pixels of a copy into an 8-bit "
+                  "world, whatever the source and however the copy is cut") {
   ColorSearchRoutine* const answersFive = [](RgbColor*, uint32_t* value) -> Flag {
     *value = 5;
     return true;
   };
-  for (const PixelFormat from : {kBgra, kIndexed8}) {
-    CAPTURE(from);
-    TestWorld source(from, kSide, 1);
-    source.PaintColors([](int h, int) { return h % 2 ? kBlackRgb : kRedRgb; });
-    const Chart world(kIndexed8, kSide, Values(kSide));
-    AddColorSearchRoutine(answersFive);
-    TransferPixelsBetweenMaps(source.Bits(), world.Bits(), &source.Bounds(), &world.Bounds(), kModeCopy, nullptr);
-    RemoveColorSearchRoutine(answersFive);
-    CHECK(world.Pixels() == Values(kSide, 5));
+  const RegionHandle wide = RegionOf(kWideOpenRect);
+  const RegionHandle holed = RegionOf(RectOfSize(kSide, 1), {0, 2, 1, 4});
+  for (const PixelFormat from : {kBgra, kIndexed8, kIndexed1}) {
+    for (const int cut : {0, 1, 2}) {
+      CAPTURE(from);
+      CAPTURE(cut);
+      TestWorld source(from, kSide, 1);
+      source.PaintColors([](int h, int) { return h % 2 ? kBlackRgb : kRedRgb; });
+      const Chart world(kIndexed8, kSide, Values(kSide));
+      if (cut == 1) SetPortClipRegion(holed);
+      AddColorSearchRoutine(answersFive);
+      TransferPixelsBetweenMaps(source.Bits(), world.Bits(), &source.Bounds(), &world.Bounds(), kModeCopy,
+                                cut == 2 ? wide : nullptr);
+      RemoveColorSearchRoutine(answersFive);
+      const Values expected = cut == 1 ? Values{5, 5, 0, 0, 5, 5, 5, 5} : Values(kSide, 5);
+      CHECK(world.Pixels() == expected);
+    }
   }
+  ReleaseRegion(wide);
+  ReleaseRegion(holed);
+}
+
+TEST_CASE_FIXTURE(Started, "an inverted copy onto indexed pixels inverts their colours, on every road") {
+  // Colours of the standard table, whose complements are in it too.
+  const auto colorAt = [](int h, int v) -> RgbColor {
+    const auto level = [](int step) { return static_cast<uint16_t>(step * 0x3333); };
+    return {level(h % 6), level((h + v) % 6), level((2 * h + v) % 6)};
+  };
+  const auto inverse = [&](int h, int v) {
+    const RgbColor color = colorAt(h, v);
+    return ArgbOf({static_cast<uint16_t>(~color.red), static_cast<uint16_t>(~color.green),
+                   static_cast<uint16_t>(~color.blue)}) &
+           kRgbBits;
+  };
+  const RegionHandle wide = RegionOf(kWideOpenRect);
+  TestWorld bystander(kBgra, 1, 1);
+  bystander.MakeCurrent();
+  for (const PixelFormat from : {kIndexed8, kBgra}) {
+    for (const PixelFormat to : {kIndexed8, kBgra}) {
+      for (const int road : {0, 1, 2, 3}) {
+        CAPTURE(from);
+        CAPTURE(to);
+        CAPTURE(road);  // Into the current port, into another world, with a mask region, through a copy of its map.
+        TestWorld source(from, kSide, kSide);
+        source.PaintColors(colorAt);
+        TestWorld world(to, kSide, kSide);
+        const PixelMapRecord copy = world.Map();
+        SetCurrentWorld(road == 0 ? world.port : bystander.port, nullptr);
+        TransferPixelsBetweenMaps(source.Bits(), road == 3 ? AsBitMap(&copy) : world.Bits(), &source.Bounds(),
+                                  &world.Bounds(), kModeNotCopy, road == 2 ? wide : nullptr);
+        int wrong = 0;
+        for (int v = 0; v < kSide; ++v) {
+          for (int h = 0; h < kSide; ++h) wrong += world.Rgb(h, v) != inverse(h, v);
+        }
+        CHECK(wrong == 0);
+        SetCurrentWorld(bystander.port, nullptr);
+      }
+    }
+  }
+  ReleaseRegion(wide);
 }
 
 int gBitsCalls = 0;

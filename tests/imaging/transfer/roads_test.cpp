@@ -1,0 +1,241 @@
+// Every copy that GDI may make is made again by the pixel engine, with GDI refused, and the two must give the same
+// pixels. Runs on screens of 24, 16 and 8 bits.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "harness/host_window.h"
+#include "hvml/bit_transfer.h"
+#include "hvml/color.h"
+#include "hvml/devices.h"
+#include "hvml/regions.h"
+#include "hvml/screen.h"
+#include "imaging/gdi/host_blit.h"
+#include "imaging/transfer/chart.h"
+
+namespace hvml {
+namespace {
+
+using enum PixelFormat;
+
+constexpr int16_t kModes[] = {
+    kModeCopy,
+    kModeOr,
+    kModeXor,
+    kModeBic,
+    kModeNotCopy,
+    kModeNotOr,
+    kModeNotXor,
+    kModeNotBic,
+    kModeBlend,
+    kModeAddPin,
+    kModeAddOver,
+    kModeSubtractPin,
+    kModeTransparent,
+    kModeMax,
+    kModeSubtractOver,
+    kModeMin,
+    kModeHighlight,
+    kModeDitherFlag,
+    kModeDitherFlag | kModeNotCopy,
+};
+
+/// Depths 1, 8, 16 and 32, in the formats that have DIBs and those that have none.
+constexpr PixelFormat kFormats[] = {kIndexed1, kIndexed8, kL555, kB555, kBgra, kArgb};
+
+/// Colours that the standard tables hold, and some that they do not.
+constexpr uint32_t kColors[] = {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00,
+                                0x00FFFF, 0xFF00FF, 0x996633, 0x336699, 0x808080, 0x123456};
+
+RgbColor ColorAt(int h, int v, int seed) {
+  const uint32_t rgb = kColors[(h * 5 + v * 7 + seed * 3) % std::size(kColors)];
+  const auto wide = [](uint32_t channel) { return static_cast<uint16_t>((channel & 0xFF) * 0x101); };
+  return {wide(rgb >> 16), wide(rgb >> 8), wide(rgb)};
+}
+
+/// What the port and the device bring to a copy besides its pixels.
+enum class Setting { kPlain, kColored, kSearching };
+constexpr Setting kSettings[] = {Setting::kPlain, Setting::kColored, Setting::kSearching};
+
+/// Chooses 5 for every colour.
+Flag AnswersFive(RgbColor*, uint32_t* value) {
+  *value = 5;
+  return true;
+}
+
+/// Puts a setting on the current port and device for the length of a scope.
+class SettingScope : Pinned {
+ public:
+  explicit SettingScope(Setting setting) : setting_(setting) {
+    if (setting == Setting::kColored) {
+      SetForeRgb(&kRedRgb);
+      SetBackRgb(&kBlueRgb);
+    } else {
+      SetForeRgb(&kBlackRgb);
+      SetBackRgb(&kWhiteRgb);
+    }
+    if (setting == Setting::kSearching) AddColorSearchRoutine(AnswersFive);
+  }
+  ~SettingScope() {
+    if (setting_ == Setting::kSearching) RemoveColorSearchRoutine(AnswersFive);
+    SetForeRgb(&kBlackRgb);
+    SetBackRgb(&kWhiteRgb);
+  }
+
+ private:
+  Setting setting_;
+};
+
+/// Where a copy is cut besides its rectangle.
+enum class Cut { kNone, kWholeMask, kHoledMask, kHoledClip, kHoledVisible };
+constexpr Cut kCuts[] = {Cut::kNone, Cut::kWholeMask, Cut::kHoledMask, Cut::kHoledClip, Cut::kHoledVisible};
+
+/// Puts a cut on the current port for the length of a scope, and gives the mask region of the copy, if any.
+class CutScope : Pinned {
+ public:
+  CutScope(Cut cut, ColorDrawingPort& port, const Rect& whole, const Rect& hole)
+      : port_(port), holed_(RegionOf(whole, hole)), wide_(RegionOf(kWideOpenRect)) {
+    CopyRegionData(port.visibleRegion, visible_);
+    if (cut == Cut::kHoledClip) SetPortClipRegion(holed_);
+    if (cut == Cut::kHoledVisible) CopyRegionData(holed_, port.visibleRegion);
+    if (cut == Cut::kWholeMask) mask = wide_;
+    if (cut == Cut::kHoledMask) mask = holed_;
+  }
+  ~CutScope() {
+    CopyRegionData(visible_, port_.visibleRegion);
+    ClipPortToRect(&kWideOpenRect);
+    ReleaseRegion(holed_);
+    ReleaseRegion(wide_);
+  }
+
+  RegionHandle mask = nullptr;
+
+ private:
+  ColorDrawingPort& port_;
+  const RegionHandle holed_;
+  const RegionHandle wide_;
+  const TestRegion visible_;
+};
+
+/// What a draw leaves, with GDI allowed and with it refused.
+template <typename Result>
+struct Both {
+  /// GDI is handed a dithered copy as a plain one, which the engine does not dither; so for mode 64, the engine draws
+  /// it both ways.
+  bool Agree() const { return withGdi == withEngine || (undithered && withGdi == *undithered); }
+
+  Result withGdi;
+  Result withEngine;
+  std::optional<Result> undithered;
+};
+
+template <typename Result>
+Both<Result> DrawBothWays(int16_t mode, const std::function<void()>& prepare,
+                          const std::function<void(int16_t mode)>& draw, const std::function<Result()> read) {
+  Both<Result> both;
+  prepare();
+  draw(mode);
+  both.withGdi = read();
+  const ScopedValue refused(imaging::gGdiMayCopy, false);
+  prepare();
+  draw(mode);
+  both.withEngine = read();
+  if (mode == kModeDitherFlag) {
+    prepare();
+    draw(kModeCopy);
+    both.undithered = read();
+  }
+  return both;
+}
+
+const char* NameOf(Setting setting) {
+  constexpr const char* kNames[] = {"plain", "coloured", "searching"};
+  return kNames[static_cast<int>(setting)];
+}
+const char* NameOf(Cut cut) {
+  constexpr const char* kNames[] = {"uncut", "whole mask", "holed mask", "holed clip", "holed visible"};
+  return kNames[static_cast<int>(cut)];
+}
+
+/// Collects the cases whose two results differ.
+struct Differences {
+  void Add(const std::string& what) {
+    if (++count <= kShown) text += what + "\n";
+  }
+
+  static constexpr int kShown = 40;
+  int count = 0;
+  std::string text;
+};
+
+std::string Describe(PixelFormat from, PixelFormat to, int16_t mode, Setting setting, Cut cut, const char* size,
+                     const char* road) {
+  char line[160];
+  std::snprintf(line, sizeof line, "%s: %d bits (%08X) onto %d bits (%08X), mode %d, %s, %s, %s", road, DepthOf(from),
+                static_cast<unsigned>(from), DepthOf(to), static_cast<unsigned>(to), mode, NameOf(setting), NameOf(cut),
+                size);
+  return line;
+}
+
+// Worlds
+
+constexpr Rect kSourceRect = {0, 0, 6, 8};
+constexpr Rect kTargetBounds = {0, 0, 14, 18};
+constexpr Rect kSameSize = {3, 5, 9, 13};
+constexpr Rect kEnlarged = {1, 1, 13, 17};
+constexpr Rect kHole = {5, 7, 8, 11};
+
+/// How a copy names its destination world.
+enum class Road { kWorld, kPort, kMapCopy };
+
+TEST_CASE_FIXTURE(Started, "a copy into a world is the same whether GDI or the pixel engine makes it") {
+  Differences differences;
+  TestWorld bystander(kBgra, 4, 4);
+  bystander.MakeCurrent();
+  for (const PixelFormat from : kFormats) {
+    TestWorld source(from, kSourceRect);
+    source.PaintColors([](int h, int v) { return ColorAt(h, v, 1); });
+    for (const PixelFormat to : kFormats) {
+      TestWorld target(to, kTargetBounds);
+      const PixelMapRecord mapCopy = target.Map();
+      for (const Road road : {Road::kWorld, Road::kPort, Road::kMapCopy}) {
+        const BitMapRecord* bits = road == Road::kMapCopy ? AsBitMap(&mapCopy) : target.Bits();
+        SetCurrentWorld(road == Road::kPort ? target.port : bystander.port, nullptr);
+        ColorDrawingPort& port = road == Road::kPort ? *target.port : *bystander.port;
+        for (const Cut cut : kCuts) {
+          if (road != Road::kPort && (cut == Cut::kHoledClip || cut == Cut::kHoledVisible)) continue;
+          const CutScope cutting(cut, port, kTargetBounds, kHole);
+          for (const Setting setting : kSettings) {
+            const SettingScope set(setting);
+            for (const int16_t mode : kModes) {
+              for (const Rect& place : {kSameSize, kEnlarged}) {
+                const auto both = DrawBothWays<Values>(
+                    mode, [&] { target.PaintColors([](int h, int v) { return ColorAt(h, v, 2); }); },
+                    [&](int16_t drawn) {
+                      TransferPixelsBetweenMaps(source.Bits(), bits, &kSourceRect, &place, drawn, cutting.mask);
+                    },
+                    [&] {
+                      Values pixels;
+                      for (int v = 0; v < kTargetBounds.bottom; ++v) {
+                        for (int h = 0; h < kTargetBounds.right; ++h) pixels.push_back(target.Pixel(h, v));
+                      }
+                      return pixels;
+                    });
+                if (both.Agree()) continue;
+                constexpr const char* kRoads[] = {"world", "port", "copy of its map"};
+                differences.Add(Describe(from, to, mode, setting, cut, place == kSameSize ? "same size" : "enlarged",
+                                         kRoads[static_cast<int>(road)]));
+              }
+            }
+          }
+        }
+        SetCurrentWorld(bystander.port, nullptr);
+      }
+    }
+  }
+  INFO(differences.text);
+  CHECK(differences.count == 0);
+}
+
+}  // namespace
+}  // namespace hvml
