@@ -53,6 +53,8 @@ inline constexpr Call<3, 8,
     DecompressImageData;
 
 /// `codec` is ignored. A buffer size of 0 says that all of the data is there, as many bytes as the description says.
+/// A matte, plain or compressed, is laid over the image unturned: with a matrix that does more than move and scale the
+/// image, Error::kNoCodec, and nothing is drawn. The same holds for every call that takes a matte.
 inline constexpr Call<3, 9,
                       Error(const uint8_t* data, ImageDescriptionHandle description, PixelMapHandle destination,
                             const Rect* sourceRect, const TransformMatrix3x3* matrix, int16_t mode, RegionHandle mask,

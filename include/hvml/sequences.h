@@ -73,7 +73,9 @@ inline constexpr Call<3, 108, Error(SequenceId sequence, const uint8_t* data, Wo
 
 /// Null stands for the identity. kBadParameter, as for every change here, for a sequence that is not open.
 inline constexpr Call<3, 16, Error(SequenceId sequence, const TransformMatrix3x3* matrix)> SetSequenceMatrix;
-/// A null rect stands for the matte's bounds.
+/// A null rect stands for the matte's bounds. A frame drawn with a matte and a matrix that does more than move and
+/// scale the image answers Error::kNoCodec; with a compressed matte, which only the drawing of compressed pixels
+/// decompresses, Error::kBadParameter. Either draws nothing.
 inline constexpr Call<3, 17, Error(SequenceId sequence, PixelMapHandle matte, const Rect* matteRect)> SetSequenceMatte;
 /// The mask stays the caller's; null takes it away.
 inline constexpr Call<3, 18, Error(SequenceId sequence, RegionHandle mask)> SetSequenceMask;

@@ -1,6 +1,7 @@
 #include "compression/pictures/drawing.h"
 
 #include "compression/manager/globals.h"
+#include "compression/manager/services.h"
 #include "compression/pictures/images.h"
 #include "compression/pictures/recording.h"
 #include "compression/sequences/matte_transfer.h"
@@ -131,6 +132,8 @@ Error DrawPlainPixels(const Drawing& drawing) {
 }
 
 Error Draw(Drawing drawing) {
+  // The matte is laid over the image's rect as it is; it cannot be turned with the image.
+  if (drawing.matte && !IsPlainScaling(drawing.matrix)) return Error::kNoCodec;
   OwnedWorld matteWorld;
   if (const auto matte = CompressedImage::In(drawing.matte)) {
     matteWorld = TRY(DecompressMatte(*matte, drawing.matteRect));

@@ -9,6 +9,7 @@
 #include "compression/sequences/destination.h"
 #include "compression/transfer/codec_maps.h"
 #include "hvml/codecs.h"
+#include "hvml/compressed_images.h"
 #include "support/checked.h"
 #include "support/geometry.h"
 #include "support/pixel_format.h"
@@ -62,6 +63,12 @@ Error CheckRequest(const Frame& frame) {
     return Error::kBadParameter;
   }
   if (!sequence.imageFits) return Error::kCodecCannotDo;
+  if (sequence.matte) {
+    // The matte is laid over the image's rect as it is; it cannot be turned with the image.
+    if (!IsPlainScaling(sequence.matrix)) return Error::kNoCodec;
+    // Only a drawing of compressed pixels decompresses a matte.
+    if ((*sequence.matte)->packType == kCompressedPackType) return Error::kBadParameter;
+  }
   if (frame.IsScheduled() && !frame.call.completion) return Error::kCodecCannotSchedule;
   return gGlobals.progressCancelled ? Error::kCodecAborted : Error::kNone;
 }

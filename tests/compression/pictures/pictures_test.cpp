@@ -138,12 +138,16 @@ TEST_CASE_FIXTURE(Started, "each row of a matte masks its own row of the image, 
           {"bottleneck", bottleneck},
       };
       for (const auto& [road, draw] : roads) {
-        // Only a drawing of compressed pixels decompresses a matte.
-        if (road == "sequence" && matte == compressed) continue;
         CAPTURE(shown);
         CAPTURE(road);
         CAPTURE(matte == compressed);
         Paper paper;
+        // Only a drawing of compressed pixels decompresses a matte.
+        if (road == "sequence" && matte == compressed) {
+          CHECK(draw() == Error::kBadParameter);
+          CHECK(paper.Colors() == std::vector<uint32_t>(kBox.Width() * kBox.Height(), kPaperColor));
+          continue;
+        }
         REQUIRE(draw() == Error::kNone);
         std::string rows;
         for (int v = 0; v < kBox.bottom; ++v) {
@@ -159,6 +163,64 @@ TEST_CASE_FIXTURE(Started, "each row of a matte masks its own row of the image, 
     }
     ReleaseHandle(compressed);
     ReleaseHandle(description);
+  }
+}
+
+TEST_CASE_FIXTURE(Started, "an image turned a quarter with a matte is refused on every road, at any scale") {
+  const Sample sample;
+  const std::vector<uint32_t> untouched(kBox.Width() * kBox.Height(), kPaperColor);
+  for (const PixelFormat format :
+       {PixelFormat::kIndexed1, PixelFormat::kIndexed8, PixelFormat::kB555, PixelFormat::kArgb, PixelFormat::kGray8}) {
+    // Black on the left, which lets the image through, and white on the right.
+    TestWorld matte(format, kBox);
+    matte.PaintColors([](int h, int) { return h < 8 ? kBlackRgb : kWhiteRgb; });
+    for (const Fixed scale : {kFixedOne, 2 * kFixedOne}) {
+      CAPTURE(format);
+      CAPTURE(scale);
+      TransformMatrix3x3 matrix;
+      ResetToIdentity(&matrix);
+      ComposeRotation(&matrix, 90 * kFixedOne, 6 * kFixedOne, 6 * kFixedOne);
+      ComposeScaling(&matrix, scale, scale, 0, 0);
+      const auto sequence = [&] {
+        SequenceId id = nullptr;
+        REQUIRE(OpenDecompressionSequence(&id, sample.description, AsColorPort(GetCurrentPort(nullptr)), nullptr,
+                                          nullptr, &matrix, kModeCopy, nullptr, 0, kQualityNormal,
+                                          Component::kNone) == Error::kNone);
+        CHECK(SetSequenceMatte(id, matte.port->pixelMap, nullptr) == Error::kNone);
+        uint16_t outFlags = 0;
+        const Error error = DecompressNextFrame(id, sample.data.data(), 0, &outFlags, nullptr);
+        CloseSequence(id);
+        return error;
+      };
+      PixelMapRecord compressed;
+      REQUIRE(WriteCompressedPixMapInfo(&compressed, sample.description, sample.data.data(), 0, nullptr, nullptr) ==
+              Error::kNone);
+      const std::pair<std::string, std::function<Error()>> roads[] = {
+          {"one image",
+           [&] {
+             return DecompressImageDataFull(sample.data.data(), sample.description, sample.pixels.port->pixelMap, &kBox,
+                                            &matrix, kModeCopy, nullptr, matte.port->pixelMap, nullptr, kQualityNormal,
+                                            kFirstCodec, 0, nullptr, nullptr);
+           }},
+          {"sequence", sequence},
+          {"bottleneck, plain",
+           [&] {
+             return DrawCompressedPixelsEntry(&sample.pixels.Map(), &kBox, &matrix, kModeCopy, nullptr, &matte.Map(),
+                                              nullptr, 0);
+           }},
+          {"bottleneck, compressed",
+           [&] {
+             return DrawCompressedPixelsEntry(&compressed, &kBox, &matrix, kModeCopy, nullptr, &matte.Map(), nullptr,
+                                              0);
+           }},
+      };
+      for (const auto& [road, draw] : roads) {
+        CAPTURE(road);
+        Paper paper;
+        CHECK(draw() == Error::kNoCodec);
+        CHECK(paper.Colors() == untouched);
+      }
+    }
   }
 }
 
