@@ -34,6 +34,16 @@ int main() {
   });
   ReportRatio("Copy a 640 x 480 world to a window", copy, "BitBlt", blit, 1.3);
 
+  // GDI is not given mode 1, so the pixel engine draws it through the window's device context.
+  constexpr Rect kSquare = {0, 0, 100, 100};
+  const auto copySquare = [&](int16_t mode) {
+    return SecondsPerRun(kRuns, [&] {
+      TransferPixelsBetweenMaps(PortBits(world), PortBits(&window->port), &kSquare, &kSquare, mode, nullptr);
+    });
+  };
+  const double copied = copySquare(kModeCopy);
+  ReportRatio("Copy a 100 x 100 world to a window in mode 1", copySquare(kModeOr), "the same in mode 0", copied, 5.5);
+
   // Each job on a screen that GDI draws takes the window's device context once, whatever its size.
   const bench::DeviceContexts contexts;
   const auto contextsPerJob = [&](const char* what, auto job) {

@@ -12,6 +12,7 @@ void StartGdiBackEnd() { ResetScreenAccessChoice(); }
 void StopGdiBackEnd() {
   gSourceDib.Release();
   gRowDib.Release();
+  gWindowDib.Release();
   DestroyToolboxCursor();
   DeleteIdentityPalettes();
 }

@@ -155,6 +155,8 @@ class DrawingArea {
   }
 
   bool IsEmpty() const { return coverage_ == Coverage::kNothing; }
+  /// Holds every pixel that may be drawn.
+  const Rect& Bounds() const { return rect_; }
   /// Nothing need limit a drawing of the whole destination rect.
   bool IsWhole() const { return isWhole_; }
 
@@ -226,17 +228,73 @@ bool BlitToWindow(const PixelTransferRequest& request, const DrawingPort& port, 
   return Blit(source, destination, operation, drawing);
 }
 
+/// Whether a mode draws every pixel that it may draw, whatever was there: the copies do.
+bool CoversWhatWasThere(int mode) { return (WithoutDither(mode) & ~kModeInvertedFlag) == kModeCopy; }
+
+/// The pixel engine draws into a copy of the window's pixels, which then goes back in one blit. Drawn on the window
+/// itself, it would read and write a row at a time.
+bool DrawOnWindowCopy(const PixelTransferRequest& request, const DrawingPort& port, const DrawingArea& drawing) {
+  const ToolboxWindow window = TargetsPort(request, port) ? windows::ListedWindow(&port) : nullptr;
+  if (!window) return false;
+
+  // The engine cuts the copy to the screen's bounds, and here to no less, so that a scaled copy keeps its pixels.
+  const PixelMapRecord& screen = MapOf(GetMainDisplayDevice());
+  const Point corner = request.destination.map.bounds.TopLeft();
+  const Rect frame = Intersection(request.destination.rect, Offset(screen.bounds, corner.h, corner.v));
+  const Rect area = Intersection(drawing.Bounds(), frame);
+  if (area.IsEmpty()) return true;
+
+  pixels::BlitBitsDescription model = pixels::DescribePixels(nullptr, 0, frame, FormatOf(screen));
+  if (model.IsIndexed()) {
+    model.colorTable = {(*screen.colorTable)->seed, (*screen.colorTable)->flags, EntriesOf(screen.colorTable)};
+  }
+  if (!gWindowDib.Prepare(model, frame)) return false;
+  const pixels::BlitBitsDescription& bits = gWindowDib.Bits();
+  if (bits.format != model.format) return false;
+
+  const WindowSurface surface(window, corner);
+  if (!surface.Context()) return false;
+  const Rect shown = surface.ToDevice(area);
+  const Rect kept = Offset(area, -frame.left, -frame.top);
+  if (!CoversWhatWasThere(request.mode)) {
+    BitBlt(gWindowDib.Context(), kept.left, kept.top, kept.Width(), kept.Height(), surface.Context(), shown.left,
+           shown.top, SRCCOPY);
+    GdiFlush();
+  }
+
+  PixelTransferRequest onCopy = request;
+  onCopy.destination.map = screen;
+  onCopy.destination.map.baseAddress = static_cast<uint8_t*>(bits.baseAddress);
+  onCopy.destination.map.rowBytes = static_cast<uint16_t>(bits.rowBytes | kPixelMapMark);
+  onCopy.destination.map.bounds = frame;
+  onCopy.destination.map.extension = nullptr;
+  onCopy.maskRegion = nullptr;
+  DispatchTransferAcrossDevices(onCopy);
+
+  const HostArea from = {gWindowDib.Context(), kept};
+  const HostArea to = {surface.Context(), shown, surface.ToDevice({}).TopLeft()};
+  Blit(from, to, SRCCOPY, drawing);
+  return true;
+}
+
+bool HaveSameColors(const PixelMapRecord& a, const PixelMapRecord& b) {
+  return a.pixelSize <= 8 && b.pixelSize <= 8 && a.colorTable && b.colorTable &&
+         (*a.colorTable)->seed == (*b.colorTable)->seed;
+}
+
 /// Whether GDI would give other pixels than the pixel engine. The port's colours when they tint the source, and the
-/// choices of a device's search routines, are the engine's. GDI chooses black or white for a colour by another rule.
-/// It inverts an index, which under most colour tables is an unrelated colour, where the engine inverts the colour; and
-/// it inverts the bits that a map leaves unused, which the engine leaves clear.
+/// choices of a device's search routines, are the engine's. GDI matches a colour to an index by another rule than the
+/// engine's inverse tables. It inverts an index, which under
+/// most colour tables is an unrelated colour, where the engine inverts the colour; and it inverts the bits that a map
+/// leaves unused, which the engine leaves clear.
 bool GdiDrawsOtherwise(const PixelTransferRequest& request, const DrawingPort& port, const PixelMapRecord& target,
                        bool toScreen) {
   const DeviceHandle device = toScreen ? GetFirstDisplayDevice() : GetCurrentDisplayDevice();
   if ((*device)->searchRoutines || TintsCopy(port, request.mode, target.pixelSize)) return true;
-  const int sourceDepth = request.source.map.pixelSize;
-  if (target.pixelSize == 1 && sourceDepth > 1) return true;
-  const bool isDirect = sourceDepth > 8 && target.pixelSize > 8;
+  const PixelMapRecord& source = request.source.map;
+  if (target.pixelSize == 1 && source.pixelSize > 1) return true;
+  if (target.pixelSize <= 8 && source.pixelSize > 1 && !HaveSameColors(source, target)) return true;
+  const bool isDirect = source.pixelSize > 8 && target.pixelSize > 8;
   return WithoutDither(request.mode) == kModeNotCopy && !(isDirect && toScreen);
 }
 
@@ -255,13 +313,22 @@ bool CopyPixelsToWindow(const PixelTransferRequest& request, const DrawingPort& 
   if (!toScreen && source.map.pixelSize == 32 && target.pixelSize == 32) return false;
   if (!isHostDrawn && (request.maskRegion || Shrinks(source.rect, destination.rect))) return false;
 
-  // On a screen that only GDI can reach, the other modes draw nothing.
-  const DWORD operation = RasterOperationOf(request.mode);
-  if (!operation) return isHostDrawn;
-
   if (source.rect.IsEmpty() || destination.rect.IsEmpty() || IsScreen(source.Bits())) return false;
+  // The port's bits routine would draw nothing.
+  if (TargetsPort(request, port) && port.penVisibility < 0) return false;
+
+  // The pixel engine draws the copies that GDI would draw otherwise, and the modes that GDI is not given; on a screen
+  // that only GDI can reach, into a copy of the window's pixels.
+  const DWORD operation = RasterOperationOf(request.mode);
+  if (!operation || GdiDrawsOtherwise(request, port, target, toScreen)) {
+    if (!isHostDrawn || !toScreen || !IsValidTransferMode(request.mode)) return false;
+    // A dithered copy takes its pattern from where it lies in the map that it is drawn into. An indexed window's
+    // pixels would not all come back from a copy as they were, so only a copy that covers them is drawn there.
+    if ((request.mode & kModeDitherFlag) || (target.pixelSize <= 8 && !CoversWhatWasThere(request.mode))) return false;
+    const DrawingArea drawing(request, port);
+    return drawing.IsEmpty() || DrawOnWindowCopy(request, port, drawing);
+  }
   if (!request.maskRegion && TargetsPort(request, port) && HidesPartOfPort(port)) return false;
-  if (GdiDrawsOtherwise(request, port, target, toScreen)) return false;
 
   const DrawingArea drawing(request, port);
   if (drawing.IsEmpty()) return true;

@@ -20,6 +20,7 @@ PixelFormat HostFormOf(PixelFormat format) {
 
 ScratchDib gSourceDib;
 ScratchDib gRowDib;
+ScratchDib gWindowDib;
 
 bool ScratchDib::Prepare(const pixels::BlitBitsDescription& model, const Rect& bounds) {
   const PixelFormat format = HostFormOf(model.format);

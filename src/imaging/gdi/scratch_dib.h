@@ -31,5 +31,7 @@ class ScratchDib {
 extern ScratchDib gSourceDib;
 /// For one row of a screen that only GDI can reach.
 extern ScratchDib gRowDib;
+/// For the pixels of a window that only GDI can reach, while the pixel engine draws on them.
+extern ScratchDib gWindowDib;
 
 }  // namespace hvml::imaging

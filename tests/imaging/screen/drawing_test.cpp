@@ -189,13 +189,16 @@ TEST_CASE_FIXTURE(Started, "on a GDI screen a drawing takes the window's device 
   }
 }
 
-TEST_CASE_FIXTURE(Started, "on a GDI screen a transfer copies or inverts, and otherwise draws nothing") {
+TEST_CASE_FIXTURE(Started, "on a GDI screen a transfer draws in every mode, and inverts colours, not indices") {
   const HostWindow host(40, 40);
   const TwoColors source(PixelFormat::kBgra);
-  source.CopyTo(host, kTile, kModeXor);
-  CHECK(Snapshot(host.native).IsAll(kTile, kWhite));
-  if ((*host.Port()->pixelMap)->pixelSize == 8) return;  // There it is the index that is inverted.
+  // Red and blue, not black, leave white as it is. An indexed screen has its indices combined, as any indexed map.
+  if ((*host.Port()->pixelMap)->pixelSize > 8) {
+    source.CopyTo(host, kTile, kModeXor);
+    CHECK(ShowsTwoColors(Snapshot(host.native), kTile));
+  }
   source.CopyTo(host, kTile, kModeNotCopy);
+  CHECK(host.Rgb(0, 0) == 0x00FFFF);
   CHECK(host.Rgb(7, 0) == kYellow);
 }
 

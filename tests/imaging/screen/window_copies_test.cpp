@@ -59,6 +59,9 @@ TEST_CASE_FIXTURE(Started, "a copy onto a window changes nothing outside its cli
       const HoledRegion holed(host.Bounds(), holeOf(place));
       CopyRegionData(holed, holeInClip ? port.clipRegion : port.visibleRegion);
       TransferPixelsBetweenMaps(source.Bits(), host.Bits(), &kTile, &place, kModeCopy, nullptr);
+      // Wine puts its copy of the window, where GDI has drawn, on the screen at the next look for messages, over what
+      // was drawn there directly meanwhile.
+      MsgWaitForMultipleObjects(0, nullptr, false, 0, QS_ALLINPUT);
       CopyRegionData(visible, port.visibleRegion);
       ClipPortToRect(&kWideOpenRect);
     }
@@ -72,6 +75,71 @@ TEST_CASE_FIXTURE(Started, "a copy onto a window changes nothing outside its cli
       const Rect place = placeOf(index, holeInClip);
       CHECK(shown.Count(place, kCases[index].rgb) == kSide * kSide - 16);
       CHECK(shown.IsAll(holeOf(place), kWhite));
+    }
+  }
+  HoldForALook();
+}
+
+TEST_CASE_FIXTURE(Started, "a copy in a mode that GDI is not given draws on a window as it does into a world") {
+  SUBCASE("through GDI") {}
+  SUBCASE("through DirectDraw") { REQUIRE(ReselectScreenAccess(nullptr, nullptr, 0) == Error::kNone); }
+  const HostWindow host(140, 60);
+  host.WaitUntilOnScreen();
+  ColorDrawingPort& port = *host.Port();
+
+  // Black squares of two pixels on white, which mode 1 lays over white and the colour of the other half.
+  TestWorld source(kBgra, kTile);
+  source.PaintColors([](int h, int v) { return (h / 2 + v / 2) % 2 ? kBlackRgb : kWhiteRgb; });
+  TestWorld backdrop(kBgra, kTile);
+  backdrop.PaintColors([](int h, int) { return h < kSide / 2 ? kWhiteRgb : kBlueRgb; });
+
+  enum Cut { kClip, kVisible, kMask };
+  const auto placeOf = [](Cut cut, bool enlarged) {
+    const Rect place = Offset(kTile, 4 + 20 * cut, 4);
+    return enlarged ? Offset(RectOfSize(2 * kSide, 2 * kSide), 64 + 36 * (cut == kMask), 4) : place;
+  };
+  const auto holeOf = [](const Rect& place) { return Inset(place, place.Width() / 3, place.Height() / 3); };
+
+  const TestRegion visible;
+  CopyRegionData(port.visibleRegion, visible);
+  for (const Cut cut : {kClip, kVisible, kMask}) {
+    for (const bool enlarged : {false, true}) {
+      if (enlarged && cut == kVisible) continue;
+      const Rect place = placeOf(cut, enlarged);
+      const HoledRegion holed(host.Bounds(), holeOf(place));
+      TransferPixelsBetweenMaps(backdrop.Bits(), host.Bits(), &kTile, &place, kModeCopy, nullptr);
+      // Wine puts its copy of the window on the screen at the next look for messages, over what was drawn there.
+      MsgWaitForMultipleObjects(0, nullptr, false, 0, QS_ALLINPUT);
+      if (cut == kClip) SetPortClipRegion(holed);
+      if (cut == kVisible) CopyRegionData(holed, port.visibleRegion);
+      TransferPixelsBetweenMaps(source.Bits(), host.Bits(), &kTile, &place, kModeOr,
+                                cut == kMask ? static_cast<RegionHandle>(holed) : nullptr);
+      CopyRegionData(visible, port.visibleRegion);
+      ClipPortToRect(&kWideOpenRect);
+    }
+  }
+
+  const Snapshot shown = Snapshot::FromScreen(host.native);
+  for (const Cut cut : {kClip, kVisible, kMask}) {
+    for (const bool enlarged : {false, true}) {
+      if (enlarged && cut == kVisible) continue;
+      CAPTURE(cut);
+      CAPTURE(enlarged);
+      const Rect place = placeOf(cut, enlarged);
+      // Indexed pixels are combined as indices, so the world has the screen's colours.
+      const PixelMapRecord& screen = **(*GetMainDisplayDevice())->pixelMap;
+      const PixelFormat format = screen.pixelSize == 8 ? kIndexed8 : screen.pixelSize == 16 ? kL565 : kBgra;
+      TestWorld world(format, RectOfSize(place.Width(), place.Height()),
+                      screen.pixelSize == 8 ? screen.colorTable : nullptr);
+      const Rect all = world.Bounds();
+      TransferPixelsBetweenMaps(backdrop.Bits(), world.Bits(), &kTile, &all, kModeCopy, nullptr);
+      const HoledRegion holed(all, holeOf(all));
+      TransferPixelsBetweenMaps(source.Bits(), world.Bits(), &kTile, &all, kModeOr, holed);
+      int wrong = 0;
+      for (int v = 0; v < all.bottom; ++v) {
+        for (int h = 0; h < all.right; ++h) wrong += shown.Rgb(place.left + h, place.top + v) != world.Rgb(h, v);
+      }
+      CHECK(wrong == 0);
     }
   }
   HoldForALook();
@@ -99,14 +167,21 @@ struct BlitsSeen {
 };
 
 TEST_CASE_FIXTURE(Started, "a world goes onto its window in one blit, also through a clip with a hole") {
+  // On an indexed screen GDI would choose other indices for the world's colours, and would invert indices, not
+  // colours. So the engine draws there: straight on a screen that it can reach, and otherwise into a copy of the
+  // window's pixels, which then goes onto the window in one blit.
+  const bool isIndexed = (*(*GetMainDisplayDevice())->pixelMap)->pixelSize <= 8;
+  bool isDirect = false;
   SUBCASE("through GDI") {}
-  SUBCASE("through DirectDraw") { REQUIRE(ReselectScreenAccess(nullptr, nullptr, 0) == Error::kNone); }
+  SUBCASE("through DirectDraw") {
+    REQUIRE(ReselectScreenAccess(nullptr, nullptr, 0) == Error::kNone);
+    isDirect = true;
+  }
   const HostWindow host(60, 30);
   const TestWorld source(kBgra, kTile);
   const HoledRegion holed(host.Bounds(), {4, 4, 8, 8});
-  // GDI would invert the indices of an indexed screen, not their colours.
   std::vector<std::pair<TransferMode, DWORD>> copies = {{kModeCopy, SRCCOPY}};
-  if ((*(*GetMainDisplayDevice())->pixelMap)->pixelSize > 8) copies.emplace_back(kModeNotCopy, NOTSRCCOPY);
+  if (!isIndexed) copies.emplace_back(kModeNotCopy, NOTSRCCOPY);
   for (const bool hasHole : {false, true}) {
     for (const auto& [mode, operation] : copies) {
       CAPTURE(hasHole);
@@ -114,7 +189,7 @@ TEST_CASE_FIXTURE(Started, "a world goes onto its window in one blit, also throu
       if (hasHole) SetPortClipRegion(holed);
       const BlitsSeen blits;
       TransferPixelsBetweenMaps(source.Bits(), host.Bits(), &kTile, &kTile, static_cast<int16_t>(mode), nullptr);
-      CHECK(blits.operations == std::vector<DWORD>{operation});
+      CHECK(blits.operations == (isIndexed && isDirect ? std::vector<DWORD>{} : std::vector<DWORD>{operation}));
       ClipPortToRect(&kWideOpenRect);
     }
   }

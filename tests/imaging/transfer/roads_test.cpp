@@ -1,8 +1,10 @@
 // Every copy that GDI may make is made again by the pixel engine, with GDI refused, and the two must give the same
 // pixels. Runs on screens of 24, 16 and 8 bits.
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "harness/host_window.h"
 #include "hvml/bit_transfer.h"
@@ -44,8 +46,9 @@ constexpr int16_t kModes[] = {
 constexpr PixelFormat kFormats[] = {kIndexed1, kIndexed8, kL555, kB555, kBgra, kArgb};
 
 /// Colours that the standard tables hold, and some that they do not.
-constexpr uint32_t kColors[] = {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00,
-                                0x00FFFF, 0xFF00FF, 0x996633, 0x336699, 0x808080, 0x123456};
+constexpr uint32_t kColors[] = {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF,
+                                0xFF00FF, 0x996633, 0x336699, 0x808080, 0x123456, 0x7F7F7F, 0x0A0A0A,
+                                0xF0E0D0, 0x4080C0, 0x19334C, 0xE61A80, 0x2DB36B};
 
 RgbColor ColorAt(int h, int v, int seed) {
   const uint32_t rgb = kColors[(h * 5 + v * 7 + seed * 3) % std::size(kColors)];
@@ -136,13 +139,16 @@ Both<Result> DrawBothWays(int16_t mode, const std::function<void()>& prepare,
   prepare();
   draw(mode);
   both.withGdi = read();
-  const ScopedValue refused(imaging::gGdiMayCopy, false);
+  const auto drawByEngine = [&](int16_t drawn) {
+    const ScopedValue refused(imaging::gGdiMayCopy, false);
+    draw(drawn);
+  };
   prepare();
-  draw(mode);
+  drawByEngine(mode);
   both.withEngine = read();
   if (mode == kModeDitherFlag) {
     prepare();
-    draw(kModeCopy);
+    drawByEngine(kModeCopy);
     both.undithered = read();
   }
   return both;
@@ -157,6 +163,18 @@ const char* NameOf(Cut cut) {
   return kNames[static_cast<int>(cut)];
 }
 
+/// Whether two pictures of a screen of 5-6-5 pixels differ only in the last bit of green. GDI takes all six bits from
+/// the colour, where the pixel engine, whose 16-bit pixels have five bits to a component, widens five.
+bool DifferOnlyInSixthGreenBit(const Values& a, const Values& b) {
+  const auto& screen = **(*GetMainDisplayDevice())->pixelMap;
+  if (screen.pixelFormat != kL565 || a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto green = [](uint32_t rgb) { return static_cast<int>(rgb >> 8 & 0xFF); };
+    if ((a[i] & 0xFF00FF) != (b[i] & 0xFF00FF) || std::abs(green(a[i]) - green(b[i])) > 4) return false;
+  }
+  return true;
+}
+
 /// Collects the cases whose two results differ.
 struct Differences {
   void Add(const std::string& what) {
@@ -168,12 +186,13 @@ struct Differences {
   std::string text;
 };
 
-std::string Describe(PixelFormat from, PixelFormat to, int16_t mode, Setting setting, Cut cut, const char* size,
-                     const char* road) {
-  char line[160];
-  std::snprintf(line, sizeof line, "%s: %d bits (%08X) onto %d bits (%08X), mode %d, %s, %s, %s", road, DepthOf(from),
-                static_cast<unsigned>(from), DepthOf(to), static_cast<unsigned>(to), mode, NameOf(setting), NameOf(cut),
-                size);
+std::string Describe(PixelFormat from, std::optional<PixelFormat> to, int16_t mode, Setting setting, Cut cut,
+                     const char* size, const char* road) {
+  char onto[40] = "the screen";
+  if (to) std::snprintf(onto, sizeof onto, "%d bits (%08X)", DepthOf(*to), static_cast<unsigned>(*to));
+  char line[200];
+  std::snprintf(line, sizeof line, "%s: %d bits (%08X) onto %s, mode %d, %s, %s, %s", road, DepthOf(from),
+                static_cast<unsigned>(from), onto, mode, NameOf(setting), NameOf(cut), size);
   return line;
 }
 
@@ -230,6 +249,94 @@ TEST_CASE_FIXTURE(Started, "a copy into a world is the same whether GDI or the p
           }
         }
         SetCurrentWorld(bystander.port, nullptr);
+      }
+    }
+  }
+  INFO(differences.text);
+  CHECK(differences.count == 0);
+}
+
+// Windows
+
+constexpr Rect kWindowTile = {0, 0, 20, 24};
+constexpr Rect kWindowHole = {6, 8, 9, 12};
+constexpr Rect kWindowPlaces[] = {{4, 6, 10, 14}, {2, 2, 14, 18}, {4, 6, 7, 10}};
+
+TEST_CASE_FIXTURE(Started, "a copy onto a window is the same whether GDI or the pixel engine makes it") {
+  // Straight on the screen, the engine draws only the modes that GDI is not given, whichever way the copy goes.
+  std::vector<int16_t> modes = {kModeCopy, kModeNotCopy, kModeDitherFlag};
+  bool isDirect = false;
+  SUBCASE("through GDI") { modes.assign(std::begin(kModes), std::end(kModes)); }
+  SUBCASE("through DirectDraw") {
+    REQUIRE(ReselectScreenAccess(nullptr, nullptr, 0) == Error::kNone);
+    isDirect = true;
+  }
+  const HostWindow host(kWindowTile.right, kWindowTile.bottom);
+  host.WaitUntilOnScreen();
+  ColorDrawingPort& port = *host.Port();
+  TestWorld background(kBgra, kWindowTile);
+  background.PaintColors([](int h, int v) { return ColorAt(h, v, 2); });
+  host.MakeCurrent();
+
+  // A bit map of the caller's own, which no world holds.
+  uint8_t rows[2 * kSourceRect.bottom];
+  for (int v = 0; v < kSourceRect.bottom; ++v) rows[2 * v] = static_cast<uint8_t>(0xA5 >> (v % 4)), rows[2 * v + 1] = 0;
+  const BitMapRecord bitMap = {rows, 2, kSourceRect};
+
+  Differences differences;
+  for (const PixelFormat from : kFormats) {
+    for (const bool fromBitMap : {false, true}) {
+      if (fromBitMap && from != kIndexed1) continue;
+      TestWorld world(from, kSourceRect);
+      world.PaintColors([](int h, int v) { return ColorAt(h, v, 1); });
+      host.MakeCurrent();
+      const BitMapRecord* source = fromBitMap ? &bitMap : world.Bits();
+      for (const Cut cut : kCuts) {
+        for (const Setting setting : kSettings) {
+          for (const int16_t mode : modes) {
+            for (const Rect& place : kWindowPlaces) {
+              const auto both = DrawBothWays<Values>(
+                  mode,
+                  [&] {
+                    // Through GDI itself, so that Wine's copy of the window holds what the screen shows.
+                    const HDC window = GetDC(host.native);
+                    BitBlt(window, 0, 0, kWindowTile.right, kWindowTile.bottom,
+                           static_cast<HDC>(GetPortHostDC(AsPort(background.port))), 0, 0, SRCCOPY);
+                    GdiFlush();
+                    ReleaseDC(host.native, window);
+                    if (isDirect) {
+                      MSG none;
+                      PeekMessageA(&none, nullptr, WM_APP, WM_APP, PM_NOREMOVE);
+                    }
+                  },
+                  [&](int16_t drawn) {
+                    const CutScope cutting(cut, port, kWindowTile, kWindowHole);
+                    const SettingScope set(setting);
+                    TransferPixelsBetweenMaps(source, host.Bits(), &kSourceRect, &place, drawn, cutting.mask);
+                  },
+                  [&] {
+                    // Wine's copy of the window does not show what DirectDraw has drawn.
+                    const Snapshot shown = isDirect ? Snapshot::FromScreen(host.native) : Snapshot(host.native);
+                    Values pixels;
+                    for (int v = 0; v < kWindowTile.bottom; ++v) {
+                      for (int h = 0; h < kWindowTile.right; ++h) pixels.push_back(shown.Rgb(h, v));
+                    }
+                    return pixels;
+                  });
+              // Onto a screen that only GDI can reach, StretchBlt shrinks a copy that GDI is given, and keeps other
+              // pixels than the engine would.
+              const bool isGdiMode = mode == kModeCopy || mode == kModeNotCopy || mode == kModeDitherFlag;
+              const bool isShrunkByGdi = !isDirect && &place == &kWindowPlaces[2] && isGdiMode;
+              const bool isSixthGreenBit =
+                  DifferOnlyInSixthGreenBit(both.withGdi, both.withEngine) ||
+                  (both.undithered && DifferOnlyInSixthGreenBit(both.withGdi, *both.undithered));
+              if (both.Agree() || isShrunkByGdi || isSixthGreenBit) continue;
+              constexpr const char* kSizes[] = {"same size", "enlarged", "shrunk"};
+              differences.Add(Describe(from, std::nullopt, mode, setting, cut, kSizes[&place - kWindowPlaces],
+                                       fromBitMap ? "window, from a bit map" : "window"));
+            }
+          }
+        }
       }
     }
   }
