@@ -278,21 +278,20 @@ bool DrawOnWindowCopy(const PixelTransferRequest& request, const DrawingPort& po
 }
 
 bool HaveSameColors(const PixelMapRecord& a, const PixelMapRecord& b) {
-  return a.pixelSize <= 8 && b.pixelSize <= 8 && a.colorTable && b.colorTable &&
+  return a.pixelSize <= 8 && a.pixelSize == b.pixelSize && a.colorTable && b.colorTable &&
          (*a.colorTable)->seed == (*b.colorTable)->seed;
 }
 
 /// Whether GDI would give other pixels than the pixel engine. The port's colours when they tint the source, and the
 /// choices of a device's search routines, are the engine's. GDI matches a colour to an index by another rule than the
-/// engine's inverse tables. It inverts an index, which under
-/// most colour tables is an unrelated colour, where the engine inverts the colour; and it inverts the bits that a map
-/// leaves unused, which the engine leaves clear.
+/// engine's inverse tables, and black or white to a colour by another than its brightness. It inverts an index, which
+/// under most colour tables is an unrelated colour, where the engine inverts the colour; and it inverts the bits that
+/// a map leaves unused, which the engine leaves clear.
 bool GdiDrawsOtherwise(const PixelTransferRequest& request, const DrawingPort& port, const PixelMapRecord& target,
                        bool toScreen) {
   const DeviceHandle device = toScreen ? GetFirstDisplayDevice() : GetCurrentDisplayDevice();
   if ((*device)->searchRoutines || TintsCopy(port, request.mode, target.pixelSize)) return true;
   const PixelMapRecord& source = request.source.map;
-  if (target.pixelSize == 1 && source.pixelSize > 1) return true;
   if (target.pixelSize <= 8 && source.pixelSize > 1 && !HaveSameColors(source, target)) return true;
   const bool isDirect = source.pixelSize > 8 && target.pixelSize > 8;
   return WithoutDither(request.mode) == kModeNotCopy && !(isDirect && toScreen);
