@@ -31,6 +31,9 @@ struct DirectSampler {
     return {2 * chroma.u, 2 * chroma.v};
   }
 
+  /// Whether this column and the next lie in one pair of the source.
+  bool SharesChroma(ptrdiff_t column) const { return (first + column) % 2 == 0; }
+
   const uint8_t* row;
   ptrdiff_t first;
 };
@@ -43,6 +46,13 @@ struct ScalingSampler {
   Chroma ChromaSum(ptrdiff_t column) const {
     const Chroma a = ChromaAt(rows[0], PixelOf(column, 0)), b = ChromaAt(rows[1], PixelOf(column, halfStep));
     return {a.u + b.u, a.v + b.v};
+  }
+
+  /// Scaled, the two columns stand for one stretch of the source, whose chroma they share. At actual size, only if they
+  /// lie in one pair.
+  bool SharesChroma(ptrdiff_t column) const {
+    if (across.step != kFixedOne && across.step != -kFixedOne) return true;
+    return PixelOf(column, 0) >> 1 == PixelOf(column + 1, 0) >> 1;
   }
 
   ptrdiff_t PixelOf(ptrdiff_t column, Fixed offset) const {
@@ -96,7 +106,8 @@ struct Shader {
   int firstPhase;
 };
 
-/// Aligned groups of eight bytes are dithered, and take one chroma for two pixels. The pixels at either end are not.
+/// Aligned groups of eight bytes are dithered, and take one chroma for two pixels where the two share one. The pixels
+/// at either end are not dithered.
 template <bool kIsOddRow, PixelFormat kFormat>
 void ConvertRow(const auto sampler, const Shader<kFormat> shader, ptrdiff_t columns) {
   using Shade = Shader<kFormat>;
@@ -104,19 +115,34 @@ void ConvertRow(const auto sampler, const Shader<kFormat> shader, ptrdiff_t colu
   const auto convertAlone = [&](ptrdiff_t column) {
     shader.Put(column, sampler.LumaSum(column), shader.Prepare(sampler.ChromaSum(column)));
   };
+  // Where the groups begin at the right pixel of a pair, as they do on every other row of an odd width at 32 bits, the
+  // two pixels of each step lie in two pairs.
+  const auto convertGroups = [&]<bool kSharesChroma>(ptrdiff_t column) {
+    for (; column + kGroup <= columns; column += kGroup) {
+#pragma GCC unroll 4
+      for (int pair = 0; pair < kGroup; pair += 2) {
+        const auto chroma = shader.Prepare(sampler.ChromaSum(column + pair));
+        const auto second = [&] {
+          if constexpr (kSharesChroma) {
+            return chroma;
+          } else {
+            return shader.Prepare(sampler.ChromaSum(column + pair + 1));
+          }
+        };
+        shader.Put(column + pair, sampler.LumaSum(column + pair) + Shade::Dither(kIsOddRow, pair), chroma);
+        shader.Put(column + pair + 1, sampler.LumaSum(column + pair + 1) + Shade::Dither(kIsOddRow, pair + 1),
+                   second());
+      }
+    }
+    return column;
+  };
 
   ptrdiff_t column = 0;
   if (columns >= Shade::kShortestDitheredRow) {
     const int leading = -reinterpret_cast<uintptr_t>(shader.pixels) % 8 / Shade::kBytes;
     while (column < leading) convertAlone(column++);
-    for (; column + kGroup <= columns; column += kGroup) {
-#pragma GCC unroll 4
-      for (int pair = 0; pair < kGroup; pair += 2) {
-        const auto chroma = shader.Prepare(sampler.ChromaSum(column + pair));
-        shader.Put(column + pair, sampler.LumaSum(column + pair) + Shade::Dither(kIsOddRow, pair), chroma);
-        shader.Put(column + pair + 1, sampler.LumaSum(column + pair + 1) + Shade::Dither(kIsOddRow, pair + 1), chroma);
-      }
-    }
+    column = sampler.SharesChroma(column) ? convertGroups.template operator()<true>(column)
+                                          : convertGroups.template operator()<false>(column);
   }
   while (column < columns) convertAlone(column++);
 }

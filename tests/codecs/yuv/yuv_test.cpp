@@ -61,5 +61,103 @@ TEST_CASE("only rows long enough for groups are dithered") {
   }
 }
 
+/// A frame of pairs that differ in every byte, so that a pixel given the chroma of another pair shows it.
+Bytes Scrambled(int width, int rows) {
+  Bytes frame(RowBytesOf(width) * rows);
+  uint32_t seed = 12345;
+  for (uint8_t& byte : frame) byte = static_cast<uint8_t>((seed = seed * 1103515245 + 12345) >> 16);
+  return frame;
+}
+
+/// The table byte at each place differs from its neighbours', so that any change of luma cell, chroma or phase shows.
+std::vector<uint8_t> ScrambledIndexTable() {
+  std::vector<uint8_t> table(kIndexTableBytes);
+  for (size_t i = 0; i < table.size(); ++i) table[i] = static_cast<uint8_t>(i * 157 + (i >> 8) * 31);
+  return table;
+}
+
+/// At actual size, mirrored or not, every pixel the plain way: the luma and chroma of its own samples, and the dither
+/// that its place in the aligned groups of eight destination bytes gives it.
+template <PixelFormat kFormat>
+void Model(const Conversion& job, const Canvas& canvas) {
+  constexpr int kBytes = DepthOf(kFormat) / 8;
+  constexpr int kGroup = 8 / kBytes;
+  constexpr int kShortestDitheredRow = kBytes == 4 ? 5 : kBytes == 2 ? 11 : 23;
+  constexpr int kFirstPhases[] = {0, 3, 1, 2};
+  const auto dither = [](bool isOddRow, int place) {
+    constexpr int k16Bit[2][4] = {{-1, 3, -2, 5}, {2, -5, 1, -3}};
+    constexpr int k32Bit[2][2] = {{0, 1}, {-1, 0}};
+    if (kBytes == 2) return k16Bit[isOddRow][place];
+    if (kFormat == kIndexed8) return place % 2 ? -12 : 12;
+    return k32Bit[isOddRow][place % 2] * (kFormat == kGray8 ? 50 : 1);
+  };
+  const int columns = job.area.Width();
+  for (int y = 0; y < job.area.Height(); ++y) {
+    const uint8_t* row = job.frame + y * RowBytesOf(job.width);
+    uint8_t* pixels = canvas.Row(y) + canvas.firstColumn * kBytes;
+    const int leading =
+        columns < kShortestDitheredRow ? columns : static_cast<int>(-reinterpret_cast<uintptr_t>(pixels) % 8 / kBytes);
+    const int groupsEnd = leading + std::max(columns - leading, 0) / kGroup * kGroup;
+    for (int x = 0; x < columns; ++x) {
+      const int64_t at = job.across.At(x);
+      const int samples[2] = {static_cast<int>(at >> 16), static_cast<int>((at + job.across.HalfStep()) >> 16)};
+      int luma = 0, u = 0, v = 0;
+      for (const int sample : samples) {
+        luma += row[2 * sample];
+        u += static_cast<int8_t>(row[sample / 2 * 4 + 1]);
+        v += static_cast<int8_t>(row[sample / 2 * 4 + 3]);
+      }
+      if (x >= leading && x < groupsEnd) luma += dither(y % 2, (x - leading) % kGroup);
+      if constexpr (kFormat == kGray8) {
+        pixels[x] = (*job.ramp)[luma];
+      } else if constexpr (kFormat == kIndexed8) {
+        pixels[x] = job.indexTable[IndexTablePlace((*job.lumaCells)[luma], u, v, (kFirstPhases[y % 4] + x) % 4)];
+      } else {
+        const ChromaOffsets chroma = OffsetsOf(*job.chroma, u, v);
+        Pixels<kFormat>::StoreWide(
+            pixels, x,
+            Argb(0, (*job.ramp)[luma + chroma.red], (*job.ramp)[luma + chroma.green], (*job.ramp)[luma + chroma.blue]));
+      }
+    }
+  }
+}
+
+TEST_CASE("at actual size each pixel has the chroma of its own pair, whatever the width and wherever it is drawn") {
+  constexpr auto kFormats = FormatSet<kIndexed8, kGray8>() + k16BitFormats + k32BitFormats;
+  const std::vector<uint8_t> indexTable = ScrambledIndexTable();
+  constexpr int kRows = 4;
+  for (const PixelFormat format : {kIndexed8, kGray8, kB555, kL555, kL565, kArgb, kAbgr, kBgra, kRgba}) {
+    const Ramp ramp = format == kGray8 ? Ramp::OfGray(256) : Ramp::OfIntensity(256);
+    for (const int width : {6, 7, 8, 25, 33, 34}) {
+      const Bytes frame = Scrambled(width, kRows);
+      // From a left edge that starts a pair or one that does not, into a column that is or is not aligned.
+      const struct {
+        int firstPixel;
+        int firstColumn;
+        Fixed scale;
+      } placements[] = {{0, 0, kFixedOne}, {1, 0, kFixedOne}, {0, 1, kFixedOne}, {0, 0, -kFixedOne}};
+      for (const auto& [firstPixel, firstColumn, scale] : placements) {
+        INFO("format ", static_cast<uint32_t>(format), ", width ", width, ", from pixel ", firstPixel, " to column ",
+             firstColumn, ", scale ", scale);
+        const int columns = width - firstPixel;
+        const Conversion job = {frame.data(),
+                                width,
+                                kRows,
+                                Axis::For(scale, width, firstPixel, width, kFixedOne * 3 / 2),
+                                Axis::For(kFixedOne, kRows, 0, kRows, kFixedOne),
+                                RectOfSize(columns, kRows),
+                                format,
+                                &ramp,
+                                indexTable.data()};
+        const Rect place = RectOf(0, firstColumn, kRows, firstColumn + columns);
+        TestCanvas converted(format, firstColumn + columns, kRows), modelled = converted;
+        Convert(job, converted.At(place));
+        WithFormat(kFormats, format, [&]<PixelFormat kFormat> { Model<kFormat>(job, modelled.At(place)); });
+        CHECK(converted.bytes == modelled.bytes);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace hvml::codecs::yuv
