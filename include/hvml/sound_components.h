@@ -45,6 +45,8 @@ enum SoundQualityFlags : uint32_t {
 
 enum QueueSourceBufferFlags : uint32_t {
   kQueueWithoutStarting = 1 << 0,
+  /// The source has been silent since its last buffer ended, so the new one does not join on to that one.
+  kQueueAfterSilence = 1 << 1,
 };
 
 struct SoundParameterBlock;

@@ -67,6 +67,7 @@ Error TakeHeader(Channel& channel, const SoundCommand& command, DataLimit limit)
 }
 
 Error StartBuffer(Channel& channel, const SoundCommand& command, DataLimit limit, TimeRecord* startTime) {
+  const bool afterSilence = channel.state == PlayState::kIdle;
   channel.state = PlayState::kIdle;
   channel.CancelWait();
   TRY(TakeHeader(channel, command, limit));
@@ -81,7 +82,7 @@ Error StartBuffer(Channel& channel, const SoundCommand& command, DataLimit limit
   }
   channel.busy = true;
   channel.state = PlayState::kBuffer;
-  return channel.Play();
+  return channel.Play(afterSilence);
 }
 
 }  // namespace

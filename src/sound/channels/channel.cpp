@@ -52,8 +52,8 @@ void Channel::RefreshBlock() {
   block.quality = quality;
 }
 
-Error Channel::Play() {
-  if (!deferring) return QueueBlock(0);
+Error Channel::Play(bool afterSilence) {
+  if (!deferring) return QueueBlock(afterSilence ? uint32_t{kQueueAfterSilence} : 0);
   deferred = true;
   return Error::kNone;
 }

@@ -60,8 +60,9 @@ struct Channel : Pinned {
   void ResetBlock(const SoundDataDescriptor& data, SoundBlockRoutine* refill, SoundBlockRoutine* completion);
   /// Brings the block's volume and quality up to date.
   void RefreshBlock();
-  /// Hands the block to the device, or keeps it for whoever is deferring. A failure leaves the channel idle.
-  Error Play();
+  /// Hands the block to the device, or keeps it for whoever is deferring, who plays it straight on from the last. A
+  /// failure leaves the channel idle. `afterSilence`: the channel was idle before the command that plays it.
+  Error Play(bool afterSilence);
   Error QueueBlock(uint32_t flags);
   void BecomeIdle();
 

@@ -65,6 +65,7 @@ Flag Complete(SoundParameterBlock** block) {
 }  // namespace
 
 Error PlayDoubleBuffers(Channel& channel, const SoundDoubleBufferHeader& header) {
+  const bool afterSilence = channel.state == PlayState::kIdle;
   channel.state = PlayState::kIdle;
   channel.CancelWait();
   if (header.channelCount < 1 || header.channelCount > 2) return Error::kBadSoundFormat;
@@ -83,7 +84,7 @@ Error PlayDoubleBuffers(Channel& channel, const SoundDoubleBufferHeader& header)
   channel.ResetBlock(data, Refill, Complete);
   channel.busy = true;
   channel.state = PlayState::kDoubleBufferWaiting;
-  return channel.Play();
+  return channel.Play(afterSilence);
 }
 
 }  // namespace hvml::sound

@@ -29,7 +29,7 @@ Error StartDeferredTogether() {
   for (Channel* channel : std::vector(OpenChannels())) {
     if (!channel->deferred) continue;
     if (queued.size() == kMaxSynchronizedStarts) {
-      channel->QueueBlock(0);
+      channel->QueueBlock(kQueueAfterSilence);
     } else if (!Failed(channel->QueueBlock(kQueueWithoutStarting))) {
       queued.push_back(channel);
     }

@@ -48,9 +48,9 @@ class RateConverter : public Converter {
     quality_ = parameters->quality;
     multiplier_ = parameters->rateMultiplier;
     sourceRate_ = parameters->data.sampleRate;
-    // A buffer that is to wait, for a start or for a time of its own, does not follow straight on from the last: the
-    // source has been silent in between.
-    if (flags & kQueueWithoutStarting || parameters->data.flags & kSoundScheduledStart) {
+    // A buffer that is to wait, for a start or for a time of its own, or that comes after the source has run dry, does
+    // not follow straight on from the last: the source has been silent in between.
+    if (flags & (kQueueWithoutStarting | kQueueAfterSilence) || parameters->data.flags & kSoundScheduledStart) {
       resampler_.RestartAfterSilence();
       overshoot_ = 0;
     } else {

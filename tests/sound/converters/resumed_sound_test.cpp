@@ -105,5 +105,48 @@ TEST_CASE_FIXTURE(MoviesStarted,
   CheckHeard(heard);
 }
 
+/// The first frames that a channel plays of a level of 12,000 at `sourceRate`, after one of 8,000, heard at
+/// `heardRate`. Between the two, the channel runs dry and the device pulls on, unless the second is queued behind the
+/// first.
+Samples HeardAfterLevel(int32_t sourceRate, int32_t heardRate, bool queuedStraightOn) {
+  SoundCapture capture{static_cast<SoundRate>(heardRate) << 16, 64};
+  SoundChannel* channel = capture.NewChannel();
+  TestSound before(Samples(100, 8000), sourceRate << 16), after(Samples(100, 12000), sourceRate << 16);
+  CHECK(QueueCommand(channel, kPlayBufferCommand, 0, &before.header) == Error::kNone);
+  if (queuedStraightOn) CHECK(QueueCommand(channel, kPlayBufferCommand, 0, &after.header) == Error::kNone);
+  Samples heard = SideOf(capture.Pull(), 0);
+  if (!queuedStraightOn) {
+    CHECK(capture.Pull(64).empty());
+    CHECK(QueueCommand(channel, kPlayBufferCommand, 0, &after.header) == Error::kNone);
+    heard = SideOf(capture.Pull(), 0);
+  }
+  SoundChannelDispose(channel, true);
+  // From the first frame after the first sound.
+  auto first = heard.begin();
+  if (queuedStraightOn) {
+    first = std::find_if(std::ranges::find(heard, 8000), heard.end(), [](int16_t sample) { return sample != 8000; });
+  }
+  return Samples(first, std::min(first + 5, heard.end()));
+}
+
+TEST_CASE_FIXTURE(Started, "a buffer played after its channel has run dry starts from silence, at any pair of rates") {
+  const struct {
+    int32_t sourceRate;
+    int32_t heardRate;
+    Samples afterSilence;
+  } cases[] = {{11025, 22050, {0, 6000, 12000, 12000, 12000}},
+               {11025, 44100, {0, 3000, 6000, 9000, 12000}},
+               {8000, 22050, {0, 4353, 8707, 12000, 12000}},
+               {32000, 22050, {0, 12000, 12000, 12000, 12000}}};
+  for (const auto& [sourceRate, heardRate, afterSilence] : cases) {
+    CAPTURE(sourceRate);
+    CAPTURE(heardRate);
+    CHECK(HeardAfterLevel(sourceRate, heardRate, false) == afterSilence);
+  }
+  // One that follows straight on is interpolated across the join.
+  CHECK(HeardAfterLevel(11025, 22050, true) == Samples{10000, 12000, 12000, 12000, 12000});
+  CHECK(HeardAfterLevel(11025, 44100, true) == Samples{9000, 10000, 11000, 12000, 12000});
+}
+
 }  // namespace
 }  // namespace hvml
