@@ -33,6 +33,8 @@ constexpr int32_t kWholeBufferFrames = 32764;
 
 Result<ConverterSide> DescribeSide(const SoundDataDescriptor& requested) {
   if (requested.channelCount != 1 && requested.channelCount != 2) return Error::kBadParameter;
+  // A rate of 0 on either side would give the rate converter no step to take.
+  if (requested.sampleRate == 0) return Error::kBadParameter;
   ConverterSide side = {requested, {.recordSize = sizeof(CompressionInfo)}};
   auto& [format, packing] = side;
   TRY(DescribeSoundCompression(kCompressionByFormat, format.format, format.channelCount, format.sampleSize, &packing));

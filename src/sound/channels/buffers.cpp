@@ -14,6 +14,8 @@ Result<HeaderContents> ReadPlayableHeader(const uint8_t* address) {
   if (!kind.IsKnown()) return Error::kBadSoundCompression;
   HeaderContents header = TRY(ReadSoundHeader(ByteView(address, kind.Bytes())));
   if (header.channelCount < 1 || header.channelCount > 2) return Error::kBadSoundFormat;
+  // Nothing can step through sound that has no rate.
+  if (header.sampleRate == 0) return Error::kBadSoundFormat;
   if (header.encoding == kExtendedSoundHeader) header.sampleSize = std::max<int16_t>(header.sampleSize, 8);
   return header;
 }

@@ -68,7 +68,7 @@ Error PlayDoubleBuffers(Channel& channel, const SoundDoubleBufferHeader& header)
   const bool afterSilence = channel.state == PlayState::kIdle;
   channel.state = PlayState::kIdle;
   channel.CancelWait();
-  if (header.channelCount < 1 || header.channelCount > 2) return Error::kBadSoundFormat;
+  if (header.channelCount < 1 || header.channelCount > 2 || header.sampleRate == 0) return Error::kBadSoundFormat;
   const CompressionInfo packing =
       TRY(PackingOf(header.compressionId, header.format, header.channelCount, header.sampleSize));
   if (packing.bytesPerFrame == 0) return Error::kBadSoundFormat;

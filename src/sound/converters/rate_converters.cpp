@@ -28,6 +28,8 @@ class RateConverter : public Converter {
 
   Error PullSourceData(SoundDataDescriptor** result) {
     *result = &output;
+    // A sound that would never be used up.
+    if (Step() == 0) return Error::kBadParameter;
     TRY(BeginStream());
     // A long step may pass over a short block without landing in it.
     do {
@@ -45,9 +47,13 @@ class RateConverter : public Converter {
   }
 
   Error QueueSourceBuffer(SoundSourceId id, SoundParameterBlock* parameters, uint32_t flags) {
+    const SoundRate sourceRate = parameters->data.sampleRate;
+    if (Resampler<Sample>::StepFor(sourceRate, parameters->rateMultiplier, outputRate_) == 0) {
+      return Error::kBadParameter;
+    }
     quality_ = parameters->quality;
     multiplier_ = parameters->rateMultiplier;
-    sourceRate_ = parameters->data.sampleRate;
+    sourceRate_ = sourceRate;
     // A buffer that is to wait, for a start or for a time of its own, or that comes after the source has run dry, does
     // not follow straight on from the last: the source has been silent in between.
     if (flags & (kQueueWithoutStarting | kQueueAfterSilence) || parameters->data.flags & kSoundScheduledStart) {
@@ -72,6 +78,8 @@ class RateConverter : public Converter {
   }
 
   Error ChangeInfo(SoundSourceId id, FourCc selector, Word value) {
+    const bool isRate = selector == kSoundInfoRateMultiplier || selector == kSoundInfoSampleRate;
+    if (isRate && value == 0) return Error::kBadParameter;
     switch (selector) {
       case kSoundInfoQuality: quality_ = value; break;
       case kSoundInfoRateMultiplier: multiplier_ = value; break;

@@ -307,6 +307,33 @@ TEST_CASE_FIXTURE(Chain,
   }
 }
 
+TEST_CASE_FIXTURE(Chain, "the rate converter refuses a step of 0, and a rate or a multiplier that would make one") {
+  Add(kSoundFilterType, "ratw"_cc, Sound(kSoundLittleEndian, 16, 1, 1024));
+  Samples sound = {100, 200};
+  const struct {
+    SoundRate rate;
+    SoundRate multiplier;
+  } refused[] = {{0, kFixedOne}, {kRate, 0}, {8000 << 16, 1}};
+  for (const auto& [rate, multiplier] : refused) {
+    CAPTURE(rate);
+    CAPTURE(multiplier);
+    SoundParameterBlock parameters = {.data = Sound(kSoundLittleEndian, 16, 1, 2, sound.data()),
+                                      .rateMultiplier = multiplier};
+    parameters.data.sampleRate = rate;
+    CHECK(QueueSourceBuffer(head, kId, &parameters, 0) == Error::kBadParameter);
+  }
+  CHECK(ChangeInfo(head, kId, kSoundInfoRateMultiplier, 0) == Error::kBadParameter);
+  CHECK(ChangeInfo(head, kId, kSoundInfoSampleRate, 0) == Error::kBadParameter);
+
+  // A multiplier that makes a step of 0 only with the rates of the sound is refused when the sound is pulled.
+  SoundDataDescriptor slow = Sound(kSoundLittleEndian, 16, 1, 2, sound.data());
+  slow.sampleRate = 8000 << 16;
+  Queue(slow);
+  CHECK(ChangeInfo(head, kId, kSoundInfoRateMultiplier, 1) == Error::kNone);
+  SoundDataDescriptor* block = nullptr;
+  CHECK(PullSourceData(head, &block) == Error::kBadParameter);
+}
+
 TEST_CASE_FIXTURE(Chain, "the 8-bit rate converter interpolates unsigned samples, also downwards") {
   Add(kSoundFilterType, "ratb"_cc, Sound(kSoundRaw, 8, 1, 1024));
   Bytes first = {0x40}, second = {0x00, 0xFE};

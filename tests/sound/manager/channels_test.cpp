@@ -131,6 +131,15 @@ TEST_CASE_FIXTURE(Playing, "after a sound that cannot be played, one of the form
   CHECK(Left() == Samples{3});
 }
 
+TEST_CASE_FIXTURE(Playing, "a sound of no rate, and a rate multiplier of 0, are refused, and what follows plays") {
+  TestSound still({5}, 0), sound({1, 2, 3});
+  CHECK(QueueCommand(channel, kPlayBufferCommand, 0, &still.header) == Error::kBadSoundFormat);
+  CHECK(Left().empty());
+  CHECK(RunCommandNow(channel, kRateMultiplierCommand, 0, 0) == Error::kBadParameter);
+  CHECK(QueueCommand(channel, kPlayBufferCommand, 0, &sound.header) == Error::kNone);
+  CHECK(Left() == Samples{1, 2, 3});
+}
+
 TEST_CASE_FIXTURE(Started, "a channel on the default device shares the instance of a channel that names it") {
   Component device = Component::kNone;
   REQUIRE(GetDefaultOutputDevice(&device) == Error::kNone);

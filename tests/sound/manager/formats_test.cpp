@@ -26,6 +26,45 @@ TEST_CASE_FIXTURE(WithFiles, "a file's resource plays only the samples that it h
   SoundChannelDispose(channel, true);
 }
 
+/// A resource of format 2 with an extended header of one channel, and 8 bytes of samples after it.
+Bytes ExtendedSound(SoundRate rate, int16_t sampleSize) {
+  BigEndian resource;
+  resource.U16(2).U16(0).U16(0);
+  resource.U32(0).U32(1).U32(rate).U32(0).U32(0).U8(kExtendedSoundHeader).U8(kMiddleC).U32(4).Zeros(10 + 12);
+  resource.U16(sampleSize).Zeros(14);
+  resource.U32(0x12342345).U32(0x34564567);
+  return resource.bytes;
+}
+
+TEST_CASE_FIXTURE(WithFiles, "a header of no rate is refused unplayed") {
+  const struct {
+    SoundRate rate;
+    int16_t sampleSize;
+    Error answer;
+    Samples heard;
+  } cases[] = {{kRate, 16, Error::kNone, {0x1234, 0x2345, 0x3456, 0x4567}}, {0, 16, Error::kBadSoundFormat, {}}};
+  std::vector<TestResource> resources;
+  for (const auto& sound : cases) {
+    resources.push_back(
+        {kSoundResourceType, static_cast<int16_t>(resources.size() + 1), ExtendedSound(sound.rate, sound.sampleSize)});
+  }
+  const TestResourceFile file(resources);
+  SoundCapture output;
+  output.MakeDefault();
+  SoundChannel* channel = output.NewChannel();
+  int16_t id = 0;
+  for (const auto& [rate, sampleSize, answer, heard] : cases) {
+    CAPTURE(rate);
+    CAPTURE(sampleSize);
+    const Handle resource = ResourceByTypeAndIdInChain(kSoundResourceType, ++id);
+    CHECK(PlaySoundResource(channel, resource, true) == answer);
+    CHECK(SideOf(output.Pull(), 0) == heard);
+    // Without a channel of its own, nothing waits for a sound that is refused.
+    if (Failed(answer)) CHECK(PlaySoundResource(nullptr, resource, false) == answer);
+  }
+  SoundChannelDispose(channel, true);
+}
+
 TEST_CASE_FIXTURE(WithFiles, "headers written for resources and for files read back") {
   struct Case {
     FourCc format;
@@ -204,6 +243,14 @@ TEST_CASE_FIXTURE(Started, "a conversion step is sized to fit the larger of its 
   CHECK(ConverterBufferSizes(converter, 4000, &packets, &inputBytes, &outputBytes) == Error::kNone);
   CHECK(std::tuple(packets, inputBytes, outputBytes) == std::tuple(1000u, 4000u, 1000u));
   CloseConverter(converter);
+}
+
+TEST_CASE_FIXTURE(Started, "a converter refuses a rate of 0 on either side") {
+  const SoundDataDescriptor usual = {0, kSoundLittleEndian, 1, 16, kRate}, noRate = {0, kSoundLittleEndian, 1, 16, 0};
+  SoundConverter converter = nullptr;
+  CHECK(OpenConverter(&noRate, &usual, &converter) == Error::kBadParameter);
+  CHECK(OpenConverter(&usual, &noRate, &converter) == Error::kBadParameter);
+  CHECK(converter == nullptr);
 }
 
 TEST_CASE_FIXTURE(Started, "finishing a conversion writes no more than the one packet that it reports") {
