@@ -16,7 +16,10 @@ Result<HeaderContents> ReadPlayableHeader(const uint8_t* address) {
   if (header.channelCount < 1 || header.channelCount > 2) return Error::kBadSoundFormat;
   // Nothing can step through sound that has no rate.
   if (header.sampleRate == 0) return Error::kBadSoundFormat;
-  if (header.encoding == kExtendedSoundHeader) header.sampleSize = std::max<int16_t>(header.sampleSize, 8);
+  // An extended header that leaves its size empty holds bytes. Another size that no chain can take would be played as
+  // one that it can.
+  if (header.encoding == kExtendedSoundHeader && header.sampleSize == 0) header.sampleSize = 8;
+  if (!IsPlayableSampleSize(header.compressionId, header.format, header.sampleSize)) return Error::kBadSampleSize;
   return header;
 }
 

@@ -69,6 +69,7 @@ Error PlayDoubleBuffers(Channel& channel, const SoundDoubleBufferHeader& header)
   channel.state = PlayState::kIdle;
   channel.CancelWait();
   if (header.channelCount < 1 || header.channelCount > 2 || header.sampleRate == 0) return Error::kBadSoundFormat;
+  if (!IsPlayableSampleSize(header.compressionId, header.format, header.sampleSize)) return Error::kBadSampleSize;
   const CompressionInfo packing =
       TRY(PackingOf(header.compressionId, header.format, header.channelCount, header.sampleSize));
   if (packing.bytesPerFrame == 0) return Error::kBadSoundFormat;

@@ -76,6 +76,11 @@ Result<CompressionInfo> PackingOf(int16_t compressionId, FourCc format, int16_t 
   return info;
 }
 
+bool IsPlayableSampleSize(int16_t compressionId, FourCc format, int16_t sampleSize) {
+  const bool isPlain = compressionId == kCompressionNone || format == kSoundRaw || IsSigned(format);
+  return !isPlain || sampleSize == 8 || sampleSize == 16;
+}
+
 Error DescribeSoundCompression(int16_t compressionId, FourCc format, int16_t channelCount, int16_t sampleSize,
                                CompressionInfo* info) {
   const int32_t recordSize = std::min<uint32_t>(info->recordSize, sizeof *info);

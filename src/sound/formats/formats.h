@@ -10,6 +10,9 @@ Error DescribeSoundCompression(int16_t compressionId, FourCc format, int16_t cha
                                CompressionInfo* info);
 Result<CompressionInfo> PackingOf(int16_t compressionId, FourCc format, int16_t channelCount, int16_t sampleSize);
 void ForgetCompressions();
+/// Uncompressed samples are played as bytes or 16-bit words; the decompressor of a compressed format answers for its
+/// own.
+bool IsPlayableSampleSize(int16_t compressionId, FourCc format, int16_t sampleSize);
 Error GetCompressionName(FourCc format, PString* name);
 
 Error FindSoundHeader(Handle resource, int32_t* offset);

@@ -36,13 +36,17 @@ Bytes ExtendedSound(SoundRate rate, int16_t sampleSize) {
   return resource.bytes;
 }
 
-TEST_CASE_FIXTURE(WithFiles, "a header of no rate is refused unplayed") {
+TEST_CASE_FIXTURE(WithFiles, "a header of no rate, or of a sample size that cannot be played, is refused unplayed") {
   const struct {
     SoundRate rate;
     int16_t sampleSize;
     Error answer;
     Samples heard;
-  } cases[] = {{kRate, 16, Error::kNone, {0x1234, 0x2345, 0x3456, 0x4567}}, {0, 16, Error::kBadSoundFormat, {}}};
+  } cases[] = {{kRate, 16, Error::kNone, {0x1234, 0x2345, 0x3456, 0x4567}},
+               {0, 16, Error::kBadSoundFormat, {}},
+               {kRate, 3, Error::kBadSampleSize, {}},
+               {kRate, 12, Error::kBadSampleSize, {}},
+               {kRate, 24, Error::kBadSampleSize, {}}};
   std::vector<TestResource> resources;
   for (const auto& sound : cases) {
     resources.push_back(
