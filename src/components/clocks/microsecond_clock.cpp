@@ -3,6 +3,10 @@
 //
 // It shares the media layer's time lock, so that finding a callback due and firing it are one step: no callback can be
 // cancelled, armed again or disposed of in between.
+//
+// Callbacks due at one instant fire together, so that their routines run as one batch and the sound that they start
+// begins on one frame: those that a change of the base makes due fire before the change ends, and a timer task fires
+// every other callback whose time has come with its own.
 #include <windows.h>
 
 #include <mmsystem.h>
@@ -31,6 +35,7 @@ struct TimedCallback : ClockCallback {
 
   bool deferred = false;
   Plan plan = Plan::kNone;
+  uint64_t dueAt = 0;  ///< In the timer's milliseconds.
   TimeTask timer = {};
   DeferredTask deferredTask = {};
 };
@@ -57,7 +62,19 @@ void Withdraw(TimedCallback& callback) {
   std::erase(gPlanned, &callback);
 }
 
-void Schedule(TimedCallback& callback) {
+uint64_t TimerMilliseconds() {
+  gMilliseconds += timeGetTime() - static_cast<DWORD>(gMilliseconds);
+  return gMilliseconds;
+}
+
+void Fire(TimedCallback& callback) {
+  Withdraw(callback);
+  media::FireTimeCallback(&callback);
+}
+
+/// A callback that is due already fires now when `firesIfDue`: within a change, it then runs with the others that the
+/// change makes due.
+void Schedule(TimedCallback& callback, bool firesIfDue = false) {
   // Reading the time may make the base loop, which changes its rate and comes back here; so it goes first.
   TimeRecord now;
   media::ReadTimeBaseTime(callback.base, 0, &now);
@@ -70,14 +87,21 @@ void Schedule(TimedCallback& callback) {
       math::Mul64Ratio(*distance, rate > 0 ? kFixedOne : -kFixedOne, rate) + media::TimeBaseHoldLeft(callback.base);
   const int64_t milliseconds =
       media::RescaleWideTime(wait, now.scale, kMicrosecondsPerSecond) / kMicrosecondsPerMillisecond;
+  if (firesIfDue && milliseconds <= 0 && !callback.deferred) return media::FireTimeCallback(&callback);
   callback.plan = milliseconds > kLongestWaitMilliseconds ? Plan::kLookAgainOnTimer : Plan::kFireOnTimer;
+  callback.dueAt = TimerMilliseconds() + std::max<int64_t>(milliseconds, 0);
   gPlanned.push_back(&callback);
   core::ScheduleTimeTask(&callback.timer, std::min<int64_t>(milliseconds, kLongestWaitMilliseconds));
 }
 
-void Fire(TimedCallback& callback) {
-  Withdraw(callback);
-  media::FireTimeCallback(&callback);
+/// The timer runs a task a little before its time, and so the others that are due by then go with it.
+void FireAllDueBy(uint64_t milliseconds) {
+  constexpr uint64_t kTimerEarliness = 3;
+  const media::TimeChange together;
+  const auto due = [&](const TimedCallback* each) {
+    return each->plan == Plan::kFireOnTimer && !each->deferred && each->dueAt <= milliseconds + kTimerEarliness;
+  };
+  while (TimedCallback* callback = FindPlanned(due)) Fire(*callback);
 }
 
 void TimerExpired(TimeTask* timer) {
@@ -92,7 +116,7 @@ void TimerExpired(TimeTask* timer) {
     callback->plan = Plan::kFireOnDeferredTask;
     core::QueueDeferredTask(&callback->deferredTask);
   } else {
-    Fire(*callback);
+    FireAllDueBy(std::max(callback->dueAt, TimerMilliseconds()));
   }
 }
 
@@ -104,8 +128,7 @@ void DeferredTaskRuns(void* argument) {
 
 Error ReadTime(TimeRecord* time) {
   media::TimeLock lock;
-  gMilliseconds += timeGetTime() - static_cast<DWORD>(gMilliseconds);
-  time->value = gMilliseconds * kMicrosecondsPerMillisecond;
+  time->value = TimerMilliseconds() * kMicrosecondsPerMillisecond;
   time->scale = kMicrosecondsPerSecond;
   return Error::kNone;
 }
@@ -132,9 +155,9 @@ Error CancelCallback(TimeCallback callback) {
   return Own(callback).Disarm();
 }
 
-Error Replan(TimeCallback callback) {
+Error Replan(TimeCallback callback, bool firesIfDue = false) {
   media::TimeChange change;
-  if (Own(callback).WaitsForTime()) Schedule(Own(callback));
+  if (Own(callback).WaitsForTime()) Schedule(Own(callback), firesIfDue);
   return Error::kNone;
 }
 
@@ -147,16 +170,16 @@ Error ArmCallback(TimeCallback callback, int32_t param1, int32_t param2, int32_t
 Error RateChanged(TimeCallback callback) {
   media::TimeChange change;
   if (Own(callback).RateConditionHolds()) media::FireTimeCallback(callback);
-  return Replan(callback);
+  return Replan(callback, true);
 }
 
 Error TimeChanged(TimeCallback callback) {
   media::TimeChange change;
   if (Own(callback).kind == kCallbackAtTimeJump) media::FireTimeCallback(callback);
-  return Replan(callback);
+  return Replan(callback, true);
 }
 
-Error StartStopChanged(TimeCallback callback, bool, bool) { return Replan(callback); }
+Error StartStopChanged(TimeCallback callback, bool, bool) { return Replan(callback, true); }
 
 constexpr ComponentRow<ClockStorage> kRows[] = {
     Serves<ComponentOpen, OpenStorage<ClockStorage>>,

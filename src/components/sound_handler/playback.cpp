@@ -192,6 +192,9 @@ Error ResetPlayback(Handler& sound) {
 
 Error SetRate(Handler& sound, Fixed rate) {
   const Fixed speed = SpeedOf(rate);
+  // At rest already, it keeps the start that it has armed, such as that of a movie prepared while its master is still.
+  if (speed == 0 && sound.speed == 0) return Error::kNone;
+  const bool wasForward = sound.forward;
   const bool stops = speed == 0 || sound.forward != (rate >= 0);
   if (stops) StopPlaying(sound);
   const Fixed before = sound.speed.exchange(speed);
@@ -200,6 +203,12 @@ Error SetRate(Handler& sound, Fixed rate) {
 
   UpdateScheduleAmount(sound, speed);
   if (before == 0 && speed != 0 && !sound.prerolled) PrerollFromNow(sound);
+  // Paused, it is prepared to go on as it went: the start is armed at once, so that every sound that follows the same
+  // time base begins with the others on the frame at which the base goes on.
+  if (speed == 0 && before != 0) {
+    SetPlaybackTime(sound, MovieTime(sound), wasForward ? +before : -before);
+    FlushPlayback(sound);
+  }
   return Error::kNone;
 }
 

@@ -148,7 +148,8 @@ std::optional<Claim> ClaimArmedRun(Handler& sound, Fixed rate, bool* starting) {
   RunQueue& queue = sound.queue;
   Guard guard(queue.lock);
   *starting = sound.armedFromRest.exchange(false);
-  if (!std::exchange(queue.armedAt, std::nullopt) || rate == 0) return std::nullopt;
+  // A movie that goes on the other way plays other sound.
+  if (!std::exchange(queue.armedAt, std::nullopt) || rate == 0 || (rate > 0) != sound.forward) return std::nullopt;
   const Fixed speed = SpeedOf(rate);
   sound.speed = speed;
   return ClaimNextRun(queue, speed);

@@ -36,6 +36,19 @@ struct Queues {
 
 DeferredTask gDeferredRun = {.routine = RunDeferredClass};
 
+/// Under the time lock.
+struct Holder {
+  DWORD thread;
+  int depth;
+};
+std::vector<Holder> gHolders;
+void (*gReleaseHeldStarts)() = nullptr;
+
+Holder* HolderOf(DWORD thread) {
+  const auto found = std::ranges::find(gHolders, thread, &Holder::thread);
+  return found == gHolders.end() ? nullptr : &*found;
+}
+
 Callback* OwnerOf(TimeCallback either) { return either ? static_cast<Callback*>(either->owner) : nullptr; }
 
 bool HasFired(const Callback& callback) {
@@ -109,9 +122,14 @@ void WaitForRoutine(const Callback& callback) {
 
 /// Runs those that have fired by now. One that fires again meanwhile waits for the next run.
 void RunClass(uint16_t callbackClass) {
+  bool chosen = false;
   for (Callback* callback : gQueues.fired) {
-    if (callback->Class() == callbackClass) callback->state = State::kFiredAndChosen;
+    if (callback->Class() != callbackClass) continue;
+    callback->state = State::kFiredAndChosen;
+    chosen = true;
   }
+  if (!chosen) return;
+  const HeldStarts together;
   const auto isChosen = [=](Callback* c) { return c->state == State::kFiredAndChosen && c->Class() == callbackClass; };
   while (Callback* callback = FindFired(isChosen)) {
     Disarm(*callback);
@@ -275,6 +293,36 @@ Error DequeueMediaProcessTask(MediaProcessTask* task) {
 void DropWaitingCallbacks() {
   TimeLock lock;
   gQueues = {};
+}
+
+void SetHeldStartsRelease(void (*release)()) {
+  TimeLock lock;
+  gReleaseHeldStarts = release;
+}
+
+bool StartsAreHeld() {
+  TimeLock lock;
+  return gReleaseHeldStarts && HolderOf(GetCurrentThreadId());
+}
+
+HeldStarts::HeldStarts() {
+  TimeLock lock;
+  if (Holder* holder = HolderOf(GetCurrentThreadId())) {
+    ++holder->depth;
+  } else {
+    gHolders.push_back({GetCurrentThreadId(), 1});
+  }
+}
+
+HeldStarts::~HeldStarts() {
+  TimeLock lock;
+  Holder* holder = HolderOf(GetCurrentThreadId());
+  if (--holder->depth > 0) return;
+  std::erase_if(gHolders, [](const Holder& each) { return each.depth == 0; });
+  if (void (*release)() = gReleaseHeldStarts) {
+    TimeUnlock unlock;
+    release();
+  }
 }
 
 void NotifyRateChange(TimeBaseRecord& base) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "hvml/clocks.h"
+#include "support/scope.h"
 
 namespace hvml::media {
 
@@ -31,5 +32,20 @@ Error DequeueMediaProcessTask(MediaProcessTask* task);
 
 /// Empties the queues without touching what is in them.
 void DropWaitingCallbacks();
+
+/// Callbacks that run together were due at one instant, so the sound that they start is to begin on one frame. While
+/// they run, their thread holds starts: the sound manager queues what it is asked to start on that thread without
+/// starting it, and starts it all with one call of `release` when the thread's outermost hold ends. Without a release
+/// routine nothing is held.
+void SetHeldStartsRelease(void (*release)());
+/// Whether the calling thread holds starts.
+bool StartsAreHeld();
+
+class [[nodiscard]] HeldStarts : Pinned {
+ public:
+  HeldStarts();
+  /// Releases them without the time lock, which the sound manager's lock comes before.
+  ~HeldStarts();
+};
 
 }  // namespace hvml::media

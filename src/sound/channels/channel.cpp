@@ -1,6 +1,7 @@
 // A channel's settings, its block and its wait timer.
 #include "sound/channels/channel.h"
 
+#include "media/time/callbacks.h"
 #include "sound/channels/channels.h"
 
 namespace hvml::sound {
@@ -53,13 +54,21 @@ void Channel::RefreshBlock() {
 }
 
 Error Channel::Play(bool afterSilence) {
-  if (!deferring) return QueueBlock(afterSilence ? uint32_t{kQueueAfterSilence} : 0);
-  deferred = true;
+  if (deferring) {
+    deferred = true;
+    return Error::kNone;
+  }
+  const uint32_t flags = afterSilence ? uint32_t{kQueueAfterSilence} : 0;
+  // A block with a time of its own waits for that.
+  if (block.data.flags & kSoundScheduledStart || !media::StartsAreHeld()) return QueueBlock(flags);
+  TRY(QueueBlock(flags | kQueueWithoutStarting));
+  startHeldBy = GetCurrentThreadId();
   return Error::kNone;
 }
 
 Error Channel::QueueBlock(uint32_t flags) {
   deferred = false;
+  startHeldBy = 0;
   const Error error = device.Send(QueueSourceBuffer, source, &block, flags);
   if (Failed(error)) BecomeIdle();
   return error;
@@ -67,6 +76,7 @@ Error Channel::QueueBlock(uint32_t flags) {
 
 void Channel::BecomeIdle() {
   busy = deferred = false;
+  startHeldBy = 0;
   state = PlayState::kIdle;
 }
 

@@ -1,6 +1,8 @@
 // The private part of a sound channel. All of it is under the sound lock.
 #pragma once
 
+#include <windows.h>
+
 #include <vector>
 
 #include "hvml/tasks.h"
@@ -86,6 +88,8 @@ struct Channel : Pinned {
   /// While this is set, the block is not handed to the device but left for the caller, who is told by `deferred`.
   bool deferring = false;
   bool deferred = false;
+  /// The thread that holds the start of the block, which waits in the device unstarted; 0 when none does.
+  DWORD startHeldBy = 0;
 
   TimeTask waitTimer = {};
   bool waiting = false;

@@ -16,6 +16,9 @@ Error GetChannelInfo(SoundChannel* record, FourCc selector, void* value);
 Error SetChannelInfo(SoundChannel* record, FourCc selector, Word value);
 Error PlaySoundResource(SoundChannel* record, Handle resource, bool asynchronous);
 
+/// Starts the blocks whose start the calling thread held, with a call for each device, so that they begin on one frame.
+void StartHeldBlocks();
+
 int16_t CountChannels();
 /// Silences and closes the channels that the host has left open, without a word to the host.
 void AbandonChannels();

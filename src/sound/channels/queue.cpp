@@ -23,18 +23,8 @@ Error RunQueueDeferring(Channel& channel) {
   return RunQueue(channel);
 }
 
-/// Queues the deferred blocks unstarted, and then starts those of each device with one call.
-Error StartDeferredTogether() {
-  std::vector<Channel*> queued;
-  for (Channel* channel : std::vector(OpenChannels())) {
-    if (!channel->deferred) continue;
-    if (queued.size() == kMaxSynchronizedStarts) {
-      channel->QueueBlock(kQueueAfterSilence);
-    } else if (!Failed(channel->QueueBlock(kQueueWithoutStarting))) {
-      queued.push_back(channel);
-    }
-  }
-
+/// With one call for each device, so that they begin on one frame.
+Error StartTogether(std::vector<Channel*> queued) {
   Error outcome = Error::kNone;
   while (!queued.empty()) {
     const DeviceLink& device = queued.front()->device;
@@ -49,7 +39,33 @@ Error StartDeferredTogether() {
   return outcome;
 }
 
+/// Queues the deferred blocks unstarted, and then starts those of each device with one call.
+Error StartDeferredTogether() {
+  std::vector<Channel*> queued;
+  for (Channel* channel : std::vector(OpenChannels())) {
+    if (!channel->deferred) continue;
+    if (queued.size() == kMaxSynchronizedStarts) {
+      channel->QueueBlock(kQueueAfterSilence);
+    } else if (!Failed(channel->QueueBlock(kQueueWithoutStarting))) {
+      queued.push_back(channel);
+    }
+  }
+  return StartTogether(queued);
+}
+
 }  // namespace
+
+void StartHeldBlocks() {
+  SoundLock lock;
+  std::vector<Channel*> held;
+  for (Channel* channel : OpenChannels()) {
+    if (channel->IsOpen() && channel->startHeldBy == GetCurrentThreadId()) {
+      channel->startHeldBy = 0;
+      held.push_back(channel);
+    }
+  }
+  StartTogether(std::move(held));
+}
 
 Error Append(Channel& channel, const SoundCommand& command, DataLimit limit) {
   if (!HasRoom(channel)) return Error::kSoundQueueFull;

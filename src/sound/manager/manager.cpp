@@ -2,6 +2,7 @@
 
 #include "core/low_memory/low_memory.h"
 #include "hvml/low_memory.h"
+#include "media/time/callbacks.h"
 #include "sound/channels/channels.h"
 #include "sound/formats/formats.h"
 #include "sound/input/input.h"
@@ -34,6 +35,7 @@ Error InitSoundManagerGlobals() {
   SoundLock lock;
   if (!gGlobals) gGlobals.emplace();
   PublishGlobals();
+  media::SetHeldStartsRelease(StartHeldBlocks);
   return Error::kNone;
 }
 
@@ -46,6 +48,7 @@ Error ReleaseSoundCaches() {
 }
 
 void StopSoundManager() {
+  media::SetHeldStartsRelease(nullptr);
   AbandonChannels();
   // A host may have opened devices of its own accord.
   for (const FourCc subtype : {kDirectSoundDevice, kWaveOutDevice}) {

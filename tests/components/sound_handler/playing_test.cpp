@@ -366,6 +366,72 @@ TEST_CASE_FIXTURE(MoviesStarted, "on the channel's clock a movie whose first tur
   CHECK(*whenFirstGiven < kFrameDuration + lateMilliseconds * GetMovieTimeScale(movie) / 1000);
 }
 
+/// Where sound begins after silence, by frame.
+std::vector<size_t> OnsetsIn(const Samples& side) {
+  std::vector<size_t> onsets;
+  for (size_t i = 0; i < side.size(); ++i) {
+    if (side[i] != 0 && (i == 0 || side[i - 1] == 0)) onsets.push_back(i);
+  }
+  return onsets;
+}
+
+TEST_CASE_FIXTURE(MoviesStarted, "sounds that follow one time base start on one frame, also when the base goes on") {
+  SoundCapture capture{kSampleRate << 16, kStepFrames};
+  capture.MakeDefault();
+  constexpr TimeValue kDuration = 6000;
+  // One track is heard on the left and the other on the right.
+  std::vector<Movie> movies;
+  std::vector<Track> tracks;
+  SUBCASE("two movies") {
+    for (int i = 0; i < 2; ++i) {
+      movies.push_back(NewEmptyMovie(kNewMovieActive));
+      tracks.push_back(AddRampMedia(movies.back(), kDuration));
+    }
+  }
+  SUBCASE("two tracks of a movie") {
+    movies.push_back(NewEmptyMovie(kNewMovieActive));
+    for (int i = 0; i < 2; ++i) tracks.push_back(AddRampMedia(movies.back(), kDuration));
+  }
+  for (int i = 0; i < 2; ++i) {
+    Insert(tracks[i], 0, kDuration);
+    Must(media_handler::SetBalance(GetMediaHandler(GetTrackMedia(tracks[i])), i == 0 ? -128 : 128));
+  }
+
+  // As a host that serves each movie in turn, while the device takes what the mixer has in between.
+  Samples heard;
+  const auto hear = [&](DWORD milliseconds) {
+    for (const DWORD start = GetTickCount(); GetTickCount() - start < milliseconds; Sleep(10)) {
+      for (const Movie movie : movies) {
+        MovieServiceTask(movie, 0);
+        const Samples block = capture.Pull(kStepFrames);
+        heard.insert(heard.end(), block.begin(), block.end());
+      }
+    }
+  };
+  const TimeBase base = MakeTimeBase();
+  for (const Movie movie : movies) {
+    SetMovieMasterTimeBase(movie, base, nullptr);
+    PrerollMovie(movie, GetMovieTime(movie, nullptr), kFixedOne);
+    SetMovieRate(movie, kFixedOne);
+  }
+  capture.Pull(kStepFrames);
+  SetTimeBaseRate(base, kFixedOne);
+  hear(200);
+  SetTimeBaseRate(base, 0);
+  hear(200);
+  SetTimeBaseRate(base, kFixedOne);
+  hear(200);
+  for (const Movie movie : movies) DisposeMovie(movie);
+  DestroyTimeBase(base);
+
+  const std::vector<size_t> left = OnsetsIn(SideOf(heard, 0));
+  const std::vector<size_t> right = OnsetsIn(SideOf(heard, 1));
+  REQUIRE(left.size() == 2);
+  REQUIRE(right.size() == 2);
+  CHECK(right[0] == left[0]);
+  CHECK(right[1] == left[1]);
+}
+
 /// Stands in for a component that places sound in space: it passes every other call on to its source, and keeps the
 /// last placement that it is told.
 struct Localizer {

@@ -24,19 +24,22 @@ const KeptPreferences gKeptPreferences;
 
 class Recording : TempFolder {
  public:
-  Recording() {
-    char command[] = R"(sh -c "exec >heard 2>/dev/null; parec -d out.monitor --format=s16le --rate=22050 )"
-                     R"(--channels=1 --latency-msec=20 & while [ -e heard ]; do sleep 0.2; done; kill $!")";
+  /// Stereo comes left sample first.
+  explicit Recording(int channels = 1) : channels_(channels) {
+    std::string command = R"(sh -c "exec >heard 2>/dev/null; parec -d out.monitor --format=s16le --rate=22050 )"
+                          R"(--channels=)" +
+                          std::to_string(channels) +
+                          R"( --latency-msec=20 & while [ -e heard ]; do sleep 0.2; done; kill $!")";
     STARTUPINFOA startup = {sizeof startup};
     PROCESS_INFORMATION process;
-    REQUIRE(CreateProcessA("Z:\\bin\\sh", command, nullptr, nullptr, FALSE, 0, nullptr, FolderPath().c_str(), &startup,
-                           &process));
+    REQUIRE(CreateProcessA("Z:\\bin\\sh", command.data(), nullptr, nullptr, FALSE, 0, nullptr, FolderPath().c_str(),
+                           &startup, &process));
     REQUIRE(Eventually([&] { return file_.Exists() && !file_.Read().empty(); }));
   }
 
   /// All that has been recorded, once another half second has been.
   Samples All() const {
-    const size_t enough = file_.Read().size() + kHertz;
+    const size_t enough = file_.Read().size() + kHertz * channels_;
     REQUIRE(Eventually([&] { return file_.Read().size() >= enough; }));
     const Bytes bytes = file_.Read();
     const auto* samples = reinterpret_cast<const int16_t*>(bytes.data());
@@ -53,6 +56,7 @@ class Recording : TempFolder {
   static bool IsLoud(int16_t sample) { return std::abs(sample) > 2000; }
 
  private:
+  int channels_;
   TempFile file_ = File("heard");
 };
 
@@ -404,6 +408,92 @@ TEST_CASE_FIXTURE(MoviesStarted,
       least = std::min(least, std::abs(MovieSoundLag(device)));
     }
     CHECK(least <= kMostMilliseconds);
+  }
+}
+
+/// A movie of a tone on one side of stereo, the other side silent.
+Movie MovieOfToneOnSide(int side, int frames) {
+  const Samples tone = Tone(frames);
+  Samples stereo(2 * tone.size());
+  for (size_t i = 0; i < tone.size(); ++i) stereo[2 * i + side] = tone[i];
+  const Movie movie = NewEmptyMovie(kNewMovieActive);
+  const Track track =
+      AddSoundTrack(movie, {.format = kSoundLittleEndian, .channels = 2, .rate = kHertz},
+                    ByteView(reinterpret_cast<const uint8_t*>(stereo.data()), 2 * stereo.size()), frames);
+  Must(InsertMediaIntoTrack(track, 0, 0, frames, kFixedOne));
+  return movie;
+}
+
+/// In milliseconds, the right side's onset less the left's: on the first start, and once the base has been stopped and
+/// set going again.
+struct StartsApart {
+  double first;
+  double again;
+};
+
+doctest::String toString(const StartsApart& apart) {
+  return ("first start " + std::to_string(apart.first) + " ms, again " + std::to_string(apart.again) + " ms").c_str();
+}
+
+/// Two movies, one heard on the left and one on the right, started together on one time base as a host does.
+StartsApart PlayTogether() {
+  constexpr DWORD kPlayed = 400;
+  // Longer than any latency and the silence that a device plays behind what it was given.
+  constexpr DWORD kStopped = 1200;
+  Movie movies[2] = {MovieOfToneOnSide(0, 3 * kHertz), MovieOfToneOnSide(1, 3 * kHertz)};
+  const Recording recording(2);
+  const auto serve = [](DWORD milliseconds) {
+    for (const DWORD start = GetTickCount(); GetTickCount() - start < milliseconds; Sleep(5)) {
+      MovieServiceTask(nullptr, 0);
+    }
+  };
+  const TimeBase base = MakeTimeBase();
+  for (const Movie movie : movies) {
+    SetMovieMasterTimeBase(movie, base, nullptr);
+    PrerollMovie(movie, GetMovieTime(movie, nullptr), kFixedOne);
+    SetMovieRate(movie, kFixedOne);
+  }
+  SetTimeBaseRate(base, kFixedOne);
+  serve(kPlayed);
+  SetTimeBaseRate(base, 0);
+  serve(kStopped);
+  SetTimeBaseRate(base, kFixedOne);
+  serve(kPlayed);
+  const Samples heard = recording.All();
+  for (const Movie movie : movies) DisposeMovie(movie);
+  DestroyTimeBase(base);
+
+  const std::vector<size_t> left = Onsets(SideOf(heard, 0));
+  const std::vector<size_t> right = Onsets(SideOf(heard, 1));
+  if (left.size() != 2 || right.size() != 2) return {INFINITY, INFINITY};
+  const auto apart = [&](int onset) { return (double(right[onset]) - double(left[onset])) * 1000.0 / kHertz; };
+  return {apart(0), apart(1)};
+}
+
+TEST_CASE("movies on one time base are heard together on every device and latency, also when the base starts again") {
+  constexpr int kAttempts = 3;
+  // What a recording can tell apart.
+  constexpr double kMostMilliseconds = 15;
+  constexpr Latency kTogether[] = {{kDirectSoundDevice, 20},
+                                   {kDirectSoundDevice, 60},
+                                   {kDirectSoundDevice, 200},
+                                   {kDirectSoundDevice, 500},
+                                   {kWaveOutDevice, 30, 9}};
+  for (const Latency& latency : kTogether) {
+    CAPTURE(latency.subtype);
+    CAPTURE(latency.milliseconds);
+    const MoviesStarted library;
+    const Component device = PrepareDevice(latency);
+    REQUIRE(SetDefaultOutputDevice(device) == Error::kNone);
+    const auto together = [&](const StartsApart& apart) {
+      return std::abs(apart.first) <= kMostMilliseconds && std::abs(apart.again) <= kMostMilliseconds;
+    };
+    StartsApart apart = {INFINITY, INFINITY};
+    for (int attempt = 0; attempt < kAttempts && !together(apart); ++attempt) {
+      apart = PlayTogether();
+      MESSAGE(latency.subtype, " ", latency.milliseconds, " ms: ", apart);
+    }
+    CHECK(together(apart));
   }
 }
 
