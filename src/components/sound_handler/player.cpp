@@ -4,6 +4,7 @@
 #include "components/sound_handler/chunk_buffers.h"
 #include "components/sound_handler/sample_table.h"
 #include "hvml/clocks.h"
+#include "hvml/components.h"
 #include "media/sound/private_info.h"
 #include "media/time/rescale.h"
 #include "media/time/time_bases.h"
@@ -77,9 +78,16 @@ bool CanScheduleStarts(const Handler& sound) {
   return sound.managerVersion > kLastManagerWithoutScheduling && sound.clock != ComponentId::kNone;
 }
 
-/// Whether a run is started at a time of the channel's clock, which also drives the movie.
+/// Whether a run is started at a time of the channel's clock, which also drives the movie. Every sound clock tells the
+/// time of the output, so that the channel's serves when another track's drives the movie: the runs of both then start
+/// on one frame.
 bool StartsOnChannelClock(const Handler& sound) {
-  return CanScheduleStarts(sound) && GetTimeBaseMasterClock.KeepingError(sound.timeBase) == sound.clock;
+  if (!CanScheduleStarts(sound)) return false;
+  const ComponentInstance master = GetTimeBaseMasterClock.KeepingError(sound.timeBase);
+  if (master == sound.clock) return true;
+  ComponentKey key = {};
+  return master != ComponentId::kNone && !Failed(DescribeComponent(master, &key, nullptr, nullptr, nullptr)) &&
+         key.type == kClockComponentType && key.subtype == kSoundClock;
 }
 
 void HandOver(Handler& sound, const Claim& claim, std::optional<TimeRecord> startTime = {}) {
@@ -158,6 +166,7 @@ std::optional<Claim> ClaimArmedRun(Handler& sound, Fixed rate, bool* starting) {
 /// A movie that starts on the channel's clock would otherwise begin before its first sound can be heard, which would
 /// then be cut by what it had missed. So the movie waits for it, on the same frame. The wait also covers the time that
 /// the buffer takes to reach the mixer, which keeps the clock running meanwhile: a start that came late would be cut.
+/// A wait that another track of the movie began already is made longer, never shorter, so that both start together.
 void WaitForFirstSound(const Handler& sound, const TimeRecord& start) {
   constexpr TimeRecord kHandOverTime = {10, 1000};
   TimeRecord heard = {};
@@ -167,6 +176,11 @@ void WaitForFirstSound(const Handler& sound, const TimeRecord& start) {
   AddTimeValues.KeepingError(&now, &heard);
   AddTimeValues.KeepingError(&now, &kHandOverTime);
   SubtractTimeValues.KeepingError(&now, &start);
+  if (now.value <= 0) return;
+  TimeRecord waiting = {};
+  ReadTimeBaseTime.KeepingError(sound.timeBase, 0, &waiting);
+  waiting = {media::TimeBaseHoldLeft(sound.timeBase), waiting.scale};
+  AddTimeValues.KeepingError(&now, &waiting);
   media::DelayTimeBase(sound.timeBase, &now);
 }
 

@@ -388,9 +388,13 @@ TEST_CASE_FIXTURE(MoviesStarted, "sounds that follow one time base start on one 
       tracks.push_back(AddRampMedia(movies.back(), kDuration));
     }
   }
-  SUBCASE("two tracks of a movie") {
-    movies.push_back(NewEmptyMovie(kNewMovieActive));
-    for (int i = 0; i < 2; ++i) tracks.push_back(AddRampMedia(movies.back(), kDuration));
+  bool ownClock = false;
+  for (const bool own : {false, true}) {
+    SUBCASE(own ? "two tracks of a movie, on the movie's own clock" : "two tracks of a movie") {
+      ownClock = own;
+      movies.push_back(NewEmptyMovie(kNewMovieActive));
+      for (int i = 0; i < 2; ++i) tracks.push_back(AddRampMedia(movies.back(), kDuration));
+    }
   }
   for (int i = 0; i < 2; ++i) {
     Insert(tracks[i], 0, kDuration);
@@ -408,13 +412,13 @@ TEST_CASE_FIXTURE(MoviesStarted, "sounds that follow one time base start on one 
       }
     }
   };
-  const TimeBase base = MakeTimeBase();
+  const TimeBase base = ownClock ? AttachMovieTimeCallbacks(movies[0]) : MakeTimeBase();
+  capture.Pull(kStepFrames);
   for (const Movie movie : movies) {
-    SetMovieMasterTimeBase(movie, base, nullptr);
+    if (!ownClock) SetMovieMasterTimeBase(movie, base, nullptr);
     PrerollMovie(movie, GetMovieTime(movie, nullptr), kFixedOne);
     SetMovieRate(movie, kFixedOne);
   }
-  capture.Pull(kStepFrames);
   SetTimeBaseRate(base, kFixedOne);
   hear(200);
   SetTimeBaseRate(base, 0);
@@ -422,7 +426,7 @@ TEST_CASE_FIXTURE(MoviesStarted, "sounds that follow one time base start on one 
   SetTimeBaseRate(base, kFixedOne);
   hear(200);
   for (const Movie movie : movies) DisposeMovie(movie);
-  DestroyTimeBase(base);
+  if (!ownClock) DestroyTimeBase(base);
 
   const std::vector<size_t> left = OnsetsIn(SideOf(heard, 0));
   const std::vector<size_t> right = OnsetsIn(SideOf(heard, 1));
