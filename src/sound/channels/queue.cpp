@@ -98,6 +98,8 @@ Result<Channel*> WaitUntil(const SoundChannel* record, bool (*condition)(const C
   while (true) {
     Channel* channel = TRY(FindChannel(record));
     if (condition(*channel)) return channel;
+    // A sound whose start this thread holds would never play.
+    StartHeldBlocks();
     if (channel->IsHeld() && core::HoldsGlobalLock()) {
       // It takes a call from another of the host's threads to free the channel.
       SoundUnlock unlock;

@@ -497,6 +497,27 @@ TEST_CASE("movies on one time base are heard together on every device and latenc
   }
 }
 
+/// Plays a short sound to its end, and only then returns.
+void PlayToEnd(TimeCallback, Word played) {
+  const Handle resource = AllocateClearedHandle(1042);
+  int16_t headerSize = 0;
+  SetUpSoundHeader(resource, 1, SoundCapture::kRate, 8, kSoundNotCompressed, kMiddleC, 1000, &headerSize);
+  *FromWords<Error*>(played) = PlaySoundResource(nullptr, resource, false);
+  ReleaseHandle(resource);
+}
+
+TEST_CASE_FIXTURE(MoviesStarted, "a time callback that waits for its sound to end is not kept waiting by the start") {
+  // The callbacks that a base's start makes due hold back the sound they start until all have run.
+  const TimeBase base = MakeTimeBase();
+  const TimeCallback callback = MakeTimeCallback(base, kCallbackAtTime | kCallbackInterrupt);
+  Error played = Error::kBadParameter;
+  Must(ScheduleTimeCallback(callback, PlayToEnd, ToWords(&played), kTriggerForwards, 0, kDefaultMovieTimeScale));
+  SetTimeBaseRate(base, kFixedOne);
+  CHECK(played == Error::kNone);
+  DisposeTimeCallback(callback);
+  DestroyTimeBase(base);
+}
+
 TEST_CASE_FIXTURE(Started,
                   "the default device takes a volume that was set before it was opened, and refuses a bad format") {
   uint32_t volume = 0;
