@@ -113,7 +113,8 @@ inline constexpr Call<14, 11, int16_t(EventKind kind, uint32_t message, EventQue
 inline constexpr Call<14, 15, int16_t(EventKind kind, uint32_t message)> PostInputEventNoResult;
 
 /// Takes the first event that `mask` selects: an activation, else other input, else an update for the frontmost window
-/// that needs one. With none, gives a null event and answers false. Then pumps one Windows message.
+/// that needs one. With none, gives a null event and answers false. Then pumps one Windows message. A window's update
+/// comes again until RecomputeWindowRegions and RestoreSavedVisibleRegion have brought its regions up to date.
 inline constexpr Call<14, 12, bool(uint16_t mask, InputEvent* event)> GetNextInputEvent;
 /// The same as GetNextInputEvent.
 inline constexpr Call<14, 17, bool(uint16_t mask, InputEvent* event)> GetNextInputEvent_Sel17;
@@ -142,7 +143,8 @@ inline constexpr Call<14, 21, bool(Word)> EventNoOpFalse_Sel21;
 
 // Windows messages. A host passes those of a window that it has bound through one of the first two.
 
-/// Fills `event` from a MSG, and queues it. Answers 1 if the message is consumed and needs no default processing. For
+/// Fills `event` from a MSG, and queues it. Answers 1 if the message is consumed and needs no default processing. A
+/// WM_KEYDOWN whose repeat count is 0 makes no event; WM_COMMAND from a menu makes a mouse-down in the menu bar. For
 /// WM_PAINT it has Windows erase the window first, if it is to be erased, so that what is drawn for the update event is
 /// not erased when the host's default processing begins to paint.
 inline constexpr Call<29, 17, int32_t(tagMSG* message, InputEvent* event)> NativeMessageToEvent;

@@ -152,7 +152,7 @@ inline constexpr ComponentCall<0x08, Error()> ResetPlayback;
 inline constexpr ComponentCall<0x06, Error(bool active)> SetActive;
 /// The movie's rate; 0 stops.
 inline constexpr ComponentCall<0x09, Error(Fixed rate)> SetRate;
-/// The track's volume, 8.8 with 1.0 as full, before the movie's own.
+/// The track's volume times the movie's, over 255: kFullVolume is full, and more is louder.
 inline constexpr ComponentCall<0x0A, Error(int16_t volume)> SetVolume;
 /// The time of the last service when playing last failed, and otherwise kNoTime. Video refuses it.
 inline constexpr ComponentCall<0x3C, Error(int32_t* level)> GetSoundLevel;

@@ -110,9 +110,11 @@ inline constexpr Call<21, 48, int32_t(const void* block)> GetPointerSize;
 /// Resizes the block where it stands. Answers the new size, or 0 when it cannot.
 inline constexpr Call<21, 49, int32_t(void* block, int32_t size)> SetPointerSize;
 
-// Room. The budget follows from the machine's memory. It only decides when to purge and never refuses a request.
+// Room. The budget follows from the machine's memory, and no call sets it. It only decides when to purge: a request is
+// refused only when Windows has no room for the block, which in a 32-bit process can come while much of the budget is
+// left.
 
-/// What is left of the budget. All five calls answer the same figure.
+/// What is left of the budget, not the largest block that can be had. All five calls answer the same figure.
 inline constexpr Call<21, 20, int32_t()> GetFreeBytes;
 /// The same figure.
 inline constexpr Call<21, 21, int32_t()> GetFreeBytes_Sel21;

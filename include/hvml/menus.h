@@ -133,9 +133,11 @@ inline constexpr Call<22, 31, void()> RebuildMenuBar;
 inline constexpr Call<22, 32, void()> RebuildMenuBarSel32;
 /// The same as RebuildMenuBar.
 inline constexpr Call<22, 39, void()> RebuildMenuBarSel39;
-/// Adds the menu list to the window's own menu bar, which it answers.
+/// Adds the menu list to the window's own menu bar, which it answers; null for a window without one. It does not draw
+/// the bar: DrawMenuBar does.
 inline constexpr Call<29, 18, HMENU__*(HWND__* window)> MirrorMenuBar;
-/// For a click in the menu bar: the command that it stands for, or else 0, and Windows goes on to track the menus.
+/// For a click in the menu bar: the command that it stands for, or else 0, and Windows goes on to track the menus. A
+/// command chosen from a Windows menu comes from NativeMessageToEvent as such a click.
 inline constexpr Call<22, 45, MenuChoice(Point global)> StartFrameDrag;
 /// The first item of the menu bar with exactly this key, enabled or not.
 inline constexpr Call<22, 44, MenuChoice(uint8_t key)> LookupMenuKey;

@@ -96,7 +96,8 @@ inline constexpr Call<36, 5, Error(Word)> SoundInputUnimplemented5;
 // Headers. Uncompressed sound is written as kSoundNotCompressed. Reading gives the number of frames in the descriptor,
 // and the number of packets beside it.
 
-/// Writes the head of a 'snd ' resource, 42 or 84 bytes, into the handle. The samples are to follow it.
+/// Writes the head of a 'snd ' resource, 42 or 84 bytes, into the handle, which must hold that many already:
+/// kBadParameter otherwise, as for an empty one. The samples are to follow it.
 inline constexpr Call<36, 13,
                       Error(Handle resource, int16_t channelCount, SoundRate rate, int16_t sampleSize, FourCc format,
                             int16_t baseNote, uint32_t byteCount, int16_t* headerSize)>

@@ -52,8 +52,9 @@ inline constexpr Call<31, 5, void(Fixed extra)> SetPortSpaceExtra;
 inline constexpr Call<31, 14, void(Fixed extra)> SetPortCharExtra;
 
 // Text in the host's fonts. It is drawn with its baseline at the pen, which it advances, in a window or a world whose
-// pixels are a host bitmap; only the bounds of the clip region limit it, and no picture records it. Every mode but
-// kModeOr fills the text's cell with the back colour. A carriage return at the end is not drawn.
+// pixels GDI reaches, one that MakeOffscreenWorld makes or one on a host bitmap, and not in one on a buffer; only the
+// bounds of the clip region limit it, and no picture records it. Every mode but kModeOr fills the text's cell with the
+// back colour. A carriage return at the end is not drawn.
 
 /// A length byte of 'p' says that zero-terminated text follows.
 inline constexpr Call<31, 7, void(const PString* string)> DrawPascalStringHost;
@@ -69,7 +70,7 @@ inline constexpr Call<31, 11, int16_t(const void* text, int16_t first, int16_t c
 /// Ascent, descent, widest character and leading of the port's font; all 0 when the host cannot tell.
 inline constexpr Call<31, 13, void(FontMetricsRecord* metrics)> GetPortFontMetrics;
 
-/// The platform's name for the family; empty for one that has none.
+/// The platform's name for the family; empty for one that has none. No call finds a number by its name.
 inline constexpr Call<23, 37, void(int16_t font, PString* name)> GetFontNameOfNumber;
 /// Always true.
 inline constexpr Call<23, 38, bool(Word, Word)> FontSelector38True;

@@ -67,7 +67,7 @@ inline constexpr Call<2, 67, uint32_t(Track track)> GetTrackCreationTime;
 inline constexpr Call<2, 68, uint32_t(Track track)> GetTrackModificationTime;
 /// In the movie's time scale, with the track's offset.
 inline constexpr Call<2, 75, TimeValue(Track track)> GetTrackDuration;
-/// 8.8, 1.0 being 0x0100.
+/// From 0 to kFullVolume, as SetTrackVolume sets it. The track plays at this times the movie's volume, over 255.
 inline constexpr Call<2, 84, int16_t(Track track)> GetTrackVolume;
 /// The size as Fixed pixels, before the track's matrix. Either output may be null.
 inline constexpr Call<2, 93, void(Track track, Fixed* width, Fixed* height)> GetTrackDimensions;

@@ -151,7 +151,8 @@ inline constexpr Call<42, 38, void(ToolboxWindow window, int16_t width, int16_t 
 /// For kInGrowBox, kInZoomIn and kInZoomOut, makes the content as large as the whole window was when it was bound.
 inline constexpr Call<42, 39, void(ToolboxWindow window, int16_t part, bool front)> ZoomToolboxWindow;
 
-/// Answers a WindowPart.
+/// Answers a WindowPart. An adopted window's title bar and close box, which Windows draws, are kInContent; the
+/// mouse-down that NativeMessageToEvent makes of its close command is at its kInCloseBox.
 inline constexpr Call<42, 45, int16_t(Point global, ToolboxWindow* window)> FindWindowPartAtPoint;
 /// The nearest point that the rectangle covers.
 inline constexpr Call<42, 46, Point(const Rect* rect, Point point)> PinPointInRect;
