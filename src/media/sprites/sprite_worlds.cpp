@@ -125,6 +125,8 @@ Error SpriteWorldSetMatrix(SpriteWorld world, const TransformMatrix3x3* matrix) 
   world->matrix = math::OrIdentity(matrix);
   const bool mapsEachSprite = world->flags & kSpriteWorldMapsEachSprite;
   if (mapsEachSprite) {
+    // Drawing a background sprite again sorts the list, which must not change under this walk.
+    SortBackToFront(*world);
     for (const Sprite sprite : world->sprites) Place(*sprite);
   }
   return SetSequenceMatrix(world->showing.Sequence(), mapsEachSprite ? &kIdentityMatrix : &world->matrix);

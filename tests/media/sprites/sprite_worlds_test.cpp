@@ -261,6 +261,32 @@ TEST_CASE_FIXTURE(MoviesStarted, "a background sprite that moves or changes leav
   }
 }
 
+TEST_CASE_FIXTURE(MoviesStarted, "a world's matrix moves every sprite, also while they are out of drawing order") {
+  const Image red(0xFF0000), green(0x00FF00), yellow(0xFFFF00);
+  const TransformMatrix3x3 shift = At(20, 10);
+  const auto drawn = [&](bool shiftFirst) {
+    const TestWorld background(PixelFormat::kBgra, 64, 48);
+    const Scene scene(64, 48, background.port);
+    REQUIRE(SpriteWorldSetFlags(scene.world, kSpriteWorldMapsEachSprite, kSpriteWorldMapsEachSprite) == Error::kNone);
+    if (shiftFirst) SpriteWorldSetMatrix(scene.world, &shift);
+    // A hidden sprite that leaves the background layer, and one made after the others, keep their places in the list
+    // until the world sorts it: here that is when the background sprite is drawn again.
+    const Sprite hidden = scene.Add(red, At(0, 0), kBackgroundSpriteLayer, false);
+    scene.Add(green, At(0, 20), kBackgroundSpriteLayer);
+    scene.Add(yellow, At(30, 0), 5);
+    SpriteSetProperty(hidden, kSpriteLayer, SpriteValue(3));
+    if (!shiftFirst) SpriteWorldSetMatrix(scene.world, &shift);
+    SpriteSetProperty(hidden, kSpriteVisible, SpriteValue(true));
+    scene.Idle();
+    CHECK(scene.screen.Rgb(21, 11) == 0xFF0000);
+    CHECK(scene.screen.Rgb(21, 31) == 0x00FF00);
+    CHECK(scene.screen.Rgb(52, 12) == 0xFFFF00);
+    CHECK(scene.screen.Rgb(32, 2) == 0x0000FF);
+    return scene.Picture();
+  };
+  CHECK(bool(drawn(false) == drawn(true)));
+}
+
 TEST_CASE_FIXTURE(MoviesStarted, "sprite calls refuse what makes no sense") {
   const Image red(0xFF0000);
   const Scene scene(32, 32);
