@@ -124,26 +124,36 @@ TEST_CASE_FIXTURE(Icons, "a colour member is drawn through the mask, unless it i
   }
 }
 
-/// A colour member whose left half is yellow and right half is entry 100 of the standard table.
-Handle TwoColorMember() {
-  constexpr uint8_t kYellowEntry = 5, kOtherEntry = 100;
-  const Handle member = Filled(1024, kYellowEntry);
-  for (int v = 0; v < 32; ++v) std::memset(member.Data() + 32 * v + 16, kOtherEntry, 16);
+/// A colour member whose left half is yellow at 8 bits, or black at 4, and whose right half is another colour.
+Handle TwoColorMember(int depth) {
+  const int rowBytes = 32 * depth / 8;
+  const Handle member = Filled(32 * rowBytes, depth == 8 ? 5 : 0xFF);
+  for (int v = 0; v < 32; ++v)
+    std::memset(member.Data() + rowBytes * v + rowBytes / 2, depth == 8 ? 100 : 0x33, rowBytes / 2);
   return member;
 }
 
 TEST_CASE_FIXTURE(Icons, "a label without a colour leaves a colour icon as it is") {
-  StoreIconFamilyMember(TwoColorMember(), family, "icl8"_cc);
-  DrawIconFamily(&kLarge, 0, 0, family);
-  const uint32_t left = world.Rgb(4, 5), right = world.Rgb(20, 5);
-  REQUIRE(left == 0xFFFF00);
-  REQUIRE(right != left);
-  for (int16_t label = 1; label < kIconLabelCount; ++label) {
-    CAPTURE(label);
+  for (const auto& [type, depth] : {std::pair{"icl8"_cc, 8}, {"icl4"_cc, 4}}) {
+    CAPTURE(depth);
+    IconFamily colored = nullptr;
+    REQUIRE(MakeIconFamily(&colored) == Error::kNone);
+    StoreIconFamilyMember(LargeMember(), colored, "ICN#"_cc);
+    StoreIconFamilyMember(TwoColorMember(depth), colored, type);
     Clear();
-    DrawIconFamily(&kLarge, 0, label * kIconLabelUnit, family);
-    CHECK(world.Rgb(4, 5) == left);
-    CHECK(world.Rgb(20, 5) == right);
+    DrawIconFamily(&kLarge, 0, 0, colored);
+    const uint32_t left = world.Rgb(4, 5), right = world.Rgb(20, 5);
+    REQUIRE(left == (depth == 8 ? 0xFFFF00 : kBlack));
+    REQUIRE(right != left);
+    REQUIRE(right != kWhite);
+    for (int16_t label = 1; label < kIconLabelCount; ++label) {
+      CAPTURE(label);
+      Clear();
+      DrawIconFamily(&kLarge, 0, label * kIconLabelUnit, colored);
+      CHECK(world.Rgb(4, 5) == left);
+      CHECK(world.Rgb(20, 5) == right);
+    }
+    CHECK(DestroyIconFamily(colored, true) == Error::kNone);
   }
 }
 
@@ -282,6 +292,11 @@ TEST_CASE_FIXTURE(Icons, "a colour icon") {
   CHECK(DrawIconHandleInRect(&kBounds, kAlignIconRight, kIconDimmed, icon) == Error::kNone);
   CHECK(Row(0, 5) == " +.+ ");
   CHECK(world.Rgb(1, 0) == 0xFF7F7F);
+  // A label without a colour changes none of the icon's own.
+  Clear();
+  CHECK(DrawIconHandleInRect(&kBounds, 0, 3 * kIconLabelUnit, icon) == Error::kNone);
+  CHECK(Row(0, 5) == "+.+  ");
+  CHECK(world.Rgb(0, 0) == 0xFF0000);
   DestroyColorIcon(icon);
 }
 
