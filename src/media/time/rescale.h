@@ -7,7 +7,8 @@
 namespace hvml::media {
 
 /// Truncates towards zero, except that on the way to a finer scale a time between two units takes the later one: so
-/// converting back gives the value again, on either side of zero.
+/// converting a time that is not negative back gives the value again. A negative one can come back one unit later:
+/// -1 at 600 is -1 at 1000, which is 0 at 600.
 inline int64_t RescaleWideTime(int64_t value, TimeScale from, TimeScale to) {
   int32_t remainder = 0;
   const int64_t rescaled = math::Mul64RatioWithRemainder(value, to, from, &remainder);
