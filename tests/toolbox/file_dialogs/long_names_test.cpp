@@ -90,7 +90,7 @@ struct Picker {
   static inline bool found;
 };
 
-enum class Ask { kSaveSimple, kSaveBasic, kOpenHooked };
+enum class Ask { kSaveSimple, kSaveBasic, kOpenHooked, kOpenCustom, kSaveHooked };
 
 /// A reply with marked bytes after it, which nothing may write.
 template <typename Reply>
@@ -118,6 +118,8 @@ TEST_CASE_FIXTURE(Started, "long-names" * doctest::skip()) {
       {Ask::kSaveSimple, false, 256, false},
       {Ask::kSaveBasic, true, 273, false},
       {Ask::kOpenHooked, false, 300, false},
+      {Ask::kOpenCustom, false, 300, false},
+      {Ask::kSaveHooked, true, 273, false},
       // Those that fit the reply's 255 characters.
       {Ask::kSaveSimple, true, 255, true},
       {Ask::kSaveSimple, false, 255, true},
@@ -135,14 +137,21 @@ TEST_CASE_FIXTURE(Started, "long-names" * doctest::skip()) {
       case Ask::kSaveSimple: AskFileToSaveSimple(nullptr, nullptr, &reply); break;
       case Ask::kSaveBasic: AskFileToSaveBasic({}, nullptr, nullptr, 0, &legacy); break;
       case Ask::kOpenHooked: AskFileToOpenHooked({}, nullptr, nullptr, 0, nullptr, nullptr, &legacy, 0, nullptr); break;
+      case Ask::kOpenCustom:
+        AskFileToOpenCustom(nullptr, 0, nullptr, &reply, 0, {}, nullptr, nullptr, nullptr, nullptr, nullptr);
+        break;
+      case Ask::kSaveHooked: AskFileToSaveHooked({}, nullptr, nullptr, nullptr, &legacy, 0, nullptr); break;
     }
     const FileDialogReply clearedReply = {};
     const LegacyFileDialogReply clearedLegacy = {};
     if (kept) {
       CHECK(reply.good == 1);
       CHECK(reply.file.name.View() == Typist::path);
-    } else if (ask == Ask::kSaveSimple) {
+    } else if (ask == Ask::kSaveSimple || ask == Ask::kOpenCustom) {
       CHECK(std::memcmp(&reply, &clearedReply, sizeof reply) == 0);
+    } else if (ask == Ask::kSaveHooked) {
+      // Only the good byte of this reply is written when it is not.
+      CHECK(legacy.good == 0);
     } else {
       CHECK(std::memcmp(&legacy, &clearedLegacy, sizeof legacy) == 0);
     }
