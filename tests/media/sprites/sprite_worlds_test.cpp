@@ -261,6 +261,21 @@ TEST_CASE_FIXTURE(MoviesStarted, "a background sprite that moves or changes leav
   }
 }
 
+TEST_CASE_FIXTURE(MoviesStarted,
+                  "a world that goes leaves its background world as it is, and a sprite that goes does not") {
+  const Image red(0xFF0000);
+  const TestWorld background(PixelFormat::kBgra, 32, 32);
+  {
+    const Scene scene(32, 32, background.port);
+    scene.Add(red, At(4, 4), kBackgroundSpriteLayer);
+    scene.Add(red, At(4, 20), kBackgroundSpriteLayer);
+    scene.Idle();
+    SpriteDispose(scene.HitAt(5, 21));
+    CHECK(background.Rgb(5, 21) == 0x0000FF);
+  }
+  CHECK(background.Rgb(5, 5) == 0xFF0000);
+}
+
 TEST_CASE_FIXTURE(MoviesStarted, "a world's matrix moves every sprite, also while they are out of drawing order") {
   const Image red(0xFF0000), green(0x00FF00), yellow(0xFFFF00);
   const TransformMatrix3x3 shift = At(20, 10);
