@@ -248,6 +248,51 @@ TEST_CASE_FIXTURE(Stage, "a frame whose data is cut leaves the world as it was, 
   }
 }
 
+/// A movie that composes erases what is to change before its tracks draw there: that too waits for a frame that can be
+/// read. The world is the host's own pixels, or one that shows a frame already.
+TEST_CASE_FIXTURE(Stage, "a composed movie whose frame is cut leaves the world as it was") {
+  for (const FourCc codec : {kRunLength, kRawCodecType}) {
+    CAPTURE(TypeText(codec));
+    const CutInsideFrame files(*this, codec, 32, 14, false);
+    const TimeValue time = 14 * kFrameDuration + kFrameDuration / 2;
+    for (const bool shownBefore : {false, true}) {
+      CAPTURE(shownBefore);
+      const NumberedMovie movie(CutMovie::OpenedMovie(files.cut));
+      // Blending over the background makes the track draw over what lies behind it, so the movie composes.
+      const RgbColor half = {0x8000, 0x8000, 0x8000};
+      REQUIRE(media_handler::SetTransferMode(movie.HandlerAt(), kModeBlend, &half) == Error::kNone);
+      std::vector<uint32_t> pixels(kCutFrameBox.Width() * kCutFrameBox.Height(), kMarker);
+      OffscreenWorld hostWorld = nullptr;
+      REQUIRE(MakeOffscreenWorldOnBuffer(&hostWorld, PixelFormat::kBgra, &kCutFrameBox, nullptr, nullptr, 0,
+                                         pixels.data()) == Error::kNone);
+      movie.DrawInto(hostWorld);
+      const auto serve = [&](TimeValue at) {
+        SetMovieTimeValue(movie, at);
+        Flag pending = true;
+        for (int turn = 0; turn < 1000 && pending; ++turn) {
+          if (Failed(IsMovieDrawPending(movie, nullptr, 0, &pending))) break;
+          MovieServiceTask(movie, 0);
+        }
+        return !pending;
+      };
+      std::vector<uint32_t> before = pixels;
+      if (shownBefore) {
+        REQUIRE(serve(3 * kFrameDuration));
+        REQUIRE(GetMovieStatus(movie, nullptr) == 0);
+        before = pixels;
+        REQUIRE(before != std::vector<uint32_t>(pixels.size(), kMarker));
+      }
+      REQUIRE(serve(time));
+      CHECK(GetMovieStatus(movie, nullptr) == Widen(Error::kEndOfFile));
+      int changed = 0;
+      for (size_t at = 0; at < pixels.size(); ++at) changed += pixels[at] != before[at];
+      CHECK(changed == 0);
+      SetMovieDestination(movie, world.port, nullptr);
+      DestroyOffscreenWorld(hostWorld);
+    }
+  }
+}
+
 /// The cut movie, played on the test's clock through a device that the test pulls.
 struct CutSound : TempFolder, SoundStage {
   CutSound() {

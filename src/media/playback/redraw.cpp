@@ -40,10 +40,13 @@ class ServiceTime {
   TimeValue time() const { return time_; }
 
   /// The handler's ServiceAnswers. A track that fails keeps that as its status and the media error tells of it, but
-  /// it holds up no other.
-  uint32_t Serve(Track track, uint32_t moreFlags = 0) const {
+  /// it holds up no other; `failed` learns of it.
+  uint32_t Serve(Track track, uint32_t moreFlags = 0, bool* failed = nullptr) const {
     uint32_t answers = 0;
-    SetMediaError(TellHandler(track, media_handler::ServiceAtTime, flags_ | moreFlags, &answers, time_, &baseTime_));
+    const Error error =
+        TellHandler(track, media_handler::ServiceAtTime, flags_ | moreFlags, &answers, time_, &baseTime_);
+    SetMediaError(error);
+    if (failed && Failed(error)) *failed = true;
     return answers;
   }
 
@@ -62,6 +65,36 @@ Rect ChangingArea(Track track, uint32_t answers) {
   return BoundsOf(*changed);
 }
 
+/// What an area of a world held before a turn erased it to compose it anew. A track that cannot draw its frame there
+/// has it put back, so that a draw that fails leaves the world as it was.
+class KeptArea : Pinned {
+ public:
+  KeptArea(ColorDrawingPort* world, DeviceHandle device, const Rect& area) : world_(world, device), area_(area) {
+    const PixelMapRecord* map = AsPixelMap(PortBits(world));
+    const PixelFormat format = map ? FormatOf(*map) : PixelFormat::kIndexed1;
+    if (Failed(MakeOffscreenWorld(kept_.Out(), format, &area, map ? map->colorTable : nullptr, nullptr, 0))) return;
+    LockWorldPixels(GetWorldPixelMap(kept_.Get()));
+    const PlainWorldScope current({kept_.Get(), nullptr});
+    TransferPixelsBetweenMaps(PortBits(world), PortBits(kept_.Get()), &area_, &area_, kModeCopy, nullptr);
+  }
+
+  /// Within `mask`, if given.
+  void PutBack(RegionHandle mask = nullptr) const {
+    if (!kept_) return;
+    const PlainWorldScope current(world_);
+    TransferPixelsBetweenMaps(PortBits(kept_.Get()), PortBits(world_.world), &area_, &area_, kModeCopy, mask);
+  }
+
+ private:
+  static PixelFormat FormatOf(const PixelMapRecord& map) {
+    return IsFourCharacterFormat(map.pixelFormat) ? map.pixelFormat : FormatOfDepth(map.pixelSize);
+  }
+
+  const DrawingTarget world_;
+  const Rect area_;
+  OwnedWorld kept_;
+};
+
 class Turn {
  public:
   Turn(Movie movie, uint32_t flags) : movie_(movie), record_(**movie), service_(record_, flags) {}
@@ -74,15 +107,25 @@ class Turn {
     record_.composeAll = false;
     const OffscreenWorld offscreen = dirty_ ? record_.offscreenWorld.Get() : nullptr;
     if (offscreen) LockWorldPixels(offscreen->pixelMap);
-    if (dirty_) SetMediaError(offscreen ? ClearOffscreen() : ClearInPort());
+    std::optional<KeptArea> kept;
+    if (offscreen) {
+      kept.emplace(offscreen, record_.offscreenDevice, *dirty_);
+      SetMediaError(ClearOffscreen());
+    } else if (dirty_ && record_.port) {
+      kept.emplace(record_.port, record_.device, *dirty_);
+      SetMediaError(ClearInPort());
+    }
 
     DrawTracks(newLayout);
 
     // A handler may have had the layout, and the world with it, made anew.
-    if (offscreen && offscreen == record_.offscreenWorld.Get()) {
-      if (drewComposed_) ShowOffscreen();
-      UnlockWorldPixels(offscreen->pixelMap);
+    const bool offscreenStays = offscreen && offscreen == record_.offscreenWorld.Get();
+    if (composedFailed_ && kept && (offscreenStays || !offscreen)) {
+      kept->PutBack(offscreen ? nullptr : CompositionMask());
+    } else if (offscreenStays && drewComposed_) {
+      ShowOffscreen();
     }
+    if (offscreenStays) UnlockWorldPixels(offscreen->pixelMap);
     return drew_;
   }
 
@@ -182,7 +225,11 @@ class Turn {
     if (record.targetWorld && record.targetWorld != record_.port) {
       world.emplace(DrawingTarget{record.targetWorld, record.targetDevice});
     }
-    if (!(service_.Serve(track, CompositionFlags(record)) & kServiceDrew)) return;
+    const uint32_t flags = CompositionFlags(record);
+    bool failed = false;
+    const uint32_t answers = service_.Serve(track, flags, &failed);
+    composedFailed_ |= failed && dirty_ && record.IsVisual() && !record.drawsToPort;
+    if (!(answers & kServiceDrew)) return;
     drew_ = true;
     drewComposed_ |= !record.drawsToPort;
 
@@ -191,11 +238,14 @@ class Turn {
     record.ownTransferRoutine(track, record.ownTransferRefCon);
   }
 
+  RegionHandle CompositionMask() const {
+    return (record_.compositionRegion ? record_.compositionRegion : record_.displayBoundsRegion).Get();
+  }
+
   void ShowOffscreen() const {
     const PlainWorldScope world(Port());
-    const OwnedRegion& mask = record_.compositionRegion ? record_.compositionRegion : record_.displayBoundsRegion;
     TransferPixelsBetweenMaps(PortBits(record_.offscreenWorld.Get()), PortBits(record_.port), &*dirty_, &*dirty_,
-                              kModeCopy | kModeDitherFlag, mask.Get());
+                              kModeCopy | kModeDitherFlag, CompositionMask());
   }
 
   const Movie movie_;
@@ -204,6 +254,7 @@ class Turn {
   std::optional<Rect> dirty_;  ///< What is composed anew in this turn.
   bool drew_ = false;
   bool drewComposed_ = false;
+  bool composedFailed_ = false;  ///< A composed track could not draw in the area erased for it.
 };
 
 }  // namespace
