@@ -293,6 +293,84 @@ TEST_CASE_FIXTURE(Stage, "a composed movie whose frame is cut leaves the world a
   }
 }
 
+/// A frame that the file holds whole, but whose codec refuses it: its first four bytes are damaged.
+struct RefusedFrame {
+  RefusedFrame(const TempFolder& folder, FourCc codec, int16_t depth, int frame)
+      : whole(folder.File("whole.mov")), damaged(folder.File("damaged.mov")) {
+    {
+      const NumberedMovie made({.count = 30, .codec = codec, .keyEvery = 10, .depth = depth, .box = kCutFrameBox});
+      DisposeMovie(FlattenMovieData(made, kFlattenIntoDataFork | kFlattenMovieFirst, &whole.spec, 0, 0,
+                                    kCreateDeletingExisting));
+    }
+    const NumberedMovie opened(whole.spec);
+    int32_t offset = 0, size = 0, count = 0;
+    REQUIRE(ReadMediaSampleReference(opened.MediaAt(), &offset, &size, frame * kFrameDuration, nullptr, nullptr,
+                                     nullptr, nullptr, 1, &count, nullptr) == Error::kNone);
+    Bytes bytes = whole.Read();
+    REQUIRE(offset + size <= std::ssize(bytes));
+    std::fill_n(bytes.begin() + offset, 4, uint8_t{0xFF});
+    damaged.Write(bytes);
+  }
+
+  const TempFile whole;
+  const TempFile damaged;
+};
+
+/// The key frame and the difference frames that lead to the refused one are not drawn on the way, from a world of the
+/// host's own or from one that shows an earlier frame; nor, drawn in order after the frame before it, does the refused
+/// one draw any of itself.
+TEST_CASE_FIXTURE(Stage, "a frame that its codec refuses leaves the world as it was, whatever the road") {
+  struct Case {
+    FourCc codec;
+    int16_t depth;
+  };
+  for (const Case c : {Case{kRunLength, 32}, Case{kRunLength, 8}, Case{"smc "_cc, 8}}) {
+    CAPTURE(TypeText(c.codec));
+    CAPTURE(c.depth);
+    const RefusedFrame files(*this, c.codec, c.depth, 14);
+    const TimeValue time = 14 * kFrameDuration + kFrameDuration / 2;
+    for (const int before : {0, 3, 13}) {
+      CAPTURE(before);
+      const NumberedMovie movie(CutMovie::OpenedMovie(files.damaged));
+      std::vector<uint32_t> pixels(kCutFrameBox.Width() * kCutFrameBox.Height(), kMarker);
+      OffscreenWorld hostWorld = nullptr;
+      REQUIRE(MakeOffscreenWorldOnBuffer(&hostWorld, PixelFormat::kBgra, &kCutFrameBox, nullptr, nullptr, 0,
+                                         pixels.data()) == Error::kNone);
+      movie.DrawInto(hostWorld);
+      const auto serve = [&](TimeValue at) {
+        SetMovieTimeValue(movie, at);
+        Flag pending = true;
+        for (int turn = 0; turn < 1000 && pending; ++turn) {
+          if (Failed(IsMovieDrawPending(movie, nullptr, 0, &pending))) break;
+          MovieServiceTask(movie, 0);
+        }
+        return !pending;
+      };
+      if (before != 0) {
+        REQUIRE(serve(before * kFrameDuration));
+        REQUIRE(GetMovieStatus(movie, nullptr) == 0);
+      }
+      const std::vector<uint32_t> shown = pixels;
+      REQUIRE(serve(time));
+      CHECK(GetMovieStatus(movie, nullptr) == Widen(Error::kCodecUnimplemented));
+      int changed = 0;
+      for (size_t at = 0; at < pixels.size(); ++at) changed += pixels[at] != shown[at];
+      CHECK(changed == 0);
+
+      // What the world shows is known again: a run that needs no refused frame draws whole.
+      REQUIRE(serve(13 * kFrameDuration));
+      CHECK(GetMovieStatus(movie, nullptr) == 0);
+      struct {
+        uint32_t Rgb(int x, int y) const { return (*pixels)[y * kCutFrameBox.Width() + x] & 0xFFFFFF; }
+        const std::vector<uint32_t>* pixels;
+      } const host = {&pixels};
+      CHECK(FrameNumberIn(host, kCutFrameBox) == 13);
+      SetMovieDestination(movie, world.port, nullptr);
+      DestroyOffscreenWorld(hostWorld);
+    }
+  }
+}
+
 /// The cut movie, played on the test's clock through a device that the test pulls.
 struct CutSound : TempFolder, SoundStage {
   CutSound() {

@@ -3,6 +3,7 @@
 #include "components/video/decoding.h"
 #include "components/video/timeline.h"
 #include "media/time/rescale.h"
+#include "support/geometry.h"
 
 namespace hvml::video_handler {
 namespace {
@@ -29,7 +30,10 @@ class Run {
     firstInEdit_ = video_.rate > 0 ? SampleAtTrackTime(video_, std::max(edit_.start, video_.rangeStart)) : key_;
     const bool replays = video_.rate > 0 && key_ >= firstInEdit_ && wanted_ - key_ <= kLongestVisibleRun;
     hidden_ = wanted_ != key_ && !replays;
-    TRY(Decode());
+    if (const Error error = Decode(); Failed(error)) {
+      visible_.TakeBack(video_);
+      return error;
+    }
     return drew_;
   }
 
@@ -62,7 +66,10 @@ class Run {
     const bool continues = held >= key_ && held < wanted_ && video_.CanContinueFrom(held);
     const int32_t first = continues ? held + 1 : key_;
     keepsBuffer_ = hidden_ && continues;
-    if (!hidden_ && first != wanted_) TRY(ReadRun(first));
+    if (!hidden_ && first != wanted_) {
+      TRY(ReadRun(first));
+      visible_.Begin(video_);
+    }
 
     for (int32_t sample = first;; ++sample) {
       SampleData data(video_);
@@ -134,6 +141,7 @@ class Run {
   bool keepsBuffer_ = false;  ///< The next frame builds on what the image buffer holds.
   bool mayKeepBuffer_ = true;
   bool drew_ = false;
+  VisibleRun visible_;
 };
 
 Result<Run> RunTo(Handler& video, int32_t sample, TimeValue time) {
@@ -159,6 +167,25 @@ Error ShowKeyFrame(Handler& video, const Edit& edit, const SampleTimeRecord& key
 }
 
 }  // namespace
+
+void VisibleRun::Begin(const Handler& video) {
+  if (kept_) return;
+  const Placement& placement = video.placement;
+  if (!placement.port) return;
+  Rect area = placement.port->portRect;
+  if (placement.clip) area = Intersection(area, (*placement.clip.Get())->bounds);
+  kept_.emplace(placement.port, placement.device, area);
+  shown_ = video.position.shown;
+}
+
+void VisibleRun::TakeBack(Handler& video) {
+  if (!kept_) return;
+  kept_->PutBack(video.placement.clip.Get());
+  kept_.reset();
+  // The frame that the world shows again. The codec holds another, so one that needs the frame before it must start
+  // again from a key frame.
+  video.position.shown = shown_;
+}
 
 Result<bool> DrawSample(Handler& video, int32_t sample, TimeValue time, int32_t ticks) {
   const bool mustArrive = video.rate == 0 && !video.Has(kPlayHintScrubbing);

@@ -34,7 +34,18 @@ class Drawing {
         drew_(drew),
         wanted_(FindFrame(schedule_, request.sample, request.time)) {}
 
+  /// A run that fails is taken back.
   Error Draw() {
+    const Error error = DrawOrFail();
+    if (Failed(error)) {
+      visible_.TakeBack(video_);
+      drew_ = false;
+    }
+    return error;
+  }
+
+ private:
+  Error DrawOrFail() {
     if (wanted_ && CodecWillShowIt()) return Error::kNone;
     if (schedule_.framesInCodec > 0) FlushCodec(video_);
     if (position_.shown == request_.sample) return Error::kNone;
@@ -54,7 +65,6 @@ class Drawing {
     }
   }
 
- private:
   /// Where a run begins, and how it is decoded.
   struct Start {
     ScheduledFrame* frame;
@@ -149,9 +159,12 @@ class Drawing {
   }
 
   Result<Outcome> DecodeFrom(const Start& start) {
-    if (start.visible && start.frame != wanted_ && !HasRead(start)) {
-      TRY(DrawWithoutSchedule());
-      return Outcome::kOver;
+    if (start.visible && start.frame != wanted_) {
+      if (!HasRead(start)) {
+        TRY(DrawWithoutSchedule());
+        return Outcome::kOver;
+      }
+      visible_.Begin(video_);
     }
     for (ScheduledFrame* frame = start.frame; frame; frame = Neighbour(*frame, 1)) {
       if (frame != start.frame && budget_.IsSpent()) break;
@@ -241,6 +254,7 @@ class Drawing {
 
   ScheduledFrame* wanted_;
   bool mayShow_ = true;  ///< Whether the run may go straight onto the screen.
+  VisibleRun visible_;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "media/layout/region_values.h"
 #include "media/playback/background.h"
 #include "media/playback/invalidation.h"
+#include "media/playback/kept_pixels.h"
 #include "media/records/movies.h"
 #include "media/time/time_bases.h"
 #include "support/checked.h"
@@ -65,36 +66,6 @@ Rect ChangingArea(Track track, uint32_t answers) {
   return BoundsOf(*changed);
 }
 
-/// What an area of a world held before a turn erased it to compose it anew. A track that cannot draw its frame there
-/// has it put back, so that a draw that fails leaves the world as it was.
-class KeptArea : Pinned {
- public:
-  KeptArea(ColorDrawingPort* world, DeviceHandle device, const Rect& area) : world_(world, device), area_(area) {
-    const PixelMapRecord* map = AsPixelMap(PortBits(world));
-    const PixelFormat format = map ? FormatOf(*map) : PixelFormat::kIndexed1;
-    if (Failed(MakeOffscreenWorld(kept_.Out(), format, &area, map ? map->colorTable : nullptr, nullptr, 0))) return;
-    LockWorldPixels(GetWorldPixelMap(kept_.Get()));
-    const PlainWorldScope current({kept_.Get(), nullptr});
-    TransferPixelsBetweenMaps(PortBits(world), PortBits(kept_.Get()), &area_, &area_, kModeCopy, nullptr);
-  }
-
-  /// Within `mask`, if given.
-  void PutBack(RegionHandle mask = nullptr) const {
-    if (!kept_) return;
-    const PlainWorldScope current(world_);
-    TransferPixelsBetweenMaps(PortBits(kept_.Get()), PortBits(world_.world), &area_, &area_, kModeCopy, mask);
-  }
-
- private:
-  static PixelFormat FormatOf(const PixelMapRecord& map) {
-    return IsFourCharacterFormat(map.pixelFormat) ? map.pixelFormat : FormatOfDepth(map.pixelSize);
-  }
-
-  const DrawingTarget world_;
-  const Rect area_;
-  OwnedWorld kept_;
-};
-
 class Turn {
  public:
   Turn(Movie movie, uint32_t flags) : movie_(movie), record_(**movie), service_(record_, flags) {}
@@ -107,7 +78,7 @@ class Turn {
     record_.composeAll = false;
     const OffscreenWorld offscreen = dirty_ ? record_.offscreenWorld.Get() : nullptr;
     if (offscreen) LockWorldPixels(offscreen->pixelMap);
-    std::optional<KeptArea> kept;
+    std::optional<KeptPixels> kept;
     if (offscreen) {
       kept.emplace(offscreen, record_.offscreenDevice, *dirty_);
       SetMediaError(ClearOffscreen());
