@@ -841,15 +841,10 @@ void DrawInNewWorlds(Movie movie, ByteView file, Damage& choices, const TestWorl
       continue;
     }
     if (status != 0 || error != Error::kNone) {
-      // A draw whose frame could not be read leaves the world as it was. A frame that was read but could not be
-      // decoded may have ended a run whose frames before it were drawn.
-      const auto isRead = [](int32_t code) {
-        return code == Widen(Error::kEndOfFile) || code == Widen(Error::kInputOutput) ||
-               code == Widen(Error::kInvalidMovieData);
-      };
+      // A draw that fails leaves the world as it was.
       const int64_t changed =
           std::ranges::count_if(pixels[draw % 2], [](uint32_t pixel) { return pixel != kWorldMarker; });
-      if (changed != 0 && (isRead(status) || isRead(Widen(error)))) {
+      if (changed != 0) {
         Finding(Fault::kFailedDrawShows,
                 "drawing at %d of %d ended with movie status %d and media error %d, yet %lld of the world's %d pixels "
                 "changed",
@@ -1005,6 +1000,12 @@ constexpr CaseNumber kKeptCases[] = {
     {8675309, 78835},
     // A frame of no bytes placed past the end of the file: it needs nothing of the file, and changes nothing.
     {20271229, 34803},
+    // A damaged graphics mode has the movie compose: it erased the world before the frame's read failed.
+    {20271229, 3678},
+    {20271229, 70503},
+    {20271229, 74493},
+    {20271229, 84824},
+    {20271229, 92507},
 };
 
 TEST_CASE("damaged movies, pictures and resource files neither crash, hang nor write outside a block") {
