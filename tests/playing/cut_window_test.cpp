@@ -52,10 +52,21 @@ struct CutFrameInWindow : TempFolder, MoviesStarted {
 };
 
 TEST_CASE_FIXTURE(CutFrameInWindow, "a window keeps its frame when the frame wanted next cannot be read") {
-  for (const auto& [codec, depth] : {std::pair{kRunLength, 32}, {"cvid"_cc, 24}, {"smc "_cc, 8}}) {
-    CAPTURE(codec >> 24);
-    const CutInsideFrame files(*this, codec, static_cast<int16_t>(depth), 14, false);
+  struct Case {
+    FourCc codec;
+    int16_t depth;
+    bool composed;  ///< Drawn transparent, so that the movie composes offscreen and erases before its track draws.
+  };
+  for (const Case c : {Case{kRunLength, 32, false}, Case{"cvid"_cc, 24, false}, Case{"smc "_cc, 8, false},
+                       Case{kRunLength, 32, true}, Case{kRawCodecType, 32, true}}) {
+    CAPTURE(c.codec >> 24);
+    CAPTURE(c.composed);
+    const CutInsideFrame files(*this, c.codec, c.depth, 14, false);
     const NumberedMovie movie(files.cut.spec);
+    if (c.composed) {
+      const RgbColor none = {0x1234, 0x5678, 0x9ABC};
+      REQUIRE(media_handler::SetTransferMode(movie.HandlerAt(), kModeTransparent, &none) == Error::kNone);
+    }
     movie.DrawInto(window.Port());
     const auto serve = [&] {
       Flag pending = true;
