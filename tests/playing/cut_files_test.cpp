@@ -248,77 +248,75 @@ TEST_CASE_FIXTURE(Stage, "a frame whose data is cut leaves the world as it was, 
   }
 }
 
+/// A movie drawn into the host's own pixels by the loop of docs/hosts.md: 'BGRA', read here as 0xAARRGGBB, and filled
+/// with the marker first.
+struct HostDrawing : Pinned {
+  /// `after` is the destination that the movie has when the pixels are gone.
+  HostDrawing(const NumberedMovie& movie, ColorDrawingPort* after)
+      : movie(movie), after(after), pixels(kCutFrameBox.Width() * kCutFrameBox.Height(), kMarker) {
+    REQUIRE(MakeOffscreenWorldOnBuffer(&world, PixelFormat::kBgra, &kCutFrameBox, nullptr, nullptr, 0, pixels.data()) ==
+            Error::kNone);
+    movie.DrawInto(world);
+  }
+  ~HostDrawing() {
+    SetMovieDestination(movie, after, nullptr);
+    DestroyOffscreenWorld(world);
+  }
+
+  /// False when the draw is still pending after more turns than any frame of these movies should take.
+  bool Draws(TimeValue time) const {
+    SetMovieTimeValue(movie, time);
+    Flag pending = true;
+    for (int turn = 0; turn < 1000 && pending; ++turn) {
+      if (Failed(IsMovieDrawPending(movie, nullptr, 0, &pending))) break;
+      MovieServiceTask(movie, 0);
+    }
+    return !pending;
+  }
+
+  int ChangedSince(const std::vector<uint32_t>& before) const {
+    int changed = 0;
+    for (size_t at = 0; at < pixels.size(); ++at) changed += pixels[at] != before[at];
+    return changed;
+  }
+
+  uint32_t Rgb(int x, int y) const { return pixels[y * kCutFrameBox.Width() + x] & 0xFFFFFF; }
+
+  const NumberedMovie& movie;
+  ColorDrawingPort* const after;
+  std::vector<uint32_t> pixels;
+  OffscreenWorld world = nullptr;
+};
+
 /// A movie that composes erases what is to change before its tracks draw there: that too waits for a frame that can be
 /// read. The world is the host's own pixels, or one that shows a frame already.
 TEST_CASE_FIXTURE(Stage, "a composed movie whose frame is cut leaves the world as it was") {
   for (const FourCc codec : {kRunLength, kRawCodecType}) {
     CAPTURE(TypeText(codec));
     const CutInsideFrame files(*this, codec, 32, 14, false);
-    const TimeValue time = 14 * kFrameDuration + kFrameDuration / 2;
     for (const bool shownBefore : {false, true}) {
       CAPTURE(shownBefore);
       const NumberedMovie movie(CutMovie::OpenedMovie(files.cut));
       // Blending over the background makes the track draw over what lies behind it, so the movie composes.
       const RgbColor half = {0x8000, 0x8000, 0x8000};
       REQUIRE(media_handler::SetTransferMode(movie.HandlerAt(), kModeBlend, &half) == Error::kNone);
-      std::vector<uint32_t> pixels(kCutFrameBox.Width() * kCutFrameBox.Height(), kMarker);
-      OffscreenWorld hostWorld = nullptr;
-      REQUIRE(MakeOffscreenWorldOnBuffer(&hostWorld, PixelFormat::kBgra, &kCutFrameBox, nullptr, nullptr, 0,
-                                         pixels.data()) == Error::kNone);
-      movie.DrawInto(hostWorld);
-      const auto serve = [&](TimeValue at) {
-        SetMovieTimeValue(movie, at);
-        Flag pending = true;
-        for (int turn = 0; turn < 1000 && pending; ++turn) {
-          if (Failed(IsMovieDrawPending(movie, nullptr, 0, &pending))) break;
-          MovieServiceTask(movie, 0);
-        }
-        return !pending;
-      };
-      std::vector<uint32_t> before = pixels;
+      const HostDrawing host(movie, world.port);
       if (shownBefore) {
-        REQUIRE(serve(3 * kFrameDuration));
+        REQUIRE(host.Draws(3 * kFrameDuration));
         REQUIRE(GetMovieStatus(movie, nullptr) == 0);
-        before = pixels;
-        REQUIRE(before != std::vector<uint32_t>(pixels.size(), kMarker));
+        REQUIRE(std::ranges::count(host.pixels, kMarker) == 0);
       }
-      REQUIRE(serve(time));
+      const std::vector<uint32_t> before = host.pixels;
+      REQUIRE(host.Draws(14 * kFrameDuration + kFrameDuration / 2));
       CHECK(GetMovieStatus(movie, nullptr) == Widen(Error::kEndOfFile));
-      int changed = 0;
-      for (size_t at = 0; at < pixels.size(); ++at) changed += pixels[at] != before[at];
-      CHECK(changed == 0);
-      SetMovieDestination(movie, world.port, nullptr);
-      DestroyOffscreenWorld(hostWorld);
+      CHECK(host.ChangedSince(before) == 0);
     }
   }
 }
 
-/// A frame that the file holds whole, but whose codec refuses it: its first four bytes are damaged.
-struct RefusedFrame {
-  RefusedFrame(const TempFolder& folder, FourCc codec, int16_t depth, int frame)
-      : whole(folder.File("whole.mov")), damaged(folder.File("damaged.mov")) {
-    {
-      const NumberedMovie made({.count = 30, .codec = codec, .keyEvery = 10, .depth = depth, .box = kCutFrameBox});
-      DisposeMovie(FlattenMovieData(made, kFlattenIntoDataFork | kFlattenMovieFirst, &whole.spec, 0, 0,
-                                    kCreateDeletingExisting));
-    }
-    const NumberedMovie opened(whole.spec);
-    int32_t offset = 0, size = 0, count = 0;
-    REQUIRE(ReadMediaSampleReference(opened.MediaAt(), &offset, &size, frame * kFrameDuration, nullptr, nullptr,
-                                     nullptr, nullptr, 1, &count, nullptr) == Error::kNone);
-    Bytes bytes = whole.Read();
-    REQUIRE(offset + size <= std::ssize(bytes));
-    std::fill_n(bytes.begin() + offset, 4, uint8_t{0xFF});
-    damaged.Write(bytes);
-  }
-
-  const TempFile whole;
-  const TempFile damaged;
-};
-
-/// The key frame and the difference frames that lead to the refused one are not drawn on the way, from a world of the
-/// host's own or from one that shows an earlier frame; nor, drawn in order after the frame before it, does the refused
-/// one draw any of itself.
+/// The key frame and the difference frames that lead to a frame that its codec refuses are not drawn on the way, into
+/// a world of the host's own or one that shows an earlier frame; nor, drawn in order after the frame before it, does
+/// the refused one draw any of itself. The frame is in the file whole, its first four bytes damaged.
 TEST_CASE_FIXTURE(Stage, "a frame that its codec refuses leaves the world as it was, whatever the road") {
   struct Case {
     FourCc codec;
@@ -327,46 +325,29 @@ TEST_CASE_FIXTURE(Stage, "a frame that its codec refuses leaves the world as it 
   for (const Case c : {Case{kRunLength, 32}, Case{kRunLength, 8}, Case{"smc "_cc, 8}}) {
     CAPTURE(TypeText(c.codec));
     CAPTURE(c.depth);
-    const RefusedFrame files(*this, c.codec, c.depth, 14);
-    const TimeValue time = 14 * kFrameDuration + kFrameDuration / 2;
+    const TempFile damaged = File("damaged.mov");
+    const auto [offset, size] = WriteMovieOfCodec(damaged, c.codec, c.depth, 14);
+    Bytes bytes = damaged.Read();
+    std::fill_n(bytes.begin() + offset, 4, uint8_t{0xFF});
+    damaged.Write(bytes);
+
     for (const int before : {0, 3, 13}) {
       CAPTURE(before);
-      const NumberedMovie movie(CutMovie::OpenedMovie(files.damaged));
-      std::vector<uint32_t> pixels(kCutFrameBox.Width() * kCutFrameBox.Height(), kMarker);
-      OffscreenWorld hostWorld = nullptr;
-      REQUIRE(MakeOffscreenWorldOnBuffer(&hostWorld, PixelFormat::kBgra, &kCutFrameBox, nullptr, nullptr, 0,
-                                         pixels.data()) == Error::kNone);
-      movie.DrawInto(hostWorld);
-      const auto serve = [&](TimeValue at) {
-        SetMovieTimeValue(movie, at);
-        Flag pending = true;
-        for (int turn = 0; turn < 1000 && pending; ++turn) {
-          if (Failed(IsMovieDrawPending(movie, nullptr, 0, &pending))) break;
-          MovieServiceTask(movie, 0);
-        }
-        return !pending;
-      };
+      const NumberedMovie movie(CutMovie::OpenedMovie(damaged));
+      const HostDrawing host(movie, world.port);
       if (before != 0) {
-        REQUIRE(serve(before * kFrameDuration));
+        REQUIRE(host.Draws(before * kFrameDuration));
         REQUIRE(GetMovieStatus(movie, nullptr) == 0);
       }
-      const std::vector<uint32_t> shown = pixels;
-      REQUIRE(serve(time));
+      const std::vector<uint32_t> shown = host.pixels;
+      REQUIRE(host.Draws(14 * kFrameDuration + kFrameDuration / 2));
       CHECK(GetMovieStatus(movie, nullptr) == Widen(Error::kCodecUnimplemented));
-      int changed = 0;
-      for (size_t at = 0; at < pixels.size(); ++at) changed += pixels[at] != shown[at];
-      CHECK(changed == 0);
+      CHECK(host.ChangedSince(shown) == 0);
 
       // What the world shows is known again: a run that needs no refused frame draws whole.
-      REQUIRE(serve(13 * kFrameDuration));
+      REQUIRE(host.Draws(13 * kFrameDuration));
       CHECK(GetMovieStatus(movie, nullptr) == 0);
-      struct {
-        uint32_t Rgb(int x, int y) const { return (*pixels)[y * kCutFrameBox.Width() + x] & 0xFFFFFF; }
-        const std::vector<uint32_t>* pixels;
-      } const host = {&pixels};
       CHECK(FrameNumberIn(host, kCutFrameBox) == 13);
-      SetMovieDestination(movie, world.port, nullptr);
-      DestroyOffscreenWorld(hostWorld);
     }
   }
 }

@@ -28,25 +28,38 @@ inline void WriteCutMovie(const TempFile& file, const TempFile* whole = nullptr)
 /// Of the movies that are cut inside one frame.
 inline constexpr Rect kCutFrameBox = RectOfSize(64, 48);
 
-/// A 30-frame movie of a codec, with a key frame every 10 where the codec has difference frames, flattened with its
-/// movie atom first; `cut` holds it up to the middle of the sample of frame `frame`, or to one byte before its end.
+/// Where a frame's sample lies in a file.
+struct SamplePlace {
+  int32_t offset = 0;
+  int32_t size = 0;
+};
+
+/// Writes a 30-frame movie of a codec, with a key frame every 10 where the codec has difference frames, flattened with
+/// its movie atom first, and answers where frame `frame` lies in it.
+inline SamplePlace WriteMovieOfCodec(const TempFile& file, FourCc codec, int16_t depth, int frame) {
+  {
+    const int keyEvery = codec == kRawCodecType || codec == "yuv2"_cc ? 1 : 10;
+    const NumberedMovie made({.count = 30, .codec = codec, .keyEvery = keyEvery, .depth = depth, .box = kCutFrameBox});
+    DisposeMovie(
+        FlattenMovieData(made, kFlattenIntoDataFork | kFlattenMovieFirst, &file.spec, 0, 0, kCreateDeletingExisting));
+  }
+  const NumberedMovie opened(file.spec);
+  SamplePlace place;
+  int32_t count = 0;
+  REQUIRE(ReadMediaSampleReference(opened.MediaAt(), &place.offset, &place.size, frame * kFrameDuration, nullptr,
+                                   nullptr, nullptr, nullptr, 1, &count, nullptr) == Error::kNone);
+  REQUIRE(count == 1);
+  REQUIRE(int64_t{place.offset} + place.size <= std::ssize(file.Read()));
+  return place;
+}
+
+/// The movie of WriteMovieOfCodec; `cut` holds it up to the middle of the sample of frame `frame`, or to one byte
+/// before its end.
 struct CutInsideFrame {
   CutInsideFrame(const TempFolder& folder, FourCc codec, int16_t depth, int frame, bool lastByte)
       : whole(folder.File("whole.mov")), cut(folder.File("cut.mov")) {
-    {
-      const int keyEvery = codec == kRawCodecType || codec == "yuv2"_cc ? 1 : 10;
-      const NumberedMovie made(
-          {.count = 30, .codec = codec, .keyEvery = keyEvery, .depth = depth, .box = kCutFrameBox});
-      DisposeMovie(FlattenMovieData(made, kFlattenIntoDataFork | kFlattenMovieFirst, &whole.spec, 0, 0,
-                                    kCreateDeletingExisting));
-    }
-    const NumberedMovie opened(whole.spec);
-    int32_t offset = 0, size = 0, count = 0;
-    REQUIRE(ReadMediaSampleReference(opened.MediaAt(), &offset, &size, frame * kFrameDuration, nullptr, nullptr,
-                                     nullptr, nullptr, 1, &count, nullptr) == Error::kNone);
-    REQUIRE(count == 1);
+    const auto [offset, size] = WriteMovieOfCodec(whole, codec, depth, frame);
     Bytes bytes = whole.Read();
-    REQUIRE(offset + size <= std::ssize(bytes));
     bytes.resize(lastByte ? offset + size - 1 : offset + size / 2);
     cut.Write(bytes);
   }
