@@ -798,6 +798,26 @@ bool FrameBeyondFile(Track track, TimeValue time, const Rect& world, ByteView fi
   return *size != 0 && *offset + *size > file.size();
 }
 
+/// Where the tracks whose draw failed show in the world: all of it when the failure is the movie's alone. A track that
+/// shows nowhere in it changes nothing of it, and the others draw as they would.
+Rect FailedArea(Movie movie, const Rect& world) {
+  bool trackFailed = false;
+  Rect area = {};
+  for (int index = 1; index <= GetMovieTrackCount(movie); ++index) {
+    const Track track = GetMovieIndexedTrack(movie, index);
+    if (GetTrackStatus(track) == 0) continue;
+    trackFailed = true;
+    const RegionHandle shown = GetTrackDisplayRegion(track);
+    const Rect part = shown ? Intersection((*shown)->bounds, world) : Rect{};
+    if (shown) ReleaseRegion(shown);
+    if (part.IsEmpty()) continue;
+    area = area.IsEmpty() ? part
+                          : Rect{std::min(area.top, part.top), std::min(area.left, part.left),
+                                 std::max(area.bottom, part.bottom), std::max(area.right, part.right)};
+  }
+  return trackFailed ? area : world;
+}
+
 /// What a world holds before it is drawn into: no frame draws it.
 constexpr uint32_t kWorldMarker = 0x00E7E7E7;
 
@@ -841,9 +861,14 @@ void DrawInNewWorlds(Movie movie, ByteView file, Damage& choices, const TestWorl
       continue;
     }
     if (status != 0 || error != Error::kNone) {
-      // A draw that fails leaves the world as it was.
-      const int64_t changed =
-          std::ranges::count_if(pixels[draw % 2], [](uint32_t pixel) { return pixel != kWorldMarker; });
+      // A draw that fails leaves the world as it was, where the tracks that failed show.
+      const Rect failed = FailedArea(movie, box);
+      int64_t changed = 0;
+      for (int v = failed.top; v < failed.bottom; ++v) {
+        for (int h = failed.left; h < failed.right; ++h) {
+          changed += pixels[draw % 2][(v - box.top) * box.Width() + (h - box.left)] != kWorldMarker;
+        }
+      }
       if (changed != 0) {
         Finding(Fault::kFailedDrawShows,
                 "drawing at %d of %d ended with movie status %d and media error %d, yet %lld of the world's %d pixels "
@@ -1006,6 +1031,9 @@ constexpr CaseNumber kKeptCases[] = {
     {20271229, 74493},
     {20271229, 84824},
     {20271229, 92507},
+    // A video track that a matrix of zeros keeps out of the world cannot be drawn, and the track after it draws: the
+    // failed draw changed nothing of the world.
+    {20271230, 66032},
 };
 
 TEST_CASE("damaged movies, pictures and resource files neither crash, hang nor write outside a block") {
