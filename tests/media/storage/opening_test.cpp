@@ -172,6 +172,16 @@ TEST_CASE_FIXTURE(PlainMovies, "atoms are accepted, skipped or refused by the fo
       {"child past its parent that the track reads", WithTrack({tkhd, Words({16, "edts"_cc}), UserDataAtom("x")}), kOk},
       {"child past its parent that none reads", WithTrack({tkhd, Words({16, "edts"_cc}), AtomOf("xtra", {{1}})}), kOk},
       {"region past its clip", WithTrack({tkhd, AtomOf("clip", {Words({100, "crgn"_cc})})}), kOk},
+      // The track goes on at the header of a child that ran past its clip or matte, and steps over the track header
+      // that the child covers, which the track then lacks.
+      {"region past its clip over the track header",
+       WithTrack({AtomOf("clip", {Words({static_cast<int>(8 + tkhd.size()), "crgn"_cc})}), tkhd}), kInvalid},
+      {"matte past its container over the track header",
+       WithTrack({AtomOf("matt", {Words({static_cast<int>(8 + tkhd.size()), "kmat"_cc})}), tkhd}), kInvalid},
+      // The movie goes on at the header of an alternative that ran past the list, and steps over the movie header
+      // that it covers, which would be a second form.
+      {"alternative past its list over a movie header",
+       Moov({AtomOf("rmra", {Words({static_cast<int>(8 + mvhd.size()), "rmda"_cc})}), mvhd}), kOk},
       {"old format", Moov({MovieHeaderAtom(600, 0, 1, 255)}), kOk},
       {"unknown handler", WithTrack({tkhd, AtomOf("mdia", {mdhd, HandlerAtom("mhlr"_cc, "none"_cc)})}), kOk},
       {"deep compression", deep, kOk},
