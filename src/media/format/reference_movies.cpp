@@ -40,9 +40,11 @@ Result<int32_t> ParseDataRate(ByteReader body) {
   return IfComplete(body, body.I32());
 }
 
-Result<MovieAlternative> ParseAlternative(ByteReader children, FeatureLookup* lookUp) {
+/// `body` is the alternative's, whose children end at one that runs past it.
+Result<MovieAlternative> ParseAlternative(ByteView body, FeatureLookup* lookUp) {
   MovieAlternative alternative;
-  if (children.AtEnd()) return alternative;
+  if (body.empty()) return alternative;
+  ByteReader children(body.first(EndOfChildren(body)));
 
   int references = 0;
   int rates = 0;
@@ -81,6 +83,8 @@ Result<Buffer<MovieAlternative>> ParseAlternatives(ByteReader body, FeatureLooku
   while (const std::optional<Atom> child = NextAtom(body)) {
     if (child->type != kAlternativeAtom) continue;
     if (!alternatives.Push(TRY(ParseAlternative(child->body, lookUp)))) return Error::kOutOfMemory;
+    // The list goes on at the header of a child that ran past the alternative.
+    body.Seek(body.Position() - (child->body.size() - EndOfChildren(child->body)));
   }
   return IfComplete(body, std::move(alternatives));
 }

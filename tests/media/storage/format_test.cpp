@@ -90,6 +90,19 @@ TEST_CASE("the usable alternative that suits the connection is chosen") {
   // An alternative that runs past the list ends it, and those before it stay read.
   const Bytes cut = Joined({Alternative(1000), Words({20, "rmda"_cc})});
   CHECK(ParseAlternatives(ByteView(cut), SixOnly)->size() == 1);
+  // A child that runs past its alternative ends that one, and the list goes on at the child's header: here it is no
+  // alternative, and it covers the one after it.
+  const Bytes covered = Alternative(2000);
+  const Bytes reference = AtomOf("rdrf", {Words({0, 1, 1}), {7}});
+  const Bytes spilling =
+      Joined({AtomOf("rmda", {reference, Words({static_cast<int>(8 + covered.size()), "rmdr"_cc})}), covered});
+  const Buffer<MovieAlternative> read = *ParseAlternatives(ByteView(spilling), SixOnly);
+  REQUIRE(read.size() == 1);
+  CHECK(read[0].dataRate == 0);
+  // One whose reference is the child that runs past it has none, which it must have.
+  const Bytes unreferenced =
+      Joined({AtomOf("rmda", {Words({static_cast<int>(8 + covered.size()), "rdrf"_cc})}), covered});
+  CHECK(ParseAlternatives(ByteView(unreferenced), SixOnly).error() == Error::kInvalidMovieData);
 }
 
 TEST_CASE("stored records are converted whole, and never beyond their block") {
