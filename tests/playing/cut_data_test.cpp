@@ -144,10 +144,20 @@ void WriteCutSound(const TempFile& file, int tracks) {
 
 /// A sound-only movie cut short, played on the test's clock through a device that the test pulls.
 struct CutSoundOnly : TempFolder, MoviesStarted {
-  explicit CutSoundOnly(int tracks = 1) {
+  /// `inMemory` reads the same bytes from a handle.
+  explicit CutSoundOnly(int tracks = 1, bool inMemory = false) {
     capture.MakeDefault();
     WriteCutSound(file, tracks);
-    REQUIRE(NewMovieFromDataFork(&movie, &file.spec, kNewMovieActive, nullptr) == Error::kNone);
+    if (inMemory) {
+      const Bytes bytes = file.Read();
+      REQUIRE(HandleFromBytes(bytes.data(), data.Out(), bytes.size()) == Error::kNone);
+      const OwnedHandle reference(AllocateHandle(sizeof(Handle)));
+      *reference.Get().Data<Handle>() = data.Get();
+      REQUIRE(NewMovieFromDataRef(&movie, kNewMovieActive, nullptr, reference.Get(), kHandleDataReference) ==
+              Error::kNone);
+    } else {
+      REQUIRE(NewMovieFromDataFork(&movie, &file.spec, kNewMovieActive, nullptr) == Error::kNone);
+    }
     for (int index = 1; index <= GetMovieTrackCount(movie); ++index) {
       const Media media = GetTrackMedia(GetMovieIndexedTrack(movie, index));
       // A chunk that the file holds only in part is not played at all.
@@ -209,6 +219,7 @@ struct CutSoundOnly : TempFolder, MoviesStarted {
   const TempFile file = File("sound.mov");
   SoundCapture capture{kSoundRate << 16, kTurnFrames};
   const Component manualClock = ManualClock::Register();
+  OwnedHandle data;  ///< Outlives the movie, which reads it.
   Movie movie = nullptr;
   std::vector<ComponentInstance> readers;
   int32_t firstUnreadFrame = INT32_MAX;  ///< Where the first chunk that cannot be read starts, of any track.
@@ -219,35 +230,56 @@ struct CutSoundTwice : CutSoundOnly {
   CutSoundTwice() : CutSoundOnly(2) {}
 };
 
+struct CutSoundInMemory : CutSoundOnly {
+  CutSoundInMemory() : CutSoundOnly(1, true) {}
+};
+
 /// From the time of a track's first sound that cannot be read, every turn has that track report it, and none
-/// before. The media error tells of it too.
-void CheckReported(const std::vector<CutSoundOnly::Turn>& turns, const std::vector<TimeValue>& unreadFrom) {
+/// before unless `mayTellEarlier`. The media error tells of it too.
+void CheckReported(const std::vector<CutSoundOnly::Turn>& turns, const std::vector<TimeValue>& unreadFrom,
+                   bool mayTellEarlier = false) {
   const TimeValue first = std::ranges::min(unreadFrom);
   bool told = false;
   for (const CutSoundOnly::Turn& turn : turns) {
     CAPTURE(turn.time);
-    if (turn.time < first) CHECK(turn.mediaError == Error::kNone);
+    if (turn.time < first && !mayTellEarlier) CHECK(turn.mediaError == Error::kNone);
     told |= turn.mediaError == Error::kEndOfFile;
     for (size_t track = 0; track < unreadFrom.size(); ++track) {
       CAPTURE(track);
-      CHECK(turn.statuses[track] == (turn.time >= unreadFrom[track] ? Widen(Error::kEndOfFile) : 0));
+      if (turn.time >= unreadFrom[track]) {
+        CHECK(turn.statuses[track] == Widen(Error::kEndOfFile));
+      } else if (!mayTellEarlier) {
+        CHECK(turn.statuses[track] == 0);
+      }
     }
   }
   CHECK(told);
 }
 
-TEST_CASE_FIXTURE(CutSoundOnly, "sound cut short plays what the file holds, and the movie ends with the read's error") {
-  const std::vector<Turn> turns = PlayToEnd();
-  CheckReported(turns, unreadFrom);
-  CHECK(GetMovieStatus(movie, nullptr) == Widen(Error::kEndOfFile));
+/// Plays the movie to its end: it tells of the cut and ends with the read's error, and what the file holds is heard
+/// up to the first chunk that it holds only in part, and silence after it.
+void CheckPlayedCut(const CutSoundOnly& cut, bool mayTellEarlier = false) {
+  const std::vector<CutSoundOnly::Turn> turns = cut.PlayToEnd();
+  CheckReported(turns, cut.unreadFrom, mayTellEarlier);
+  CHECK(GetMovieStatus(cut.movie, nullptr) == Widen(Error::kEndOfFile));
 
   Samples heard;
-  for (const Turn& turn : turns) heard.insert(heard.end(), turn.heard.begin(), turn.heard.end());
+  for (const CutSoundOnly::Turn& turn : turns) heard.insert(heard.end(), turn.heard.begin(), turn.heard.end());
   Samples wanted(heard.size());
-  for (int32_t frame = 0; frame < firstUnreadFrame && frame < std::ssize(wanted); ++frame)
+  for (int32_t frame = 0; frame < cut.firstUnreadFrame && frame < std::ssize(wanted); ++frame)
     wanted[frame] = RampAt(frame);
   const auto [is, should] = std::ranges::mismatch(heard, wanted);
   if (is != heard.end()) FAIL_CHECK("frame ", is - heard.begin(), " is ", *is, ", not ", *should);
+}
+
+TEST_CASE_FIXTURE(CutSoundOnly, "sound cut short plays what the file holds, and the movie ends with the read's error") {
+  CheckPlayedCut(*this);
+}
+
+TEST_CASE_FIXTURE(CutSoundInMemory, "sound cut short in a handle plays and tells of the cut as from a file") {
+  // A handle refuses the read of the cut chunk as soon as it is scheduled, some two seconds ahead, and the schedule
+  // keeps that error as the track's status from then on.
+  CheckPlayedCut(*this, true);
 }
 
 TEST_CASE_FIXTURE(CutSoundTwice, "of two sound tracks cut short, each reports the read's error") {
