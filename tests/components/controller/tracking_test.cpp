@@ -1,3 +1,4 @@
+#include <atomic>
 #include <optional>
 #include <string>
 
@@ -153,6 +154,80 @@ TEST_CASE_FIXTURE(Controlled, "a drag selects up to the thumb at every move whil
   CHECK_FALSE(shift);
   CHECK(Frame() == 12);
   CHECK(SelectedFrames(*this) == "10 + 8");
+}
+
+/// Mouse input as a script on another thread of the host makes it: `flags` at a point in the window.
+void Inject(Point global, DWORD flags) {
+  constexpr int kSpan = 0x10000;
+  INPUT input = {.type = INPUT_MOUSE};
+  input.mi.dx = (global.h * kSpan + kSpan / 2) / GetSystemMetrics(SM_CXSCREEN);
+  input.mi.dy = (global.v * kSpan + kSpan / 2) / GetSystemMetrics(SM_CYSCREEN);
+  input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | flags;
+  SendInput(1, &input, sizeof input);
+}
+
+/// The same, moving the mouse there until it stays, as PlaceMouse does.
+void InjectMove(Point global) {
+  const auto isThere = [&] {
+    POINT now;
+    return GetCursorPos(&now) && PointAt(now.x, now.y) == global;
+  };
+  Eventually([&] {
+    const bool wasThere = isThere();
+    Inject(global, 0);
+    AwaitDesktop();
+    return wasThere && isThere();
+  });
+}
+
+TEST_CASE_FIXTURE(Controlled, "a drag that another thread makes through Windows' own calls moves the thumb along") {
+  GoTo(5);
+  // This thread is the host. It idles the controller, which looks at the keys, just before the press comes, and then
+  // hands the controller the press.
+  std::atomic<bool> handling = false;
+  std::atomic<int> looks = 0;
+  takes = [&](Action action, Word) {
+    if (action == Action::kIdle && handling) ++looks;
+    return false;
+  };
+  const auto onScreen = [&](int frame) {
+    const Point point = OnSlider(frame);
+    return OnScreen(window.native, point.h, point.v);
+  };
+  const Point start = onScreen(5);
+  std::vector<Point> stops;
+  for (const int frame : {10, 15, 20}) stops.push_back(onScreen(frame));
+  std::atomic<bool> idled = false;
+
+  InjectMove(start);
+  const TestThread user([&] {
+    // Each step waits for the controller to have had a few looks, and not for long if it has stopped looking.
+    constexpr DWORD kWaitMilliseconds = 2000;
+    const auto awaitLooks = [&] {
+      const int before = looks;
+      for (const DWORD begun = GetTickCount(); looks < before + 4 && GetTickCount() - begun < kWaitMilliseconds;)
+        Sleep(1);
+    };
+    while (!idled) Sleep(1);
+    Inject(start, MOUSEEVENTF_LEFTDOWN);
+    awaitLooks();
+    for (const Point stop : stops) {
+      InjectMove(stop);
+      awaitLooks();
+    }
+    Inject(stops.back(), MOUSEEVENTF_LEFTUP);
+  });
+  PumpMessages();
+  mc::Idle(controller);
+  idled = true;
+  const InputEvent press = AwaitEvent(kMouseDownMask);
+  REQUIRE(press.kind == kMouseDownEvent);
+  handling = true;
+  mc::HandleEvent(controller, &press);
+  handling = false;
+  CHECK(user.Ends());
+  CHECK(looks > 0);
+  CHECK(Frame() == 20);
 }
 
 TEST_CASE_FIXTURE(Controlled, "the shuttle sets the rate") {
