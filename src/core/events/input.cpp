@@ -52,6 +52,21 @@ class Keyboard {
   BYTE state_[256] = {};
 };
 
+DWORD WINAPI AskIfButtonIsDown(void*) { return GetAsyncKeyState(VK_LBUTTON) < 0; }
+
+/// Whether the button is down, asked by a thread that has never asked before. Wine lets a thread's answer that a key is
+/// up stand for a moment and gives it again, though another thread may have pressed the button through Windows' own
+/// calls since; a new thread has no answer to give again.
+bool IsButtonDownAskedAfresh() {
+  const HANDLE thread = CreateThread(nullptr, 0, AskIfButtonIsDown, nullptr, 0, nullptr);
+  if (!thread) return false;
+  DWORD down = 0;
+  WaitForSingleObject(thread, INFINITE);
+  GetExitCodeThread(thread, &down);
+  CloseHandle(thread);
+  return down;
+}
+
 }  // namespace
 
 uint16_t GetEventModifiers() {
@@ -114,7 +129,12 @@ void GetMousePosition(Point* position) {
   *position = PointAt(cursor.x, cursor.y);
 }
 
-bool IsButtonDownNow() { return GetAsyncKeyState(VK_LBUTTON) < 0; }
+bool IsButtonDownNow() {
+  if (GetAsyncKeyState(VK_LBUTTON) < 0) return true;
+  // The button went up after the last message read, or the answer is one given before the press, when the keys were
+  // last read.
+  return GetKeyState(VK_LBUTTON) < 0 && IsButtonDownAskedAfresh();
+}
 
 bool IsMouseButtonDown() {
   MSG message;

@@ -291,5 +291,22 @@ TEST_CASE_FIXTURE(Started, "real clicks, keys and paints arrive") {
   }));
 }
 
+TEST_CASE_FIXTURE(Started,
+                  "a press that another thread makes reads down once it is read, though the keys were just read") {
+  const HostWindow host;
+  PlaceMouse(OnScreen(host.native, 30, 40));
+  DrainEvents();
+
+  uint32_t map[4];
+  ReadKeyboardMap(map);
+  { const TestThread presses(PressMouse); }
+  CHECK(AwaitEvent(kMouseDownMask).kind == kMouseDownEvent);
+  CHECK(IsButtonDownNow());
+  CHECK(IsMouseButtonDown());
+  { const TestThread releases(ReleaseMouse); }
+  CHECK(Eventually([] { return !IsButtonDownNow(); }));
+  DrainEvents();
+}
+
 }  // namespace
 }  // namespace hvml
