@@ -286,13 +286,15 @@ bool HaveSameColors(const PixelMapRecord& a, const PixelMapRecord& b) {
 /// choices of a device's search routines, are the engine's. GDI matches a colour to an index by another rule than the
 /// engine's inverse tables, and black or white to a colour by another than its brightness. It inverts an index, which
 /// under most colour tables is an unrelated colour, where the engine inverts the colour; and it inverts the bits that
-/// a map leaves unused, which the engine leaves clear.
+/// a map leaves unused, which the engine leaves clear. A dithered copy is GDI's plain one, colours and all: the engine
+/// would dither it.
 bool GdiDrawsOtherwise(const PixelTransferRequest& request, const DrawingPort& port, const PixelMapRecord& target,
                        bool toScreen) {
   const DeviceHandle device = toScreen ? GetFirstDisplayDevice() : GetCurrentDisplayDevice();
   if ((*device)->searchRoutines || TintsCopy(port, request.mode, target.pixelSize)) return true;
   const PixelMapRecord& source = request.source.map;
-  if (target.pixelSize <= 8 && source.pixelSize > 1 && !HaveSameColors(source, target)) return true;
+  const bool isDithered = (request.mode & kModeDitherFlag) != 0;
+  if (!isDithered && target.pixelSize <= 8 && source.pixelSize > 1 && !HaveSameColors(source, target)) return true;
   const bool isDirect = source.pixelSize > 8 && target.pixelSize > 8;
   return WithoutDither(request.mode) == kModeNotCopy && !(isDirect && toScreen);
 }

@@ -180,7 +180,7 @@ TEST_CASE_FIXTURE(Started, "a world goes onto its window in one blit, also throu
   const HostWindow host(60, 30);
   const TestWorld source(kBgra, kTile);
   const HoledRegion holed(host.Bounds(), {4, 4, 8, 8});
-  std::vector<std::pair<TransferMode, DWORD>> copies = {{kModeCopy, SRCCOPY}};
+  std::vector<std::pair<TransferMode, DWORD>> copies = {{kModeCopy, SRCCOPY}, {kModeDitherFlag, SRCCOPY}};
   if (!isIndexed) copies.emplace_back(kModeNotCopy, NOTSRCCOPY);
   for (const bool hasHole : {false, true}) {
     for (const auto& [mode, operation] : copies) {
@@ -189,7 +189,9 @@ TEST_CASE_FIXTURE(Started, "a world goes onto its window in one blit, also throu
       if (hasHole) SetPortClipRegion(holed);
       const BlitsSeen blits;
       TransferPixelsBetweenMaps(source.Bits(), host.Bits(), &kTile, &kTile, static_cast<int16_t>(mode), nullptr);
-      CHECK(blits.operations == (isIndexed && isDirect ? std::vector<DWORD>{} : std::vector<DWORD>{operation}));
+      // A dithered copy is GDI's plain copy on every screen.
+      const bool byEngine = isIndexed && isDirect && mode == kModeCopy;
+      CHECK(blits.operations == (byEngine ? std::vector<DWORD>{} : std::vector<DWORD>{operation}));
       ClipPortToRect(&kWideOpenRect);
     }
   }

@@ -240,7 +240,11 @@ TEST_CASE_FIXTURE(Started, "a copy into a world is the same whether GDI or the p
                       }
                       return pixels;
                     });
-                if (both.Agree()) continue;
+                // GDI is handed a dithered copy as a plain one, and matches its colours to indices, or to black or
+                // white, by its own rule: where the source has other colours, only GDI's own copy gives its pixels.
+                const bool isMatchedByGdi = mode == kModeDitherFlag && DepthOf(to) <= 8 && DepthOf(from) > 1 &&
+                                            from != to && setting == Setting::kPlain;
+                if (both.Agree() || isMatchedByGdi) continue;
                 constexpr const char* kRoads[] = {"world", "port", "copy of its map"};
                 differences.Add(Describe(from, to, mode, setting, cut, place == kSameSize ? "same size" : "enlarged",
                                          kRoads[static_cast<int>(road)]));
@@ -283,6 +287,7 @@ TEST_CASE_FIXTURE(Started, "a copy onto a window is the same whether GDI or the 
   for (int v = 0; v < kSourceRect.bottom; ++v) rows[2 * v] = static_cast<uint8_t>(0xA5 >> (v % 4)), rows[2 * v + 1] = 0;
   const BitMapRecord bitMap = {rows, 2, kSourceRect};
 
+  const int screenDepth = (*(*GetMainDisplayDevice())->pixelMap)->pixelSize;
   Differences differences;
   for (const PixelFormat from : kFormats) {
     for (const bool fromBitMap : {false, true}) {
@@ -330,7 +335,11 @@ TEST_CASE_FIXTURE(Started, "a copy onto a window is the same whether GDI or the 
               const bool isSixthGreenBit =
                   DifferOnlyInSixthGreenBit(both.withGdi, both.withEngine) ||
                   (both.undithered && DifferOnlyInSixthGreenBit(both.withGdi, *both.undithered));
-              if (both.Agree() || isShrunkByGdi || isSixthGreenBit) continue;
+              // GDI is handed a dithered copy as a plain one, and matches its colours to the indices of an indexed
+              // screen by its own rule.
+              const bool isMatchedByGdi =
+                  mode == kModeDitherFlag && screenDepth <= 8 && DepthOf(from) > 1 && setting == Setting::kPlain;
+              if (both.Agree() || isShrunkByGdi || isSixthGreenBit || isMatchedByGdi) continue;
               constexpr const char* kSizes[] = {"same size", "enlarged", "shrunk"};
               differences.Add(Describe(from, std::nullopt, mode, setting, cut, kSizes[&place - kWindowPlaces],
                                        fromBitMap ? "window, from a bit map" : "window"));

@@ -1,6 +1,7 @@
 // Copies between worlds that GDI can make: whether GDI or the pixel engine makes them must not show.
 #include "hvml/color.h"
 #include "hvml/devices.h"
+#include "hvml/ports.h"
 #include "imaging/transfer/chart.h"
 
 namespace hvml {
@@ -148,6 +149,37 @@ TEST_CASE_FIXTURE(Started, "an inverted copy onto indexed pixels inverts their c
     }
   }
   ReleaseRegion(wide);
+}
+
+TEST_CASE_FIXTURE(Started, "a dithered copy between worlds is GDI's plain copy, also from colours of other tables") {
+  // Colours between those of the standard table, which a dithered copy by the engine would lay as a pattern.
+  const auto colorAt = [](int h, int v) -> RgbColor {
+    constexpr uint16_t kLevels[] = {0x1999, 0x7F7F, 0xB333, 0x4040};
+    return {kLevels[h % 4], kLevels[(h + v) % 4], kLevels[(h + 2 * v) % 4]};
+  };
+  for (const PixelFormat from : {kBgra, kL555, kIndexed8}) {
+    for (const Rect& place : {RectOfSize(kSide, kSide), RectOfSize(2 * kSide, 2 * kSide)}) {
+      CAPTURE(from);
+      CAPTURE(place.right);
+      // An 8-bit source of another table than the destination's: grey levels.
+      const ColorTableHandle grays = from == kIndexed8 ? GetColorTableById(kGrayTableBase + 8) : nullptr;
+      TestWorld source(from, RectOfSize(kSide, kSide), grays);
+      source.PaintColors(colorAt);
+      const TestWorld byLibrary(kIndexed8, place);
+      const TestWorld byGdi(kIndexed8, place);
+      TransferPixelsBetweenMaps(source.Bits(), byLibrary.Bits(), &source.Bounds(), &place, kModeDitherFlag, nullptr);
+      const auto contextOf = [](const TestWorld& world) { return static_cast<HDC>(GetPortHostDC(AsPort(world.port))); };
+      SetStretchBltMode(contextOf(byGdi), COLORONCOLOR);
+      StretchBlt(contextOf(byGdi), 0, 0, place.right, place.bottom, contextOf(source), 0, 0, kSide, kSide, SRCCOPY);
+      GdiFlush();
+      int wrong = 0;
+      for (int v = 0; v < place.bottom; ++v) {
+        for (int h = 0; h < place.right; ++h) wrong += byLibrary.Pixel(h, v) != byGdi.Pixel(h, v);
+      }
+      CHECK(wrong == 0);
+      if (grays) FreeColorTableHandle(grays);
+    }
+  }
 }
 
 int gBitsCalls = 0;
