@@ -145,6 +145,28 @@ TEST_CASE_FIXTURE(Started, "a copy in a mode that GDI is not given draws on a wi
   HoldForALook();
 }
 
+TEST_CASE_FIXTURE(Started, "a copy onto a window whose pen is hidden draws nothing") {
+  SUBCASE("through GDI") {}
+  SUBCASE("through DirectDraw") { REQUIRE(ReselectScreenAccess(nullptr, nullptr, 0) == Error::kNone); }
+  const HostWindow host(60, 30);
+  host.WaitUntilOnScreen();
+  TestWorld source(kBgra, kTile);
+  source.PaintColors([](int, int) { return kRedRgb; });
+  const Rect enlarged = Offset(RectOfSize(2 * kSide, 2 * kSide), kSide + 4, 0);
+  for (const int16_t mode : {kModeCopy, kModeNotCopy, kModeDitherFlag, kModeOr}) {
+    for (const Rect& place : {kTile, enlarged}) {
+      const TestRegion captured;
+      // A region being captured hides the pen of the current port.
+      StartRegionCapture();
+      TransferPixelsBetweenMaps(source.Bits(), host.Bits(), &kTile, &place, mode, nullptr);
+      FinishRegionCapture(captured);
+    }
+  }
+  MsgWaitForMultipleObjects(0, nullptr, false, 0, QS_ALLINPUT);
+  const Snapshot shown = Snapshot::FromScreen(host.native);
+  CHECK(shown.IsAll(host.Bounds(), kWhite));
+}
+
 /// The raster operations of the library's calls of BitBlt.
 struct BlitsSeen {
   static inline std::vector<DWORD> operations;

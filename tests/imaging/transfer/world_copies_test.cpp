@@ -2,6 +2,7 @@
 #include "hvml/color.h"
 #include "hvml/devices.h"
 #include "hvml/ports.h"
+#include "hvml/regions.h"
 #include "imaging/transfer/chart.h"
 
 namespace hvml {
@@ -180,6 +181,38 @@ TEST_CASE_FIXTURE(Started, "a dithered copy between worlds is GDI's plain copy, 
       if (grays) FreeColorTableHandle(grays);
     }
   }
+}
+
+TEST_CASE_FIXTURE(Started, "a copy into a port whose pen is hidden draws nothing, on every road") {
+  const RegionHandle wide = RegionOf(kWideOpenRect);
+  TestWorld source(kBgra, kSide, kSide);
+  source.PaintColors([](int h, int v) { return IsBlackAt(h, v) ? kBlackRgb : kRedRgb; });
+  for (const PixelFormat to : {kIndexed8, kL555, kBgra}) {
+    for (const int16_t mode : {kModeCopy, kModeNotCopy, kModeDitherFlag, kModeOr}) {
+      for (const bool enlarged : {false, true}) {
+        for (const bool masked : {false, true}) {
+          CAPTURE(to);
+          CAPTURE(mode);
+          CAPTURE(enlarged);
+          CAPTURE(masked);
+          const Rect place = RectOfSize(enlarged ? 2 * kSide : kSide, enlarged ? 2 * kSide : kSide);
+          const Chart world(to, place.right, Values(place.right * place.bottom, to == kIndexed8 ? 5 : 0x1234));
+          const Values before = world.Pixels();
+          const TestRegion captured;
+          // A region being captured hides the pen of the current port.
+          StartRegionCapture();
+          TransferPixelsBetweenMaps(source.Bits(), world.Bits(), &source.Bounds(), &place, mode,
+                                    masked ? wide : nullptr);
+          FinishRegionCapture(captured);
+          CHECK(world.Pixels() == before);
+          TransferPixelsBetweenMaps(source.Bits(), world.Bits(), &source.Bounds(), &place, mode,
+                                    masked ? wide : nullptr);
+          CHECK(world.Pixels() != before);
+        }
+      }
+    }
+  }
+  ReleaseRegion(wide);
 }
 
 int gBitsCalls = 0;
