@@ -34,7 +34,8 @@ int main() {
   });
   ReportRatio("Copy a 640 x 480 world to a window", copy, "BitBlt", blit, 1.3);
 
-  // GDI is not given mode 1, so the pixel engine draws it through the window's device context.
+  // GDI is not given mode 1, so the pixel engine draws it into a copy of the window's pixels, read and put back in a
+  // blit each.
   constexpr Rect kSquare = {0, 0, 100, 100};
   const auto copySquare = [&](int16_t mode) {
     return SecondsPerRun(kRuns, [&] {
