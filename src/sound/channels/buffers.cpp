@@ -72,7 +72,7 @@ Error TakeHeader(Channel& channel, const SoundCommand& command, DataLimit limit)
 }
 
 Error StartBuffer(Channel& channel, const SoundCommand& command, DataLimit limit, TimeRecord* startTime) {
-  const bool afterSilence = channel.state == PlayState::kIdle;
+  const bool afterSilence = channel.HasRunDry();
   channel.state = PlayState::kIdle;
   channel.CancelWait();
   TRY(TakeHeader(channel, command, limit));

@@ -51,6 +51,9 @@ struct Channel : Pinned {
   /// Only another command can free such a channel.
   bool IsHeld() const { return paused || rendezvous; }
   bool QueueIsEmpty() const { return record->head == kSoundQueueEmpty; }
+  /// Whether the channel's sound has stopped, so that what it plays next comes after silence. A completion routine
+  /// finds the channel idle, but what it plays follows straight on from the sound that has just ended.
+  bool HasRunDry() const { return state == PlayState::kIdle && !completing; }
 
   Error Query(FourCc selector, void* value) const { return device.Send(QueryInfo, source, selector, value); }
   Error Change(FourCc selector, Word value) const { return device.Send(ChangeInfo, source, selector, value); }
@@ -90,6 +93,8 @@ struct Channel : Pinned {
   bool deferred = false;
   /// The thread that holds the start of the block, which waits in the device unstarted; 0 when none does.
   DWORD startHeldBy = 0;
+  /// While a completion routine runs the queue.
+  bool completing = false;
 
   TimeTask waitTimer = {};
   bool waiting = false;

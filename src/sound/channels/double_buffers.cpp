@@ -58,6 +58,7 @@ Flag Complete(SoundParameterBlock** block) {
   const bool cutShort = IsStreaming(channel);
   channel.BecomeIdle();
   if (cutShort) GiveBack(channel, CurrentBuffer(channel));
+  const ScopedValue completing(channel.completing, true);
   RunQueue(channel);
   return false;
 }
@@ -65,7 +66,7 @@ Flag Complete(SoundParameterBlock** block) {
 }  // namespace
 
 Error PlayDoubleBuffers(Channel& channel, const SoundDoubleBufferHeader& header) {
-  const bool afterSilence = channel.state == PlayState::kIdle;
+  const bool afterSilence = channel.HasRunDry();
   channel.state = PlayState::kIdle;
   channel.CancelWait();
   if (header.channelCount < 1 || header.channelCount > 2 || header.sampleRate == 0) return Error::kBadSoundFormat;

@@ -91,7 +91,7 @@ Error ReinitChannel(SoundChannel* record, Word mustBeZero, uint16_t synthesizer)
 Error StartNote(Channel& channel, const SoundCommand& command) {
   const bool sampled = channel.synthesizer == kSampledSoundSynthesizer;
   if (sampled && !channel.instrument.data.buffer) return Error::kNone;
-  const bool afterSilence = channel.state == PlayState::kIdle;
+  const bool afterSilence = channel.HasRunDry();
   channel.state = PlayState::kIdle;
   const int note = command.param2 & kNoteMask;
   if (note == 0) return Quiet(channel);

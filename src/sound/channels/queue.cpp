@@ -134,6 +134,7 @@ Flag CompleteBuffer(SoundParameterBlock** block) {
   SoundLock lock;
   Channel& channel = Channel::Of(*block);
   channel.BecomeIdle();
+  const ScopedValue completing(channel.completing, true);
   const Error outcome = RunQueueDeferring(channel);
   *block = &channel.block;
   return std::exchange(channel.deferred, false) && !Failed(outcome);
