@@ -140,6 +140,31 @@ TEST_CASE_FIXTURE(Playing, "a sound of no rate, and a rate multiplier of 0, are 
   CHECK(Left() == Samples{1, 2, 3});
 }
 
+TEST_CASE_FIXTURE(Playing,
+                  "double buffers of no rate, or of samples neither bytes nor 16-bit words, are refused unplayed") {
+  struct {
+    SoundDoubleBuffer head;
+    int16_t samples[2];
+  } first = {{2, kDoubleBufferReady | kDoubleBufferIsLast}, {7, 8}}, second = {};
+  const struct {
+    SoundRate rate;
+    int16_t sampleSize;
+    Error answer;
+  } cases[] = {{0, 16, Error::kBadSoundFormat},
+               {SoundCapture::kRate, 3, Error::kBadSampleSize},
+               {SoundCapture::kRate, 24, Error::kBadSampleSize},
+               {SoundCapture::kRate, 16, Error::kNone}};
+  for (const auto& [rate, sampleSize, answer] : cases) {
+    CAPTURE(rate);
+    CAPTURE(sampleSize);
+    SoundDoubleBufferHeader header = {1, sampleSize, kCompressionByFormat, 0, rate, {&first.head, &second.head}};
+    header.format = kSoundLittleEndian;
+    first.head.flags = kDoubleBufferReady | kDoubleBufferIsLast;
+    CHECK(ChannelCommand84(channel, &header) == answer);
+    CHECK(Left() == (Failed(answer) ? Samples{} : Samples{7, 8}));
+  }
+}
+
 TEST_CASE_FIXTURE(Started, "a channel on the default device shares the instance of a channel that names it") {
   Component device = Component::kNone;
   REQUIRE(GetDefaultOutputDevice(&device) == Error::kNone);
