@@ -76,6 +76,58 @@ TEST_CASE_FIXTURE(Started, "each codec's frames reach every kind of world at hal
   }
 }
 
+TEST_CASE_FIXTURE(Started,
+                  "component video of an odd width shows each pair in its own colour, in every row and column") {
+  // Strong colours that differ most in their chroma, one for each pair of pixels, so that 4:2:2 keeps them.
+  constexpr uint32_t kColors[] = {0xC82828, 0x2005C8, 0x20C828, 0xC8C820, 0x2080C8, 0xC820C8};
+  const auto colorAt = [&](int h, int v) { return kColors[(h / 2 + v) % std::size(kColors)]; };
+  const auto within = [](uint32_t a, uint32_t b, int most) {
+    for (int shift = 0; shift < 24; shift += 8) {
+      if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) > most) return false;
+    }
+    return true;
+  };
+  for (const int width : {7, 33}) {
+    constexpr int kRows = 4;
+    TestWorld source(kArgb, width, kRows);
+    source.Paint(colorAt);
+    OwnedHandleTo<ImageDescription> description{AllocateRecordHandle<ImageDescription>()};
+    SequenceId compressing = nullptr;
+    REQUIRE(OpenCompressionSequence(&compressing, source.port->pixelMap, nullptr, nullptr, nullptr, 24, "yuv2"_cc,
+                                    kFirstCodec, kQualityLossless, 0, 100, nullptr, 0,
+                                    description.Get()) == Error::kNone);
+    Bytes frame(20'000);
+    int32_t size = 0;
+    REQUIRE(CompressNextFrame(compressing, source.port->pixelMap, nullptr, kCallerKeepsPreviousSource, frame.data(),
+                              &size, nullptr, nullptr) == Error::kNone);
+    frame.resize(size);
+    CloseSequence(compressing);
+
+    for (const PixelFormat format : {kArgb, kBgra, kL565}) {
+      // At an even column and at an odd one, so that the aligned groups of the destination begin on either pixel of a
+      // pair.
+      for (const int left : {0, 3}) {
+        CAPTURE(width);
+        CAPTURE(format);
+        CAPTURE(left);
+        TestWorld shown(format, width + 4, kRows);
+        TestSequence sequence(description.Get(), shown.port, {MovedBy(left, 0)});
+        CHECK(sequence.Draw(frame) == Error::kNone);
+        int wrong = 0;
+        for (int v = 0; v < kRows; ++v) {
+          for (int h = 0; h < width; ++h) {
+            if (within(shown.Rgb(left + h, v), colorAt(h, v), format == kL565 ? 24 : 12)) continue;
+            char text[64];
+            std::snprintf(text, sizeof text, "(%d, %d) is %06X for %06X", h, v, shown.Rgb(left + h, v), colorAt(h, v));
+            if (++wrong <= 4) FAIL_CHECK(text);
+          }
+        }
+        CHECK(wrong == 0);
+      }
+    }
+  }
+}
+
 TEST_CASE_FIXTURE(Started, "scheduled frames end on the picture that immediate ones give") {
   for (const FourCc codecType : {"cvid"_cc, "yuv2"_cc}) {
     const Clip clip(codecType, 24);
