@@ -120,18 +120,21 @@ void WaitForRoutine(const Callback& callback) {
   }
 }
 
-/// Runs those that have fired by now. One that fires again meanwhile waits for the next run.
+/// Runs those that have fired by now. One that fires again meanwhile waits for the next run. Those that another thread
+/// chose are left to it, since they run together with the others it chose.
 void RunClass(uint16_t callbackClass) {
-  bool chosen = false;
+  std::vector<Callback*> chosen;
   for (Callback* callback : gQueues.fired) {
-    if (callback->Class() != callbackClass) continue;
+    if (callback->Class() != callbackClass || callback->state != State::kFired) continue;
     callback->state = State::kFiredAndChosen;
-    chosen = true;
+    chosen.push_back(callback);
   }
-  if (!chosen) return;
+  if (chosen.empty()) return;
   const HeldStarts together;
-  const auto isChosen = [=](Callback* c) { return c->state == State::kFiredAndChosen && c->Class() == callbackClass; };
-  while (Callback* callback = FindFired(isChosen)) {
+  for (Callback* callback : chosen) {
+    // While a routine ran, the others may have been cancelled or disposed of.
+    if (std::ranges::find(gQueues.fired, callback) == gQueues.fired.end()) continue;
+    if (callback->state != State::kFiredAndChosen) continue;
     Disarm(*callback);
     RunRoutine(*callback);
   }

@@ -206,6 +206,28 @@ TEST_CASE_FIXTURE(WithBase, "disposing of a callback waits for its routine, whic
   probe.callback = nullptr;
 }
 
+TEST_CASE_FIXTURE(WithBase, "callbacks that a change makes due run on its thread, though the timer fires others") {
+  // The first of those that a start makes due keeps the host's thread until a callback of another base has fired on
+  // the timer's thread: the second is still the host's to run, with the first.
+  const TimeBase other = MakeTimeBase();
+  {
+    Probe meanwhile(other, Interrupting(kCallbackAtTime));
+    Probe first(base, Interrupting(kCallbackAtTime));
+    Probe second(base, Interrupting(kCallbackAtTime));
+    first.action = [&] { CHECK(meanwhile.Fires()); };
+    for (Probe* probe : {&first, &second}) probe->Arm(kTriggerForwards, 0, 1000);
+    meanwhile.Arm(kTriggerForwards, 30, 1000);
+    SetTimeBaseRate(other, kFixedOne);
+    SetTimeBaseRate(base, kFixedOne);
+    CHECK(first.runs == 1);
+    CHECK(second.runs == 1);
+    CHECK(first.thread == GetCurrentThreadId());
+    CHECK(second.thread == GetCurrentThreadId());
+    CHECK(meanwhile.thread != GetCurrentThreadId());
+  }
+  DestroyTimeBase(other);
+}
+
 TEST_CASE_FIXTURE(WithBase, "a callback that is armed again for later does not fire for its old time") {
   SetTimeBaseRate(base, kFixedOne);
   for (int round = 0; round < 300; ++round) {
