@@ -488,8 +488,9 @@ TEST_CASE("movies on one time base are heard together on every device and latenc
     const auto together = [&](const StartsApart& apart) {
       return std::abs(apart.first) <= kMostMilliseconds && std::abs(apart.again) <= kMostMilliseconds;
     };
+    // A recording that the machine's load disturbed lacks onsets, and is made again; one that has them all counts.
     StartsApart apart = {INFINITY, INFINITY};
-    for (int attempt = 0; attempt < kAttempts && !together(apart); ++attempt) {
+    for (int attempt = 0; attempt < kAttempts && !std::isfinite(apart.first); ++attempt) {
       apart = PlayTogether();
       MESSAGE(latency.subtype, " ", latency.milliseconds, " ms: ", apart);
     }
