@@ -116,6 +116,9 @@ TEST_CASE_FIXTURE(PlainMovies, "a movie comes back the same from a handle, a res
   const auto rowOf = [](PixelMapHandle map, int y) { return GetWorldPixelsAddress(map) + y * (*map)->RowBytes(); };
   for (int y = 0; y < 3; ++y) std::ranges::copy(Pattern(60 * y, 5), rowOf(pixels, y));
   SetTrackMatte(GetMovieIndexedTrack(movie, 2), pixels);
+  // A changed movie is stamped with the second at which it is stored, and the copy is stored a moment before the
+  // movie's own atoms are taken to compare.
+  ClearMovieChanged(movie);
   const TempFile file = File("other\\copy.mov");
   FileRefNum opened = 0;
   REQUIRE(CreateMovieFile(&file.spec, 0, 0, 0, &opened, nullptr) == kOk);
