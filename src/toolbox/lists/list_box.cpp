@@ -400,11 +400,11 @@ class ListBox {
       case VK_DOWN: step = down; break;
       case VK_LEFT: step = PointAt(-1, 0); break;
       case VK_RIGHT: step = PointAt(1, 0); break;
-      case VK_PRIOR: start.v = std::max<int>(start.v - page + 1, bounds.top); break;
-      case VK_NEXT:
+      case VK_PRIOR:
         step = down;
-        start.v = std::min<int>(start.v + page - 1, bounds.bottom - 1);
+        start.v = std::max<int>(start.v - page, bounds.top);
         break;
+      case VK_NEXT: start.v = std::min<int>(start.v + page, bounds.bottom - 1); break;
       case VK_HOME:
         step = down;
         start.v = bounds.top;
@@ -412,8 +412,9 @@ class ListBox {
       case VK_END: start.v = bounds.bottom - 1; break;
       default: return std::nullopt;
     }
-    // Home and End land on their own row, and so does the first key when nothing was clicked or selected.
-    const bool jumps = key == VK_HOME || key == VK_END || !from;
+    // Home, End and the page keys land on the row they aim at, or the nearest with data on the way back, and so does
+    // the first key when nothing was clicked or selected.
+    const bool jumps = key == VK_HOME || key == VK_END || key == VK_PRIOR || key == VK_NEXT || !from;
     for (Cell cell = jumps ? start : start + step; cells.Has(cell); cell = cell + step) {
       if (cells.LengthOf(cell) > 0) return cell;
     }

@@ -306,11 +306,21 @@ TEST_CASE_FIXTURE(WithWindow, "in a list with columns the keys move from the cli
     Cell last;
   };
   const Case cases[] = {
-      {VK_DOWN, false, {{3, 1}}, {3, 1}},        {VK_UP, false, {{2, 1}}, {2, 1}},
-      {VK_DOWN, true, {{2, 1}, {3, 1}}, {3, 1}}, {VK_DOWN, true, {{2, 1}, {3, 1}, {4, 1}}, {4, 1}},
-      {VK_UP, true, {{2, 1}, {3, 1}}, {3, 1}},   {VK_RIGHT, false, {{3, 2}}, {3, 2}},
-      {VK_LEFT, false, {{3, 1}}, {3, 1}},        {VK_END, false, {{11, 1}}, {11, 1}},
-      {VK_HOME, false, {{0, 1}}, {0, 1}},        {VK_UP, false, {{0, 1}}, {0, 1}},
+      {VK_DOWN, false, {{3, 1}}, {3, 1}},
+      {VK_UP, false, {{2, 1}}, {2, 1}},
+      {VK_DOWN, true, {{2, 1}, {3, 1}}, {3, 1}},
+      {VK_DOWN, true, {{2, 1}, {3, 1}, {4, 1}}, {4, 1}},
+      {VK_UP, true, {{2, 1}, {3, 1}}, {3, 1}},
+      {VK_RIGHT, false, {{3, 2}}, {3, 2}},
+      {VK_LEFT, false, {{3, 1}}, {3, 1}},
+      {VK_END, false, {{11, 1}}, {11, 1}},
+      {VK_HOME, false, {{0, 1}}, {0, 1}},
+      {VK_UP, false, {{0, 1}}, {0, 1}},
+      // A page is one row less than the seven shown; near an end the page keys go as far as there are rows.
+      {VK_NEXT, false, {{6, 1}}, {6, 1}},
+      {VK_NEXT, false, {{11, 1}}, {11, 1}},
+      {VK_PRIOR, false, {{5, 1}}, {5, 1}},
+      {VK_PRIOR, false, {{0, 1}}, {0, 1}},
   };
   for (const Case& c : cases) {
     CAPTURE(c.key);
