@@ -135,9 +135,14 @@ struct WithDialog : WithResources {
   HWND native;
 };
 
+/// Another window may hold the clipboard open for a moment, as Wine's own clipboard manager does after a change.
+bool OpenClipboardSoon() {
+  return Eventually([] { return OpenClipboard(nullptr); });
+}
+
 std::string ClipboardText() {
   std::string text;
-  if (!OpenClipboard(nullptr)) return text;
+  if (!OpenClipboardSoon()) return text;
   if (const HANDLE data = GetClipboardData(CF_TEXT)) {
     text = static_cast<const char*>(GlobalLock(data));
     GlobalUnlock(data);
@@ -147,7 +152,7 @@ std::string ClipboardText() {
 }
 
 void ReplaceClipboardText(std::string_view text) {
-  REQUIRE(OpenClipboard(nullptr));
+  REQUIRE(OpenClipboardSoon());
   EmptyClipboard();
   if (const HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1)) {
     *std::ranges::copy(text, static_cast<char*>(GlobalLock(data))).out = '\0';
@@ -236,11 +241,13 @@ TEST_CASE_FIXTURE(WithDialog, "typing, Tab, clicks, Return and Escape give the r
   // Ctrl+C copies what is selected in a field, and presses no item; only the cancel key then ends the loop.
   ReplaceClipboardText("");
   SelectEditItemRange(dialog, kFirstField, 0, INT16_MAX);
+  // A field copies nothing while another window holds the clipboard open, so the copy is awaited without opening it.
   const auto copyThenCancel = [] {
+    const DWORD before = GetClipboardSequenceNumber();
     PressKey(VK_CONTROL);
     TypeKey('C');
     ReleaseKey(VK_CONTROL);
-    Eventually([] { return ClipboardText() == "a."; });
+    Eventually([&] { return GetClipboardSequenceNumber() != before; });
     TypeKey(VK_ESCAPE);
   };
   CHECK(HitOf(copyThenCancel, passAll) == kCancel);
