@@ -63,7 +63,8 @@ struct InputEvent {
   EventKind kind;
   /// For a key its code, with the character in the low byte; to update or activate, the window. A key pressed without
   /// Ctrl or Alt carries the character it types under Shift and Caps Lock (backspace, tab, the arrows and delete keep
-  /// their codes); with Ctrl or Alt, and as it is let go, the key carries its virtual-key code.
+  /// their codes); with Ctrl or Alt the key carries its virtual-key code. As it is let go a key carries what it carried
+  /// as it was pressed, or its virtual-key code when the window did not hear it pressed.
   uint32_t message;
   uint32_t time;   ///< In ticks.
   Point position;  ///< Of the mouse, in global coordinates.

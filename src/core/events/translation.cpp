@@ -1,4 +1,5 @@
 // From a Windows message to an event.
+#include <array>
 #include <utility>
 
 #include "core/events/calls.h"
@@ -18,6 +19,9 @@ using windows::PointFromPacked;
 
 /// How far inside a window's top left corner a click on its close box is said to be.
 constexpr int kCloseBoxInset = 2;
+
+/// What each key carried as it was pressed, until it is let go: 0 for a key not pressed.
+std::array<uint32_t, 256> gPressedKeys = {};
 
 /// Only whole seconds count.
 uint32_t TicksOfMessage(DWORD milliseconds) { return milliseconds / 1000 * kTicksPerSecond; }
@@ -53,7 +57,7 @@ class Translation {
       case WM_PALETTECHANGED: AboutWindow(kPaletteEvent); break;
 
       case WM_KEYDOWN: PressKey(); break;
-      case WM_KEYUP: Give(kKeyUpEvent, VirtualKeyToCharCode(message_.wParam)); break;
+      case WM_KEYUP: LetGoOfKey(); break;
 
       case WM_LBUTTONDOWN:
       case WM_LBUTTONDBLCLK: PressButton(); break;
@@ -109,7 +113,17 @@ class Translation {
     const WORD repeats = LOWORD(message_.lParam);
     if (message_.wParam == VK_CONTROL || message_.wParam == VK_MENU || repeats == 0) return;
     const uint32_t scanCode = HIWORD(message_.lParam) & 0xFF;
-    Give(repeats == 1 ? kKeyDownEvent : kAutoKeyEvent, KeyDownCharCode(message_.wParam, scanCode));
+    const uint32_t carried = KeyDownCharCode(message_.wParam, scanCode);
+    if (message_.wParam < gPressedKeys.size()) gPressedKeys[message_.wParam] = carried;
+    Give(repeats == 1 ? kKeyDownEvent : kAutoKeyEvent, carried);
+  }
+
+  /// A key let go carries what it carried as it was pressed, so that the two are seen to be one key, even once Shift
+  /// has changed meanwhile. One that this window never heard pressed carries its virtual-key code.
+  void LetGoOfKey() {
+    const WPARAM key = message_.wParam;
+    const uint32_t carried = key < gPressedKeys.size() ? std::exchange(gPressedKeys[key], 0) : 0;
+    Give(kKeyUpEvent, carried ? carried : VirtualKeyToCharCode(key));
   }
 
   void PressButton() {

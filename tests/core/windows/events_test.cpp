@@ -253,6 +253,21 @@ TEST_CASE_FIXTURE(Started, "a typed key carries the character it types, unless C
   InputEvent event = AwaitEvent(kKeyDownMask);
   CHECK(event.Character() == VK_CAPITAL);
   CHECK(AwaitEvent(kKeyDownMask).Character() == 'Q');
+
+  // A key let go carries what it carried as it was pressed, whatever Shift and Ctrl did meanwhile.
+  DrainEvents();
+  TypeKey('K');
+  PressKey(VK_SHIFT), PressKey('K'), ReleaseKey(VK_SHIFT), ReleaseKey('K');
+  PressKey('K'), PressKey(VK_SHIFT), ReleaseKey('K'), ReleaseKey(VK_SHIFT);
+  PressKey(VK_CONTROL), PressKey('K'), ReleaseKey(VK_CONTROL), ReleaseKey('K');
+  std::string pressed, released;
+  for (int events = 0; released.size() < 4 && events < 20; ++events) {
+    event = AwaitEvent(kKeyDownMask | kKeyUpMask);
+    const char key = static_cast<char>(event.Character());
+    if (key != VK_SHIFT && key != VK_CONTROL) (event.kind == kKeyUpEvent ? released : pressed) += key;
+  }
+  CHECK(pressed == "kKkK");
+  CHECK(released == "kKkK");
 }
 
 TEST_CASE_FIXTURE(Started, "real clicks, keys and paints arrive") {
@@ -275,7 +290,7 @@ TEST_CASE_FIXTURE(Started, "real clicks, keys and paints arrive") {
 
   TypeKey('K');
   CHECK(AwaitEvent(kKeyDownMask).Character() == 'k');
-  CHECK(AwaitEvent(kKeyUpMask).Character() == 'K');
+  CHECK(AwaitEvent(kKeyUpMask).Character() == 'k');
 
   MakeRegionEmpty(host.window->updateRegion);
   const RECT damaged = {10, 20, 30, 50};
