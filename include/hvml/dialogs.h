@@ -150,7 +150,8 @@ inline constexpr Call<12, 46, void(Handle item, const char* text)> ChangeDialogI
 
 /// Waits for a hit of an enabled item, and answers it. An edit field is hit at every change to its text, so a host
 /// calls this in a loop until an item that ends the dialog. Tab moves between edit fields only if there is a filter. A
-/// filter that closes or destroys the dialog ends the wait, with the item that it names or -1.
+/// filter that closes or destroys the dialog ends the wait, with the item that it names or -1, also when it is called
+/// for a key typed into a field.
 inline constexpr Call<12, 8, void(DialogFilter* filter, int16_t* item)> RunFrontDialogModally;
 /// The items that Return and the cancel keys press.
 inline constexpr Call<12, 38, Error(ToolboxWindow dialog, int16_t item)> MarkDefaultDialogItem;

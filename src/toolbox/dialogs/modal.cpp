@@ -1,5 +1,6 @@
 #include "core/windows/modal.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "hvml/library.h"
@@ -16,9 +17,18 @@ struct ModalRun {
   DrawingPort* port;
   bool closed = false;
   bool freed = false;
+  /// What a filter that closed the dialog from within one of its items named.
+  int16_t named = 0;
 };
 
 std::vector<ModalRun*> gRuns;
+
+/// A loop that runs the dialog and has seen it close, after which nothing of it may be read.
+ModalRun* ClosedRun(ToolboxWindow dialog) {
+  const auto found =
+      std::ranges::find_if(gRuns, [&](const ModalRun* run) { return run->dialog == dialog && run->closed; });
+  return found == gRuns.end() ? nullptr : *found;
+}
 
 /// Puts back a port that was current, unless it was that of the dialog that has gone.
 void RestorePort(DrawingPort* saved, const ModalRun& run) {
@@ -57,10 +67,17 @@ bool PressItemForKey(ToolboxWindow dialog, const InputEvent& event) {
   return true;
 }
 
+/// A filter that closes the dialog takes the key with it: its loop ends, and the dialog's items are gone.
 bool OfferToHost(ToolboxWindow dialog, InputEvent* event) {
   DialogFilter* const filter = StateOf(dialog).filter;
   int16_t item = 0;
-  if (!filter || !CallDialogFilter(dialog, filter, event, &item)) return false;
+  if (!filter) return false;
+  const bool taken = CallDialogFilter(dialog, filter, event, &item);
+  if (ModalRun* const run = ClosedRun(dialog)) {
+    if (taken) run->named = item;
+    return true;
+  }
+  if (!taken) return false;
   RecordHit(dialog, item, kMouseDownEvent);
   return true;
 }
@@ -160,7 +177,7 @@ int16_t RunModalDialogLoop(ToolboxWindow dialog, DialogFilter* filter, bool* fre
   if (freed) *freed = run.freed;
   if (run.closed) {
     RestorePort(saved, run);
-    return item ? item : kClosed;
+    return item ? item : run.named ? run.named : kClosed;
   }
   StateOf(dialog).inModalLoop = false;
   if (filter) SetItemFilters(dialog, nullptr);

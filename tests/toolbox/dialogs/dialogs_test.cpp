@@ -394,6 +394,32 @@ TEST_CASE_FIXTURE(WithResources, "a dialog that its filter closes or destroys en
     CHECK(GetCurrentPort(nullptr) == AsPort(host.Port()));
     if (!c.destroys) DestroyDialogWindow(dialog);
   }
+  // A key typed into a field reaches the filter through the field, which goes with the dialog.
+  for (const auto& [destroys, named] : {std::pair{true, 0}, {true, int{kFormOk}}, {false, 0}, {false, int{kFormOk}}}) {
+    CAPTURE(destroys);
+    CAPTURE(named);
+    current = {destroys, true, static_cast<int16_t>(named), 0};
+    const ToolboxWindow dialog = MakeDialogFromTemplate(kFormId, nullptr, nullptr);
+    REQUIRE(dialog);
+    BringToFront(NativeHandleFromWindow(dialog));
+    SelectEditItemRange(dialog, kFormField, 0, 0);
+    const TestThread user([&] {
+      Eventually([&] { return (*AsDialog(dialog)->items)->inModalLoop; });
+      TypeKey('A');
+    });
+    int16_t item = 0;
+    RunFrontDialogModally(
+        [](ToolboxWindow dialog, InputEvent* event, int16_t* item) -> Flag {
+          if (event->kind != kKeyDownEvent) return false;
+          current.destroys ? DestroyDialogWindow(dialog) : CloseDialogWindow(dialog);
+          *item = current.named;
+          return true;
+        },
+        &item);
+    CHECK(item == (named ? named : -1));
+    CHECK(IsWindowEnabled(host.native));
+    if (!destroys) DestroyDialogWindow(dialog);
+  }
   // An alert is destroyed once only.
   for (const bool destroys : {true, false}) {
     current = {destroys, false, 0, -1};
