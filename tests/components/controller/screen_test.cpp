@@ -26,7 +26,7 @@ TEST_CASE_FIXTURE(DirectScreen, "a frame that a stopped movie shows stays when i
   const ToolboxWindow window = NewToolboxWindowCString(nullptr, &bounds, "Frames", true, 4, nullptr, true, 0);
   const HWND native = NativeHandleFromWindow(window);
   BringToFront(native);
-  const NumberedMovie movie({.count = 20});
+  const NumberedMovie movie({.count = 200});
   movie.DrawInto(&window->port);
   movie.ShowFrame(0);
   REQUIRE(StaysShown(native, 0));
@@ -38,6 +38,19 @@ TEST_CASE_FIXTURE(DirectScreen, "a frame that a stopped movie shows stays when i
     SetWindowTextA(native, frame % 2 ? "Odd" : "Even");
     CHECK(StaysShown(native, frame));
   }
+
+  // A movie that played and was stopped.
+  StartMovie(movie);
+  REQUIRE(PumpUntil([&] {
+    movie.Serve();
+    return GetMovieTime(movie, nullptr) > 25 * kFrameDuration;
+  }));
+  StopMovie(movie);
+  movie.Serve();
+  const int stopped = GetMovieTime(movie, nullptr) / kFrameDuration;
+  REQUIRE(StaysShown(native, stopped));
+  SetWindowTextA(native, "Stopped");
+  CHECK(StaysShown(native, stopped));
   DisposeToolboxWindow(window);
 }
 
