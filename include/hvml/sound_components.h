@@ -115,8 +115,8 @@ enum SoundInfoSelector : FourCc {
   kSoundInfoCompression = "cmfa"_cc,     ///< CompressionInfo
   kSoundInfoFormatAtoms = "wave"_cc,     ///< Queried as a new Handle of atoms in host order; changed by their address.
   kSoundInfoOptionsDialog = "optd"_cc,   ///< int16_t, 1 if there is one; changing it runs the dialog.
-  kSoundInfoRateMultiplier = "rmul"_cc,  ///< SoundRate
-  kSoundInfoSampleRate = "srat"_cc,      ///< SoundRate
+  kSoundInfoRateMultiplier = "rmul"_cc,  ///< SoundRate, not 0
+  kSoundInfoSampleRate = "srat"_cc,      ///< SoundRate, not 0
   kSoundInfoQuality = "qual"_cc,         ///< SoundQualityFlags
   kSoundInfoChannelCount = "chan"_cc,    ///< int16_t
   kSoundInfoSampleSize = "ssiz"_cc,      ///< int16_t

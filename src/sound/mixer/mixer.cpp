@@ -222,6 +222,8 @@ Error Mixer::ChangeInfo(SoundSourceId id, FourCc selector, Word value) {
 }
 
 Error Mixer::ChangeRate(SoundRate rate) {
+  // The rate converters keep their rate, and the clock could not count frames of no length.
+  if (rate == 0) return Error::kBadParameter;
   if (rate == format_.sampleRate) return Error::kNone;
   format_.sampleRate = output_.sampleRate = rate;
   disturbed_ = true;

@@ -315,6 +315,33 @@ TEST_CASE_FIXTURE(Playing, "a scheduled sound is heard on its frame, or as far i
   }
 }
 
+/// Stands still at frame 1,000, and keeps the position that the mixer last reported.
+int64_t gReportedFrames = -1;
+int32_t ReportedClock(const ComponentCallBlock* block, void*) {
+  const Word* words = block->Parameters();
+  if (block->selector == ClockReadTime.kSelector) *FromWords<TimeRecord*>(words[0]) = {1000, 22050};
+  if (block->selector == ReportOutputPosition.kSelector) gReportedFrames = *FromWords<const int64_t*>(words[0]);
+  return 0;
+}
+
+TEST_CASE_FIXTURE(Playing, "a rate of 0 is refused by the mixer, which keeps its rate and its clock") {
+  const ComponentKey key = {"clok"_cc, "soun"_cc, "rate"_cc};
+  const Component clock = RegisterComponentEntry(&key, ReportedClock, 0, nullptr, nullptr, nullptr);
+  gReportedFrames = -1;
+  REQUIRE(RunCommandNow(channel, kClockComponentCommand, 1) == Error::kNone);
+  CHECK(SetChannelInfo(channel, kSoundInfoSampleRate, 0) == Error::kBadParameter);
+  TestSound sound({1, 2, 3});
+  CHECK(QueueCommand(channel, kPlayBufferCommand, 0, &sound.header) == Error::kNone);
+  Samples expected = {1, 2, 3};
+  expected.resize(256);
+  CHECK(Left(1) == expected);
+  Left(1);
+  // The second pull reports the one block that the first gave.
+  CHECK(gReportedFrames == 256);
+  RunCommandNow(channel, kClockComponentCommand, 0);
+  UnregisterComponentEntry(clock);
+}
+
 TEST_CASE_FIXTURE(Started, "a lone source at the output's rate is not copied") {
   Samples samples(64, 9);
   SoundParameterBlock block = {62, {0, kSoundLittleEndian, 1, 16, SoundCapture::kRate, 64}, kFixedOne, 256, 256};
