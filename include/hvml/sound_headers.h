@@ -82,7 +82,7 @@ enum SoundCommandNumber : uint16_t {
   kWaveTableCommand = 60,          ///< param1: a length; param2: that many unsigned samples, one period.
   kInstallSampleCommand = 80,      ///< param2: the sound header that notes are to play.
   kPlayBufferCommand = 81,         ///< param1: 0 or kPlayAtMiddleC; param2: a sound header, which must outlast it.
-  kRateCommand = 82,               ///< param2: a SoundRate factor on kSoundReferenceRate.
+  kRateCommand = 82,               ///< param2: a SoundRate factor on kSoundReferenceRate; refused before a sound.
   kContinueCommand = 83,           ///< As kPlayBufferCommand.
   kDoubleBufferCommand = 84,       ///< param2: a SoundDoubleBufferHeader*.
   kGetRateCommand = 85,            ///< param2: a SoundRate*.

@@ -67,6 +67,8 @@ Error SwitchClock(Channel& channel, int16_t on) {
 }
 
 Error SetRate(Channel& channel, SoundRate rate) {
+  // A rate against the reference means nothing for a block that has none.
+  if (channel.block.data.sampleRate == 0) return Error::kBadParameter;
   return channel.Change(kSoundInfoRateMultiplier,
                         math::MultiplyDivide64(rate, kSoundReferenceRate, channel.block.data.sampleRate));
 }

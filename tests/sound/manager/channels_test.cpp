@@ -342,6 +342,13 @@ TEST_CASE_FIXTURE(Playing, "a rate of 0 is refused by the mixer, which keeps its
   UnregisterComponentEntry(clock);
 }
 
+TEST_CASE_FIXTURE(Playing, "a rate is refused on a channel that has played nothing, and its multiplier is kept") {
+  CHECK(RunCommandNow(channel, kRateCommand, 0, kFixedOne) == Error::kBadParameter);
+  SoundRate multiplier = 0;
+  CHECK(GetChannelInfo(channel, kSoundInfoRateMultiplier, &multiplier) == Error::kNone);
+  CHECK(multiplier == kFixedOne);
+}
+
 TEST_CASE_FIXTURE(Started, "a lone source at the output's rate is not copied") {
   Samples samples(64, 9);
   SoundParameterBlock block = {62, {0, kSoundLittleEndian, 1, 16, SoundCapture::kRate, 64}, kFixedOne, 256, 256};
