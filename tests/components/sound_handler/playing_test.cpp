@@ -432,8 +432,13 @@ TEST_CASE_FIXTURE(MoviesStarted, "sounds that follow one time base start on one 
   const std::vector<size_t> right = OnsetsIn(SideOf(heard, 1));
   REQUIRE(left.size() == 2);
   REQUIRE(right.size() == 2);
-  CHECK(right[0] == left[0]);
-  CHECK(right[1] == left[1]);
+  // On the movie's own sound clock each track's start is a reading of that clock, which goes on in real time in steps
+  // of a millisecond between the output's reports; a step that comes between the two tracks' readings, as it may on a
+  // busy machine, still puts their onsets that far apart.
+  const size_t apart = ownClock ? kSampleRate / 1000 : 0;
+  const auto within = [apart](size_t a, size_t b) { return (a > b ? a - b : b - a) <= apart; };
+  CHECK(within(right[0], left[0]));
+  CHECK(within(right[1], left[1]));
 }
 
 /// Stands in for a component that places sound in space: it passes every other call on to its source, and keeps the
