@@ -22,6 +22,12 @@ void EndWait(TimeTask* task) {
   RunQueue(channel);
 }
 
+/// A thread that asks how a sound goes whose start it holds would find it never going: it starts what it holds first,
+/// all together still. Starts that nobody asks after stay held.
+void StartIfHeldHere(const Channel& channel) {
+  if (channel.startHeldBy == GetCurrentThreadId()) StartHeldBlocks();
+}
+
 }  // namespace
 
 void Channel::TakeInitFlags(uint32_t newFlags) {
@@ -98,13 +104,17 @@ Error GetSoundChannelStatus(SoundChannel* record, int16_t size, SoundChannelStat
   SoundLock lock;
   const Channel& channel = *TRY(FindChannel(record));
   if (size != sizeof *status) return Error::kBadParameter;
+  StartIfHeldHere(channel);
   *status = {.playing = channel.state != PlayState::kIdle, .paused = channel.paused, .initFlags = channel.initFlags};
   return Error::kNone;
 }
 
 Error GetChannelInfo(SoundChannel* record, FourCc selector, void* value) {
   SoundLock lock;
-  return TRY(FindChannel(record))->Query(selector, value);
+  const Channel& channel = *TRY(FindChannel(record));
+  // Of the answers, only whether the device plays tells of the sound's start.
+  if (selector == kSoundInfoHardwareBusy) StartIfHeldHere(channel);
+  return channel.Query(selector, value);
 }
 
 Error SetChannelInfo(SoundChannel* record, FourCc selector, Word value) {

@@ -519,6 +519,51 @@ TEST_CASE_FIXTURE(MoviesStarted, "a time callback that waits for its sound to en
   DestroyTimeBase(base);
 }
 
+/// A question that a host asks of a channel again and again, and whether it has been answered as the host waits for.
+struct AskingAfterSound {
+  bool (*answered)(SoundChannel* channel);
+  bool sawAnswer = false;
+};
+
+/// Plays a short sound on a channel of its own, and asks after it until it is answered, for a second at most.
+void PlayAndAsk(TimeCallback, Word asking) {
+  auto& ask = *FromWords<AskingAfterSound*>(asking);
+  SoundChannel* channel = nullptr;
+  REQUIRE(SoundChannelCreate(&channel, kSampledSoundSynthesizer, 0, nullptr) == Error::kNone);
+  TestSound sound(Samples(kHertz / 20, 1000));
+  REQUIRE(QueueCommand(channel, kPlayBufferCommand, 0, &sound.header) == Error::kNone);
+  for (const DWORD start = GetTickCount(); !ask.sawAnswer && GetTickCount() - start < 1000; Sleep(5)) {
+    ask.sawAnswer = ask.answered(channel);
+  }
+  SoundChannelDispose(channel, true);
+}
+
+TEST_CASE_FIXTURE(MoviesStarted, "a time callback that asks after the sound it plays sees it start and end") {
+  AskingAfterSound ask;
+  SUBCASE("until the channel has played it") {
+    ask.answered = [](SoundChannel* channel) {
+      SoundChannelStatus status = {};
+      REQUIRE(GetSoundChannelStatus(channel, sizeof status, &status) == Error::kNone);
+      return !status.playing;
+    };
+  }
+  SUBCASE("until the device plays") {
+    ask.answered = [](SoundChannel* channel) {
+      int16_t busy = 0;
+      REQUIRE(GetChannelInfo(channel, kSoundInfoHardwareBusy, &busy) == Error::kNone);
+      return busy != 0;
+    };
+  }
+  // The callbacks that a base's start makes due hold back the sound they start until all have run.
+  const TimeBase base = MakeTimeBase();
+  const TimeCallback callback = MakeTimeCallback(base, kCallbackAtTime | kCallbackInterrupt);
+  Must(ScheduleTimeCallback(callback, PlayAndAsk, ToWords(&ask), kTriggerForwards, 0, kDefaultMovieTimeScale));
+  SetTimeBaseRate(base, kFixedOne);
+  CHECK(ask.sawAnswer);
+  DisposeTimeCallback(callback);
+  DestroyTimeBase(base);
+}
+
 TEST_CASE_FIXTURE(Started,
                   "the default device takes a volume that was set before it was opened, and refuses a bad format") {
   uint32_t volume = 0;
