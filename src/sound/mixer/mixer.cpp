@@ -44,6 +44,8 @@ SoundDataDescriptor Mixer::UnsignedFormat() const {
 }
 
 Error Mixer::NegotiateOutputFormat(const SoundDataDescriptor* request, SoundDataDescriptor**) {
+  // An output of no rate would have the clock count each block as the longest time there is.
+  if (request->sampleRate == 0) return Error::kBadParameter;
   const bool wide = request->sampleSize == 16;
   if (!wide && request->sampleSize != 8) return Error::kBadSampleSize;
   if (request->format != (wide ? kSoundLittleEndian : kSoundRaw)) return Error::kBadSoundFormat;

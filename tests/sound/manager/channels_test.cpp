@@ -342,6 +342,13 @@ TEST_CASE_FIXTURE(Playing, "a rate of 0 is refused by the mixer, which keeps its
   UnregisterComponentEntry(clock);
 }
 
+TEST_CASE_FIXTURE(Started, "no mixer is opened for an output of no rate") {
+  const SoundDataDescriptor format = {0, kSoundLittleEndian, 2, 16, 0, 256};
+  ComponentInstance mixer = ComponentId::kNone;
+  CHECK(OpenOutputMixer(&format, 0, &mixer) == Error::kBadParameter);
+  CHECK(mixer == ComponentId::kNone);
+}
+
 TEST_CASE_FIXTURE(Playing, "a rate is refused on a channel that has played nothing, and its multiplier is kept") {
   CHECK(RunCommandNow(channel, kRateCommand, 0, kFixedOne) == Error::kBadParameter);
   SoundRate multiplier = 0;
