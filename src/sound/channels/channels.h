@@ -2,6 +2,7 @@
 #pragma once
 
 #include "hvml/sound.h"
+#include "sound/manager/device_link.h"
 
 namespace hvml::sound {
 
@@ -18,6 +19,8 @@ Error PlaySoundResource(SoundChannel* record, Handle resource, bool asynchronous
 
 /// Starts the blocks whose start the calling thread held, with a call for each device, so that they begin on one frame.
 void StartHeldBlocks();
+/// Whether the calling thread holds the start of a block on the device.
+bool HoldsStartOn(const DeviceLink& device);
 
 int16_t CountChannels();
 /// Silences and closes the channels that the host has left open, without a word to the host.

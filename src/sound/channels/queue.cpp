@@ -67,6 +67,13 @@ void StartHeldBlocks() {
   StartTogether(std::move(held));
 }
 
+bool HoldsStartOn(const DeviceLink& device) {
+  SoundLock lock;
+  return std::ranges::any_of(OpenChannels(), [&](const Channel* channel) {
+    return channel->IsOpen() && channel->startHeldBy == GetCurrentThreadId() && channel->device == device;
+  });
+}
+
 Error Append(Channel& channel, const SoundCommand& command, DataLimit limit) {
   if (!HasRoom(channel)) return Error::kSoundQueueFull;
   SoundChannel& record = *channel.record;

@@ -58,11 +58,12 @@ Component FindUsual() {
   return NextMatchingComponent(Component::kNone, &key);
 }
 
-Error AskDevice(Component device, const auto& call, FourCc selector, auto value) {
+/// Opens the device for the call unless a channel has it open.
+Error WithDevice(Component device, auto use) {
   SoundLock lock;
   DeviceLink link;
   TRY(link.Open(device, DeviceUse::kAsking));
-  return link.Send(call, SoundSourceId::kNone, selector, value);
+  return use(link);
 }
 
 Error RememberDefault(Component device) {
@@ -94,11 +95,17 @@ Error SetDefaultOutputDevice(Component device) {
 }
 
 Error GetOutputDeviceInfo(Component device, FourCc selector, void* value) {
-  return AskDevice(device, QueryInfo, selector, value);
+  return WithDevice(device, [&](const DeviceLink& link) {
+    // A thread that asks whether the device plays a sound whose start it holds would find it never playing: it starts
+    // what it holds first, all together still.
+    if (selector == kSoundInfoHardwareBusy && HoldsStartOn(link)) StartHeldBlocks();
+    return link.Send(QueryInfo, SoundSourceId::kNone, selector, value);
+  });
 }
 
 Error SetOutputDeviceInfo(Component device, FourCc selector, Word value) {
-  return AskDevice(device, ChangeInfo, selector, value);
+  return WithDevice(
+      device, [&](const DeviceLink& link) { return link.Send(ChangeInfo, SoundSourceId::kNone, selector, value); });
 }
 
 Error GetHardwareVolume(uint32_t* volume) {

@@ -539,20 +539,34 @@ void PlayAndAsk(TimeCallback, Word asking) {
 }
 
 TEST_CASE_FIXTURE(MoviesStarted, "a time callback that asks after the sound it plays sees it start and end") {
+  // Each question of a channel or a device whose answer tells whether the sound has started. The others need not start
+  // what the callback holds.
+  const struct {
+    const char* name;
+    bool (*answered)(SoundChannel* channel);
+  } questions[] = {
+      {"until the channel has played it",
+       [](SoundChannel* channel) {
+         SoundChannelStatus status = {};
+         REQUIRE(GetSoundChannelStatus(channel, sizeof status, &status) == Error::kNone);
+         return !status.playing;
+       }},
+      {"until the channel's device plays",
+       [](SoundChannel* channel) {
+         int16_t busy = 0;
+         REQUIRE(GetChannelInfo(channel, kSoundInfoHardwareBusy, &busy) == Error::kNone);
+         return busy != 0;
+       }},
+      {"until the default device plays, asked of the device",
+       [](SoundChannel*) {
+         int16_t busy = 0;
+         REQUIRE(GetOutputDeviceInfo(Component::kNone, kSoundInfoHardwareBusy, &busy) == Error::kNone);
+         return busy != 0;
+       }},
+  };
   AskingAfterSound ask;
-  SUBCASE("until the channel has played it") {
-    ask.answered = [](SoundChannel* channel) {
-      SoundChannelStatus status = {};
-      REQUIRE(GetSoundChannelStatus(channel, sizeof status, &status) == Error::kNone);
-      return !status.playing;
-    };
-  }
-  SUBCASE("until the device plays") {
-    ask.answered = [](SoundChannel* channel) {
-      int16_t busy = 0;
-      REQUIRE(GetChannelInfo(channel, kSoundInfoHardwareBusy, &busy) == Error::kNone);
-      return busy != 0;
-    };
+  for (const auto& question : questions) {
+    SUBCASE(question.name) { ask.answered = question.answered; }
   }
   // The callbacks that a base's start makes due hold back the sound they start until all have run.
   const TimeBase base = MakeTimeBase();
