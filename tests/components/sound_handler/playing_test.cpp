@@ -441,6 +441,273 @@ TEST_CASE_FIXTURE(MoviesStarted, "sounds that follow one time base start on one 
   CHECK(within(right[1], left[1]));
 }
 
+/// Two sounds that are due at one instant, the first heard on the left and the second on the right, as a host that
+/// serves each movie in turn while the device takes what the mixer has in between. Both are the same ramp from the
+/// same instant, so frame for frame the sides are the same once they start together.
+struct SoundsOfOneInstant : MoviesStarted {
+  static constexpr TimeValue kDuration = 6000;
+
+  SoundsOfOneInstant() { capture.MakeDefault(); }
+  ~SoundsOfOneInstant() {
+    for (const Movie movie : movies) DisposeMovie(movie);
+    if (channel) SoundChannelDispose(channel, true);
+    if (callback) DisposeTimeCallback(callback);
+    if (base) DestroyTimeBase(base);
+  }
+
+  /// A movie whose ramp begins at `soundAt` of its scale, on the side given, or unheard.
+  Movie AddMovie(std::optional<int> side, TimeValue soundAt = 0, TimeScale scale = kDefaultMovieTimeScale) {
+    const Movie movie = movies.emplace_back(NewEmptyMovie(kNewMovieActive));
+    Must(SetMovieTimeScale(movie, scale));
+    const Track track = AddRampMedia(movie, kDuration);
+    Must(InsertMediaIntoTrack(track, soundAt, 0, kDuration * kFramesPerUnit, kFixedOne));
+    if (side) {
+      Must(media_handler::SetBalance(GetMediaHandler(GetTrackMedia(track)), *side == 0 ? -128 : 128));
+    } else {
+      SetTrackVolume(track, 0);
+    }
+    return movie;
+  }
+
+  /// One movie heard on each side.
+  void AddMovies(TimeValue soundAt = 0) {
+    for (const int side : {0, 1}) AddMovie(side, soundAt);
+  }
+
+  /// Movies that follow a base of the host's, prepared for the rate that it will be set going at.
+  void FollowNewBase(Fixed rate = kFixedOne) {
+    base = MakeTimeBase();
+    for (const Movie movie : movies) SetMovieMasterTimeBase(movie, base, nullptr);
+    PrepareFollowers(movies, rate);
+  }
+
+  static void PrepareFollowers(std::span<const Movie> followers, Fixed rate) {
+    for (const Movie movie : followers) {
+      SetMovieRate(movie, kFixedOne);
+      PrerollMovie(movie, GetMovieTime(movie, nullptr), rate);
+    }
+  }
+
+  void Hear(DWORD milliseconds) {
+    for (const DWORD start = GetTickCount(); GetTickCount() - start < milliseconds; Sleep(10)) {
+      for (const Movie movie : movies) {
+        MovieServiceTask(movie, 0);
+        const Samples block = capture.Pull(kStepFrames);
+        heard.insert(heard.end(), block.begin(), block.end());
+      }
+    }
+  }
+
+  /// Sets the base going, stops it and sets it going again, hearing it for a while each time.
+  void GoAndGoAgain(Fixed rate, auto setRate) {
+    capture.Pull(kStepFrames);
+    setRate(rate);
+    Hear(200);
+    setRate(0);
+    Hear(200);
+    setRate(rate);
+    Hear(200);
+  }
+
+  /// A host's own callback at `time` of the base plays the ramp on the right, on a channel of its own.
+  void PlayRampOnRightAt(TimeValue time) {
+    channel = capture.NewChannel();
+    constexpr uint32_t kRightOnly = 0x0100u << 16;
+    Must(QueueCommand(channel, kVolumeCommand, 0, kRightOnly));
+    callback = MakeTimeCallback(base, kCallbackAtTime | kCallbackInterrupt);
+    const auto play = [](TimeCallback, Word stage) {
+      SoundsOfOneInstant& self = *FromWords<SoundsOfOneInstant*>(stage);
+      self.played = QueueCommand(self.channel, kPlayBufferCommand, 0, &self.ramp.header);
+    };
+    Must(ScheduleTimeCallback(callback, play, ToWords(this), kTriggerForwards, time, kDefaultMovieTimeScale));
+  }
+
+  SoundCapture capture{kSampleRate << 16, kStepFrames};
+  std::vector<Movie> movies;
+  TimeBase base = nullptr;
+  Samples heard;
+
+  TestSound ramp{Ramp(0, kDuration), kSampleRate << 16};
+  SoundChannel* channel = nullptr;
+  TimeCallback callback = nullptr;
+  Error played = Error::kBadParameter;
+};
+
+/// Why a road does not hold yet.
+enum class Fault {
+  kNone,
+  /// A movie that follows another's base on the channel's sound clock starts its sound at once, while the master's
+  /// sound waits for its time on that clock.
+  kFollowerIgnoresSoundClock,
+  /// After a jump or a turn while the base goes, each movie's sound begins again at its own next turn.
+  kGoesOnAtEachTurn,
+};
+
+/// How a host sets going sounds that are due at one instant.
+struct Road {
+  const char* name;
+  void (*play)(SoundsOfOneInstant& stage);
+  /// By how much the ramps may differ: a movie tells where its base stopped only to a unit of its own time scale.
+  int tolerance = 0;
+  Fault fault = Fault::kNone;
+};
+
+void FollowMasterMovie(SoundsOfOneInstant& stage, bool byStart) {
+  const Movie master = stage.AddMovie(0);
+  const Movie follower = stage.AddMovie(1);
+  SetMovieMasterTimeBase(follower, AttachMovieTimeCallbacks(master), nullptr);
+  stage.PrepareFollowers({&follower, 1}, kFixedOne);
+  if (!byStart) PrerollMovie(master, 0, kFixedOne);
+  stage.GoAndGoAgain(kFixedOne, [&](Fixed rate) {
+    if (!byStart) return SetMovieRate(master, rate);
+    if (rate == 0) return StopMovie(master);
+    StartMovie(master);
+  });
+}
+
+void GoOnNewBase(SoundsOfOneInstant& stage, Fixed rate) {
+  stage.FollowNewBase(rate);
+  stage.GoAndGoAgain(rate, [&](Fixed each) { SetTimeBaseRate(stage.base, each); });
+}
+
+/// Sets a base of the host's going, and changes it while it goes.
+void ChangeWhileGoing(SoundsOfOneInstant& stage, void (*change)(TimeBase base)) {
+  stage.AddMovies();
+  stage.FollowNewBase();
+  stage.capture.Pull(kStepFrames);
+  SetTimeBaseRate(stage.base, kFixedOne);
+  stage.Hear(200);
+  change(stage.base);
+  stage.Hear(200);
+}
+
+/// Soon enough that the sound begins before the base is first stopped.
+constexpr TimeValue kLater = 60;
+
+constexpr Road kRoads[] = {
+    {"a master movie's start sets going the base of a movie that follows it",
+     [](SoundsOfOneInstant& stage) { FollowMasterMovie(stage, true); }, 0, Fault::kFollowerIgnoresSoundClock},
+    {"a master movie's rate sets going the base of a movie that follows it",
+     [](SoundsOfOneInstant& stage) { FollowMasterMovie(stage, false); }, 0, Fault::kFollowerIgnoresSoundClock},
+    {"a base set going at rate 2",
+     [](SoundsOfOneInstant& stage) {
+       stage.AddMovies();
+       GoOnNewBase(stage, 2 * kFixedOne);
+     }},
+    {"a base set going backwards from the movies' end",
+     [](SoundsOfOneInstant& stage) {
+       stage.AddMovies();
+       for (const Movie movie : stage.movies) SetMovieTimeValue(movie, SoundsOfOneInstant::kDuration);
+       GoOnNewBase(stage, -kFixedOne);
+     }},
+    {"a base moved while it goes",
+     [](SoundsOfOneInstant& stage) {
+       ChangeWhileGoing(stage, [](TimeBase base) { SetTimeBaseValue(base, 3000, kDefaultMovieTimeScale); });
+     },
+     0, Fault::kGoesOnAtEachTurn},
+    {"a base turned round while it goes",
+     [](SoundsOfOneInstant& stage) {
+       ChangeWhileGoing(stage, [](TimeBase base) { SetTimeBaseRate(base, -kFixedOne); });
+     },
+     0, Fault::kGoesOnAtEachTurn},
+    {"a base that loops back to its start",
+     [](SoundsOfOneInstant& stage) {
+       stage.AddMovies();
+       stage.FollowNewBase();
+       const TimeRecord stop = {kLater, kDefaultMovieTimeScale, stage.base};
+       SetTimeBaseStopTime(stage.base, &stop);
+       SetTimeBaseFlags(stage.base, kTimeBaseLoops);
+       stage.capture.Pull(kStepFrames);
+       SetTimeBaseRate(stage.base, kFixedOne);
+       stage.Hear(500);
+     },
+     0, Fault::kGoesOnAtEachTurn},
+    {"movies whose sound begins later, after an empty edit",
+     [](SoundsOfOneInstant& stage) {
+       stage.AddMovies(kLater);
+       GoOnNewBase(stage, kFixedOne);
+     }},
+    {"movies whose sound begins later, after what was inserted before it",
+     [](SoundsOfOneInstant& stage) {
+       stage.AddMovies();
+       for (const Movie movie : stage.movies) {
+         Must(InsertEmptyTrackSegment(GetMovieIndexedTrack(movie, 1), 0, kLater));
+       }
+       GoOnNewBase(stage, kFixedOne);
+     }},
+    {"movies of different time scales",
+     [](SoundsOfOneInstant& stage) {
+       stage.AddMovie(0, 0, kDefaultMovieTimeScale);
+       stage.AddMovie(1, 0, 1000);
+       GoOnNewBase(stage, kFixedOne);
+     },
+     kFramesPerUnit},
+    {"a chain of three movies, each following the one before",
+     [](SoundsOfOneInstant& stage) {
+       const Movie first = stage.AddMovie(0);
+       const Movie middle = stage.AddMovie(std::nullopt);
+       const Movie last = stage.AddMovie(1);
+       const ComponentKey key = {kClockComponentType, kMicrosecondClock};
+       Must(SetMovieMasterClock(first, NextMatchingComponent(ComponentId::kNone, &key), nullptr));
+       SetMovieMasterTimeBase(middle, AttachMovieTimeCallbacks(first), nullptr);
+       SetMovieMasterTimeBase(last, AttachMovieTimeCallbacks(middle), nullptr);
+       const Movie followers[] = {middle, last};
+       stage.PrepareFollowers(followers, kFixedOne);
+       PrerollMovie(first, 0, kFixedOne);
+       stage.GoAndGoAgain(kFixedOne, [&](Fixed rate) { SetMovieRate(first, rate); });
+     }},
+    {"a host's callback plays a sound at the instant that a movie's begins",
+     [](SoundsOfOneInstant& stage) {
+       stage.AddMovie(0, kLater);
+       stage.FollowNewBase();
+       stage.PlayRampOnRightAt(kLater);
+       stage.capture.Pull(kStepFrames);
+       SetTimeBaseRate(stage.base, kFixedOne);
+       stage.Hear(500);
+       CHECK(stage.played == Error::kNone);
+     }},
+};
+
+/// Plays each road whose fault is the one given, and holds the sides to each other.
+void HearRoadsWith(SoundsOfOneInstant& stage, Fault fault) {
+  for (const Road& road : kRoads) {
+    if (road.fault != fault) continue;
+    SUBCASE(road.name) {
+      road.play(stage);
+      const Samples left = SideOf(stage.heard, 0);
+      const Samples right = SideOf(stage.heard, 1);
+      const auto told = [](const std::vector<size_t>& onsets) {
+        std::string text;
+        for (const size_t onset : onsets) text += std::to_string(onset) + " ";
+        return text;
+      };
+      CAPTURE(told(OnsetsIn(left)));
+      CAPTURE(told(OnsetsIn(right)));
+      REQUIRE(!OnsetsIn(left).empty());
+      CHECK(OnsetsIn(right) == OnsetsIn(left));
+      CheckSound(right, left, road.tolerance);
+    }
+  }
+}
+
+TEST_CASE_FIXTURE(SoundsOfOneInstant, "sounds of one instant start on one frame, on every road to their start") {
+  HearRoadsWith(*this, Fault::kNone);
+}
+
+// The roads that do not hold yet, each kind apart: a test that stops failing is to join those above.
+
+TEST_CASE_FIXTURE(SoundsOfOneInstant,
+                  "a follower of a movie on its own sound clock starts its sound with the master's" *
+                      doctest::should_fail()) {
+  HearRoadsWith(*this, Fault::kFollowerIgnoresSoundClock);
+}
+
+TEST_CASE_FIXTURE(SoundsOfOneInstant,
+                  "sounds of one instant start on one frame again once their base jumps or turns while it goes" *
+                      doctest::should_fail()) {
+  HearRoadsWith(*this, Fault::kGoesOnAtEachTurn);
+}
+
 /// Stands in for a component that places sound in space: it passes every other call on to its source, and keeps the
 /// last placement that it is told.
 struct Localizer {
