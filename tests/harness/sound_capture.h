@@ -36,6 +36,8 @@ class SoundCapture : Pinned {
   void MakeDefault() const { SetSelectorValue(kSoundHardwareFeature, kSubtype); }
   /// How long the device claims that what it has pulled will take to be heard.
   void HoldUnheard(uint32_t milliseconds) { unheardMilliseconds_ = milliseconds; }
+  /// How many buffers it has been handed, to play or to wait.
+  int Queued() const { return queued_; }
 
   SoundChannel* NewChannel(SoundCallback* callback = nullptr, SoundChannel* record = nullptr) const {
     REQUIRE(SoundChannelCreate(&record, kSampledSoundOnDevice, ToWords(component_), callback) == Error::kNone);
@@ -70,6 +72,7 @@ class SoundCapture : Pinned {
         if (!Failed(opened)) ChangeInfo(mixer, SoundSourceId::kNone, kSoundInfoUnheard, ToWords(&current_->unheard_));
         return Widen(opened);
       }
+      case QueueSourceBuffer.kSelector: ++current_->queued_; break;
       case QueryInfo.kSelector:
         if (words[1] != kSoundInfoHardwareBusy) break;
         *FromWords<int16_t*>(words[2]) = 1;
@@ -89,6 +92,7 @@ class SoundCapture : Pinned {
   Component component_;
   ComponentInstance mixer_ = ComponentId::kNone;
   std::atomic<uint32_t> unheardMilliseconds_ = 0;
+  std::atomic<int> queued_ = 0;
   const sound::UnheardSound unheard_ = {UnheardMilliseconds, this};
 };
 

@@ -74,6 +74,11 @@ struct Schedule {
 
 enum class Preload : uint8_t { kNone, kWithProgress, kWithoutProgress };
 
+struct DroppedStart {
+  Fixed rate;
+  std::optional<int32_t> seenAt;  ///< The track time at which a service has found the movie since the move.
+};
+
 /// Passed on as it is to a component that places the sound in space.
 using Localization = std::array<float, 49>;
 
@@ -114,6 +119,11 @@ struct Handler : DerivedStorage {
   bool prerolled = false;  ///< Since the last service.
   std::optional<int32_t> prerollStart;
   std::optional<int32_t> prerollEnd;  ///< Only while a preroll is under way.
+  Fixed prerollRate = 0;              ///< Of the last preroll.
+  /// The rate of the start last prepared while the movie was still.
+  std::optional<Fixed> restingRate;
+  /// A start prepared while the movie was still, which a move of its time has dropped.
+  std::optional<DroppedStart> droppedStart;
   int32_t lastServiceTime = 0;
   Error lastResult = Error::kNone;
   /// Of the last run whose time has come since the movie's time was last moved: the error of its read if that failed,

@@ -90,6 +90,24 @@ void PrerollFromNow(Handler& sound) {
   FlushPlayback(sound);
 }
 
+/// The start that was prepared while the movie was still is no longer due, nor is what its preroll read.
+void DropStartAtRest(Handler& sound) {
+  sound.prerolled = false;
+  if (sound.restingRate) sound.droppedStart = DroppedStart{.rate = *sound.restingRate};
+}
+
+/// Prepares it again at the new time, so that sound that was to start together with others when the movie goes on still
+/// does. Only once the time has settled, at the second service that finds the movie where the one before left it: a
+/// host that moves a still movie again and again, as one that scrubs does, has no sound read for each move.
+void PrepareDroppedStart(Handler& sound, int32_t time) {
+  std::optional<DroppedStart>& dropped = sound.droppedStart;
+  if (!dropped || std::exchange(dropped->seenAt, time) != time) return;
+  const Fixed rate = dropped->rate;
+  dropped.reset();
+  SetPlaybackTime(sound, MovieTime(sound), rate);
+  FlushPlayback(sound);
+}
+
 /// Answers what went wrong with the sound's data: what the schedule met, or the read of the sound that is due.
 Error KeepPlaying(Handler& sound) {
   sound.prerolled = false;
@@ -155,6 +173,8 @@ Error SetActive(Handler& sound, bool active) {
 
 Error SetPlaybackTime(Handler& sound, int32_t time, Fixed rate) {
   sound.prerollStart.reset();
+  sound.prerollRate = rate;
+  sound.droppedStart.reset();
   sound.readResult = Error::kNone;
   const Error outcome = Preroll(sound, time, rate);
   sound.prerolled = !Failed(outcome);
@@ -167,6 +187,7 @@ Error FlushPlayback(Handler& sound) {
     if (sound.prerollStart && sound.startCallback && sound.speed == 0) {
       ArmNextRun(sound);
       sound.armedFromRest = true;
+      sound.restingRate = sound.prerollRate;
     } else {
       PrimeChannel(sound, 1);
     }
@@ -186,7 +207,11 @@ Error ResetPlayback(Handler& sound) {
   // The sound that was due is no longer.
   StopPlaying(sound);
   sound.readResult = Error::kNone;
-  if (sound.speed != 0) PrerollFromNow(sound);
+  if (sound.speed != 0) {
+    PrerollFromNow(sound);
+  } else {
+    DropStartAtRest(sound);
+  }
   return Error::kNone;
 }
 
@@ -202,7 +227,16 @@ Error SetRate(Handler& sound, Fixed rate) {
   if (speed != before) ChangeSpeedOfPlayingRun(sound, speed);
 
   UpdateScheduleAmount(sound, speed);
-  if (before == 0 && speed != 0 && !sound.prerolled) PrerollFromNow(sound);
+  if (speed != 0) {
+    sound.restingRate.reset();
+    sound.droppedStart.reset();
+  }
+  if (before == 0 && speed != 0 && !sound.prerolled) {
+    PrerollFromNow(sound);
+    // Among the callbacks of an instant, such as those that tell movies on one base that it goes, the sound starts with
+    // that of the others.
+    StartDueRun(sound, Now(sound));
+  }
   // Paused, it is prepared to go on as it went: the start is armed at once, so that every sound that follows the same
   // time base begins with the others on the frame at which the base goes on.
   if (speed == 0 && before != 0) {
@@ -220,7 +254,11 @@ Error ServiceAtTime(Handler& sound, uint32_t /*flags*/, uint32_t* answers, int32
 
   const bool channelWanted = sound.shared->channelWanted;
   if (sound.levels.volume <= 0 || sound.speed == 0 || !IsInActiveWindow(sound, time)) {
-    if (channelWanted && sound.channel) GiveUpChannel(sound);
+    if (channelWanted && sound.channel) {
+      GiveUpChannel(sound);
+    } else if (sound.speed == 0) {
+      PrepareDroppedStart(sound, time);
+    }
     return Error::kNone;
   }
   if (!sound.channel && !channelWanted) OpenChannel(sound);

@@ -375,70 +375,141 @@ std::vector<size_t> OnsetsIn(const Samples& side) {
   return onsets;
 }
 
-TEST_CASE_FIXTURE(MoviesStarted, "sounds that follow one time base start on one frame, also when the base goes on") {
+/// What a host does to a time base that it has stopped before it sets it going again, and where the sound is then to
+/// go on from: nowhere in particular when it goes on as it was.
+struct WhileStill {
+  const char* name;
+  void (*act)(TimeBase base, const std::vector<Movie>& movies);
+  std::optional<TimeValue> goesOnAt;
+  bool servedMeanwhile = true;  ///< The movies are served before the base goes on.
+};
+
+constexpr TimeValue kMovedBackTo = 30;
+
+const WhileStill kWhileStill[] = {
+    {"the base goes on", [](TimeBase, const std::vector<Movie>&) {}, std::nullopt},
+    {"the base is moved",
+     [](TimeBase base, const std::vector<Movie>&) { SetTimeBaseValue(base, kMovedBackTo, kDefaultMovieTimeScale); },
+     kMovedBackTo},
+    {"each movie's time is set",
+     [](TimeBase, const std::vector<Movie>& movies) {
+       for (const Movie movie : movies) SetMovieTimeValue(movie, kMovedBackTo);
+     },
+     kMovedBackTo},
+    {"the base is moved back and goes on at once",
+     [](TimeBase base, const std::vector<Movie>&) { SetTimeBaseValue(base, kMovedBackTo, kDefaultMovieTimeScale); },
+     kMovedBackTo, false},
+};
+
+/// Two movies, or two tracks of one, on a time base that is stopped and set going again.
+struct Together {
+  const char* name;
+  int movieCount;
+  bool ownClock;  ///< The movie's own, which its sound's channel drives; otherwise a base of the test's.
+};
+
+constexpr Together kTogether[] = {
+    {"two movies", 2, false},
+    {"two tracks of a movie", 1, false},
+    {"two tracks of a movie, on the movie's own clock", 1, true},
+};
+
+TEST_CASE_FIXTURE(MoviesStarted,
+                  "sounds that follow one time base start on one frame, also when the base goes on from elsewhere") {
+  const Together* together = nullptr;
+  const WhileStill* whileStill = nullptr;
+  for (const Together& each : kTogether) {
+    for (const WhileStill& still : kWhileStill) {
+      SUBCASE((std::string(each.name) + ", when " + still.name).c_str()) {
+        together = &each;
+        whileStill = &still;
+      }
+    }
+  }
+  REQUIRE(together);
   SoundCapture capture{kSampleRate << 16, kStepFrames};
   capture.MakeDefault();
   constexpr TimeValue kDuration = 6000;
   // One track is heard on the left and the other on the right.
   std::vector<Movie> movies;
   std::vector<Track> tracks;
-  SUBCASE("two movies") {
-    for (int i = 0; i < 2; ++i) {
-      movies.push_back(NewEmptyMovie(kNewMovieActive));
-      tracks.push_back(AddRampMedia(movies.back(), kDuration));
-    }
-  }
-  bool ownClock = false;
-  for (const bool own : {false, true}) {
-    SUBCASE(own ? "two tracks of a movie, on the movie's own clock" : "two tracks of a movie") {
-      ownClock = own;
-      movies.push_back(NewEmptyMovie(kNewMovieActive));
-      for (int i = 0; i < 2; ++i) tracks.push_back(AddRampMedia(movies.back(), kDuration));
-    }
-  }
   for (int i = 0; i < 2; ++i) {
+    if (i < together->movieCount) movies.push_back(NewEmptyMovie(kNewMovieActive));
+    tracks.push_back(AddRampMedia(movies.back(), kDuration));
     Insert(tracks[i], 0, kDuration);
     Must(media_handler::SetBalance(GetMediaHandler(GetTrackMedia(tracks[i])), i == 0 ? -128 : 128));
   }
 
-  // As a host that serves each movie in turn, while the device takes what the mixer has in between.
+  // As a host that serves each movie in turn, while the device takes what the mixer has in between, as soon as sound
+  // starts.
   Samples heard;
   const auto hear = [&](DWORD milliseconds) {
     for (const DWORD start = GetTickCount(); GetTickCount() - start < milliseconds; Sleep(10)) {
       for (const Movie movie : movies) {
-        MovieServiceTask(movie, 0);
         const Samples block = capture.Pull(kStepFrames);
         heard.insert(heard.end(), block.begin(), block.end());
+        MovieServiceTask(movie, 0);
       }
     }
   };
-  const TimeBase base = ownClock ? AttachMovieTimeCallbacks(movies[0]) : MakeTimeBase();
+  const TimeBase base = together->ownClock ? AttachMovieTimeCallbacks(movies[0]) : MakeTimeBase();
   capture.Pull(kStepFrames);
   for (const Movie movie : movies) {
-    if (!ownClock) SetMovieMasterTimeBase(movie, base, nullptr);
+    if (!together->ownClock) SetMovieMasterTimeBase(movie, base, nullptr);
     PrerollMovie(movie, GetMovieTime(movie, nullptr), kFixedOne);
     SetMovieRate(movie, kFixedOne);
   }
   SetTimeBaseRate(base, kFixedOne);
   hear(200);
   SetTimeBaseRate(base, 0);
-  hear(200);
+  hear(100);
+  whileStill->act(base, movies);
+  if (whileStill->servedMeanwhile) hear(100);
   SetTimeBaseRate(base, kFixedOne);
   hear(200);
   for (const Movie movie : movies) DisposeMovie(movie);
-  if (!ownClock) DestroyTimeBase(base);
+  if (!together->ownClock) DestroyTimeBase(base);
 
-  const std::vector<size_t> left = OnsetsIn(SideOf(heard, 0));
-  const std::vector<size_t> right = OnsetsIn(SideOf(heard, 1));
+  const Samples sides[] = {SideOf(heard, 0), SideOf(heard, 1)};
+  const std::vector<size_t> left = OnsetsIn(sides[0]);
+  const std::vector<size_t> right = OnsetsIn(sides[1]);
   REQUIRE(left.size() == 2);
   REQUIRE(right.size() == 2);
   // On the movie's own sound clock each track's start is a reading of that clock, which goes on in real time in steps
   // of a millisecond between the output's reports; a step that comes between the two tracks' readings, as it may on a
   // busy machine, still puts their onsets that far apart.
-  const size_t apart = ownClock ? kSampleRate / 1000 : 0;
+  const size_t apart = together->ownClock ? kSampleRate / 1000 : 0;
   const auto within = [apart](size_t a, size_t b) { return (a > b ? a - b : b - a) <= apart; };
   CHECK(within(right[0], left[0]));
   CHECK(within(right[1], left[1]));
+  // The sound goes on from the new time, less what the start came late by.
+  if (whileStill->goesOnAt) {
+    for (const size_t side : {0, 1}) {
+      CAPTURE(side);
+      const int32_t late = sides[side][(side == 0 ? left : right)[1]] - RampAt(*whileStill->goesOnAt * kFramesPerUnit);
+      CHECK(late >= 0);
+      CHECK(late < 5 * kStepFrames);
+    }
+  }
+}
+
+TEST_CASE_FIXTURE(SoundStage, "a still movie that is moved again and again prepares its sound once it rests there") {
+  AddRamp(3000);
+  Must(SetMovieMasterClock(movie, manualClock, nullptr));
+  PrerollMovie(movie, 0, kFixedOne);
+  // As a host that scrubs: each move is drawn, and none is heard.
+  const int prepared = capture.Queued();
+  for (TimeValue time = 60; time <= 1200; time += 60) {
+    SetMovieTimeValue(movie, time);
+    MovieServiceTask(movie, 0);
+  }
+  CHECK(capture.Queued() == prepared);
+  MovieServiceTask(movie, 0);
+  CHECK(capture.Queued() == prepared + 1);
+
+  // Its base goes on without a word to the movie, which therefore prerolls nothing of its own.
+  SetTimeBaseRate(AttachMovieTimeCallbacks(movie), kFixedOne);
+  CheckSound(Hear(120), Ramp(1200, 1320));
 }
 
 /// Two sounds that are due at one instant, the first heard on the left and the second on the right, as a host that

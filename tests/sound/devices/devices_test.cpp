@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 #include <ranges>
+#include <span>
 
 #include "components/sound_handler/fixture.h"
 #include "harness/temp_files.h"
@@ -424,6 +425,24 @@ Movie MovieOfToneOnSide(int side, int frames) {
   return movie;
 }
 
+/// What a host does to the time base of movies that it has stopped, before it sets it going again.
+struct WhileStill {
+  const char* name;
+  void (*act)(TimeBase base, std::span<const Movie> movies);
+};
+
+constexpr TimeValue kMovedTo = 60;
+
+const WhileStill kWhileStill[] = {
+    {"goes on", [](TimeBase, std::span<const Movie>) {}},
+    {"is moved",
+     [](TimeBase base, std::span<const Movie>) { SetTimeBaseValue(base, kMovedTo, kDefaultMovieTimeScale); }},
+    {"has its movies' times set",
+     [](TimeBase, std::span<const Movie> movies) {
+       for (const Movie movie : movies) SetMovieTimeValue(movie, kMovedTo);
+     }},
+};
+
 /// In milliseconds, the right side's onset less the left's: on the first start, and once the base has been stopped and
 /// set going again.
 struct StartsApart {
@@ -436,7 +455,7 @@ doctest::String toString(const StartsApart& apart) {
 }
 
 /// Two movies, one heard on the left and one on the right, started together on one time base as a host does.
-StartsApart PlayTogether() {
+StartsApart PlayTogether(const WhileStill& whileStill) {
   constexpr DWORD kPlayed = 400;
   // Longer than any latency and the silence that a device plays behind what it was given.
   constexpr DWORD kStopped = 1200;
@@ -456,7 +475,9 @@ StartsApart PlayTogether() {
   SetTimeBaseRate(base, kFixedOne);
   serve(kPlayed);
   SetTimeBaseRate(base, 0);
-  serve(kStopped);
+  serve(kStopped / 2);
+  whileStill.act(base, std::span<const Movie>(movies));
+  serve(kStopped / 2);
   SetTimeBaseRate(base, kFixedOne);
   serve(kPlayed);
   const Samples heard = recording.All();
@@ -470,7 +491,9 @@ StartsApart PlayTogether() {
   return {apart(0), apart(1)};
 }
 
-TEST_CASE("movies on one time base are heard together on every device and latency, also when the base starts again") {
+TEST_CASE(
+    "movies on one time base are heard together on every device and latency, also when the base starts again, "
+    "moved or not") {
   constexpr int kAttempts = 3;
   // What a recording can tell apart.
   constexpr double kMostMilliseconds = 15;
@@ -480,21 +503,23 @@ TEST_CASE("movies on one time base are heard together on every device and latenc
                                    {kDirectSoundDevice, 500},
                                    {kWaveOutDevice, 30, 9}};
   for (const Latency& latency : kTogether) {
-    CAPTURE(latency.subtype);
-    CAPTURE(latency.milliseconds);
-    const MoviesStarted library;
-    const Component device = PrepareDevice(latency);
-    REQUIRE(SetDefaultOutputDevice(device) == Error::kNone);
-    const auto together = [&](const StartsApart& apart) {
-      return std::abs(apart.first) <= kMostMilliseconds && std::abs(apart.again) <= kMostMilliseconds;
-    };
-    // A recording that the machine's load disturbed lacks onsets, and is made again; one that has them all counts.
-    StartsApart apart = {INFINITY, INFINITY};
-    for (int attempt = 0; attempt < kAttempts && !std::isfinite(apart.first); ++attempt) {
-      apart = PlayTogether();
-      MESSAGE(latency.subtype, " ", latency.milliseconds, " ms: ", apart);
+    for (const WhileStill& whileStill : kWhileStill) {
+      CAPTURE(latency.subtype);
+      CAPTURE(latency.milliseconds);
+      CAPTURE(whileStill.name);
+      const MoviesStarted library;
+      const Component device = PrepareDevice(latency);
+      REQUIRE(SetDefaultOutputDevice(device) == Error::kNone);
+      // A recording that the machine's load disturbed lacks onsets, and is made again; one that has them all counts.
+      StartsApart apart = {INFINITY, INFINITY};
+      for (int attempt = 0; attempt < kAttempts && !std::isfinite(apart.first); ++attempt) {
+        apart = PlayTogether(whileStill);
+        MESSAGE(std::string(latency.subtype == kWaveOutDevice ? "waveOut " : "DirectSound "), latency.milliseconds,
+                " ms, the base ", std::string(whileStill.name), ": ", apart);
+      }
+      CHECK(std::abs(apart.first) <= kMostMilliseconds);
+      CHECK(std::abs(apart.again) <= kMostMilliseconds);
     }
-    CHECK(together(apart));
   }
 }
 
