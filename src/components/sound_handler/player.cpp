@@ -152,12 +152,14 @@ TimeRecord ClockTimeOf(const Handler& sound, PlayTime time, Fixed rate) {
 }
 
 /// Also whether it is the start of a movie prepared from rest.
-std::optional<Claim> ClaimArmedRun(Handler& sound, Fixed rate, bool* starting) {
+std::optional<Claim> ClaimArmedRun(Handler& sound, Fixed rate, PlayTime now, bool* starting) {
   RunQueue& queue = sound.queue;
   Guard guard(queue.lock);
   *starting = sound.armedFromRest.exchange(false);
   // A movie that goes on the other way plays other sound.
   if (!std::exchange(queue.armedAt, std::nullopt) || rate == 0 || (rate > 0) != sound.forward) return std::nullopt;
+  // One whose time has been moved on since, past the run, plays that of its new time, which a service starts.
+  if (const Run* run = NextRun(queue); run && now >= run->end) return std::nullopt;
   const Fixed speed = SpeedOf(rate);
   sound.speed = speed;
   return ClaimNextRun(queue, speed);
@@ -188,15 +190,16 @@ void ArmedTimeHasCome(TimeCallback callback, Word handler) {
   Handler& sound = *FromWords<Handler*>(handler);
   const TimeBase base = GetTimeCallbackTimeBase.KeepingError(callback);
   const Fixed rate = GetTimeBaseEffectiveRate.KeepingError(base);
+  const PlayTime now = sound.AlongPlay(ReadTimeBaseTime.KeepingError(base, sound.movieScale, nullptr));
   bool starting = false;
-  std::optional<Claim> claim = ClaimArmedRun(sound, rate, &starting);
+  std::optional<Claim> claim = ClaimArmedRun(sound, rate, now, &starting);
   if (!claim) return;
   if (CanScheduleStarts(sound)) {
     if (starting && StartsOnChannelClock(sound)) WaitForFirstSound(sound, ClockTimeOf(sound, claim->run.start, rate));
     return HandOver(sound, *claim, ClockTimeOf(sound, claim->run.start, rate));
   }
 
-  SkipFramesBefore(sound, claim->run, sound.AlongPlay(ReadTimeBaseTime.KeepingError(base, sound.movieScale, nullptr)));
+  SkipFramesBefore(sound, claim->run, now);
   HandOver(sound, *claim);
 }
 

@@ -385,6 +385,8 @@ struct WhileStill {
 };
 
 constexpr TimeValue kMovedBackTo = 30;
+/// Beyond all that the start which was prepared at rest has queued.
+constexpr TimeValue kMovedOnTo = 2400;
 
 const WhileStill kWhileStill[] = {
     {"the base goes on", [](TimeBase, const std::vector<Movie>&) {}, std::nullopt},
@@ -399,6 +401,9 @@ const WhileStill kWhileStill[] = {
     {"the base is moved back and goes on at once",
      [](TimeBase base, const std::vector<Movie>&) { SetTimeBaseValue(base, kMovedBackTo, kDefaultMovieTimeScale); },
      kMovedBackTo, false},
+    {"the base is moved on and goes on at once",
+     [](TimeBase base, const std::vector<Movie>&) { SetTimeBaseValue(base, kMovedOnTo, kDefaultMovieTimeScale); },
+     kMovedOnTo, false},
 };
 
 /// Two movies, or two tracks of one, on a time base that is stopped and set going again.
