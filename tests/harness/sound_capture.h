@@ -36,6 +36,8 @@ class SoundCapture : Pinned {
   void MakeDefault() const { SetSelectorValue(kSoundHardwareFeature, kSubtype); }
   /// How long the device claims that what it has pulled will take to be heard.
   void HoldUnheard(uint32_t milliseconds) { unheardMilliseconds_ = milliseconds; }
+  /// How often it has been asked to start sources, or to play a buffer at once.
+  int Starts() const { return starts_; }
   /// How many buffers it has been handed, to play or to wait.
   int Queued() const { return queued_; }
 
@@ -72,7 +74,11 @@ class SoundCapture : Pinned {
         if (!Failed(opened)) ChangeInfo(mixer, SoundSourceId::kNone, kSoundInfoUnheard, ToWords(&current_->unheard_));
         return Widen(opened);
       }
-      case QueueSourceBuffer.kSelector: ++current_->queued_; break;
+      case StartSources.kSelector: ++current_->starts_; break;
+      case QueueSourceBuffer.kSelector:
+        ++current_->queued_;
+        if (!(words[2] & kQueueWithoutStarting)) ++current_->starts_;
+        break;
       case QueryInfo.kSelector:
         if (words[1] != kSoundInfoHardwareBusy) break;
         *FromWords<int16_t*>(words[2]) = 1;
@@ -92,6 +98,7 @@ class SoundCapture : Pinned {
   Component component_;
   ComponentInstance mixer_ = ComponentId::kNone;
   std::atomic<uint32_t> unheardMilliseconds_ = 0;
+  std::atomic<int> starts_ = 0;
   std::atomic<int> queued_ = 0;
   const sound::UnheardSound unheard_ = {UnheardMilliseconds, this};
 };

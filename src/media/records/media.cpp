@@ -9,6 +9,7 @@
 #include "media/playback/control.h"
 #include "media/records/movies.h"
 #include "media/records/record_handles.h"
+#include "media/time/time_bases.h"
 
 namespace hvml::media {
 namespace {
@@ -18,11 +19,18 @@ void NoteMediaReplaced(Track track) {
   RebuildMovieDrawingOrder((*track)->movie);
 }
 
-/// The clock that drives the movie may be the handler's, and must be let go of before the handler closes.
+/// The clock that drives the movie may be the handler's, and must be let go of before the handler closes. A movie that
+/// the host has since given a master base runs on no track's clock: it stays with its master, which may be keeping it
+/// still, and would otherwise go at its own rate, and play, as its tracks go.
 void GiveUpMovieClock(Media media) {
   const Track track = (*media)->track;
   const Movie movie = (*track)->movie;
-  if (IsValidMovie(movie) && (*movie)->clockTrack == track) ChooseMovieMasterClock(movie);
+  if (!IsValidMovie(movie) || (*movie)->clockTrack != track) return;
+  if (GetTimeBaseMasterBase((*movie)->timeBase)) {
+    (*movie)->clockTrack = nullptr;
+  } else {
+    ChooseMovieMasterClock(movie);
+  }
 }
 
 int16_t DataRefForNewSamples(Media media) { return std::max<int16_t>((*media)->sampleDataRefIndex, 1); }

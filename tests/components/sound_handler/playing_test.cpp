@@ -472,8 +472,13 @@ TEST_CASE_FIXTURE(MoviesStarted,
   if (whileStill->servedMeanwhile) hear(100);
   SetTimeBaseRate(base, kFixedOne);
   hear(200);
+  SetTimeBaseRate(base, 0);
+  hear(100);
+  // Once the movies are still nothing more starts, not even as they are disposed of.
+  const int starts = capture.Starts();
   for (const Movie movie : movies) DisposeMovie(movie);
   if (!together->ownClock) DestroyTimeBase(base);
+  CHECK(capture.Starts() == starts);
 
   const Samples sides[] = {SideOf(heard, 0), SideOf(heard, 1)};
   const std::vector<size_t> left = OnsetsIn(sides[0]);

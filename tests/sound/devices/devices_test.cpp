@@ -443,21 +443,27 @@ const WhileStill kWhileStill[] = {
      }},
 };
 
-/// In milliseconds, the right side's onset less the left's: on the first start, and once the base has been stopped and
-/// set going again.
+/// In milliseconds: the right side's onset less the left's, on the first start and once the base has been stopped and
+/// set going again; and how much was heard once the base had been stopped again and what the device held had played.
 struct StartsApart {
   double first;
   double again;
+  double heardLate;
 };
 
 doctest::String toString(const StartsApart& apart) {
-  return ("first start " + std::to_string(apart.first) + " ms, again " + std::to_string(apart.again) + " ms").c_str();
+  return ("first start " + std::to_string(apart.first) + " ms, again " + std::to_string(apart.again) +
+          " ms, heard late " + std::to_string(apart.heardLate) + " ms")
+      .c_str();
 }
 
-/// Two movies, one heard on the left and one on the right, started together on one time base as a host does.
+/// Two movies, one heard on the left and one on the right, started together on one time base as a host does, then
+/// stopped, set going again and stopped once more before they are disposed of.
 StartsApart PlayTogether(const WhileStill& whileStill) {
   constexpr DWORD kPlayed = 400;
-  // Longer than any latency and the silence that a device plays behind what it was given.
+  // What a stopped sound goes on to be heard for at most: what the device holds, and the silence behind it.
+  constexpr DWORD kHeld = 750;
+  // Longer than that, so that the next sound is heard after a silence.
   constexpr DWORD kStopped = 1200;
   Movie movies[2] = {MovieOfToneOnSide(0, 3 * kHertz), MovieOfToneOnSide(1, 3 * kHertz)};
   const Recording recording(2);
@@ -478,17 +484,29 @@ StartsApart PlayTogether(const WhileStill& whileStill) {
   serve(kStopped / 2);
   whileStill.act(base, std::span<const Movie>(movies));
   serve(kStopped / 2);
+  const DWORD restarted = timeGetTime();
   SetTimeBaseRate(base, kFixedOne);
   serve(kPlayed);
-  const Samples heard = recording.All();
+  const DWORD played = timeGetTime() - restarted;
+  SetTimeBaseRate(base, 0);
+  serve(kHeld + 150);
   for (const Movie movie : movies) DisposeMovie(movie);
   DestroyTimeBase(base);
+  const Samples heard = recording.All();
 
-  const std::vector<size_t> left = Onsets(SideOf(heard, 0));
-  const std::vector<size_t> right = Onsets(SideOf(heard, 1));
-  if (left.size() != 2 || right.size() != 2) return {INFINITY, INFINITY};
-  const auto apart = [&](int onset) { return (double(right[onset]) - double(left[onset])) * 1000.0 / kHertz; };
-  return {apart(0), apart(1)};
+  const Samples sides[] = {SideOf(heard, 0), SideOf(heard, 1)};
+  const std::vector<size_t> left = Onsets(sides[0]);
+  const std::vector<size_t> right = Onsets(sides[1]);
+  if (left.size() < 2 || right.size() < 2) return {INFINITY, INFINITY, INFINITY};
+  const auto milliseconds = [](double frames) { return frames * 1000.0 / kHertz; };
+  const size_t late = std::min(left[1], right[1]) + (played + kHeld) * kHertz / 1000;
+  double heardLate = 0;
+  for (const Samples& side : sides) {
+    if (late < side.size())
+      heardLate += milliseconds(std::count_if(side.begin() + late, side.end(), Recording::IsLoud));
+  }
+  return {milliseconds(double(right[0]) - double(left[0])), milliseconds(double(right[1]) - double(left[1])),
+          heardLate};
 }
 
 TEST_CASE(
@@ -511,7 +529,7 @@ TEST_CASE(
       const Component device = PrepareDevice(latency);
       REQUIRE(SetDefaultOutputDevice(device) == Error::kNone);
       // A recording that the machine's load disturbed lacks onsets, and is made again; one that has them all counts.
-      StartsApart apart = {INFINITY, INFINITY};
+      StartsApart apart = {INFINITY, INFINITY, INFINITY};
       for (int attempt = 0; attempt < kAttempts && !std::isfinite(apart.first); ++attempt) {
         apart = PlayTogether(whileStill);
         MESSAGE(std::string(latency.subtype == kWaveOutDevice ? "waveOut " : "DirectSound "), latency.milliseconds,
@@ -519,6 +537,7 @@ TEST_CASE(
       }
       CHECK(std::abs(apart.first) <= kMostMilliseconds);
       CHECK(std::abs(apart.again) <= kMostMilliseconds);
+      CHECK(apart.heardLate == 0);
     }
   }
 }
