@@ -168,9 +168,11 @@ std::optional<Claim> ClaimArmedRun(Handler& sound, Fixed rate, PlayTime now, boo
 /// A movie that starts on the channel's clock would otherwise begin before its first sound can be heard, which would
 /// then be cut by what it had missed. So the movie waits for it, on the same frame. The wait also covers the time that
 /// the buffer takes to reach the mixer, which keeps the clock running meanwhile: a start that came late would be cut.
-/// A wait that another track of the movie began already is made longer, never shorter, so that both start together.
+/// The movie waits once for all the tracks that start with it: another wait would move the time at which the first
+/// track's sound was already given to start, and the tracks would be heard apart.
 void WaitForFirstSound(const Handler& sound, const TimeRecord& start) {
   constexpr TimeRecord kHandOverTime = {10, 1000};
+  if (media::TimeBaseHoldLeft(sound.timeBase) > 0) return;
   TimeRecord heard = {};
   if (Failed(GetChannelInfo(sound.channel, kSoundInfoUnheard, &heard)) || heard.scale <= 0) return;
   TimeRecord now = {};
@@ -178,11 +180,6 @@ void WaitForFirstSound(const Handler& sound, const TimeRecord& start) {
   AddTimeValues.KeepingError(&now, &heard);
   AddTimeValues.KeepingError(&now, &kHandOverTime);
   SubtractTimeValues.KeepingError(&now, &start);
-  if (now.value <= 0) return;
-  TimeRecord waiting = {};
-  ReadTimeBaseTime.KeepingError(sound.timeBase, 0, &waiting);
-  waiting = {media::TimeBaseHoldLeft(sound.timeBase), waiting.scale};
-  AddTimeValues.KeepingError(&now, &waiting);
   media::DelayTimeBase(sound.timeBase, &now);
 }
 
