@@ -52,6 +52,8 @@ Error Mixer::NegotiateOutputFormat(const SoundDataDescriptor* request, SoundData
 
   // The buffers may move, and until all are in place there is room for nothing.
   output_.frameCount = format_.frameCount = 0;
+  mark_.reset();
+  lastStart_.reset();
   const int32_t frames = std::clamp(request->frameCount, 0, kMaxBlockFrames);
   const int32_t wideFrames = wide ? frames : 0;
   if (!unsignedMix_.Resize(2 * frames) || !sum_.Resize(wideFrames) || !wideMix_.Resize(2 * wideFrames)) {
@@ -102,8 +104,14 @@ void Mixer::Interrupt(MixerSource& input) {
   input.ForgetBlock();
   if (lender_ == &input) {
     lender_ = nullptr;
-    output_.frameCount = 0;
+    DropRestOfBlock();
   }
+}
+
+/// What the consumer has not taken of the block will not be played.
+void Mixer::DropRestOfBlock() {
+  if (!pulling_) given_ -= output_.frameCount;
+  output_.frameCount = 0;
 }
 
 Error Mixer::QueueSourceBuffer(SoundSourceId id, SoundParameterBlock* block, uint32_t flags) {
@@ -127,8 +135,10 @@ Error Mixer::Queue(MixerSource& input, SoundParameterBlock& block, uint32_t flag
   TRY(hvml::QueueSourceBuffer(input.Head(), input.Id(), &block, flags));
 
   const bool starts = !(flags & kQueueWithoutStarting);
+  const bool onTime = block.data.flags & kSoundScheduledStart;
+  if (onTime && input.clock == ComponentId::kNone) return Error::kNoSuchHandler;
   if (starts) TakeBackPadding();
-  if (starts && block.data.flags & kSoundScheduledStart) TRY(ScheduleStart(input, block.data, target.sampleSize));
+  if (starts && onTime) PlaceStart(input, block.data);
   input.queued = &block;
   input.SetPlaying(starts);
   block.result = starts ? kBlockQueued : 0;
@@ -137,12 +147,28 @@ Error Mixer::Queue(MixerSource& input, SoundParameterBlock& block, uint32_t flag
 
 /// The sound is heard at its time of the clock: it waits behind what the mixer and the device still hold, or, when it
 /// is late, leaves out the frames that it is late by.
-Error Mixer::ScheduleStart(MixerSource& input, const SoundDataDescriptor& data, int16_t sampleSize) {
-  if (input.clock == ComponentId::kNone) return Error::kNoSuchHandler;
-  const int64_t heardFirst = (pulling_ ? input.position : output_.frameCount) + UnheardFrames();
-  const int64_t until = FramesUntil(input.clock, *static_cast<const TimeRecord*>(data.reserved), format_.sampleRate);
-  input.Delay(Saturate<int32_t>(until - heardFirst), sampleSize, data.channelCount);
-  return Error::kNone;
+void Mixer::PlaceStart(MixerSource& input, const SoundDataDescriptor& data) {
+  const int64_t heard = FrameHeardAt(input.clock, *static_cast<const TimeRecord*>(data.reserved));
+  const int64_t next = pulling_ ? given_ + input.position : given_;
+  // Even a 16-bit mixer mixes 8-bit sources as they are.
+  const int16_t sampleSize = data.sampleSize == 8 ? int16_t{8} : format_.sampleSize;
+  input.Delay(Saturate<int32_t>(heard - next), sampleSize, data.channelCount);
+}
+
+/// The clock goes on while starts arrive, and what the device holds is told only in whole milliseconds. So every start
+/// until the next pull is placed from one reading of both, and one for the time of the last start is put on its frame:
+/// sounds meant for one time are heard from one frame however late each arrives, even with a pull between them.
+int64_t Mixer::FrameHeardAt(ComponentInstance clock, const TimeRecord& time) {
+  if (lastStart_ && lastStart_->time.value == time.value && lastStart_->time.scale == time.scale) {
+    return lastStart_->frame;
+  }
+  if (!mark_) {
+    TimeRecord now = {};
+    ClockReadTime(clock, &now);
+    mark_ = {now, given_ - (pulling_ ? 0 : output_.frameCount) - UnheardFrames()};
+  }
+  lastStart_ = {time, mark_->frame + FramesBetween(mark_->time, time, format_.sampleRate)};
+  return lastStart_->frame;
 }
 
 /// How long a sound that starts now waits behind what the mixer and the device still hold: the rest of a block that
@@ -164,7 +190,7 @@ int64_t Mixer::UnheardFrames() const {
 void Mixer::TakeBackPadding() {
   if (pulling_ || !(output_.flags & kSoundClockPadding) || output_.frameCount <= 0) return;
   clock_.TakeBack(output_.frameCount, format_.sampleRate);
-  output_.frameCount = 0;
+  DropRestOfBlock();
 }
 
 Error Mixer::PlayNext(int16_t count, const SoundSourceId* ids, bool plays) {
@@ -229,6 +255,9 @@ Error Mixer::ChangeRate(SoundRate rate) {
   if (rate == format_.sampleRate) return Error::kNone;
   format_.sampleRate = output_.sampleRate = rate;
   disturbed_ = true;
+  // Frames of another length.
+  mark_.reset();
+  lastStart_.reset();
   for (MixerSource& input : sources_) {
     hvml::ChangeInfo(input.Head(), input.Id(), kSoundInfoSampleRate, rate);
     input.ForgetBlock();

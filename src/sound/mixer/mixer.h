@@ -1,6 +1,7 @@
 #pragma once
 
 #include <list>
+#include <optional>
 
 #include "sound/mixer/mixer_source.h"
 #include "sound/mixer/output_clock.h"
@@ -34,8 +35,10 @@ class Mixer : Pinned {
   Result<MixerSource*> Find(SoundSourceId id);
   Error PlayNext(int16_t count, const SoundSourceId* ids, bool plays);
   Error Queue(MixerSource& input, SoundParameterBlock& block, uint32_t flags);
-  Error ScheduleStart(MixerSource& input, const SoundDataDescriptor& data, int16_t sampleSize);
+  void PlaceStart(MixerSource& input, const SoundDataDescriptor& data);
+  int64_t FrameHeardAt(ComponentInstance clock, const TimeRecord& time);
   void TakeBackPadding();
+  void DropRestOfBlock();
   int64_t UnheardFrames() const;
   TimeRecord WaitBeforeHeard() const;
   Error Stop(MixerSource& input);
@@ -66,6 +69,18 @@ class Mixer : Pinned {
   const MixerSource* lender_ = nullptr;  ///< The source whose own buffer is the output.
   OutputClock clock_;
   const UnheardSound* unheard_ = nullptr;  ///< From an output device that can tell.
+
+  /// A time of the clock, and the output frame that is heard at it.
+  struct ClockMark {
+    TimeRecord time;
+    int64_t frame;
+  };
+  /// Frames handed out to be played, in all: the number of the first frame of the next block.
+  int64_t given_ = 0;
+  /// Where the output was at the first start since the last pull, for every start until the next.
+  std::optional<ClockMark> mark_;
+  /// Where the last scheduled start is heard.
+  std::optional<ClockMark> lastStart_;
   bool clocksAllowed_ = false;
 
   bool pulling_ = false;

@@ -5,6 +5,9 @@ namespace hvml::sound {
 
 Error Mixer::PullSourceData(SoundDataDescriptor** result) {
   const ScopedValue pulling(pulling_, true);
+  // What the consumer left of the last block is never played, and from now on the output is elsewhere.
+  given_ -= output_.frameCount;
+  mark_.reset();
   if (clock_) clock_.Report();
 
   // Sources that a completion routine has just started must not look like the end of the sound.
@@ -19,6 +22,7 @@ Error Mixer::PullSourceData(SoundDataDescriptor** result) {
     PadWithSilence();
     clock_.Advance(format_.frameCount, format_.sampleRate);
   }
+  given_ += output_.frameCount;
   *result = &output_;
   return Error::kNone;
 }

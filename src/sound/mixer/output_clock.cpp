@@ -26,12 +26,10 @@ void OutputClock::TakeBack(int frames, SoundRate rate) {
   position_ -= math::MultiplyDivide64(frames * kFixedOne, rate_, rate);
 }
 
-int64_t FramesUntil(ComponentInstance clock, TimeRecord time, SoundRate rate) {
-  TimeRecord now = {};
-  ClockReadTime(clock, &now);
-  SubtractTimeValues.KeepingError(&time, &now);
-  RescaleTimeValue.KeepingError(&time, static_cast<TimeScale>(rate / kFixedOne));
-  return time.value;
+int64_t FramesBetween(const TimeRecord& from, TimeRecord to, SoundRate rate) {
+  SubtractTimeValues.KeepingError(&to, &from);
+  RescaleTimeValue.KeepingError(&to, static_cast<TimeScale>(rate / kFixedOne));
+  return to.value;
 }
 
 }  // namespace hvml::sound

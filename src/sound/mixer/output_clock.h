@@ -16,8 +16,8 @@ struct UnheardSound {
   const void* device;
 };
 
-/// Frames at `rate` from now to `time` of `clock`; negative when the time has passed.
-int64_t FramesUntil(ComponentInstance clock, TimeRecord time, SoundRate rate);
+/// Frames at `rate` from one time of a clock to another; negative when `to` comes first.
+int64_t FramesBetween(const TimeRecord& from, TimeRecord to, SoundRate rate);
 
 /// A mixer's count of the frames that it has given, which it reports to a sound clock.
 class OutputClock {

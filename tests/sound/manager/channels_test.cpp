@@ -1,4 +1,5 @@
 #include <atomic>
+#include <numeric>
 
 #include "harness/sound_capture.h"
 #include "hvml/clocks.h"
@@ -313,6 +314,49 @@ TEST_CASE_FIXTURE(Playing, "a scheduled sound is heard on its frame, or as far i
     CHECK(Left(1) == expected);
     CHECK(gCallbacks.size() == 1);
   }
+}
+
+TEST_CASE_FIXTURE(Playing, "scheduled sounds for one time are heard from one frame, however the second arrives") {
+  const ComponentKey key = {"clok"_cc, "soun"_cc, "aaaa"_cc};
+  RegisterComponentEntry(&key, StillClock, 0, nullptr, nullptr, nullptr);
+  SoundChannel* other = output.NewChannel();
+  for (const auto& [on, side] : {std::pair{channel, kChannelLeftOnly}, std::pair{other, kChannelRightOnly}}) {
+    QueueCommand(on, kReinitCommand, 0, side);
+    REQUIRE(RunCommandNow(on, kClockComponentCommand, 1) == Error::kNone);
+  }
+  // What the clock's channels play to set the device going.
+  output.Pull(256);
+
+  Samples ramp(400);
+  std::iota(ramp.begin(), ramp.end(), 1);
+  TestSound sound(ramp);
+  ScheduledSoundHeader header = {.compressed = sound.header};
+  header.flags = kScheduledSoundHasStart;
+  header.startTime = {1100, 22050};
+  // A device tells what it holds in whole milliseconds, and a pull between two starts reads it again with the clock;
+  // here the clock stands still, so that any new reading would place the second start elsewhere.
+  enum class Between { kMoreHeld, kPull };
+  Between between = Between::kMoreHeld;
+  SUBCASE("while the device comes to hold more") {}
+  SUBCASE("with a pull between them") { between = Between::kPull; }
+  Samples heard;
+  CHECK(QueueCommand(channel, kScheduledSoundCommand, 0, &header) == Error::kNone);
+  if (between == Between::kPull) heard = output.Pull(256);
+  output.HoldUnheard(2);
+  CHECK(QueueCommand(other, kScheduledSoundCommand, 0, &header) == Error::kNone);
+  const Samples rest = output.Pull(1024 - heard.size() / 2);
+  heard.insert(heard.end(), rest.begin(), rest.end());
+
+  Samples expected(100);
+  expected.insert(expected.end(), ramp.begin(), ramp.end());
+  expected.resize(1024);
+  const Samples left = SideOf(heard, 0);
+  const Samples right = SideOf(heard, 1);
+  CHECK(left == expected);
+  // The second is as late as the pull went past its frame.
+  const size_t from = between == Between::kPull ? 256 : 0;
+  CHECK(Samples(right.begin() + from, right.end()) == Samples(left.begin() + from, left.end()));
+  SoundChannelDispose(other, true);
 }
 
 /// Stands still at frame 1,000, and keeps the position that the mixer last reported.
