@@ -485,13 +485,8 @@ TEST_CASE_FIXTURE(MoviesStarted,
   const std::vector<size_t> right = OnsetsIn(sides[1]);
   REQUIRE(left.size() == 2);
   REQUIRE(right.size() == 2);
-  // On the movie's own sound clock each track's start is a reading of that clock, which goes on in real time in steps
-  // of a millisecond between the output's reports; a step that comes between the two tracks' readings, as it may on a
-  // busy machine, still puts their onsets that far apart.
-  const size_t apart = together->ownClock ? kSampleRate / 1000 : 0;
-  const auto within = [apart](size_t a, size_t b) { return (a > b ? a - b : b - a) <= apart; };
-  CHECK(within(right[0], left[0]));
-  CHECK(within(right[1], left[1]));
+  CHECK(right[0] == left[0]);
+  CHECK(right[1] == left[1]);
   // The sound goes on from the new time, less what the start came late by.
   if (whileStill->goesOnAt) {
     for (const size_t side : {0, 1}) {
