@@ -65,8 +65,9 @@ Error Channel::Play(bool afterSilence) {
     return Error::kNone;
   }
   const uint32_t flags = afterSilence ? uint32_t{kQueueAfterSilence} : 0;
-  // A block with a time of its own waits for that.
-  if (block.data.flags & kSoundScheduledStart || !media::StartsAreHeld()) return QueueBlock(flags);
+  // A thread that holds starts holds a block with a time of its own too: started alone, its sound would fill the device
+  // before the others of its instant came.
+  if (!media::StartsAreHeld()) return QueueBlock(flags);
   TRY(QueueBlock(flags | kQueueWithoutStarting));
   startHeldBy = GetCurrentThreadId();
   return Error::kNone;

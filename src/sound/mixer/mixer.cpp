@@ -101,6 +101,7 @@ Error Mixer::QuerySource(SoundSourceId id, ComponentInstance* chain) {
 /// Stops a source where it is, and takes back whatever of its buffer the consumer has not used yet.
 void Mixer::Interrupt(MixerSource& input) {
   input.SetPlaying(false);
+  input.waitsForItsTime = false;
   input.ForgetBlock();
   if (lender_ == &input) {
     lender_ = nullptr;
@@ -141,6 +142,7 @@ Error Mixer::Queue(MixerSource& input, SoundParameterBlock& block, uint32_t flag
   if (starts && onTime) PlaceStart(input, block.data);
   input.queued = &block;
   input.SetPlaying(starts);
+  input.waitsForItsTime = onTime && !starts;
   block.result = starts ? kBlockQueued : 0;
   return Error::kNone;
 }
@@ -194,8 +196,15 @@ void Mixer::TakeBackPadding() {
 }
 
 Error Mixer::PlayNext(int16_t count, const SoundSourceId* ids, bool plays) {
-  for (int i = 0; i < count; ++i) TRY(Find(ids[i]))->playsNext = plays;
   if (plays) TakeBackPadding();
+  for (int i = 0; i < count; ++i) {
+    MixerSource& input = *TRY(Find(ids[i]));
+    // Those that start together are placed together, before the device can take the sound of one ahead.
+    if (plays && std::exchange(input.waitsForItsTime, false) && input.queued && input.clock != ComponentId::kNone) {
+      PlaceStart(input, input.queued->data);
+    }
+    input.playsNext = plays;
+  }
   return Error::kNone;
 }
 

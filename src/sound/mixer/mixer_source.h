@@ -43,7 +43,9 @@ struct MixerSource : Pinned {
 
   bool playing = false;
   bool playsNext = false;  ///< From the next pull on, so that several sources start on one frame.
-  int position = 0;        ///< How far into the block being mixed this source has got.
+  /// Queued unstarted with a time of the clock of its own, at which it is to be heard once it is started.
+  bool waitsForItsTime = false;
+  int position = 0;  ///< How far into the block being mixed this source has got.
 
  private:
   SoundDataDescriptor silence_ = {};

@@ -412,17 +412,15 @@ TEST_CASE_FIXTURE(MoviesStarted,
   }
 }
 
-/// A movie of a tone on one side of stereo, the other side silent.
-Movie MovieOfToneOnSide(int side, int frames) {
+/// A track of a tone on one side of stereo, the other side silent.
+void AddToneOnSide(Movie movie, int side, int frames) {
   const Samples tone = Tone(frames);
   Samples stereo(2 * tone.size());
   for (size_t i = 0; i < tone.size(); ++i) stereo[2 * i + side] = tone[i];
-  const Movie movie = NewEmptyMovie(kNewMovieActive);
   const Track track =
       AddSoundTrack(movie, {.format = kSoundLittleEndian, .channels = 2, .rate = kHertz},
                     ByteView(reinterpret_cast<const uint8_t*>(stereo.data()), 2 * stereo.size()), frames);
   Must(InsertMediaIntoTrack(track, 0, 0, frames, kFixedOne));
-  return movie;
 }
 
 /// What a host does to the time base of movies that it has stopped, before it sets it going again.
@@ -457,24 +455,29 @@ doctest::String toString(const StartsApart& apart) {
       .c_str();
 }
 
-/// Two movies, one heard on the left and one on the right, started together on one time base as a host does, then
-/// stopped, set going again and stopped once more before they are disposed of.
-StartsApart PlayTogether(const WhileStill& whileStill) {
+/// A tone heard on the left and one on the right, started together on one time base as a host does, then stopped, set
+/// going again and stopped once more before they are disposed of: two movies on a base of its own, or the two tracks of
+/// one movie on the movie's base, which the first track's sound clock drives.
+StartsApart PlayTogether(const WhileStill& whileStill, bool oneMovie) {
   constexpr DWORD kPlayed = 400;
   // What a stopped sound goes on to be heard for at most: what the device holds, and the silence behind it.
   constexpr DWORD kHeld = 750;
   // Longer than that, so that the next sound is heard after a silence.
   constexpr DWORD kStopped = 1200;
-  Movie movies[2] = {MovieOfToneOnSide(0, 3 * kHertz), MovieOfToneOnSide(1, 3 * kHertz)};
+  std::vector<Movie> movies;
+  for (int side = 0; side < 2; ++side) {
+    if (side == 0 || !oneMovie) movies.push_back(NewEmptyMovie(kNewMovieActive));
+    AddToneOnSide(movies.back(), side, 3 * kHertz);
+  }
   const Recording recording(2);
   const auto serve = [](DWORD milliseconds) {
     for (const DWORD start = GetTickCount(); GetTickCount() - start < milliseconds; Sleep(5)) {
       MovieServiceTask(nullptr, 0);
     }
   };
-  const TimeBase base = MakeTimeBase();
+  const TimeBase base = oneMovie ? AttachMovieTimeCallbacks(movies[0]) : MakeTimeBase();
   for (const Movie movie : movies) {
-    SetMovieMasterTimeBase(movie, base, nullptr);
+    if (!oneMovie) SetMovieMasterTimeBase(movie, base, nullptr);
     PrerollMovie(movie, GetMovieTime(movie, nullptr), kFixedOne);
     SetMovieRate(movie, kFixedOne);
   }
@@ -491,7 +494,7 @@ StartsApart PlayTogether(const WhileStill& whileStill) {
   SetTimeBaseRate(base, 0);
   serve(kHeld + 150);
   for (const Movie movie : movies) DisposeMovie(movie);
-  DestroyTimeBase(base);
+  if (!oneMovie) DestroyTimeBase(base);
   const Samples heard = recording.All();
 
   const Samples sides[] = {SideOf(heard, 0), SideOf(heard, 1)};
@@ -510,8 +513,8 @@ StartsApart PlayTogether(const WhileStill& whileStill) {
 }
 
 TEST_CASE(
-    "movies on one time base are heard together on every device and latency, also when the base starts again, "
-    "moved or not") {
+    "movies on one time base, and a movie's tracks on its own clock, are heard together on every device and latency, "
+    "also when the base starts again, moved or not") {
   constexpr int kAttempts = 3;
   // What a recording can tell apart.
   constexpr double kMostMilliseconds = 15;
@@ -522,22 +525,28 @@ TEST_CASE(
                                    {kWaveOutDevice, 30, 9}};
   for (const Latency& latency : kTogether) {
     for (const WhileStill& whileStill : kWhileStill) {
-      CAPTURE(latency.subtype);
-      CAPTURE(latency.milliseconds);
-      CAPTURE(whileStill.name);
-      const MoviesStarted library;
-      const Component device = PrepareDevice(latency);
-      REQUIRE(SetDefaultOutputDevice(device) == Error::kNone);
-      // A recording that the machine's load disturbed lacks onsets, and is made again; one that has them all counts.
-      StartsApart apart = {INFINITY, INFINITY, INFINITY};
-      for (int attempt = 0; attempt < kAttempts && !std::isfinite(apart.first); ++attempt) {
-        apart = PlayTogether(whileStill);
-        MESSAGE(std::string(latency.subtype == kWaveOutDevice ? "waveOut " : "DirectSound "), latency.milliseconds,
-                " ms, the base ", std::string(whileStill.name), ": ", apart);
+      for (const bool oneMovie : {false, true}) {
+        // A movie's own base is moved as its time is set.
+        if (oneMovie && &whileStill == &kWhileStill[2]) continue;
+        CAPTURE(latency.subtype);
+        CAPTURE(latency.milliseconds);
+        CAPTURE(whileStill.name);
+        CAPTURE(oneMovie);
+        const MoviesStarted library;
+        const Component device = PrepareDevice(latency);
+        REQUIRE(SetDefaultOutputDevice(device) == Error::kNone);
+        // A recording that the machine's load disturbed lacks onsets, and is made again; one that has them all counts.
+        StartsApart apart = {INFINITY, INFINITY, INFINITY};
+        for (int attempt = 0; attempt < kAttempts && !std::isfinite(apart.first); ++attempt) {
+          apart = PlayTogether(whileStill, oneMovie);
+          MESSAGE(std::string(latency.subtype == kWaveOutDevice ? "waveOut " : "DirectSound "), latency.milliseconds,
+                  " ms, ", std::string(oneMovie ? "tracks of a movie" : "movies"), ", the base ",
+                  std::string(whileStill.name), ": ", apart);
+        }
+        CHECK(std::abs(apart.first) <= kMostMilliseconds);
+        CHECK(std::abs(apart.again) <= kMostMilliseconds);
+        CHECK(apart.heardLate == 0);
       }
-      CHECK(std::abs(apart.first) <= kMostMilliseconds);
-      CHECK(std::abs(apart.again) <= kMostMilliseconds);
-      CHECK(apart.heardLate == 0);
     }
   }
 }

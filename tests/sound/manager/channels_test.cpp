@@ -335,15 +335,26 @@ TEST_CASE_FIXTURE(Playing, "scheduled sounds for one time are heard from one fra
   header.startTime = {1100, 22050};
   // A device tells what it holds in whole milliseconds, and a pull between two starts reads it again with the clock;
   // here the clock stands still, so that any new reading would place the second start elsewhere.
-  enum class Between { kMoreHeld, kPull };
+  enum class Between { kMoreHeld, kPull, kRendezvous };
   Between between = Between::kMoreHeld;
   SUBCASE("while the device comes to hold more") {}
   SUBCASE("with a pull between them") { between = Between::kPull; }
+  // Both are queued unstarted, and started with one call.
+  SUBCASE("started together by a synchronisation") { between = Between::kRendezvous; }
   Samples heard;
-  CHECK(QueueCommand(channel, kScheduledSoundCommand, 0, &header) == Error::kNone);
-  if (between == Between::kPull) heard = output.Pull(256);
-  output.HoldUnheard(2);
-  CHECK(QueueCommand(other, kScheduledSoundCommand, 0, &header) == Error::kNone);
+  if (between == Between::kRendezvous) {
+    QueueCommand(channel, kSyncCommand, 2, 77);
+    QueueCommand(channel, kScheduledSoundCommand, 0, &header);
+    RunCommandNow(other, kPauseCommand);
+    QueueCommand(other, kSyncCommand, 1, 77);
+    QueueCommand(other, kScheduledSoundCommand, 0, &header);
+    CHECK(RunCommandNow(other, kResumeCommand) == Error::kNone);
+  } else {
+    CHECK(QueueCommand(channel, kScheduledSoundCommand, 0, &header) == Error::kNone);
+    if (between == Between::kPull) heard = output.Pull(256);
+    output.HoldUnheard(2);
+    CHECK(QueueCommand(other, kScheduledSoundCommand, 0, &header) == Error::kNone);
+  }
   const Samples rest = output.Pull(1024 - heard.size() / 2);
   heard.insert(heard.end(), rest.begin(), rest.end());
 
