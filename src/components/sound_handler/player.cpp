@@ -158,8 +158,9 @@ std::optional<Claim> ClaimArmedRun(Handler& sound, Fixed rate, PlayTime now, boo
   *starting = sound.armedFromRest.exchange(false);
   // A movie that goes on the other way plays other sound.
   if (!std::exchange(queue.armedAt, std::nullopt) || rate == 0 || (rate > 0) != sound.forward) return std::nullopt;
-  // One whose time has been moved on since, past the run, plays that of its new time, which a service starts.
-  if (const Run* run = NextRun(queue); run && now >= run->end) return std::nullopt;
+  // One whose time has been moved on since, past the run, plays that of its new time, which a service starts. A run
+  // ends where its last frame begins, so one of a few frames may end where it starts, and is then due.
+  if (const Run* run = NextRun(queue); run && now >= run->end && now != run->start) return std::nullopt;
   const Fixed speed = SpeedOf(rate);
   sound.speed = speed;
   return ClaimNextRun(queue, speed);

@@ -15,6 +15,8 @@ inline constexpr int32_t kSampleRate = 12000;
 inline constexpr int32_t kFramesPerUnit = kSampleRate / kDefaultMovieTimeScale;
 inline constexpr TimeValue kStep = 12;
 inline constexpr int32_t kStepFrames = kStep * kFramesPerUnit;
+/// Of the sound that the tests add, which is therefore read in runs of that many frames.
+inline constexpr int32_t kChunkFrames = 1728;
 
 struct SoundFormat {
   FourCc format = kSoundBigEndian;
@@ -40,7 +42,6 @@ inline Track AddSoundTrack(Movie movie, const SoundFormat& format, ByteView byte
   Must(HandleFromBytes(&sound, description.Out(), sound.header.size));
   Must(HandleFromBytes(bytes.data(), data.Out(), bytes.size()));
 
-  constexpr int32_t kChunkFrames = 1728;
   const auto bytesOf = [&](int64_t count) { return static_cast<int32_t>(count * bytes.size() / frames); };
   Must(media_handler::SetChunkSizes(GetMediaHandler(media), 0, bytesOf(kChunkFrames)));
   Must(BeginMediaEditing(media));

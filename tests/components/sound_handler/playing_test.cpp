@@ -659,6 +659,10 @@ void ChangeWhileGoing(SoundsOfOneInstant& stage, void (*change)(TimeBase base)) 
 
 /// Soon enough that the sound begins before the base is first stopped.
 constexpr TimeValue kLater = 60;
+/// Less than a unit of time before the third chunk of a ramp, so that the sound due there is the last few frames of the
+/// second: their run ends, by the time at which its last frame begins, where it starts.
+constexpr TimeValue kChunkTail = 3 * kChunkFrames / kFramesPerUnit;
+static_assert(3 * kChunkFrames % kFramesPerUnit != 0);
 
 constexpr Road kRoads[] = {
     {"a master movie's start sets going the base of a movie that follows it",
@@ -675,6 +679,19 @@ constexpr Road kRoads[] = {
        stage.AddMovies();
        for (const Movie movie : stage.movies) SetMovieTimeValue(movie, SoundsOfOneInstant::kDuration);
        GoOnNewBase(stage, -kFixedOne);
+     }},
+    {"a base set going where only a few frames of a chunk are left",
+     [](SoundsOfOneInstant& stage) {
+       stage.AddMovies();
+       stage.base = MakeTimeBase();
+       for (const Movie movie : stage.movies) {
+         SetMovieMasterTimeBase(movie, stage.base, nullptr);
+         SetMovieTimeValue(movie, kChunkTail);
+       }
+       SoundsOfOneInstant::PrepareFollowers(stage.movies, kFixedOne);
+       stage.capture.Pull(kStepFrames);
+       SetTimeBaseRate(stage.base, kFixedOne);
+       stage.Hear(200);
      }},
     {"a base moved while it goes",
      [](SoundsOfOneInstant& stage) {
