@@ -9,6 +9,7 @@
 #include "core/tasks/tasks.h"
 #include "media/layer/globals.h"
 #include "media/time/time_base_record.h"
+#include "media/time/time_bases.h"
 #include "media/time/time_lock.h"
 
 namespace hvml::media {
@@ -40,6 +41,7 @@ DeferredTask gDeferredRun = {.routine = RunDeferredClass};
 struct Holder {
   DWORD thread;
   int depth;
+  std::optional<TimeRecord> instant;
 };
 std::vector<Holder> gHolders;
 void (*gReleaseHeldStarts)() = nullptr;
@@ -306,6 +308,20 @@ void SetHeldStartsRelease(void (*release)()) {
 bool StartsAreHeld() {
   TimeLock lock;
   return gReleaseHeldStarts && HolderOf(GetCurrentThreadId());
+}
+
+std::optional<TimeRecord> TimeOfHeldInstant(TimeBase base) {
+  TimeLock lock;
+  const auto held = [] { return gReleaseHeldStarts ? HolderOf(GetCurrentThreadId()) : nullptr; };
+  if (!held()) return std::nullopt;
+  if (!held()->instant) {
+    // Reading may run callbacks, and another thread's hold may come or go meanwhile.
+    TimeRecord now = {};
+    ReadTimeBaseTime(base, 0, &now);
+    if (Holder* holder = held(); holder && !holder->instant) holder->instant = now;
+  }
+  const Holder* holder = held();
+  return holder ? holder->instant : std::nullopt;
 }
 
 HeldStarts::HeldStarts() {

@@ -1,6 +1,8 @@
 // Time callbacks and one-shot tasks, as hvml/time_bases.h and hvml/clocks.h describe them. Safe on any thread.
 #pragma once
 
+#include <optional>
+
 #include "hvml/clocks.h"
 #include "support/scope.h"
 
@@ -40,6 +42,9 @@ void DropWaitingCallbacks();
 void SetHeldStartsRelease(void (*release)());
 /// Whether the calling thread holds starts.
 bool StartsAreHeld();
+/// The time that the callbacks of the calling thread's hold take for their instant, so that all of them go on from one
+/// point however long those before them took: what `base` told the first to ask. None when the thread holds nothing.
+std::optional<TimeRecord> TimeOfHeldInstant(TimeBase base);
 
 class [[nodiscard]] HeldStarts : Pinned {
  public:
