@@ -7,6 +7,7 @@
 #include "components/sound_handler/schedule.h"
 #include "hvml/movie_layout.h"
 #include "hvml/movie_playback.h"
+#include "media/time/callbacks.h"
 #include "media/time/rescale.h"
 
 namespace hvml::sound_handler {
@@ -85,9 +86,32 @@ Error Preroll(Handler& sound, int32_t time, Fixed rate) {
   return ScheduleRuns(sound, *sound.prerollStart, span);
 }
 
-void PrerollFromNow(Handler& sound) {
-  SetPlaybackTime(sound, MovieTime(sound), sound.forward ? +sound.speed : -sound.speed);
+TimeBase RootOf(TimeBase base) {
+  while (const TimeBase master = GetTimeBaseMasterBase.KeepingError(base)) base = master;
+  return base;
+}
+
+/// Where the movie is. Among the callbacks of an instant, where it was when the first movie asked, which is read once
+/// from the base that all of them follow: movies on one base go on from one point of it, however long those before them
+/// took to go on. A base whose own bounds keep it elsewhere tells its own time.
+int32_t TimeOfInstant(const Handler& sound) {
+  std::optional<TimeRecord> instant = media::TimeOfHeldInstant(RootOf(sound.timeBase));
+  if (!instant) return MovieTime(sound);
+  TimeRecord& time = *instant;
+  ConvertTimeAcrossBases.KeepingError(&time, sound.timeBase);
+  RescaleTimeValue.KeepingError(&time, sound.movieScale);
+  const int32_t start = GetTimeBaseStartTime.KeepingError(sound.timeBase, sound.movieScale, nullptr);
+  const int32_t stop = GetTimeBaseStopTime.KeepingError(sound.timeBase, sound.movieScale, nullptr);
+  return time.value >= start && time.value <= stop ? static_cast<int32_t>(time.value) : MovieTime(sound);
+}
+
+/// Of a movie that goes, or is set going. Among the callbacks of an instant, such as those that tell movies on one base
+/// that it goes, jumps or turns, the sound starts with that of the others, which the sound manager starts together:
+/// left to each movie's next service, the first movie's would fill the device before the second's came.
+void GoOnFromNow(Handler& sound) {
+  SetPlaybackTime(sound, TimeOfInstant(sound), sound.forward ? +sound.speed : -sound.speed);
   FlushPlayback(sound);
+  StartDueRun(sound, sound.AlongPlay(TimeOfInstant(sound)));
 }
 
 /// The start that was prepared while the movie was still is no longer due, nor is what its preroll read.
@@ -208,7 +232,7 @@ Error ResetPlayback(Handler& sound) {
   StopPlaying(sound);
   sound.readResult = Error::kNone;
   if (sound.speed != 0) {
-    PrerollFromNow(sound);
+    GoOnFromNow(sound);
   } else {
     DropStartAtRest(sound);
   }
@@ -231,12 +255,9 @@ Error SetRate(Handler& sound, Fixed rate) {
     sound.restingRate.reset();
     sound.droppedStart.reset();
   }
-  if (before == 0 && speed != 0 && !sound.prerolled) {
-    PrerollFromNow(sound);
-    // Among the callbacks of an instant, such as those that tell movies on one base that it goes, the sound starts with
-    // that of the others.
-    StartDueRun(sound, Now(sound));
-  }
+  // A movie that turns round as it goes plays other sound from then on.
+  const bool turns = stops && speed != 0 && before != 0;
+  if ((before == 0 && speed != 0 && !sound.prerolled) || turns) GoOnFromNow(sound);
   // Paused, it is prepared to go on as it went: the start is armed at once, so that every sound that follows the same
   // time base begins with the others on the frame at which the base goes on.
   if (speed == 0 && before != 0) {

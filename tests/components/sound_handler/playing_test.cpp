@@ -615,8 +615,6 @@ enum class Fault {
   /// A movie that follows another's base on the channel's sound clock starts its sound at once, while the master's
   /// sound waits for its time on that clock.
   kFollowerIgnoresSoundClock,
-  /// After a jump or a turn while the base goes, each movie's sound begins again at its own next turn.
-  kGoesOnAtEachTurn,
 };
 
 /// How a host sets going sounds that are due at one instant.
@@ -653,8 +651,23 @@ void ChangeWhileGoing(SoundsOfOneInstant& stage, void (*change)(TimeBase base)) 
   stage.capture.Pull(kStepFrames);
   SetTimeBaseRate(stage.base, kFixedOne);
   stage.Hear(200);
+  const size_t changedAt = stage.heard.size() / 2;
   change(stage.base);
+  const TimeValue changedTo = ReadTimeBaseTime(stage.base, kDefaultMovieTimeScale, nullptr);
+  const bool forward = GetTimeBaseRate(stage.base) > 0;
   stage.Hear(200);
+
+  // Nothing of the old time plays on: the first service after the change starts the sound of the new time, a little
+  // later than it by what the host's turns took.
+  for (const size_t side : {0, 1}) {
+    CAPTURE(side);
+    const Samples heard = SideOf(stage.heard, side);
+    REQUIRE(heard.size() > changedAt);
+    const int32_t from = RampAt(changedTo * kFramesPerUnit - (forward ? 0 : 1));
+    const int32_t late = forward ? heard[changedAt] - from : from - heard[changedAt];
+    CHECK(late >= 0);
+    CHECK(late < 5 * kStepFrames);
+  }
 }
 
 /// Soon enough that the sound begins before the base is first stopped.
@@ -696,13 +709,11 @@ constexpr Road kRoads[] = {
     {"a base moved while it goes",
      [](SoundsOfOneInstant& stage) {
        ChangeWhileGoing(stage, [](TimeBase base) { SetTimeBaseValue(base, 3000, kDefaultMovieTimeScale); });
-     },
-     0, Fault::kGoesOnAtEachTurn},
+     }},
     {"a base turned round while it goes",
      [](SoundsOfOneInstant& stage) {
        ChangeWhileGoing(stage, [](TimeBase base) { SetTimeBaseRate(base, -kFixedOne); });
-     },
-     0, Fault::kGoesOnAtEachTurn},
+     }},
     {"a base that loops back to its start",
      [](SoundsOfOneInstant& stage) {
        stage.AddMovies();
@@ -713,8 +724,7 @@ constexpr Road kRoads[] = {
        stage.capture.Pull(kStepFrames);
        SetTimeBaseRate(stage.base, kFixedOne);
        stage.Hear(500);
-     },
-     0, Fault::kGoesOnAtEachTurn},
+     }},
     {"movies whose sound begins later, after an empty edit",
      [](SoundsOfOneInstant& stage) {
        stage.AddMovies(kLater);
@@ -793,12 +803,6 @@ TEST_CASE_FIXTURE(SoundsOfOneInstant,
                   "a follower of a movie on its own sound clock starts its sound with the master's" *
                       doctest::should_fail()) {
   HearRoadsWith(*this, Fault::kFollowerIgnoresSoundClock);
-}
-
-TEST_CASE_FIXTURE(SoundsOfOneInstant,
-                  "sounds of one instant start on one frame again once their base jumps or turns while it goes" *
-                      doctest::should_fail()) {
-  HearRoadsWith(*this, Fault::kGoesOnAtEachTurn);
 }
 
 /// Stands in for a component that places sound in space: it passes every other call on to its source, and keeps the
