@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <ranges>
 #include <span>
 
@@ -412,26 +413,34 @@ TEST_CASE_FIXTURE(MoviesStarted,
   }
 }
 
-/// A track of a tone on one side of stereo, the other side silent.
-void AddToneOnSide(Movie movie, int side, int frames) {
+/// A track of a tone on one side of stereo, the other side silent: its first frames from the start, and, when `again`
+/// is given, the whole tone once more from then on.
+void AddToneOnSide(Movie movie, int side, int frames, int framesFirst, std::optional<TimeValue> again = {}) {
   const Samples tone = Tone(frames);
   Samples stereo(2 * tone.size());
   for (size_t i = 0; i < tone.size(); ++i) stereo[2 * i + side] = tone[i];
   const Track track =
       AddSoundTrack(movie, {.format = kSoundLittleEndian, .channels = 2, .rate = kHertz},
                     ByteView(reinterpret_cast<const uint8_t*>(stereo.data()), 2 * stereo.size()), frames);
-  Must(InsertMediaIntoTrack(track, 0, 0, frames, kFixedOne));
+  Must(InsertMediaIntoTrack(track, 0, 0, framesFirst, kFixedOne));
+  if (again) Must(InsertMediaIntoTrack(track, *again, 0, frames, kFixedOne));
 }
 
-/// What a host does to the time base of movies that it has stopped, before it sets it going again.
-struct WhileStill {
+/// What a host does to the time base of movies that it has stopped before it sets it going again, or, while it goes,
+/// to a base that has gone on over a silence since the first sound.
+struct Change {
   const char* name;
   void (*act)(TimeBase base, std::span<const Movie> movies);
+  bool whileGoing = false;
 };
 
 constexpr TimeValue kMovedTo = 60;
+/// Where the tones begin again, after a silence; and where the base is moved to while it goes, well before it would get
+/// there by itself.
+constexpr TimeValue kToneAgainAt = 3 * kDefaultMovieTimeScale;
+constexpr TimeValue kMovedOnTo = kToneAgainAt + kDefaultMovieTimeScale / 2;
 
-const WhileStill kWhileStill[] = {
+const Change kChanges[] = {
     {"goes on", [](TimeBase, std::span<const Movie>) {}},
     {"is moved",
      [](TimeBase base, std::span<const Movie>) { SetTimeBaseValue(base, kMovedTo, kDefaultMovieTimeScale); }},
@@ -439,10 +448,13 @@ const WhileStill kWhileStill[] = {
      [](TimeBase, std::span<const Movie> movies) {
        for (const Movie movie : movies) SetMovieTimeValue(movie, kMovedTo);
      }},
+    {"is moved while it goes",
+     [](TimeBase base, std::span<const Movie>) { SetTimeBaseValue(base, kMovedOnTo, kDefaultMovieTimeScale); }, true},
 };
 
 /// In milliseconds: the right side's onset less the left's, on the first start and once the base has been stopped and
-/// set going again; and how much was heard once the base had been stopped again and what the device held had played.
+/// set going again, or moved while it went; and how much was heard once the base had been stopped and what the device
+/// held had played.
 struct StartsApart {
   double first;
   double again;
@@ -455,10 +467,10 @@ doctest::String toString(const StartsApart& apart) {
       .c_str();
 }
 
-/// A tone heard on the left and one on the right, started together on one time base as a host does, then stopped, set
-/// going again and stopped once more before they are disposed of: two movies on a base of its own, or the two tracks of
-/// one movie on the movie's base, which the first track's sound clock drives.
-StartsApart PlayTogether(const WhileStill& whileStill, bool oneMovie) {
+/// A tone heard on the left and one on the right, started together on one time base as a host does, then stopped and
+/// set going again, or moved while they go, and stopped once more before they are disposed of: two movies on a base of
+/// its own, or the two tracks of one movie on the movie's base, which the first track's sound clock drives.
+StartsApart PlayTogether(const Change& change, bool oneMovie) {
   constexpr DWORD kPlayed = 400;
   // What a stopped sound goes on to be heard for at most: what the device holds, and the silence behind it.
   constexpr DWORD kHeld = 750;
@@ -467,7 +479,12 @@ StartsApart PlayTogether(const WhileStill& whileStill, bool oneMovie) {
   std::vector<Movie> movies;
   for (int side = 0; side < 2; ++side) {
     if (side == 0 || !oneMovie) movies.push_back(NewEmptyMovie(kNewMovieActive));
-    AddToneOnSide(movies.back(), side, 3 * kHertz);
+    // Moved while it goes, the base is then on a silence after the tones' first part.
+    if (change.whileGoing) {
+      AddToneOnSide(movies.back(), side, 3 * kHertz, kPlayed * kHertz / 1000, kToneAgainAt);
+    } else {
+      AddToneOnSide(movies.back(), side, 3 * kHertz, 3 * kHertz);
+    }
   }
   const Recording recording(2);
   const auto serve = [](DWORD milliseconds) {
@@ -483,12 +500,19 @@ StartsApart PlayTogether(const WhileStill& whileStill, bool oneMovie) {
   }
   SetTimeBaseRate(base, kFixedOne);
   serve(kPlayed);
-  SetTimeBaseRate(base, 0);
-  serve(kStopped / 2);
-  whileStill.act(base, std::span<const Movie>(movies));
-  serve(kStopped / 2);
-  const DWORD restarted = timeGetTime();
-  SetTimeBaseRate(base, kFixedOne);
+  DWORD restarted = 0;
+  if (change.whileGoing) {
+    serve(kStopped);
+    restarted = timeGetTime();
+    change.act(base, std::span<const Movie>(movies));
+  } else {
+    SetTimeBaseRate(base, 0);
+    serve(kStopped / 2);
+    change.act(base, std::span<const Movie>(movies));
+    serve(kStopped / 2);
+    restarted = timeGetTime();
+    SetTimeBaseRate(base, kFixedOne);
+  }
   serve(kPlayed);
   const DWORD played = timeGetTime() - restarted;
   SetTimeBaseRate(base, 0);
@@ -514,7 +538,7 @@ StartsApart PlayTogether(const WhileStill& whileStill, bool oneMovie) {
 
 TEST_CASE(
     "movies on one time base, and a movie's tracks on its own clock, are heard together on every device and latency, "
-    "also when the base starts again, moved or not") {
+    "also when the base starts again, moved or not, and when it is moved as it goes") {
   constexpr int kAttempts = 3;
   // What a recording can tell apart.
   constexpr double kMostMilliseconds = 15;
@@ -524,13 +548,13 @@ TEST_CASE(
                                    {kDirectSoundDevice, 500},
                                    {kWaveOutDevice, 30, 9}};
   for (const Latency& latency : kTogether) {
-    for (const WhileStill& whileStill : kWhileStill) {
+    for (const Change& change : kChanges) {
       for (const bool oneMovie : {false, true}) {
         // A movie's own base is moved as its time is set.
-        if (oneMovie && &whileStill == &kWhileStill[2]) continue;
+        if (oneMovie && &change == &kChanges[2]) continue;
         CAPTURE(latency.subtype);
         CAPTURE(latency.milliseconds);
-        CAPTURE(whileStill.name);
+        CAPTURE(change.name);
         CAPTURE(oneMovie);
         const MoviesStarted library;
         const Component device = PrepareDevice(latency);
@@ -538,10 +562,10 @@ TEST_CASE(
         // A recording that the machine's load disturbed lacks onsets, and is made again; one that has them all counts.
         StartsApart apart = {INFINITY, INFINITY, INFINITY};
         for (int attempt = 0; attempt < kAttempts && !std::isfinite(apart.first); ++attempt) {
-          apart = PlayTogether(whileStill, oneMovie);
+          apart = PlayTogether(change, oneMovie);
           MESSAGE(std::string(latency.subtype == kWaveOutDevice ? "waveOut " : "DirectSound "), latency.milliseconds,
                   " ms, ", std::string(oneMovie ? "tracks of a movie" : "movies"), ", the base ",
-                  std::string(whileStill.name), ": ", apart);
+                  std::string(change.name), ": ", apart);
         }
         CHECK(std::abs(apart.first) <= kMostMilliseconds);
         CHECK(std::abs(apart.again) <= kMostMilliseconds);
