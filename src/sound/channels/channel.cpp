@@ -1,6 +1,8 @@
 // A channel's settings, its block and its wait timer.
 #include "sound/channels/channel.h"
 
+#include <mmsystem.h>
+
 #include "media/time/callbacks.h"
 #include "sound/channels/channels.h"
 
@@ -67,9 +69,10 @@ Error Channel::Play(bool afterSilence) {
   const uint32_t flags = afterSilence ? uint32_t{kQueueAfterSilence} : 0;
   // A thread that holds starts holds a block with a time of its own too: started alone, its sound would fill the device
   // before the others of its instant came.
-  if (!media::StartsAreHeld()) return QueueBlock(flags);
+  if (!media::StartsAreHeld() || !WatchHeldStarts()) return QueueBlock(flags);
   TRY(QueueBlock(flags | kQueueWithoutStarting));
   startHeldBy = GetCurrentThreadId();
+  startHeldAt = timeGetTime();
   return Error::kNone;
 }
 

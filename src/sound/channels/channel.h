@@ -93,6 +93,7 @@ struct Channel : Pinned {
   bool deferred = false;
   /// The thread that holds the start of the block, which waits in the device unstarted; 0 when none does.
   DWORD startHeldBy = 0;
+  DWORD startHeldAt = 0;  ///< By the multimedia timer.
   /// While a completion routine runs the queue.
   bool completing = false;
 
@@ -133,6 +134,8 @@ Error Submit(SoundChannel* record, const SoundCommand& command, DataLimit limit 
 Error RunQueue(Channel& channel);
 void Flush(Channel& channel);
 Error Synchronize(Channel& channel, Rendezvous rendezvous);
+/// Has the blocks that a thread holds started once it has held them too long. False if they cannot be watched.
+bool WatchHeldStarts();
 /// The completion routine of a buffer: the channel goes on with its queue.
 Flag CompleteBuffer(SoundParameterBlock** block);
 

@@ -19,6 +19,8 @@ Error PlaySoundResource(SoundChannel* record, Handle resource, bool asynchronous
 
 /// Starts the blocks whose start the calling thread held, with a call for each device, so that they begin on one frame.
 void StartHeldBlocks();
+/// Until the next hold. Not under the sound lock.
+void StopWatchingHeldStarts();
 /// Whether the calling thread holds the start of a block on the device.
 bool HoldsStartOn(const DeviceLink& device);
 

@@ -1,5 +1,10 @@
 // The command queue, and what holds it back and sets it going again.
+#include <windows.h>
+
+#include <mmsystem.h>
+
 #include "core/dispatch/api_lock.h"
+#include "core/tasks/service_thread.h"
 #include "sound/channels/channel.h"
 #include "sound/channels/channels.h"
 
@@ -8,6 +13,14 @@ namespace {
 
 /// How many sounds can start on one frame.
 constexpr size_t kMaxSynchronizedStarts = 10;
+
+/// Callbacks of one instant return at once as a rule, and the sound that they start is held only while they run. One
+/// that waits for its own sound in a way that the sound manager cannot see, such as for the channel's callback, would
+/// wait for ever: so what a thread has held for this long is started anyway, all together still.
+constexpr DWORD kLongestHoldMilliseconds = 250;
+
+/// Not the timer's thread, which a callback that waits may be.
+core::ServiceThread gHoldWatch;
 
 /// A host's record may have more slots than the declaration.
 SoundCommand& Slot(SoundChannel& record, uint16_t index) { return *(&record.queue[0] + index); }
@@ -53,19 +66,56 @@ Error StartDeferredTogether() {
   return StartTogether(queued);
 }
 
-}  // namespace
-
-void StartHeldBlocks() {
-  SoundLock lock;
+void StartBlocksHeldBy(DWORD thread) {
   std::vector<Channel*> held;
   for (Channel* channel : OpenChannels()) {
-    if (channel->IsOpen() && channel->startHeldBy == GetCurrentThreadId()) {
+    if (channel->IsOpen() && channel->startHeldBy == thread) {
       channel->startHeldBy = 0;
       held.push_back(channel);
     }
   }
   StartTogether(std::move(held));
 }
+
+/// Answers how long the next hold may still last.
+DWORD StartBlocksHeldTooLong() {
+  const DWORD now = timeGetTime();
+  DWORD patience = INFINITE;
+  std::vector<DWORD> overdue;
+  for (const Channel* channel : OpenChannels()) {
+    if (!channel->IsOpen() || !channel->startHeldBy) continue;
+    const DWORD held = now - channel->startHeldAt;
+    if (held >= kLongestHoldMilliseconds) {
+      overdue.push_back(channel->startHeldBy);
+    } else {
+      patience = std::min(patience, kLongestHoldMilliseconds - held);
+    }
+  }
+  for (const DWORD thread : overdue) StartBlocksHeldBy(thread);
+  return patience;
+}
+
+void WatchHolds(core::ServiceThread& thread, void*) {
+  for (DWORD patience = INFINITE; thread.Wait(patience);) {
+    SoundLock lock;
+    patience = StartBlocksHeldTooLong();
+  }
+}
+
+}  // namespace
+
+void StartHeldBlocks() {
+  SoundLock lock;
+  StartBlocksHeldBy(GetCurrentThreadId());
+}
+
+bool WatchHeldStarts() {
+  if (Failed(gHoldWatch.Start(WatchHolds, THREAD_PRIORITY_ABOVE_NORMAL))) return false;
+  gHoldWatch.Wake();
+  return true;
+}
+
+void StopWatchingHeldStarts() { gHoldWatch.Stop(); }
 
 bool HoldsStartOn(const DeviceLink& device) {
   SoundLock lock;

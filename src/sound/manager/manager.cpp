@@ -49,6 +49,7 @@ Error ReleaseSoundCaches() {
 
 void StopSoundManager() {
   media::SetHeldStartsRelease(nullptr);
+  StopWatchingHeldStarts();
   AbandonChannels();
   // A host may have opened devices of its own accord.
   for (const FourCc subtype : {kDirectSoundDevice, kWaveOutDevice}) {

@@ -3,6 +3,7 @@
 
 #include <mmsystem.h>
 
+#include <atomic>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -599,25 +600,35 @@ TEST_CASE_FIXTURE(MoviesStarted, "a time callback that waits for its sound to en
 /// A question that a host asks of a channel again and again, and whether it has been answered as the host waits for.
 struct AskingAfterSound {
   bool (*answered)(SoundChannel* channel);
+  std::atomic<bool> calledBack = false;  ///< By the channel, behind the sound.
   bool sawAnswer = false;
+  std::atomic<bool> done = false;
 };
 
-/// Plays a short sound on a channel of its own, and asks after it until it is answered, for a second at most.
+void NoteCalledBack(SoundChannel* channel, SoundCommand*) {
+  FromWords<AskingAfterSound*>(channel->user)->calledBack = true;
+}
+
+/// Plays a short sound on a channel of its own, with a callback behind it, and asks after it until it is answered, for
+/// five seconds at most.
 void PlayAndAsk(TimeCallback, Word asking) {
   auto& ask = *FromWords<AskingAfterSound*>(asking);
   SoundChannel* channel = nullptr;
-  REQUIRE(SoundChannelCreate(&channel, kSampledSoundSynthesizer, 0, nullptr) == Error::kNone);
+  REQUIRE(SoundChannelCreate(&channel, kSampledSoundSynthesizer, 0, NoteCalledBack) == Error::kNone);
+  channel->user = asking;
   TestSound sound(Samples(kHertz / 20, 1000));
   REQUIRE(QueueCommand(channel, kPlayBufferCommand, 0, &sound.header) == Error::kNone);
-  for (const DWORD start = GetTickCount(); !ask.sawAnswer && GetTickCount() - start < 1000; Sleep(5)) {
+  REQUIRE(QueueCommand(channel, kCallbackCommand, 0, 0) == Error::kNone);
+  for (const DWORD start = GetTickCount(); !ask.sawAnswer && GetTickCount() - start < 5000; Sleep(5)) {
     ask.sawAnswer = ask.answered(channel);
   }
   SoundChannelDispose(channel, true);
+  ask.done = true;
 }
 
 TEST_CASE_FIXTURE(MoviesStarted, "a time callback that asks after the sound it plays sees it start and end") {
   // Each question of a channel or a device whose answer tells whether the sound has started. The others need not start
-  // what the callback holds.
+  // what the callback holds. A wait that the sound manager cannot see has the sound started all the same, if later.
   const struct {
     const char* name;
     bool (*answered)(SoundChannel* channel);
@@ -640,16 +651,30 @@ TEST_CASE_FIXTURE(MoviesStarted, "a time callback that asks after the sound it p
          REQUIRE(GetOutputDeviceInfo(Component::kNone, kSoundInfoHardwareBusy, &busy) == Error::kNone);
          return busy != 0;
        }},
+      {"until the channel calls back behind it",
+       [](SoundChannel* channel) { return FromWords<AskingAfterSound*>(channel->user)->calledBack.load(); }},
   };
+  // The callback runs in the base's start, on the host's thread, or later on the timer's.
+  const struct {
+    const char* name;
+    TimeValue time;
+  } firings[] = {{"as the base starts", 0}, {"later", kDefaultMovieTimeScale / 10}};
   AskingAfterSound ask;
+  TimeValue firesAt = 0;
   for (const auto& question : questions) {
-    SUBCASE(question.name) { ask.answered = question.answered; }
+    for (const auto& firing : firings) {
+      SUBCASE((std::string(question.name) + ", fired " + firing.name).c_str()) {
+        ask.answered = question.answered;
+        firesAt = firing.time;
+      }
+    }
   }
   // The callbacks that a base's start makes due hold back the sound they start until all have run.
   const TimeBase base = MakeTimeBase();
   const TimeCallback callback = MakeTimeCallback(base, kCallbackAtTime | kCallbackInterrupt);
-  Must(ScheduleTimeCallback(callback, PlayAndAsk, ToWords(&ask), kTriggerForwards, 0, kDefaultMovieTimeScale));
+  Must(ScheduleTimeCallback(callback, PlayAndAsk, ToWords(&ask), kTriggerForwards, firesAt, kDefaultMovieTimeScale));
   SetTimeBaseRate(base, kFixedOne);
+  REQUIRE(Eventually([&] { return ask.done.load(); }));
   CHECK(ask.sawAnswer);
   DisposeTimeCallback(callback);
   DestroyTimeBase(base);
