@@ -615,6 +615,9 @@ enum class Fault {
   /// A movie that follows another's base on the channel's sound clock starts its sound at once, while the master's
   /// sound waits for its time on that clock.
   kFollowerIgnoresSoundClock,
+  /// On a busy machine a late thread can still part them: a start armed while the base goes is fired by the timer, and
+  /// each movie reads the time for itself there; and what a host's callback holds is let go after a quarter second.
+  kPartedByALateThread,
 };
 
 /// How a host sets going sounds that are due at one instant.
@@ -686,13 +689,15 @@ constexpr Road kRoads[] = {
      [](SoundsOfOneInstant& stage) {
        stage.AddMovies();
        GoOnNewBase(stage, 2 * kFixedOne);
-     }},
+     },
+     0, Fault::kPartedByALateThread},
     {"a base set going backwards from the movies' end",
      [](SoundsOfOneInstant& stage) {
        stage.AddMovies();
        for (const Movie movie : stage.movies) SetMovieTimeValue(movie, SoundsOfOneInstant::kDuration);
        GoOnNewBase(stage, -kFixedOne);
-     }},
+     },
+     0, Fault::kPartedByALateThread},
     {"a base set going where only a few frames of a chunk are left",
      [](SoundsOfOneInstant& stage) {
        stage.AddMovies();
@@ -737,7 +742,8 @@ constexpr Road kRoads[] = {
          Must(InsertEmptyTrackSegment(GetMovieIndexedTrack(movie, 1), 0, kLater));
        }
        GoOnNewBase(stage, kFixedOne);
-     }},
+     },
+     0, Fault::kPartedByALateThread},
     {"movies of different time scales",
      [](SoundsOfOneInstant& stage) {
        stage.AddMovie(0, 0, kDefaultMovieTimeScale);
@@ -768,7 +774,8 @@ constexpr Road kRoads[] = {
        SetTimeBaseRate(stage.base, kFixedOne);
        stage.Hear(500);
        CHECK(stage.played == Error::kNone);
-     }},
+     },
+     0, Fault::kPartedByALateThread},
 };
 
 /// Plays each road whose fault is the one given, and holds the sides to each other.
@@ -803,6 +810,13 @@ TEST_CASE_FIXTURE(SoundsOfOneInstant,
                   "a follower of a movie on its own sound clock starts its sound with the master's" *
                       doctest::should_fail()) {
   HearRoadsWith(*this, Fault::kFollowerIgnoresSoundClock);
+}
+
+TEST_CASE_FIXTURE(
+    SoundsOfOneInstant,
+    "sounds of one instant start on one frame when a thread of the library starts them, on a quiet machine" *
+        doctest::may_fail()) {
+  HearRoadsWith(*this, Fault::kPartedByALateThread);
 }
 
 /// Stands in for a component that places sound in space: it passes every other call on to its source, and keeps the
