@@ -86,11 +86,6 @@ Error Preroll(Handler& sound, int32_t time, Fixed rate) {
   return ScheduleRuns(sound, *sound.prerollStart, span);
 }
 
-TimeBase RootOf(TimeBase base) {
-  while (const TimeBase master = GetTimeBaseMasterBase.KeepingError(base)) base = master;
-  return base;
-}
-
 /// Where the movie is. Among the callbacks of an instant, where it was when the first movie asked, which is read once
 /// from the base that all of them follow: movies on one base go on from one point of it, however long those before them
 /// took to go on. A base whose own bounds keep it elsewhere tells its own time.

@@ -78,12 +78,12 @@ bool CanScheduleStarts(const Handler& sound) {
   return sound.managerVersion > kLastManagerWithoutScheduling && sound.clock != ComponentId::kNone;
 }
 
-/// Whether a run is started at a time of the channel's clock, which also drives the movie. Every sound clock tells the
-/// time of the output, so that the channel's serves when another track's drives the movie: the runs of both then start
-/// on one frame.
+/// Whether a run is started at a time of the channel's clock, which also drives the movie, directly or through the
+/// bases that the movie follows. Every sound clock tells the time of the output, so that the channel's serves when
+/// another track's drives the movie, or a master movie's: the runs of both then start on one frame.
 bool StartsOnChannelClock(const Handler& sound) {
   if (!CanScheduleStarts(sound)) return false;
-  const ComponentInstance master = GetTimeBaseMasterClock.KeepingError(sound.timeBase);
+  const ComponentInstance master = GetTimeBaseMasterClock.KeepingError(RootOf(sound.timeBase));
   if (master == sound.clock) return true;
   ComponentKey key = {};
   return master != ComponentId::kNone && !Failed(DescribeComponent(master, &key, nullptr, nullptr, nullptr)) &&
@@ -143,11 +143,14 @@ void SkipFramesBefore(const Handler& sound, Run& run, PlayTime now) {
   run.frameCount -= skipped;
 }
 
-/// What the clock that drives the movie tells when the movie is at `time`.
-TimeRecord ClockTimeOf(const Handler& sound, PlayTime time, Fixed rate) {
+/// What the clock that drives the movie tells when the movie is at `time`: the time of the base at the root of its
+/// masters, less that base's offset, at its rate.
+TimeRecord ClockTimeOf(const Handler& sound, PlayTime time) {
+  const TimeBase root = RootOf(sound.timeBase);
   TimeRecord record = {sound.AlongPlay(time), sound.movieScale, sound.timeBase};
+  ConvertTimeAcrossBases.KeepingError(&record, root);
   MakeTimeRecordAbsolute.KeepingError(&record);
-  record.value = math::Mul64Ratio(record.value, kFixedOne, rate);
+  record.value = math::Mul64Ratio(record.value, kFixedOne, GetTimeBaseRate.KeepingError(root));
   return record;
 }
 
@@ -181,7 +184,7 @@ void WaitForFirstSound(const Handler& sound, const TimeRecord& start) {
   AddTimeValues.KeepingError(&now, &heard);
   AddTimeValues.KeepingError(&now, &kHandOverTime);
   SubtractTimeValues.KeepingError(&now, &start);
-  media::DelayTimeBase(sound.timeBase, &now);
+  media::DelayTimeBase(RootOf(sound.timeBase), &now);
 }
 
 void ArmedTimeHasCome(TimeCallback callback, Word handler) {
@@ -193,8 +196,8 @@ void ArmedTimeHasCome(TimeCallback callback, Word handler) {
   std::optional<Claim> claim = ClaimArmedRun(sound, rate, now, &starting);
   if (!claim) return;
   if (CanScheduleStarts(sound)) {
-    if (starting && StartsOnChannelClock(sound)) WaitForFirstSound(sound, ClockTimeOf(sound, claim->run.start, rate));
-    return HandOver(sound, *claim, ClockTimeOf(sound, claim->run.start, rate));
+    if (starting && StartsOnChannelClock(sound)) WaitForFirstSound(sound, ClockTimeOf(sound, claim->run.start));
+    return HandOver(sound, *claim, ClockTimeOf(sound, claim->run.start));
   }
 
   SkipFramesBefore(sound, claim->run, now);
@@ -264,6 +267,11 @@ bool ChannelIsBusy(const Handler& sound) {
 }
 
 }  // namespace
+
+TimeBase RootOf(TimeBase base) {
+  while (const TimeBase master = GetTimeBaseMasterBase.KeepingError(base)) base = master;
+  return base;
+}
 
 Error Enqueue(Handler& sound, const Run& run) {
   Guard guard(sound.queue.lock);

@@ -9,6 +9,9 @@
 
 namespace hvml::sound_handler {
 
+/// The base at the top of a movie's masters, which a clock drives.
+TimeBase RootOf(TimeBase base);
+
 /// The queue takes over the loan of the run's buffer, even if it fails.
 Error Enqueue(Handler& sound, const Run& run);
 

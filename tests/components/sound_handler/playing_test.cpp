@@ -612,9 +612,6 @@ struct SoundsOfOneInstant : MoviesStarted {
 /// Why a road does not hold yet.
 enum class Fault {
   kNone,
-  /// A movie that follows another's base on the channel's sound clock starts its sound at once, while the master's
-  /// sound waits for its time on that clock.
-  kFollowerIgnoresSoundClock,
   /// On a busy machine a late thread can still part them: a start armed while the base goes is fired by the timer, and
   /// each movie reads the time for itself there; and what a host's callback holds is let go after a quarter second.
   kPartedByALateThread,
@@ -682,9 +679,9 @@ static_assert(3 * kChunkFrames % kFramesPerUnit != 0);
 
 constexpr Road kRoads[] = {
     {"a master movie's start sets going the base of a movie that follows it",
-     [](SoundsOfOneInstant& stage) { FollowMasterMovie(stage, true); }, 0, Fault::kFollowerIgnoresSoundClock},
+     [](SoundsOfOneInstant& stage) { FollowMasterMovie(stage, true); }},
     {"a master movie's rate sets going the base of a movie that follows it",
-     [](SoundsOfOneInstant& stage) { FollowMasterMovie(stage, false); }, 0, Fault::kFollowerIgnoresSoundClock},
+     [](SoundsOfOneInstant& stage) { FollowMasterMovie(stage, false); }},
     {"a base set going at rate 2",
      [](SoundsOfOneInstant& stage) {
        stage.AddMovies();
@@ -805,12 +802,6 @@ TEST_CASE_FIXTURE(SoundsOfOneInstant, "sounds of one instant start on one frame,
 }
 
 // The roads that do not hold yet, each kind apart: a test that stops failing is to join those above.
-
-TEST_CASE_FIXTURE(SoundsOfOneInstant,
-                  "a follower of a movie on its own sound clock starts its sound with the master's" *
-                      doctest::should_fail()) {
-  HearRoadsWith(*this, Fault::kFollowerIgnoresSoundClock);
-}
 
 TEST_CASE_FIXTURE(
     SoundsOfOneInstant,

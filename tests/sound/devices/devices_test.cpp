@@ -468,10 +468,25 @@ doctest::String toString(const StartsApart& apart) {
       .c_str();
 }
 
+/// What plays the tone heard on each side, and on which time base.
+enum class Players {
+  kMoviesOnBase,   ///< Two movies, on a base of its own.
+  kTracksOfMovie,  ///< The two tracks of one movie, on the movie's base, which the first track's sound clock drives.
+  kFollower,       ///< Two movies, the second following the base of the first, which the first's sound clock drives.
+};
+
+const char* NameOf(Players players) {
+  switch (players) {
+    case Players::kMoviesOnBase: return "movies";
+    case Players::kTracksOfMovie: return "tracks of a movie";
+    case Players::kFollower: return "a movie and its follower";
+  }
+  return "";
+}
+
 /// A tone heard on the left and one on the right, started together on one time base as a host does, then stopped and
-/// set going again, or moved while they go, and stopped once more before they are disposed of: two movies on a base of
-/// its own, or the two tracks of one movie on the movie's base, which the first track's sound clock drives.
-StartsApart PlayTogether(const Change& change, bool oneMovie) {
+/// set going again, or moved while they go, and stopped once more before they are disposed of.
+StartsApart PlayTogether(const Change& change, Players players) {
   constexpr DWORD kPlayed = 400;
   // What a stopped sound goes on to be heard for at most: what the device holds, and the silence behind it.
   constexpr DWORD kHeld = 750;
@@ -479,7 +494,7 @@ StartsApart PlayTogether(const Change& change, bool oneMovie) {
   constexpr DWORD kStopped = 1200;
   std::vector<Movie> movies;
   for (int side = 0; side < 2; ++side) {
-    if (side == 0 || !oneMovie) movies.push_back(NewEmptyMovie(kNewMovieActive));
+    if (side == 0 || players != Players::kTracksOfMovie) movies.push_back(NewEmptyMovie(kNewMovieActive));
     // Moved while it goes, the base is then on a silence after the tones' first part.
     if (change.whileGoing) {
       AddToneOnSide(movies.back(), side, 3 * kHertz, kPlayed * kHertz / 1000, kToneAgainAt);
@@ -493,9 +508,12 @@ StartsApart PlayTogether(const Change& change, bool oneMovie) {
       MovieServiceTask(nullptr, 0);
     }
   };
-  const TimeBase base = oneMovie ? AttachMovieTimeCallbacks(movies[0]) : MakeTimeBase();
-  for (const Movie movie : movies) {
-    if (!oneMovie) SetMovieMasterTimeBase(movie, base, nullptr);
+  const bool ownBase = players == Players::kMoviesOnBase;
+  const TimeBase base = ownBase ? MakeTimeBase() : AttachMovieTimeCallbacks(movies[0]);
+  if (players == Players::kFollower) SetMovieMasterTimeBase(movies[1], base, nullptr);
+  // A follower is prepared first: the base of the movie that it follows goes as that movie's rate is set.
+  for (const Movie movie : std::views::reverse(movies)) {
+    if (ownBase) SetMovieMasterTimeBase(movie, base, nullptr);
     PrerollMovie(movie, GetMovieTime(movie, nullptr), kFixedOne);
     SetMovieRate(movie, kFixedOne);
   }
@@ -518,8 +536,8 @@ StartsApart PlayTogether(const Change& change, bool oneMovie) {
   const DWORD played = timeGetTime() - restarted;
   SetTimeBaseRate(base, 0);
   serve(kHeld + 150);
-  for (const Movie movie : movies) DisposeMovie(movie);
-  if (!oneMovie) DestroyTimeBase(base);
+  for (const Movie movie : std::views::reverse(movies)) DisposeMovie(movie);
+  if (ownBase) DestroyTimeBase(base);
   const Samples heard = recording.All();
 
   const Samples sides[] = {SideOf(heard, 0), SideOf(heard, 1)};
@@ -538,8 +556,9 @@ StartsApart PlayTogether(const Change& change, bool oneMovie) {
 }
 
 TEST_CASE(
-    "movies on one time base, and a movie's tracks on its own clock, are heard together on every device and latency, "
-    "also when the base starts again, moved or not, and when it is moved as it goes") {
+    "movies on one time base, a movie's tracks on its own clock, and a movie that follows one on its own clock, are "
+    "heard together on every device and latency, also when the base starts again, moved or not, and when it is moved "
+    "as it goes") {
   constexpr int kAttempts = 3;
   // What a recording can tell apart.
   constexpr double kMostMilliseconds = 15;
@@ -550,23 +569,22 @@ TEST_CASE(
                                    {kWaveOutDevice, 30, 9}};
   for (const Latency& latency : kTogether) {
     for (const Change& change : kChanges) {
-      for (const bool oneMovie : {false, true}) {
+      for (const Players players : {Players::kMoviesOnBase, Players::kTracksOfMovie, Players::kFollower}) {
         // A movie's own base is moved as its time is set.
-        if (oneMovie && &change == &kChanges[2]) continue;
+        if (players == Players::kTracksOfMovie && &change == &kChanges[2]) continue;
         CAPTURE(latency.subtype);
         CAPTURE(latency.milliseconds);
         CAPTURE(change.name);
-        CAPTURE(oneMovie);
+        CAPTURE(NameOf(players));
         const MoviesStarted library;
         const Component device = PrepareDevice(latency);
         REQUIRE(SetDefaultOutputDevice(device) == Error::kNone);
         // A recording that the machine's load disturbed lacks onsets, and is made again; one that has them all counts.
         StartsApart apart = {INFINITY, INFINITY, INFINITY};
         for (int attempt = 0; attempt < kAttempts && !std::isfinite(apart.first); ++attempt) {
-          apart = PlayTogether(change, oneMovie);
+          apart = PlayTogether(change, players);
           MESSAGE(std::string(latency.subtype == kWaveOutDevice ? "waveOut " : "DirectSound "), latency.milliseconds,
-                  " ms, ", std::string(oneMovie ? "tracks of a movie" : "movies"), ", the base ",
-                  std::string(change.name), ": ", apart);
+                  " ms, ", std::string(NameOf(players)), ", the base ", std::string(change.name), ": ", apart);
         }
         CHECK(std::abs(apart.first) <= kMostMilliseconds);
         CHECK(std::abs(apart.again) <= kMostMilliseconds);
