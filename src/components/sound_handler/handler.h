@@ -49,6 +49,7 @@ struct RunQueue {
   Fixed playingSpeed = 0;  ///< That at which the first run was claimed, or to which it was changed since.
   Word lastTicket = 0;
   std::optional<PlayTime> armedAt;
+  uint32_t armedJumps = 0;         ///< How often the movie's time had jumped by then.
   std::atomic<int> handOvers = 0;  ///< Runs that are on their way to the channel, outside the lock.
 };
 

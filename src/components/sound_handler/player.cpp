@@ -155,15 +155,16 @@ TimeRecord ClockTimeOf(const Handler& sound, PlayTime time) {
 }
 
 /// Also whether it is the start of a movie prepared from rest.
-std::optional<Claim> ClaimArmedRun(Handler& sound, Fixed rate, PlayTime now, bool* starting) {
+std::optional<Claim> ClaimArmedRun(Handler& sound, Fixed rate, uint32_t jumps, bool* starting) {
   RunQueue& queue = sound.queue;
   Guard guard(queue.lock);
   *starting = sound.armedFromRest.exchange(false);
   // A movie that goes on the other way plays other sound.
   if (!std::exchange(queue.armedAt, std::nullopt) || rate == 0 || (rate > 0) != sound.forward) return std::nullopt;
-  // One whose time has been moved on since, past the run, plays that of its new time, which a service starts. A run
-  // ends where its last frame begins, so one of a few frames may end where it starts, and is then due.
-  if (const Run* run = NextRun(queue); run && now >= run->end && now != run->start) return std::nullopt;
+  // One whose time has been moved since plays that of its new time, which a service starts. Only a move counts: a start
+  // that comes a little late, or later than another of its instant that found the movie's time still short of the
+  // next unit, is still the one that is due, however short its run.
+  if (jumps != queue.armedJumps) return std::nullopt;
   const Fixed speed = SpeedOf(rate);
   sound.speed = speed;
   return ClaimNextRun(queue, speed);
@@ -193,7 +194,7 @@ void ArmedTimeHasCome(TimeCallback callback, Word handler) {
   const Fixed rate = GetTimeBaseEffectiveRate.KeepingError(base);
   const PlayTime now = sound.AlongPlay(ReadTimeBaseTime.KeepingError(base, sound.movieScale, nullptr));
   bool starting = false;
-  std::optional<Claim> claim = ClaimArmedRun(sound, rate, now, &starting);
+  std::optional<Claim> claim = ClaimArmedRun(sound, rate, media::TimeBaseJumps(base), &starting);
   if (!claim) return;
   if (CanScheduleStarts(sound)) {
     if (starting && StartsOnChannelClock(sound)) WaitForFirstSound(sound, ClockTimeOf(sound, claim->run.start));
@@ -238,9 +239,10 @@ std::optional<PlayTime> ArmedTime(RunQueue& queue) {
   return queue.armedAt;
 }
 
-void SetArmedTime(RunQueue& queue, std::optional<PlayTime> time) {
+void SetArmedTime(RunQueue& queue, std::optional<PlayTime> time, uint32_t jumps = 0) {
   Guard guard(queue.lock);
   queue.armedAt = time;
+  queue.armedJumps = jumps;
 }
 
 void Disarm(Handler& sound) {
@@ -316,7 +318,7 @@ void ArmNextRun(Handler& sound) {
   const ScheduledSoundHeader header = SoundHeaderFor(*next);
   Command(sound, kInstallSampleCommand, 0, ToWords(&header));
   SendCompressionInfo(sound, HeaderOf(next->buffer).descriptionIndex);
-  SetArmedTime(sound.queue, next->start);
+  SetArmedTime(sound.queue, next->start, media::TimeBaseJumps(sound.timeBase));
   ScheduleTimeCallback.KeepingError(sound.startCallback, ArmedTimeHasCome, ToWords(&sound),
                                     kTriggerForwards | kTriggerBackwards, sound.AlongPlay(next->start),
                                     sound.movieScale);

@@ -360,6 +360,7 @@ void TellTimeChanged(TimeBaseRecord& base, bool waitsForJump) {
 }  // namespace
 
 void NotifyTimeJump(TimeBaseRecord& base) {
+  ++base.jumps;
   // Those that wait for a jump go first, so that they run before any that the jump makes due.
   TellTimeChanged(base, true);
   TellTimeChanged(base, false);

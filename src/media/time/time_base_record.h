@@ -48,6 +48,8 @@ struct TimeBaseRecord {
   int64_t startTime = INT64_MIN;
   int64_t stopTime = INT64_MAX;
   uint16_t flags = 0;
+  /// How often it has been told that its time jumped: set, wrapped, or moved with a master's.
+  uint32_t jumps = 0;
   /// Until the master reaches this time, the base stays at `currentTime`: a start that waits for its sound.
   std::optional<int64_t> holdUntil;
 

@@ -221,6 +221,11 @@ int64_t TimeBaseHoldLeft(TimeBase base) {
   return 0;
 }
 
+uint32_t TimeBaseJumps(TimeBase base) {
+  TimeLock lock;
+  return base ? base->jumps : 0;
+}
+
 Fixed GetTimeBaseEffectiveRate(TimeBase base) {
   if (!base) return 0;
   TimeLock lock;

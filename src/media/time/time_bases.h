@@ -29,6 +29,9 @@ void SetTimeBaseRate(TimeBase base, Fixed rate);
 void DelayTimeBase(TimeBase base, const TimeRecord* delay);
 /// How much longer, in the base's own scale, the base or a master of it waits so.
 int64_t TimeBaseHoldLeft(TimeBase base);
+/// Grows whenever the base's time jumps, as it is set, wraps or is moved with a master's; but not as it goes on, stops,
+/// or waits.
+uint32_t TimeBaseJumps(TimeBase base);
 Fixed GetTimeBaseEffectiveRate(TimeBase base);
 uint16_t GetTimeBaseFlags(TimeBase base);
 void SetTimeBaseFlags(TimeBase base, uint16_t flags);
