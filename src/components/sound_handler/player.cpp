@@ -299,7 +299,13 @@ std::optional<Error> OutcomeOfDueReads(Handler& sound, PlayTime now) {
 
 void StartDueRun(Handler& sound, PlayTime now) {
   const std::optional<Run> next = PeekNextRun(sound.queue);
-  if (!next || next->start > now || ChannelIsBusy(sound)) return;
+  if (!next || next->start > now) return;
+  // A run that is armed starts with the other sounds due at its instant, such as those of other movies on the base,
+  // which a service started alone would be heard ahead of. So when a service finds its time come before the clock has
+  // told, every callback of the instant fires now; and one whose time has not quite come, as the movie's time in its
+  // own scale can tell too early backwards, is left to its clock.
+  if (ArmedTime(sound.queue) == next->start) return media::FireDueTimeCallbacks(sound.timeBase);
+  if (ChannelIsBusy(sound)) return;
   Disarm(sound);
   std::optional<Claim> claim = ClaimDueRun(sound, now);
   if (!claim) return;
@@ -319,9 +325,11 @@ void ArmNextRun(Handler& sound) {
   Command(sound, kInstallSampleCommand, 0, ToWords(&header));
   SendCompressionInfo(sound, HeaderOf(next->buffer).descriptionIndex);
   SetArmedTime(sound.queue, next->start, media::TimeBaseJumps(sound.timeBase));
-  ScheduleTimeCallback.KeepingError(sound.startCallback, ArmedTimeHasCome, ToWords(&sound),
-                                    kTriggerForwards | kTriggerBackwards, sound.AlongPlay(next->start),
-                                    sound.movieScale);
+  const Error armed = ScheduleTimeCallback.KeepingError(sound.startCallback, ArmedTimeHasCome, ToWords(&sound),
+                                                        kTriggerForwards | kTriggerBackwards,
+                                                        sound.AlongPlay(next->start), sound.movieScale);
+  // A service then starts it.
+  if (Failed(armed)) SetArmedTime(sound.queue, std::nullopt);
 }
 
 void PrimeChannel(const Handler& sound, int32_t descriptionIndex) {

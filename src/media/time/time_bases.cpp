@@ -226,6 +226,13 @@ uint32_t TimeBaseJumps(TimeBase base) {
   return base ? base->jumps : 0;
 }
 
+void FireDueTimeCallbacks(TimeBase base) {
+  if (!base) return;
+  TimeChange change;
+  while (base->masterBase) base = base->masterBase;
+  NotifyTimingChange(*base);
+}
+
 Fixed GetTimeBaseEffectiveRate(TimeBase base) {
   if (!base) return 0;
   TimeLock lock;

@@ -32,6 +32,9 @@ int64_t TimeBaseHoldLeft(TimeBase base);
 /// Grows whenever the base's time jumps, as it is set, wraps or is moved with a master's; but not as it goes on, stops,
 /// or waits.
 uint32_t TimeBaseJumps(TimeBase base);
+/// Every callback on the base's root, or on a base that follows it, whose time has come fires now, and together with
+/// the others, as they do within a change of the base: for one who finds a time reached before its clock has told.
+void FireDueTimeCallbacks(TimeBase base);
 Fixed GetTimeBaseEffectiveRate(TimeBase base);
 uint16_t GetTimeBaseFlags(TimeBase base);
 void SetTimeBaseFlags(TimeBase base, uint16_t flags);

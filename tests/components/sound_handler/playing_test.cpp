@@ -551,8 +551,9 @@ struct SoundsOfOneInstant : MoviesStarted {
   }
 
   /// Movies that follow a base of the host's, prepared for the rate that it will be set going at.
-  void FollowNewBase(Fixed rate = kFixedOne) {
+  void FollowNewBase(Fixed rate = kFixedOne, Component clock = ComponentId::kNone) {
     base = MakeTimeBase();
+    if (clock != ComponentId::kNone) Must(SetTimeBaseMasterClock(base, clock, nullptr));
     for (const Movie movie : movies) SetMovieMasterTimeBase(movie, base, nullptr);
     PrepareFollowers(movies, rate);
   }
@@ -571,6 +572,17 @@ struct SoundsOfOneInstant : MoviesStarted {
         const Samples block = capture.Pull(kStepFrames);
         heard.insert(heard.end(), block.begin(), block.end());
       }
+    }
+  }
+
+  /// As a host whose clock goes on by what it has heard, as it takes each block, and so much faster than the timer.
+  void HearOnManualClock(int blocks) {
+    for (int block = 0; block < blocks; ++block) {
+      const Movie movie = movies[block % movies.size()];
+      MovieServiceTask(movie, 0);
+      const Samples heardNow = capture.Pull(kStepFrames);
+      heard.insert(heard.end(), heardNow.begin(), heardNow.end());
+      ManualClock::now += kStep;
     }
   }
 
@@ -741,6 +753,14 @@ constexpr Road kRoads[] = {
        GoOnNewBase(stage, kFixedOne);
      },
      0, Fault::kPartedByALateThread},
+    {"movies whose sound begins later, on a clock of the host's that the timer does not follow",
+     [](SoundsOfOneInstant& stage) {
+       stage.AddMovies(kLater);
+       stage.FollowNewBase(kFixedOne, ManualClock::Register());
+       stage.capture.Pull(kStepFrames);
+       SetTimeBaseRate(stage.base, kFixedOne);
+       stage.HearOnManualClock(40);
+     }},
     {"movies of different time scales",
      [](SoundsOfOneInstant& stage) {
        stage.AddMovie(0, 0, kDefaultMovieTimeScale);
