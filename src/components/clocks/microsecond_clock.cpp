@@ -5,8 +5,8 @@
 // cancelled, armed again or disposed of in between.
 //
 // Callbacks due at one instant fire together, so that their routines run as one batch and the sound that they start
-// begins on one frame: those that a change of the base makes due fire before the change ends, and a timer task fires
-// every other callback whose time has come with its own.
+// begins on one frame: those that a change of the base makes due fire before the change ends, together with those
+// planned for the same moment, and a timer task fires every other callback whose time has come with its own.
 #include <windows.h>
 
 #include <mmsystem.h>
@@ -72,6 +72,16 @@ void Fire(TimedCallback& callback) {
   media::FireTimeCallback(&callback);
 }
 
+/// The timer runs a task a little before its time, and so the others that are due by then go with it.
+void FireAllDueBy(uint64_t milliseconds) {
+  constexpr uint64_t kTimerEarliness = 3;
+  const media::TimeChange together;
+  const auto due = [&](const TimedCallback* each) {
+    return each->plan == Plan::kFireOnTimer && !each->deferred && each->dueAt <= milliseconds + kTimerEarliness;
+  };
+  while (TimedCallback* callback = FindPlanned(due)) Fire(*callback);
+}
+
 /// A callback that is due already fires now when `firesIfDue`: within a change, it then runs with the others that the
 /// change makes due.
 void Schedule(TimedCallback& callback, bool firesIfDue = false) {
@@ -87,21 +97,15 @@ void Schedule(TimedCallback& callback, bool firesIfDue = false) {
       math::Mul64Ratio(*distance, rate > 0 ? kFixedOne : -kFixedOne, rate) + media::TimeBaseHoldLeft(callback.base);
   const int64_t milliseconds =
       media::RescaleWideTime(wait, now.scale, kMicrosecondsPerSecond) / kMicrosecondsPerMillisecond;
-  if (firesIfDue && milliseconds <= 0 && !callback.deferred) return media::FireTimeCallback(&callback);
+  if (firesIfDue && milliseconds <= 0 && !callback.deferred) {
+    media::FireTimeCallback(&callback);
+    // Those planned a moment before, which read the time a little short of this instant, go with it.
+    return FireAllDueBy(TimerMilliseconds());
+  }
   callback.plan = milliseconds > kLongestWaitMilliseconds ? Plan::kLookAgainOnTimer : Plan::kFireOnTimer;
   callback.dueAt = TimerMilliseconds() + std::max<int64_t>(milliseconds, 0);
   gPlanned.push_back(&callback);
   core::ScheduleTimeTask(&callback.timer, std::min<int64_t>(milliseconds, kLongestWaitMilliseconds));
-}
-
-/// The timer runs a task a little before its time, and so the others that are due by then go with it.
-void FireAllDueBy(uint64_t milliseconds) {
-  constexpr uint64_t kTimerEarliness = 3;
-  const media::TimeChange together;
-  const auto due = [&](const TimedCallback* each) {
-    return each->plan == Plan::kFireOnTimer && !each->deferred && each->dueAt <= milliseconds + kTimerEarliness;
-  };
-  while (TimedCallback* callback = FindPlanned(due)) Fire(*callback);
 }
 
 void TimerExpired(TimeTask* timer) {

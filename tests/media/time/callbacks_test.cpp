@@ -228,6 +228,19 @@ TEST_CASE_FIXTURE(WithBase, "callbacks that a change makes due run on its thread
   DestroyTimeBase(other);
 }
 
+TEST_CASE_FIXTURE(WithBase, "callbacks that a change makes due take along those that the timer would fire with them") {
+  // On a clock that stands still, the first is told of the change with its time a unit of 1/600 s away: so near that
+  // the timer would run it at once, as one that read the time just short of an instant. The second is due.
+  REQUIRE(SetTimeBaseMasterClock(base, ManualClock::Register(), nullptr) == Error::kNone);
+  Probe soon(base, Interrupting(kCallbackAtTime));
+  Probe due(base, Interrupting(kCallbackAtTime));
+  soon.Arm(kTriggerForwards, 1, ManualClock::kScale);
+  due.Arm(kTriggerForwards, 0, ManualClock::kScale);
+  SetTimeBaseRate(base, kFixedOne);
+  CHECK(due.thread == GetCurrentThreadId());
+  CHECK(soon.thread == GetCurrentThreadId());
+}
+
 TEST_CASE_FIXTURE(WithBase, "a callback that is armed again for later does not fire for its old time") {
   SetTimeBaseRate(base, kFixedOne);
   for (int round = 0; round < 300; ++round) {
