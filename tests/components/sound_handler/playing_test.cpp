@@ -621,21 +621,12 @@ struct SoundsOfOneInstant : MoviesStarted {
   Error played = Error::kBadParameter;
 };
 
-/// Why a road does not hold yet.
-enum class Fault {
-  kNone,
-  /// On a busy machine a late thread can still part them: a start armed while the base goes is fired by the timer, and
-  /// each movie reads the time for itself there; and what a host's callback holds is let go after a quarter second.
-  kPartedByALateThread,
-};
-
 /// How a host sets going sounds that are due at one instant.
 struct Road {
   const char* name;
   void (*play)(SoundsOfOneInstant& stage);
   /// By how much the ramps may differ: a movie tells where its base stopped only to a unit of its own time scale.
   int tolerance = 0;
-  Fault fault = Fault::kNone;
 };
 
 void FollowMasterMovie(SoundsOfOneInstant& stage, bool byStart) {
@@ -698,15 +689,13 @@ constexpr Road kRoads[] = {
      [](SoundsOfOneInstant& stage) {
        stage.AddMovies();
        GoOnNewBase(stage, 2 * kFixedOne);
-     },
-     0, Fault::kPartedByALateThread},
+     }},
     {"a base set going backwards from the movies' end",
      [](SoundsOfOneInstant& stage) {
        stage.AddMovies();
        for (const Movie movie : stage.movies) SetMovieTimeValue(movie, SoundsOfOneInstant::kDuration);
        GoOnNewBase(stage, -kFixedOne);
-     },
-     0, Fault::kPartedByALateThread},
+     }},
     {"a base set going where only a few frames of a chunk are left",
      [](SoundsOfOneInstant& stage) {
        stage.AddMovies();
@@ -751,8 +740,7 @@ constexpr Road kRoads[] = {
          Must(InsertEmptyTrackSegment(GetMovieIndexedTrack(movie, 1), 0, kLater));
        }
        GoOnNewBase(stage, kFixedOne);
-     },
-     0, Fault::kPartedByALateThread},
+     }},
     {"movies whose sound begins later, on a clock of the host's that the timer does not follow",
      [](SoundsOfOneInstant& stage) {
        stage.AddMovies(kLater);
@@ -791,18 +779,15 @@ constexpr Road kRoads[] = {
        SetTimeBaseRate(stage.base, kFixedOne);
        stage.Hear(500);
        CHECK(stage.played == Error::kNone);
-     },
-     0, Fault::kPartedByALateThread},
+     }},
 };
 
-/// Plays each road whose fault is the one given, and holds the sides to each other.
-void HearRoadsWith(SoundsOfOneInstant& stage, Fault fault) {
+TEST_CASE_FIXTURE(SoundsOfOneInstant, "sounds of one instant start on one frame, on every road to their start") {
   for (const Road& road : kRoads) {
-    if (road.fault != fault) continue;
     SUBCASE(road.name) {
-      road.play(stage);
-      const Samples left = SideOf(stage.heard, 0);
-      const Samples right = SideOf(stage.heard, 1);
+      road.play(*this);
+      const Samples left = SideOf(heard, 0);
+      const Samples right = SideOf(heard, 1);
       const auto told = [](const std::vector<size_t>& onsets) {
         std::string text;
         for (const size_t onset : onsets) text += std::to_string(onset) + " ";
@@ -815,19 +800,6 @@ void HearRoadsWith(SoundsOfOneInstant& stage, Fault fault) {
       CheckSound(right, left, road.tolerance);
     }
   }
-}
-
-TEST_CASE_FIXTURE(SoundsOfOneInstant, "sounds of one instant start on one frame, on every road to their start") {
-  HearRoadsWith(*this, Fault::kNone);
-}
-
-// The roads that do not hold yet, each kind apart: a test that stops failing is to join those above.
-
-TEST_CASE_FIXTURE(
-    SoundsOfOneInstant,
-    "sounds of one instant start on one frame when a thread of the library starts them, on a quiet machine" *
-        doctest::may_fail()) {
-  HearRoadsWith(*this, Fault::kPartedByALateThread);
 }
 
 /// Stands in for a component that places sound in space: it passes every other call on to its source, and keeps the
