@@ -173,11 +173,10 @@ std::optional<Claim> ClaimArmedRun(Handler& sound, Fixed rate, uint32_t jumps, b
 /// A movie that starts on the channel's clock would otherwise begin before its first sound can be heard, which would
 /// then be cut by what it had missed. So the movie waits for it, on the same frame. The wait also covers the time that
 /// the buffer takes to reach the mixer, which keeps the clock running meanwhile: a start that came late would be cut.
-/// The movie waits once for all the tracks that start with it: another wait would move the time at which the first
-/// track's sound was already given to start, and the tracks would be heard apart.
+/// The movie waits once for all the tracks and movies that start with it, however late their callbacks come: another
+/// wait would move the time at which the first track's sound was already given to start, and they would be heard apart.
 void WaitForFirstSound(const Handler& sound, const TimeRecord& start) {
   constexpr TimeRecord kHandOverTime = {10, 1000};
-  if (media::TimeBaseHoldLeft(sound.timeBase) > 0) return;
   TimeRecord heard = {};
   if (Failed(GetChannelInfo(sound.channel, kSoundInfoUnheard, &heard)) || heard.scale <= 0) return;
   TimeRecord now = {};
@@ -185,7 +184,7 @@ void WaitForFirstSound(const Handler& sound, const TimeRecord& start) {
   AddTimeValues.KeepingError(&now, &heard);
   AddTimeValues.KeepingError(&now, &kHandOverTime);
   SubtractTimeValues.KeepingError(&now, &start);
-  media::DelayTimeBase(RootOf(sound.timeBase), &now);
+  media::DelayStartOfTimeBase(sound.timeBase, &now);
 }
 
 void ArmedTimeHasCome(TimeCallback callback, Word handler) {

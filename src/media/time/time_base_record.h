@@ -52,6 +52,9 @@ struct TimeBaseRecord {
   uint32_t jumps = 0;
   /// Until the master reaches this time, the base stays at `currentTime`: a start that waits for its sound.
   std::optional<int64_t> holdUntil;
+  /// Which start from rest, of any base, was its last; and that which it last waited for.
+  uint32_t setGoing = 0;
+  uint32_t heldFor = 0;
 
   // The master is a base, or a clock, or missing.
   TimeBase masterBase = nullptr;

@@ -196,16 +196,22 @@ Fixed GetTimeBaseRate(TimeBase base) { return base ? base->rate : 0; }
 void SetTimeBaseRate(TimeBase base, Fixed rate) {
   TimeChange change;
   if (!base || base->rate == rate) return;
+  static uint32_t startsFromRest = 0;
+  if (base->rate == 0) base->setGoing = ++startsFromRest;
   UpdateTimeBaseTime(*base);
   base->rate = rate;
   Anchor(*base, base->currentTime);
   NotifyRateChange(*base);
 }
 
-void DelayTimeBase(TimeBase base, const TimeRecord* delay) {
+void DelayStartOfTimeBase(TimeBase base, const TimeRecord* delay) {
   if (!base || !delay || delay->value <= 0 || delay->scale <= 0) return;
   TimeChange change;
-  if (!ReadMaster(*base)) return;
+  for (TimeBase master = base->masterBase; master; master = master->masterBase) {
+    if (master->setGoing > base->setGoing) base = master;
+  }
+  if (base->heldFor == base->setGoing || !ReadMaster(*base)) return;
+  base->heldFor = base->setGoing;
   UpdateTimeBaseTime(*base);
   const int64_t until = WrappingAdd(base->masterTime, RescaleWideTime(delay->value, delay->scale, base->scale));
   base->offset = WrappingSubtract(base->currentTime, AtRate(until, base->rate));

@@ -24,9 +24,11 @@ void SetTimeBaseStopTime(TimeBase base, const TimeRecord* time);
 
 Fixed GetTimeBaseRate(TimeBase base);
 void SetTimeBaseRate(TimeBase base, Fixed rate);
-/// The base runs on from its present time only once its master has gone on by `delay`: a start that waits for its sound
-/// to be heard. It announces no jump, though callbacks are planned afresh.
-void DelayTimeBase(TimeBase base, const TimeRecord* delay);
+/// A start from rest that waits for its sound to be heard. Of the base and its masters, the one set going from rest
+/// last, whose start this is, runs on from its present time only once its master has gone on by `delay`; those that
+/// follow it wait with it, and one that already went on does not. It waits once for each start, however many sounds
+/// begin with it, and however late they come. It announces no jump, though callbacks are planned afresh.
+void DelayStartOfTimeBase(TimeBase base, const TimeRecord* delay);
 /// How much longer, in the base's own scale, the base or a master of it waits so.
 int64_t TimeBaseHoldLeft(TimeBase base);
 /// Grows whenever the base's time jumps, as it is set, wraps or is moved with a master's; but not as it goes on, stops,

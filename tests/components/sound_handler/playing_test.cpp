@@ -642,6 +642,22 @@ void FollowMasterMovie(SoundsOfOneInstant& stage, bool byStart) {
   });
 }
 
+/// As the master starts, a host's callback of that instant takes longer than the master's sound waits to be heard.
+void FollowMasterMovieBehindSlowCallback(SoundsOfOneInstant& stage) {
+  const Movie master = stage.AddMovie(0);
+  const Movie follower = stage.AddMovie(1);
+  const TimeBase masterBase = AttachMovieTimeCallbacks(master);
+  SetMovieMasterTimeBase(follower, masterBase, nullptr);
+  stage.PrepareFollowers({&follower, 1}, kFixedOne);
+  PrerollMovie(master, 0, kFixedOne);
+  stage.callback = MakeTimeCallback(masterBase, kCallbackAtTime | kCallbackInterrupt);
+  Must(ScheduleTimeCallback(
+      stage.callback, [](TimeCallback, Word) { Sleep(40); }, 0, kTriggerForwards, 0, kDefaultMovieTimeScale));
+  stage.capture.Pull(kStepFrames);
+  SetMovieRate(master, kFixedOne);
+  stage.Hear(300);
+}
+
 void GoOnNewBase(SoundsOfOneInstant& stage, Fixed rate) {
   stage.FollowNewBase(rate);
   stage.GoAndGoAgain(rate, [&](Fixed each) { SetTimeBaseRate(stage.base, each); });
@@ -685,6 +701,8 @@ constexpr Road kRoads[] = {
      [](SoundsOfOneInstant& stage) { FollowMasterMovie(stage, true); }},
     {"a master movie's rate sets going the base of a movie that follows it",
      [](SoundsOfOneInstant& stage) { FollowMasterMovie(stage, false); }},
+    {"a host's callback of the instant that a master movie starts takes a while",
+     [](SoundsOfOneInstant& stage) { FollowMasterMovieBehindSlowCallback(stage); }},
     {"a base set going at rate 2",
      [](SoundsOfOneInstant& stage) {
        stage.AddMovies();
@@ -800,6 +818,26 @@ TEST_CASE_FIXTURE(SoundsOfOneInstant, "sounds of one instant start on one frame,
       CheckSound(right, left, road.tolerance);
     }
   }
+}
+
+TEST_CASE_FIXTURE(SoundsOfOneInstant,
+                  "a movie set going on the base of one that plays leaves the one that plays alone") {
+  // The device holds so much back that a start that waited for it to be heard would keep the time still throughout.
+  capture.HoldUnheard(500);
+  const Movie master = AddMovie(0);
+  const Movie follower = AddMovie(1);
+  SetMovieMasterTimeBase(follower, AttachMovieTimeCallbacks(master), nullptr);
+  PrerollMovie(master, 0, kFixedOne);
+  capture.Pull(kStepFrames);
+  SetMovieRate(master, kFixedOne);
+  Hear(800);
+  const TimeValue before = GetMovieTime(master, nullptr);
+  REQUIRE(before > 0);
+  PrerollMovie(follower, GetMovieTime(follower, nullptr), kFixedOne);
+  SetMovieRate(follower, kFixedOne);
+  Hear(100);
+  // A tenth of a second at least, which is 60 units.
+  CHECK(GetMovieTime(master, nullptr) - before >= 60);
 }
 
 /// Stands in for a component that places sound in space: it passes every other call on to its source, and keeps the
