@@ -199,6 +199,7 @@ TEST_CASE("a sound is not heard again while the device's feeder is held up, howe
 
 constexpr int kStepHertz = 100;
 constexpr int kSteps = 20;
+constexpr int kStepAmplitude = 16000;
 constexpr int kStepMilliseconds = 100;
 constexpr int kToneStepFrames = kHertz * kStepMilliseconds / 1000;
 
@@ -209,7 +210,7 @@ Samples RisingTone() {
   double phase = 0;
   for (size_t i = 0; i < tone.size(); ++i) {
     phase += 2 * std::numbers::pi * kStepHertz * static_cast<double>(1 + i / kToneStepFrames) / kHertz;
-    tone[i] = static_cast<int16_t>(16000 * std::sin(phase));
+    tone[i] = static_cast<int16_t>(kStepAmplitude * std::sin(phase));
   }
   return tone;
 }
@@ -243,15 +244,23 @@ doctest::String toString(const StepsHeard& heard) {
   return text.c_str();
 }
 
-/// Which samples are of a tone: those of a loud half period no longer than the lowest step's. A wave device that runs
-/// dry may play a moment of its lowest value, which is heard as a click and not as sound played again.
+/// Which samples are of a tone: those of a loud half period that is no longer than the lowest step's, no shorter than
+/// half the highest step's, and no louder than a step by much. An 8-bit wave device that runs dry, and on a busy
+/// machine it does so again and again, may play moments of its lowest value: heard as clicks, some as short as a high
+/// step's period, with a sample or two of ringing beside them, and not as sound played again.
 std::vector<bool> ToneIn(const Samples& heard) {
   constexpr size_t kLongestHalfPeriod = kHertz / kStepHertz / 2 + 10;
+  constexpr size_t kShortestHalfPeriod = kHertz / (kStepHertz * kSteps) / 4;
+  constexpr int kLoudest = kStepAmplitude * 3 / 2;
   std::vector<bool> tone(heard.size());
   for (size_t from = 0, to = 0; from < heard.size(); from = to) {
     for (to = from + 1; to < heard.size() && (heard[to] < 0) == (heard[from] < 0);) ++to;
-    const bool loud = std::any_of(heard.begin() + from, heard.begin() + to, Recording::IsLoud);
-    if (loud && to - from <= kLongestHalfPeriod) std::fill(tone.begin() + from, tone.begin() + to, true);
+    const std::span<const int16_t> half(heard.data() + from, to - from);
+    const bool loud = std::ranges::any_of(half, Recording::IsLoud);
+    const bool click = std::ranges::any_of(half, [](int sample) { return std::abs(sample) > kLoudest; });
+    if (loud && !click && half.size() > kShortestHalfPeriod && half.size() <= kLongestHalfPeriod) {
+      std::fill(tone.begin() + from, tone.begin() + to, true);
+    }
   }
   return tone;
 }
