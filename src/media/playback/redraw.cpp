@@ -8,6 +8,7 @@
 #include "media/layout/offscreen.h"
 #include "media/layout/region_values.h"
 #include "media/playback/background.h"
+#include "media/playback/control.h"
 #include "media/playback/invalidation.h"
 #include "media/playback/kept_pixels.h"
 #include "media/records/movies.h"
@@ -228,17 +229,29 @@ class Turn {
   bool composedFailed_ = false;  ///< A composed track could not draw in the area erased for it.
 };
 
+/// What is drawn straight on the screen may not last in the window otherwise: a drawing of the whole movie, and the
+/// frame that stays once the movie is stopped or has played to its end, whether this turn drew it or one while it
+/// played. Playing frames are not kept, since the next covers each.
+void KeepInWindow(Movie movie, bool drew) {
+  MovieRecord& record = **movie;
+  bool keep = drew && std::exchange(record.keepNextDrawing, false);
+  if (GetTimeBaseRate(record.timeBase) == 0 || IsMovieDone(movie)) {
+    keep |= drew || record.windowCopyBehind;
+  } else if (drew) {
+    record.windowCopyBehind = !keep;
+  }
+  if (!keep) return;
+  record.windowCopyBehind = false;
+  imaging::CopyScreenIntoWindow(AsPort(record.port), record.displayBoundsRegion.Get());
+}
+
 }  // namespace
 
 bool ServeMovie(Movie movie, uint32_t flags) {
   MovieRecord& record = **movie;
   RefreshChangedTrackList(movie);
   const bool drew = Turn(movie, flags).Run();
-  // What is drawn straight on the screen may not last in the window otherwise: a drawing of the whole movie, and a
-  // frame that stays because the movie does not play. Playing frames are not kept, since the next covers each.
-  if (drew && (std::exchange(record.keepNextDrawing, false) || GetTimeBaseRate(record.timeBase) == 0)) {
-    imaging::CopyScreenIntoWindow(AsPort(record.port), record.displayBoundsRegion.Get());
-  }
+  KeepInWindow(movie, drew);
 
   if (record.drawCompleteRoutine && (drew || (record.drawCompleteFlags & kDrawingCompleteAlways))) {
     const WorldScope world(record.port, record.device);

@@ -119,6 +119,7 @@ struct MovieRecord {
   bool composeAll = false;  ///< The next composition redraws the whole region.
   /// Invalidated since the last turn that drew, which therefore draws all that shows: the window keeps a copy of that.
   bool keepNextDrawing = false;
+  bool windowCopyBehind = false;  ///< The window's copy lacks a frame that was drawn while the movie played.
   bool offscreenPlanned = false;
 
   // The host's routines.

@@ -3,6 +3,7 @@
 #include "harness/host_window.h"
 #include "harness/movies.h"
 #include "harness/numbered_movie.h"
+#include "hvml/movie_playback.h"
 
 namespace hvml {
 namespace {
@@ -26,7 +27,8 @@ TEST_CASE_FIXTURE(DirectScreen, "a frame that a stopped movie shows stays when i
   const ToolboxWindow window = NewToolboxWindowCString(nullptr, &bounds, "Frames", true, 4, nullptr, true, 0);
   const HWND native = NativeHandleFromWindow(window);
   BringToFront(native);
-  const NumberedMovie movie({.count = 200});
+  constexpr int kCount = 200;
+  const NumberedMovie movie({.count = kCount});
   movie.DrawInto(&window->port);
   movie.ShowFrame(0);
   REQUIRE(StaysShown(native, 0));
@@ -39,18 +41,41 @@ TEST_CASE_FIXTURE(DirectScreen, "a frame that a stopped movie shows stays when i
     CHECK(StaysShown(native, frame));
   }
 
-  // A movie that played and was stopped.
-  StartMovie(movie);
-  REQUIRE(PumpUntil([&] {
-    movie.Serve();
-    return GetMovieTime(movie, nullptr) > 25 * kFrameDuration;
-  }));
-  StopMovie(movie);
-  movie.Serve();
+  // A movie that was stopped right after a turn that drew while it played, so that the turn after the stop draws
+  // nothing: the frame it shows was drawn while it played.
+  bool stoppedAfterDrawing = false;
+  for (int attempt = 0; attempt < 20 && !stoppedAfterDrawing; ++attempt) {
+    StartMovie(movie);
+    const TimeValue from = GetMovieTime(movie, nullptr);
+    REQUIRE(PumpUntil([&] {
+      uint32_t answers = 0;
+      MovieRedraw(movie, 0, &answers);
+      return (answers & kServiceDrew) && GetMovieTime(movie, nullptr) > from + 5 * kFrameDuration;
+    }));
+    StopMovie(movie);
+    uint32_t answers = 0;
+    MovieRedraw(movie, 0, &answers);
+    stoppedAfterDrawing = !(answers & kServiceDrew);
+  }
+  REQUIRE(stoppedAfterDrawing);
   const int stopped = GetMovieTime(movie, nullptr) / kFrameDuration;
   REQUIRE(StaysShown(native, stopped));
   SetWindowTextA(native, "Stopped");
   CHECK(StaysShown(native, stopped));
+
+  // A movie that played to its end, and still has its rate.
+  const int last = kCount - 1;
+  movie.ShowFrame(last - 10);
+  REQUIRE(StaysShown(native, last - 10));
+  StartMovie(movie);
+  REQUIRE(PumpUntil([&] {
+    movie.Serve();
+    return IsMovieDone(movie);
+  }));
+  movie.Serve();
+  REQUIRE(StaysShown(native, last));
+  SetWindowTextA(native, "Ended");
+  CHECK(StaysShown(native, last));
   DisposeToolboxWindow(window);
 }
 
