@@ -230,12 +230,12 @@ class Turn {
 };
 
 /// What is drawn straight on the screen may not last in the window otherwise: a drawing of the whole movie, and the
-/// frame that stays once the movie is stopped or has played to its end, whether this turn drew it or one while it
-/// played. Playing frames are not kept, since the next covers each.
+/// frame that stays once the movie's time stands (it is stopped, the base that it follows is, or it has played to its
+/// end), whether this turn drew it or one while it played. Playing frames are not kept, since the next covers each.
 void KeepInWindow(Movie movie, bool drew) {
   MovieRecord& record = **movie;
   bool keep = drew && std::exchange(record.keepNextDrawing, false);
-  if (GetTimeBaseRate(record.timeBase) == 0 || IsMovieDone(movie)) {
+  if (GetTimeBaseEffectiveRate(record.timeBase) == 0 || IsMovieDone(movie)) {
     keep |= drew || record.windowCopyBehind;
   } else if (drew) {
     record.windowCopyBehind = !keep;

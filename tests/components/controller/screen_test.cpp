@@ -4,6 +4,7 @@
 #include "harness/movies.h"
 #include "harness/numbered_movie.h"
 #include "hvml/movie_playback.h"
+#include "hvml/time_bases.h"
 
 namespace hvml {
 namespace {
@@ -20,6 +21,13 @@ bool StaysShown(HWND native, int frame) {
   const DWORD start = GetTickCount();
   PumpUntil([&] { return GetTickCount() - start > kSettleMilliseconds; });
   return shows();
+}
+
+/// Serves the movie: whether it drew.
+bool Redraws(Movie movie) {
+  uint32_t answers = 0;
+  MovieRedraw(movie, 0, &answers);
+  return answers & kServiceDrew;
 }
 
 TEST_CASE_FIXTURE(DirectScreen, "a frame that a stopped movie shows stays when its window's frame is drawn again") {
@@ -41,24 +49,22 @@ TEST_CASE_FIXTURE(DirectScreen, "a frame that a stopped movie shows stays when i
     CHECK(StaysShown(native, frame));
   }
 
-  // A movie that was stopped right after a turn that drew while it played, so that the turn after the stop draws
-  // nothing: the frame it shows was drawn while it played.
-  bool stoppedAfterDrawing = false;
-  for (int attempt = 0; attempt < 20 && !stoppedAfterDrawing; ++attempt) {
-    StartMovie(movie);
-    const TimeValue from = GetMovieTime(movie, nullptr);
-    REQUIRE(PumpUntil([&] {
-      uint32_t answers = 0;
-      MovieRedraw(movie, 0, &answers);
-      return (answers & kServiceDrew) && GetMovieTime(movie, nullptr) > from + 5 * kFrameDuration;
-    }));
-    StopMovie(movie);
-    uint32_t answers = 0;
-    MovieRedraw(movie, 0, &answers);
-    stoppedAfterDrawing = !(answers & kServiceDrew);
-  }
-  REQUIRE(stoppedAfterDrawing);
-  const int stopped = GetMovieTime(movie, nullptr) / kFrameDuration;
+  // Stops the movie with `stand` right after a turn that drew while `go` had it play, until the turn after the stop
+  // draws nothing: the frame that shows was then drawn while it played. Gives that frame.
+  const auto standRightAfterDrawing = [&](const auto& go, const auto& stand) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      go();
+      const TimeValue from = GetMovieTime(movie, nullptr);
+      REQUIRE(PumpUntil([&] { return Redraws(movie) && GetMovieTime(movie, nullptr) > from + 5 * kFrameDuration; }));
+      stand();
+      if (!Redraws(movie)) return static_cast<int>(GetMovieTime(movie, nullptr) / kFrameDuration);
+    }
+    return kNoFrame;
+  };
+
+  // A movie that played and was stopped.
+  const int stopped = standRightAfterDrawing([&] { StartMovie(movie); }, [&] { StopMovie(movie); });
+  REQUIRE(stopped != kNoFrame);
   REQUIRE(StaysShown(native, stopped));
   SetWindowTextA(native, "Stopped");
   CHECK(StaysShown(native, stopped));
@@ -76,7 +82,21 @@ TEST_CASE_FIXTURE(DirectScreen, "a frame that a stopped movie shows stays when i
   REQUIRE(StaysShown(native, last));
   SetWindowTextA(native, "Ended");
   CHECK(StaysShown(native, last));
+
+  // A movie that follows a base of the host's, which stops while the movie keeps its rate.
+  StopMovie(movie);
+  movie.ShowFrame(100);
+  REQUIRE(StaysShown(native, 100));
+  const TimeBase base = MakeTimeBase();
+  SetMovieMasterTimeBase(movie, base, nullptr);
+  SetMovieRate(movie, kFixedOne);
+  const int held = standRightAfterDrawing([&] { SetTimeBaseRate(base, kFixedOne); }, [&] { SetTimeBaseRate(base, 0); });
+  REQUIRE(held != kNoFrame);
+  REQUIRE(StaysShown(native, held));
+  SetWindowTextA(native, "Held");
+  CHECK(StaysShown(native, held));
   DisposeToolboxWindow(window);
+  DestroyTimeBase(base);
 }
 
 }  // namespace
