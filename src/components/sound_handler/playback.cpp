@@ -250,8 +250,10 @@ Error SetRate(Handler& sound, Fixed rate) {
     sound.restingRate.reset();
     sound.droppedStart.reset();
   }
-  // A movie that turns round as it goes plays other sound from then on.
-  const bool turns = stops && speed != 0 && before != 0;
+  // A movie that turns round plays other sound from then on: as it goes, or from rest the other way than it was
+  // prepared to go on, whose start the turn has dropped. Like a start that was not prepared, it goes on among the
+  // callbacks that tell the movies on its base, so that it starts with theirs.
+  const bool turns = stops && speed != 0;
   if ((before == 0 && speed != 0 && !sound.prerolled) || turns) GoOnFromNow(sound);
   // Paused, it is prepared to go on as it went: the start is armed at once, so that every sound that follows the same
   // time base begins with the others on the frame at which the base goes on.

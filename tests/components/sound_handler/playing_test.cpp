@@ -375,6 +375,12 @@ std::vector<size_t> OnsetsIn(const Samples& side) {
   return onsets;
 }
 
+std::string Told(const std::vector<size_t>& onsets) {
+  std::string text;
+  for (const size_t onset : onsets) text += std::to_string(onset) + " ";
+  return text;
+}
+
 /// What a host does to a time base that it has stopped before it sets it going again, and where the sound is then to
 /// go on from: nowhere in particular when it goes on as it was.
 struct WhileStill {
@@ -382,6 +388,9 @@ struct WhileStill {
   void (*act)(TimeBase base, const std::vector<Movie>& movies);
   std::optional<TimeValue> goesOnAt;
   bool servedMeanwhile = true;  ///< The movies are served before the base goes on.
+  /// That at which the base goes first, and that at which it goes on: the other way, it goes on from where it stopped.
+  Fixed firstRate = kFixedOne;
+  Fixed rateAgain = kFixedOne;
 };
 
 constexpr TimeValue kMovedBackTo = 30;
@@ -404,7 +413,14 @@ const WhileStill kWhileStill[] = {
     {"the base is moved on and goes on at once",
      [](TimeBase base, const std::vector<Movie>&) { SetTimeBaseValue(base, kMovedOnTo, kDefaultMovieTimeScale); },
      kMovedOnTo, false},
+    {"the base is set going the other way", [](TimeBase, const std::vector<Movie>&) {}, std::nullopt, true, kFixedOne,
+     -kFixedOne},
+    {"the base went backwards and is set going forwards", [](TimeBase, const std::vector<Movie>&) {}, std::nullopt,
+     true, -kFixedOne, kFixedOne},
 };
+
+/// Where a base that went backwards first starts: far enough from either end of the movies.
+constexpr TimeValue kBackwardsFrom = 3000;
 
 /// Two movies, or two tracks of one, on a time base that is stopped and set going again.
 struct Together {
@@ -459,18 +475,25 @@ TEST_CASE_FIXTURE(MoviesStarted,
   };
   const TimeBase base = together->ownClock ? AttachMovieTimeCallbacks(movies[0]) : MakeTimeBase();
   capture.Pull(kStepFrames);
+  const Fixed firstRate = whileStill->firstRate;
   for (const Movie movie : movies) {
+    if (firstRate < 0) SetMovieTimeValue(movie, kBackwardsFrom);
     if (!together->ownClock) SetMovieMasterTimeBase(movie, base, nullptr);
-    PrerollMovie(movie, GetMovieTime(movie, nullptr), kFixedOne);
-    SetMovieRate(movie, kFixedOne);
+    PrerollMovie(movie, GetMovieTime(movie, nullptr), firstRate);
+    // On its own clock, the movie's rate is that of the base. On another, it is the movie's own, which prepares it
+    // again for going forwards: the base that then goes backwards from rest also sets it going the other way.
+    SetMovieRate(movie, together->ownClock ? firstRate : kFixedOne);
   }
-  SetTimeBaseRate(base, kFixedOne);
+  SetTimeBaseRate(base, firstRate);
   hear(200);
   SetTimeBaseRate(base, 0);
   hear(100);
   whileStill->act(base, movies);
   if (whileStill->servedMeanwhile) hear(100);
-  SetTimeBaseRate(base, kFixedOne);
+  const bool turns = (whileStill->rateAgain > 0) != (firstRate > 0);
+  const std::optional<TimeValue> goesOnAt =
+      turns ? std::optional(GetMovieTime(movies[0], nullptr)) : whileStill->goesOnAt;
+  SetTimeBaseRate(base, whileStill->rateAgain);
   hear(200);
   SetTimeBaseRate(base, 0);
   hear(100);
@@ -483,17 +506,25 @@ TEST_CASE_FIXTURE(MoviesStarted,
   const Samples sides[] = {SideOf(heard, 0), SideOf(heard, 1)};
   const std::vector<size_t> left = OnsetsIn(sides[0]);
   const std::vector<size_t> right = OnsetsIn(sides[1]);
+  CAPTURE(Told(left));
+  CAPTURE(Told(right));
   REQUIRE(left.size() == 2);
   REQUIRE(right.size() == 2);
   CHECK(right[0] == left[0]);
   CHECK(right[1] == left[1]);
-  // The sound goes on from the new time, less what the start came late by.
-  if (whileStill->goesOnAt) {
+  // The sound goes on from the new time, less what the start came late by, in the new direction.
+  if (goesOnAt) {
+    const bool forward = whileStill->rateAgain > 0;
+    const int32_t from = RampAt(*goesOnAt * kFramesPerUnit - (forward ? 0 : 1));
     for (const size_t side : {0, 1}) {
       CAPTURE(side);
-      const int32_t late = sides[side][(side == 0 ? left : right)[1]] - RampAt(*whileStill->goesOnAt * kFramesPerUnit);
+      const Samples& heardOnSide = sides[side];
+      const size_t onset = (side == 0 ? left : right)[1];
+      REQUIRE(onset + 1 < heardOnSide.size());
+      const int32_t late = forward ? heardOnSide[onset] - from : from - heardOnSide[onset];
       CHECK(late >= 0);
       CHECK(late < 5 * kStepFrames);
+      CHECK(heardOnSide[onset + 1] - heardOnSide[onset] == (forward ? 1 : -1));
     }
   }
 }
@@ -806,13 +837,8 @@ TEST_CASE_FIXTURE(SoundsOfOneInstant, "sounds of one instant start on one frame,
       road.play(*this);
       const Samples left = SideOf(heard, 0);
       const Samples right = SideOf(heard, 1);
-      const auto told = [](const std::vector<size_t>& onsets) {
-        std::string text;
-        for (const size_t onset : onsets) text += std::to_string(onset) + " ";
-        return text;
-      };
-      CAPTURE(told(OnsetsIn(left)));
-      CAPTURE(told(OnsetsIn(right)));
+      CAPTURE(Told(OnsetsIn(left)));
+      CAPTURE(Told(OnsetsIn(right)));
       REQUIRE(!OnsetsIn(left).empty());
       CHECK(OnsetsIn(right) == OnsetsIn(left));
       CheckSound(right, left, road.tolerance);
