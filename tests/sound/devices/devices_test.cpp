@@ -442,6 +442,7 @@ struct Change {
   const char* name;
   void (*act)(TimeBase base, std::span<const Movie> movies);
   bool whileGoing = false;
+  Fixed rateAgain = kFixedOne;  ///< That at which a base that was stopped goes on.
 };
 
 constexpr TimeValue kMovedTo = 60;
@@ -460,6 +461,7 @@ const Change kChanges[] = {
      }},
     {"is moved while it goes",
      [](TimeBase base, std::span<const Movie>) { SetTimeBaseValue(base, kMovedOnTo, kDefaultMovieTimeScale); }, true},
+    {"is set going the other way", [](TimeBase, std::span<const Movie>) {}, false, -kFixedOne},
 };
 
 /// In milliseconds: the right side's onset less the left's, on the first start and once the base has been stopped and
@@ -494,7 +496,7 @@ const char* NameOf(Players players) {
 }
 
 /// A tone heard on the left and one on the right, started together on one time base as a host does, then stopped and
-/// set going again, or moved while they go, and stopped once more before they are disposed of.
+/// set going again, either way, or moved while they go, and stopped once more before they are disposed of.
 StartsApart PlayTogether(const Change& change, Players players) {
   constexpr DWORD kPlayed = 400;
   // What a stopped sound goes on to be heard for at most: what the device holds, and the silence behind it.
@@ -539,7 +541,7 @@ StartsApart PlayTogether(const Change& change, Players players) {
     change.act(base, std::span<const Movie>(movies));
     serve(kStopped / 2);
     restarted = timeGetTime();
-    SetTimeBaseRate(base, kFixedOne);
+    SetTimeBaseRate(base, change.rateAgain);
   }
   serve(kPlayed);
   const DWORD played = timeGetTime() - restarted;
@@ -566,8 +568,8 @@ StartsApart PlayTogether(const Change& change, Players players) {
 
 TEST_CASE(
     "movies on one time base, a movie's tracks on its own clock, and a movie that follows one on its own clock, are "
-    "heard together on every device and latency, also when the base starts again, moved or not, and when it is moved "
-    "as it goes") {
+    "heard together on every device and latency, also when the base starts again, moved or not, or the other way, and "
+    "when it is moved as it goes") {
   constexpr int kAttempts = 3;
   // What a recording can tell apart.
   constexpr double kMostMilliseconds = 15;
