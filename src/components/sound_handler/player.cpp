@@ -6,6 +6,7 @@
 #include "hvml/clocks.h"
 #include "hvml/components.h"
 #include "media/sound/private_info.h"
+#include "media/time/callbacks.h"
 #include "media/time/rescale.h"
 #include "media/time/time_bases.h"
 
@@ -303,7 +304,14 @@ void StartDueRun(Handler& sound, PlayTime now) {
   // which a service started alone would be heard ahead of. So when a service finds its time come before the clock has
   // told, every callback of the instant fires now; and one whose time has not quite come, as the movie's time in its
   // own scale can tell too early backwards, is left to its clock.
-  if (ArmedTime(sound.queue) == next->start) return media::FireDueTimeCallbacks(sound.timeBase);
+  if (ArmedTime(sound.queue) == next->start) {
+    media::FireDueTimeCallbacks(sound.timeBase);
+    // A clock that fires a callback only at its very time never fires one whose time it has passed: so once the movie
+    // is past the start, and no wait for a first sound holds it, a start that is still armed is the service's.
+    if (now == next->start || !media::TimeCallbackIsArmed(sound.startCallback) ||
+        media::TimeBaseHoldLeft(sound.timeBase) > 0)
+      return;
+  }
   if (ChannelIsBusy(sound)) return;
   Disarm(sound);
   std::optional<Claim> claim = ClaimDueRun(sound, now);

@@ -235,6 +235,12 @@ bool TimeCallbackIsWaiting(TimeCallback either) {
   return callback && HasFired(*callback);
 }
 
+bool TimeCallbackIsArmed(TimeCallback either) {
+  TimeLock lock;
+  const Callback* callback = OwnerOf(either);
+  return callback && (callback->state == State::kArmed || callback->state == State::kAwaitingClock);
+}
+
 void FireTimeCallback(TimeCallback either) {
   TimeLock lock;
   Callback* callback = OwnerOf(either);

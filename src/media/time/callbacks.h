@@ -17,6 +17,8 @@ Error ScheduleTimeCallback(TimeCallback callback, TimeCallbackRoutine* routine, 
 void CancelTimeCallback(TimeCallback callback);
 /// It has fired and waits in the queue for its class to run.
 bool TimeCallbackIsWaiting(TimeCallback callback);
+/// It is armed and has not fired, also while its base has no clock to fire it.
+bool TimeCallbackIsArmed(TimeCallback callback);
 
 void FireTimeCallback(TimeCallback callback);
 Error MarkTimeCallback(TimeCallback callback);

@@ -61,6 +61,37 @@ TEST_CASE_FIXTURE(SoundStage, "an empty edit is silent") {
   CheckSound(Hear(120), Ramp(300, 420));
 }
 
+/// A clock of the host's that stands until the host moves it, and leaves its callbacks to one that fires each only at
+/// its very time.
+struct SteppedClock : DerivedStorage {
+  static Error Open(ComponentInstance self) {
+    SteppedClock* clock = NewStorage<SteppedClock>(self);
+    return clock ? clock->OpenDelegate(kClockComponentType, kCodecClock) : Error::kOutOfMemory;
+  }
+};
+
+constexpr ComponentRow<SteppedClock> kSteppedClockRows[] = {
+    Serves<ComponentOpen, SteppedClock::Open>,
+    Serves<ComponentClose, CloseStorage<SteppedClock>>,
+    Serves<ClockReadTime, ManualClock::ReadTime>,
+};
+
+TEST_CASE_FIXTURE(
+    SoundStage,
+    "on a clock of the host's that fires callbacks only at their very times, a sound is heard once passed") {
+  const Track track = AddRampMedia(movie, 600);
+  Insert(track, 0, 120);
+  Insert(track, 300, 420, 1930);
+  const Component clock = RegisterTestComponent<kSteppedClockRows>(kClockComponentType, "step"_cc);
+  Must(SetMovieMasterClock(movie, clock, nullptr));
+  SetMovieRate(movie, kFixedOne);
+  CheckSound(Hear(120), Ramp(0, 120));
+  CheckSound(Hear(1776), Silence(1776));
+  // Moved on past where the sound begins, which its callback therefore never hears of.
+  ManualClock::now = 1960;
+  CheckSound(Hear(60), Ramp(330, 390), kFramesPerUnit);
+}
+
 TEST_CASE_FIXTURE(SoundStage, "sound follows jumps, pauses and turns") {
   AddRamp(3000);
   Start();
