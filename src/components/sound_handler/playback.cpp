@@ -20,7 +20,6 @@ constexpr TimeScale kMillisecondsPerSecond = 1000;
 constexpr Fixed kPrerollSpan = 0x21000;
 constexpr Fixed kPrerollLead = 0xF000;
 
-int32_t MovieTime(const Handler& sound) { return GetMovieTime.KeepingError(sound.movie, nullptr); }
 PlayTime Now(const Handler& sound) { return sound.AlongPlay(MovieTime(sound)); }
 
 void UpdateScheduleAmount(Handler& sound, Fixed speed) {
@@ -84,20 +83,6 @@ Error Preroll(Handler& sound, int32_t time, Fixed rate) {
   sound.prerollStart = std::clamp(time, sound.rangeStart, sound.rangeEnd);
   sound.prerollEnd = Saturate<int32_t>(sound.forward ? time + lead : time - lead);
   return ScheduleRuns(sound, *sound.prerollStart, span);
-}
-
-/// Where the movie is. Among the callbacks of an instant, where it was when the first movie asked, which is read once
-/// from the base that all of them follow: movies on one base go on from one point of it, however long those before them
-/// took to go on. A base whose own bounds keep it elsewhere tells its own time.
-int32_t TimeOfInstant(const Handler& sound) {
-  std::optional<TimeRecord> instant = media::TimeOfHeldInstant(RootOf(sound.timeBase));
-  if (!instant) return MovieTime(sound);
-  TimeRecord& time = *instant;
-  ConvertTimeAcrossBases.KeepingError(&time, sound.timeBase);
-  RescaleTimeValue.KeepingError(&time, sound.movieScale);
-  const int32_t start = GetTimeBaseStartTime.KeepingError(sound.timeBase, sound.movieScale, nullptr);
-  const int32_t stop = GetTimeBaseStopTime.KeepingError(sound.timeBase, sound.movieScale, nullptr);
-  return time.value >= start && time.value <= stop ? static_cast<int32_t>(time.value) : MovieTime(sound);
 }
 
 /// Of a movie that goes, or is set going. Among the callbacks of an instant, such as those that tell movies on one base

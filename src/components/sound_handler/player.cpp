@@ -5,6 +5,7 @@
 #include "components/sound_handler/sample_table.h"
 #include "hvml/clocks.h"
 #include "hvml/components.h"
+#include "hvml/movie_playback.h"
 #include "media/sound/private_info.h"
 #include "media/time/callbacks.h"
 #include "media/time/rescale.h"
@@ -192,16 +193,17 @@ void ArmedTimeHasCome(TimeCallback callback, Word handler) {
   Handler& sound = *FromWords<Handler*>(handler);
   const TimeBase base = GetTimeCallbackTimeBase.KeepingError(callback);
   const Fixed rate = GetTimeBaseEffectiveRate.KeepingError(base);
-  const PlayTime now = sound.AlongPlay(ReadTimeBaseTime.KeepingError(base, sound.movieScale, nullptr));
   bool starting = false;
   std::optional<Claim> claim = ClaimArmedRun(sound, rate, media::TimeBaseJumps(base), &starting);
   if (!claim) return;
-  if (CanScheduleStarts(sound)) {
-    if (starting && StartsOnChannelClock(sound)) WaitForFirstSound(sound, ClockTimeOf(sound, claim->run.start));
+  if (StartsOnChannelClock(sound)) {
+    if (starting) WaitForFirstSound(sound, ClockTimeOf(sound, claim->run.start));
     return HandOver(sound, *claim, ClockTimeOf(sound, claim->run.start));
   }
 
-  SkipFramesBefore(sound, claim->run, now);
+  // A start that comes late, as one that the clock has stepped past does, leaves out what the movie has passed, and
+  // all those of its instant leave out as much: their sound goes on with the picture, and together.
+  SkipFramesBefore(sound, claim->run, sound.AlongPlay(TimeOfInstant(sound)));
   HandOver(sound, *claim);
 }
 
@@ -273,6 +275,22 @@ bool ChannelIsBusy(const Handler& sound) {
 TimeBase RootOf(TimeBase base) {
   while (const TimeBase master = GetTimeBaseMasterBase.KeepingError(base)) base = master;
   return base;
+}
+
+int32_t MovieTime(const Handler& sound) { return GetMovieTime.KeepingError(sound.movie, nullptr); }
+
+/// Where the movie is. Among the callbacks of an instant, where it was when the first movie asked, which is read once
+/// from the base that all of them follow: movies on one base go on from one point of it, however long those before them
+/// took to go on. A base whose own bounds keep it elsewhere tells its own time.
+int32_t TimeOfInstant(const Handler& sound) {
+  std::optional<TimeRecord> instant = media::TimeOfHeldInstant(RootOf(sound.timeBase));
+  if (!instant) return MovieTime(sound);
+  TimeRecord& time = *instant;
+  ConvertTimeAcrossBases.KeepingError(&time, sound.timeBase);
+  RescaleTimeValue.KeepingError(&time, sound.movieScale);
+  const int32_t start = GetTimeBaseStartTime.KeepingError(sound.timeBase, sound.movieScale, nullptr);
+  const int32_t stop = GetTimeBaseStopTime.KeepingError(sound.timeBase, sound.movieScale, nullptr);
+  return time.value >= start && time.value <= stop ? static_cast<int32_t>(time.value) : MovieTime(sound);
 }
 
 Error Enqueue(Handler& sound, const Run& run) {

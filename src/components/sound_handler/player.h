@@ -11,6 +11,9 @@ namespace hvml::sound_handler {
 
 /// The base at the top of a movie's masters, which a clock drives.
 TimeBase RootOf(TimeBase base);
+int32_t MovieTime(const Handler& sound);
+/// Where the movie is; among the callbacks of an instant, where it was when the first of them asked.
+int32_t TimeOfInstant(const Handler& sound);
 
 /// The queue takes over the loan of the run's buffer, even if it fails.
 Error Enqueue(Handler& sound, const Run& run);

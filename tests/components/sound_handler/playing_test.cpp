@@ -76,13 +76,16 @@ constexpr ComponentRow<SteppedClock> kSteppedClockRows[] = {
     Serves<ClockReadTime, ManualClock::ReadTime>,
 };
 
-TEST_CASE_FIXTURE(
-    SoundStage,
-    "on a clock of the host's that fires callbacks only at their very times, a sound is heard once passed") {
+TEST_CASE_FIXTURE(SoundStage, "a sound that a clock of the host's has passed is heard from where the movie is") {
   const Track track = AddRampMedia(movie, 600);
   Insert(track, 0, 120);
   Insert(track, 300, 420, 1930);
-  const Component clock = RegisterTestComponent<kSteppedClockRows>(kClockComponentType, "step"_cc);
+  ManualClock::now = 0;
+  Component clock = ComponentId::kNone;
+  SUBCASE("a clock that fires callbacks only at their very times, and so never this one's") {
+    clock = RegisterTestComponent<kSteppedClockRows>(kClockComponentType, "step"_cc);
+  }
+  SUBCASE("a clock that fires a callback whose time it has passed, late") { clock = ManualClock::Register(); }
   Must(SetMovieMasterClock(movie, clock, nullptr));
   SetMovieRate(movie, kFixedOne);
   CheckSound(Hear(120), Ramp(0, 120));
@@ -859,7 +862,10 @@ constexpr Road kRoads[] = {
        SetTimeBaseRate(stage.base, kFixedOne);
        stage.Hear(500);
        CHECK(stage.played == Error::kNone);
-     }},
+     },
+     // The movie's sound leaves out what its picture has passed when the timer runs the callbacks late; the host's
+     // plays whole.
+     kSampleRate / 20},
 };
 
 TEST_CASE_FIXTURE(SoundsOfOneInstant, "sounds of one instant start on one frame, on every road to their start") {
