@@ -557,10 +557,11 @@ StartsApart PlayTogether(const Change& change, Players players) {
   if (left.size() < 2 || right.size() < 2) return {INFINITY, INFINITY, INFINITY};
   const auto milliseconds = [](double frames) { return frames * 1000.0 / kHertz; };
   const size_t late = std::min(left[1], right[1]) + (played + kHeld) * kHertz / 1000;
+  // Of tone, not of the clicks that an 8-bit wave device plays as it runs dry once the sound has stopped.
   double heardLate = 0;
   for (const Samples& side : sides) {
-    if (late < side.size())
-      heardLate += milliseconds(std::count_if(side.begin() + late, side.end(), Recording::IsLoud));
+    const std::vector<bool> tone = ToneIn(side);
+    if (late < tone.size()) heardLate += milliseconds(std::count(tone.begin() + late, tone.end(), true));
   }
   return {milliseconds(double(right[0]) - double(left[0])), milliseconds(double(right[1]) - double(left[1])),
           heardLate};
