@@ -59,27 +59,35 @@ class TestThread : Pinned {
   DWORD id_;
 };
 
+/// Where this program lies.
+inline std::string ThisProgram() {
+  char program[MAX_PATH];
+  return {program, GetModuleFileNameA(nullptr, program, sizeof program)};
+}
+
 /// This program again, as a second process that runs one test, which is marked `doctest::skip()` so that it runs
-/// only so: `ChildProgram reader("reader -m -nv -ns -tc=scrap-reader")`.
+/// only so: `ChildProgram reader("reader -m -nv -ns -tc=scrap-reader")`. One that is still running at the end of the
+/// scope is ended.
 class ChildProgram : Pinned {
  public:
-  explicit ChildProgram(std::string commandLine) {
-    char program[MAX_PATH];
-    GetModuleFileNameA(nullptr, program, sizeof program);
+  explicit ChildProgram(std::string commandLine, const std::string& program = ThisProgram(),
+                        const char* folder = nullptr) {
     STARTUPINFOA startup = {.cb = sizeof startup};
-    REQUIRE(
-        CreateProcessA(program, commandLine.data(), nullptr, nullptr, false, 0, nullptr, nullptr, &startup, &process_));
+    REQUIRE(CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, false, 0, nullptr, folder, &startup,
+                           &process_));
   }
   ~ChildProgram() {
+    if (Running()) TerminateProcess(process_.hProcess, 1);
+    WaitForSingleObject(process_.hProcess, INFINITE);
     CloseHandle(process_.hThread);
     CloseHandle(process_.hProcess);
   }
 
   bool Running() const { return WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
-  /// STILL_ACTIVE if it has not ended in good time.
-  DWORD ExitCode() const {
+  /// STILL_ACTIVE if it has not ended in good time; the code of the exception for one that crashed.
+  DWORD ExitCode(DWORD within = kPatienceMilliseconds) const {
     DWORD outcome = STILL_ACTIVE;
-    if (WaitForSingleObject(process_.hProcess, kPatienceMilliseconds) == WAIT_OBJECT_0)
+    if (WaitForSingleObject(process_.hProcess, within) == WAIT_OBJECT_0)
       GetExitCodeProcess(process_.hProcess, &outcome);
     return outcome;
   }
@@ -87,5 +95,20 @@ class ChildProgram : Pinned {
  private:
   PROCESS_INFORMATION process_ = {};
 };
+
+/// Copies this program into `folder` as `name`.exe, beside the library as it ships when that is built and else beside
+/// the test build's, and answers the copy's path: for a child that meets the optimised code, where a fault can show
+/// that the test build's hides.
+inline std::string CopyBesideShippedLibrary(const std::string& folder, const std::string& name) {
+  const std::string program = ThisProgram();
+  const std::string bin = program.substr(0, program.rfind('\\'));
+  const std::string shipped = bin + "\\..\\..\\dist\\hvml.dll";
+  const bool ships = GetFileAttributesA(shipped.c_str()) != INVALID_FILE_ATTRIBUTES;
+  if (!ships) MESSAGE("The library as it ships is not built; this runs the test build's.");
+  const std::string copy = folder + "\\" + name + ".exe";
+  REQUIRE(CopyFileA(program.c_str(), copy.c_str(), false));
+  REQUIRE(CopyFileA(ships ? shipped.c_str() : (bin + "\\hvml.dll").c_str(), (folder + "\\hvml.dll").c_str(), false));
+  return copy;
+}
 
 }  // namespace hvml

@@ -199,37 +199,10 @@ TEST_CASE_FIXTURE(StartedInFolder, "long-names-listed" * doctest::skip()) {
   RemoveDirectoryA(folder.c_str());
 }
 
-/// Where this program lies.
-std::string ProgramPath() {
-  char path[MAX_PATH];
-  return {path, GetModuleFileNameA(nullptr, path, sizeof path)};
-}
-
 TEST_CASE_FIXTURE(TempFolder, "a name too long for the reply is refused, under the library as it ships") {
-  // This program, beside the shipping library when there is one, and else beside the test build's.
-  const std::string program = ProgramPath();
-  const std::string bin = program.substr(0, program.rfind('\\'));
-  const std::string shipped = bin + "\\..\\..\\dist\\hvml.dll";
-  const bool ships = GetFileAttributesA(shipped.c_str()) != INVALID_FILE_ATTRIBUTES;
-  if (!ships) MESSAGE("The library as it ships is not built; this runs the test build's.");
-  const std::string copy = FolderPath() + "\\names.exe";
-  REQUIRE(CopyFileA(program.c_str(), copy.c_str(), false));
-  REQUIRE(
-      CopyFileA(ships ? shipped.c_str() : (bin + "\\hvml.dll").c_str(), (FolderPath() + "\\hvml.dll").c_str(), false));
-
-  std::string commandLine = "names -m -nv -ns -tc=long-names*";
-  STARTUPINFOA startup = {.cb = sizeof startup};
-  PROCESS_INFORMATION child = {};
-  REQUIRE(CreateProcessA(copy.c_str(), commandLine.data(), nullptr, nullptr, false, 0, nullptr, FolderPath().c_str(),
-                         &startup, &child));
-  DWORD outcome = STILL_ACTIVE;
-  if (WaitForSingleObject(child.hProcess, 2 * kPatienceMilliseconds) == WAIT_OBJECT_0)
-    GetExitCodeProcess(child.hProcess, &outcome);
-  if (outcome == STILL_ACTIVE) TerminateProcess(child.hProcess, 1);
-  WaitForSingleObject(child.hProcess, INFINITE);
-  CloseHandle(child.hThread);
-  CloseHandle(child.hProcess);
-  CHECK(outcome == 0);
+  const ChildProgram names("names -m -nv -ns -tc=long-names*", CopyBesideShippedLibrary(FolderPath(), "names"),
+                           FolderPath().c_str());
+  CHECK(names.ExitCode(2 * kPatienceMilliseconds) == 0);
 }
 
 }  // namespace
