@@ -120,6 +120,9 @@ int16_t AwaitEvent(const ModalRun& run, DialogFilter* filter) {
   const ToolboxWindow dialog = run.dialog;
   InputEvent event = {};
   const bool arrived = WaitForInputEvent(kEveryEvent, &event, kPatienceTicks, 0);
+  // The wait hands typing to the fields, whose filter may have ended the dialog meanwhile; the loop then ends with what
+  // that filter named.
+  if (run.closed) return 0;
   if (arrived) {
     int16_t item = 0;
     const bool taken = filter && CallDialogFilter(dialog, filter, &event, &item);

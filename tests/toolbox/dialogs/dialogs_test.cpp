@@ -92,6 +92,7 @@ std::vector<TestResource> DialogResources() {
       {"DLOG"_cc, kFormId,
        StoredRect({100, 100, 200, 300}).U16(kDialogBoxWindow).U16(0x100).Zeros(2).U32(0).U16(kFormId).U8(0).bytes},
       {"DITL"_cc, kFormId, FormItemList()},
+      {"ALRT"_cc, kFormId, StoredRect({100, 100, 200, 300}).U16(kFormId).U16(0).bytes},
       {"PICT"_cc, kId, BlackSquare()},
   };
 }
@@ -394,32 +395,6 @@ TEST_CASE_FIXTURE(WithResources, "a dialog that its filter closes or destroys en
     CHECK(GetCurrentPort(nullptr) == AsPort(host.Port()));
     if (!c.destroys) DestroyDialogWindow(dialog);
   }
-  // A key typed into a field reaches the filter through the field, which goes with the dialog.
-  for (const auto& [destroys, named] : {std::pair{true, 0}, {true, int{kFormOk}}, {false, 0}, {false, int{kFormOk}}}) {
-    CAPTURE(destroys);
-    CAPTURE(named);
-    current = {destroys, true, static_cast<int16_t>(named), 0};
-    const ToolboxWindow dialog = MakeDialogFromTemplate(kFormId, nullptr, nullptr);
-    REQUIRE(dialog);
-    BringToFront(NativeHandleFromWindow(dialog));
-    SelectEditItemRange(dialog, kFormField, 0, 0);
-    const TestThread user([&] {
-      Eventually([&] { return (*AsDialog(dialog)->items)->inModalLoop; });
-      TypeKey('A');
-    });
-    int16_t item = 0;
-    RunFrontDialogModally(
-        [](ToolboxWindow dialog, InputEvent* event, int16_t* item) -> Flag {
-          if (event->kind != kKeyDownEvent) return false;
-          current.destroys ? DestroyDialogWindow(dialog) : CloseDialogWindow(dialog);
-          *item = current.named;
-          return true;
-        },
-        &item);
-    CHECK(item == (named ? named : -1));
-    CHECK(IsWindowEnabled(host.native));
-    if (!destroys) DestroyDialogWindow(dialog);
-  }
   // An alert is destroyed once only.
   for (const bool destroys : {true, false}) {
     current = {destroys, false, 0, -1};
@@ -428,6 +403,83 @@ TEST_CASE_FIXTURE(WithResources, "a dialog that its filter closes or destroys en
             return false;
           }) == -1);
     CHECK(IsWindowEnabled(host.native));
+  }
+}
+
+/// How the filter of the next test ends its dialog, and what it has seen.
+struct Ending {
+  bool destroys;
+  int16_t named;
+  bool focused = false;
+  bool ended = false;
+  int callsAfter = 0;
+};
+Ending gEnding;
+
+/// Gives the field the keyboard at the first chance, and ends the dialog over the first key typed into it.
+Flag EndOverKeyInField(ToolboxWindow dialog, InputEvent* event, int16_t* item) {
+  if (gEnding.ended) {
+    ++gEnding.callsAfter;
+    return false;
+  }
+  if (!gEnding.focused) {
+    BringToFront(NativeHandleFromWindow(dialog));
+    SelectEditItemRange(dialog, kFormField, 0, 0);
+    gEnding.focused = true;
+  }
+  if (event->kind != kKeyDownEvent) return false;
+  gEnding.ended = true;
+  gEnding.destroys ? DestroyDialogWindow(dialog) : CloseDialogWindow(dialog);
+  *item = gEnding.named;
+  return true;
+}
+
+TEST_CASE_FIXTURE(WithResources, "filter-ends-dialog-over-field" * doctest::skip()) {
+  const HostWindow host;
+  // The front dialog run modally, and each kind of alert.
+  const std::function<int16_t()> runs[] = {
+      [] {
+        const ToolboxWindow dialog = MakeDialogFromTemplate(kFormId, nullptr, nullptr);
+        REQUIRE(dialog);
+        BringToFront(NativeHandleFromWindow(dialog));
+        int16_t item = 0;
+        RunFrontDialogModally(EndOverKeyInField, &item);
+        if (!gEnding.destroys) DestroyDialogWindow(dialog);
+        return item;
+      },
+      [] { return RunPlainAlert(kFormId, EndOverKeyInField); },
+      [] { return RunErrorAlert(kFormId, EndOverKeyInField); },
+      [] { return RunInfoAlert(kFormId, EndOverKeyInField); },
+      [] { return RunWarningAlert(kFormId, EndOverKeyInField); },
+  };
+  for (size_t run = 0; run < std::size(runs); ++run) {
+    for (const auto& [destroys, named] :
+         {std::pair{true, 0}, {true, int{kFormOk}}, {false, 0}, {false, int{kFormOk}}}) {
+      CAPTURE(run);
+      CAPTURE(destroys);
+      CAPTURE(named);
+      gEnding = {destroys, static_cast<int16_t>(named)};
+      const TestThread user([] {
+        Eventually([] { return gEnding.focused; });
+        TypeKey('A');
+      });
+      CHECK(runs[run]() == (named ? named : -1));
+      CHECK(gEnding.ended);
+      CHECK(gEnding.callsAfter == 0);
+      CHECK(IsWindowEnabled(host.native));
+    }
+  }
+}
+
+/// The field hands the key to the filter while the loop waits for an event, and the loop must not look at the dialog
+/// again once the filter has ended it: the test build's memory hides a look at a freed dialog that the library as it
+/// ships does not survive.
+TEST_CASE_FIXTURE(TempFolder, "a filter that ends its dialog over a key typed into a field ends the loop there") {
+  for (const bool shipped : {false, true}) {
+    CAPTURE(shipped);
+    const std::string program = shipped ? CopyBesideShippedLibrary(FolderPath(), "ending") : ThisProgram();
+    const ChildProgram ending("ending -m -nv -ns -tc=filter-ends-dialog-over-field", program, FolderPath().c_str());
+    CHECK(ending.ExitCode() == 0);
   }
 }
 
