@@ -58,7 +58,8 @@ inline constexpr Call<2, 722, Error(AtomContainer parameters, Word* value)> AskE
 struct EffectDialog;
 
 /// Shows the dialog for choosing among the effects of a list, or of all when `list` is null, and setting the
-/// parameters of the effect that `parameters` names. Error::kNoCodec for a list without effects.
+/// parameters of the effect that `parameters` names. Error::kNoCodec for a list without effects. The calls of the
+/// dialog leave the host's resource file current.
 inline constexpr Call<2, 714,
                       Error(AtomContainer list, AtomContainer parameters, Word hostValue, EffectDialog** dialog)>
     CreateEffectDialog;

@@ -75,8 +75,10 @@ Error OpenPreferredEffect(AtomContainer list, ComponentInstance& effect) {
 }
 
 Error OpenDialog(EffectDialog& record, AtomContainer parameters, Word hostValue) {
+  // Opening the library's file makes it current; the host's is current again however this ends.
+  const CurrentResourceFileScope hosts;
   TRY(OpenMediaLayerResourceFile(&record.resourceFile));
-  const CurrentResourceFileScope resources(record.resourceFile);
+  MakeResourceFileCurrent(record.resourceFile);
   record.dialog = MakeDialogFromTemplate(kEffectDialogId, &record.dialogStorage, BehindAsDialog());
   if (!record.dialog) return Error::kOutOfMemory;
   SetWindowReference(record.dialog, reinterpret_cast<int32_t>(&record));

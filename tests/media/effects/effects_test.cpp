@@ -4,6 +4,7 @@
 
 #include "harness/host_window.h"
 #include "harness/movies.h"
+#include "harness/temp_files.h"
 #include "hvml/dialogs.h"
 #include "hvml/memory.h"
 #include "hvml/menus.h"
@@ -234,6 +235,21 @@ TEST_CASE_FIXTURE(Effects, "the dialog is the chosen effect's; OK accepts its pa
   CHECK(ClickThrough(dialog, 1) == Error::kParameterDialogAccepted);
   CHECK(DisposeEffectDialog(dialog) == Error::kNone);
   CHECK(gLog == "action 1 0; close; ");
+}
+
+TEST_CASE_FIXTURE(Effects, "the host's resource file is current again after each call of the dialog") {
+  const TestResourceFile hosts({{"TEXT"_cc, 128, ToBytes("host")}});
+  const FileRefNum current = CurrentResourceFileRefNum();
+  EffectDialog* dialog = nullptr;
+  REQUIRE(CreateEffectDialog(nullptr, Naming("fade"_cc), kHostValue, &dialog) == Error::kNone);
+  CHECK(CurrentResourceFileRefNum() == current);
+  const InputEvent idle = {};
+  CHECK(EffectDialogEvent(&idle, dialog) == Error::kUnsupportedFeature);
+  CHECK(CurrentResourceFileRefNum() == current);
+  CHECK(EffectDialogAction(dialog, kSetEditMenu, nullptr) == Error::kNone);
+  CHECK(CurrentResourceFileRefNum() == current);
+  CHECK(DisposeEffectDialog(dialog) == Error::kNone);
+  CHECK(CurrentResourceFileRefNum() == current);
 }
 
 /// Two edit fields, as an item list in memory, in host order.
