@@ -34,11 +34,12 @@ HGLOBAL DataOfType(FourCc type) { return GetClipboardData(ClipboardFormatForType
 }  // namespace
 
 Error PutClipboardData(ByteView data, FourCc type) {
+  // A type that names no format is refused before what the clipboard holds is gone.
+  const UINT format = ClipboardFormatForType(type);
+  if (!format) return Error::kFailed;
   const ClipboardScope clipboard;
   if (!clipboard) return Error::kFailed;
   EmptyClipboard();
-  const UINT format = ClipboardFormatForType(type);
-  if (!format) return Error::kFailed;
   if (data.empty()) return Error::kNone;
 
   const HGLOBAL block = AllocationRefused() ? nullptr : GlobalAlloc(GHND, data.size());

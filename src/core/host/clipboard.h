@@ -6,7 +6,8 @@
 
 namespace hvml::host {
 
-/// Replaces all that the clipboard holds. kFailed when it cannot be opened.
+/// Replaces all that the clipboard holds. kFailed when it cannot be opened or the type names no format, which changes
+/// nothing.
 Error PutClipboardData(ByteView data, FourCc type);
 /// 0 when there is no such data.
 int32_t ClipboardDataSize(FourCc type);

@@ -40,6 +40,7 @@ int32_t GetScrapData(Handle destination, FourCc type, int32_t*) {
 
 Error PutScrapData(int32_t count, FourCc type, const void* source) {
   if (count < 0) return Error::kOutOfMemory;
+  if (!source && count > 0) return Error::kBadParameter;
   return host::PutClipboardData({static_cast<const uint8_t*>(source), static_cast<size_t>(count)}, type);
 }
 

@@ -32,6 +32,27 @@ TEST_CASE_FIXTURE(Started, "a put that cannot open the clipboard fails and store
   CHECK(ScrapOf(kTextScrap) == "abc");
 }
 
+TEST_CASE_FIXTURE(Started, "a put that is refused leaves the clipboard as it was") {
+  // A type whose first character is 0 names no format.
+  const struct {
+    int32_t count;
+    FourCc type;
+    const char* source;
+    Error answer;
+  } cases[] = {
+      {3, 0, "xyz", Error::kFailed},
+      {3, 0x00787978, "xyz", Error::kFailed},
+      {3, kStyleScrap, nullptr, Error::kBadParameter},
+      {-1, kStyleScrap, "xyz", Error::kOutOfMemory},
+  };
+  for (const auto& [count, type, source, answer] : cases) {
+    CAPTURE(type);
+    REQUIRE(PutScrapData(3, kTextScrap, "abc") == Error::kNone);
+    CHECK(PutScrapData(count, type, source) == answer);
+    CHECK(ScrapOf(kTextScrap) == "abc");
+  }
+}
+
 TEST_CASE_FIXTURE(Started, "zeroing the scrap frees the record's blocks and leaves the clipboard") {
   PutScrapData(3, kTextScrap, "abc");
   const Handle data = AllocateHandle(4);
