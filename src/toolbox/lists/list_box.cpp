@@ -426,8 +426,6 @@ class ListBox {
     return std::max<int>(controls::ClientRectOf(box_).bottom / height, 1);
   }
 
-  int ColumnsShown() const { return std::max<int>(controls::ClientRectOf(box_).right / CellWidth(), 1); }
-
   /// Scrolls the list box and the record's columns so that the cell is shown whole; whether they moved.
   bool BringIntoView(Cell cell) const {
     const int top = Send(LB_GETTOPINDEX);
@@ -437,7 +435,8 @@ class ListBox {
     Rect& visible = Record().visibleCells;
     const int left = visible.left;
     if (cell.h < left) visible = Offset(visible, cell.h - left, 0);
-    if (cell.h >= left + ColumnsShown()) visible = Offset(visible, cell.h - ColumnsShown() + 1 - left, 0);
+    const int shown = WholeColumnsInView(Record());
+    if (cell.h >= left + shown) visible = Offset(visible, cell.h - shown + 1 - left, 0);
     const bool moved = Send(LB_GETTOPINDEX) != top || visible.left != left;
     if (moved) ReadVisibleRange(&visible);
     return moved;

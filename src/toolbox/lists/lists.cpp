@@ -228,15 +228,19 @@ void ScrollListBy(int16_t columns, int16_t rows, ListHandle list) {
   if (!list || (columns == 0 && rows == 0)) return;
   const Rect visible = VisibleCellsOf(list);
   const Rect bounds = (*list)->dataBounds;
-  const int right = bounds.right + bool((*list)->flags & kListHasPartialColumn);
+  const int lastLeft = bounds.right - WholeColumnsInView(**list);
   const int bottom = bounds.bottom + bool((*list)->flags & kListHasPartialRow);
-  const int across = std::max(std::min<int>(columns, right - visible.right), bounds.left - visible.left);
+  const int across = std::max(std::min<int>(columns, lastLeft - visible.left), bounds.left - visible.left);
   const int down = std::max(std::min<int>(rows, bottom - visible.bottom), bounds.top - visible.top);
   if (across == 0 && down == 0) return;
   (*list)->visibleCells = Offset(visible, across, down);
   component::ScrollToTop(BoxOf(list), list);
   // The list box may stop short of the record at the last rows.
   (*list)->visibleCells = VisibleCellsOf(list);
+}
+
+int WholeColumnsInView(const ListDescription& list) {
+  return std::max<int>(list.view.Width() / std::max<int>(list.cellSize.h, 1), 1);
 }
 
 void ScrollSelectionIntoView(ListHandle list) {

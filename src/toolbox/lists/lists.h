@@ -29,6 +29,9 @@ void ChangeCellSelection(bool select, Cell cell, ListHandle list);
 void ChangeListDrawing(bool draw, ListHandle list);
 void ChangeListActive(bool active, ListHandle list);
 void ScrollListBy(int16_t columns, int16_t rows, ListHandle list);
+/// The columns that the list's view shows whole, at least one: as far as the view is scrolled across, by the host or
+/// by the keys.
+int WholeColumnsInView(const ListDescription& list);
 void ScrollSelectionIntoView(ListHandle list);
 
 ListDefinition TextDefinition;

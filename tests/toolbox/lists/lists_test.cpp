@@ -25,8 +25,8 @@ Rect PlaceOf(Cell cell) {
 struct WithWindow : Started, HostWindow {
   ~WithWindow() { DisposeList(list); }
 
-  void Make(const Rect& bounds, Point cellSize = {}) {
-    list = CreateList(&kView, &bounds, cellSize, 0, window, true, false, false, true);
+  void Make(const Rect& bounds, Point cellSize = {}, const Rect& view = kView) {
+    list = CreateList(&view, &bounds, cellSize, 0, window, true, false, false, true);
     REQUIRE(list);
     box = GetWindow(GetWindow(native, GW_CHILD), GW_CHILD);
   }
@@ -335,6 +335,52 @@ TEST_CASE_FIXTURE(WithWindow, "in a list with columns the keys move from the cli
   TypeKey(VK_END);
   CHECK(PumpUntil([&] { return NativeTop() > 0 && (*list)->visibleCells.top == NativeTop(); }));
   CHECK((*list)->visibleCells.bottom == 12);
+}
+
+TEST_CASE_FIXTURE(WithWindow, "the arrow keys scroll a list with columns as far as ScrollListBy does, and no further") {
+  // Columns of 60 in a view of 180: three whole columns, which the list box's scroll bar overlaps in part.
+  constexpr Rect kNarrowView = {10, 10, 150, 190};
+  constexpr int kWide = 60;
+  const auto placeOf = [&](Cell cell) {
+    return Offset(RectOfSize(kWide, kCellHeight), kNarrowView.left + cell.h * kWide,
+                  kNarrowView.top + cell.v * kCellHeight);
+  };
+  struct Case {
+    int16_t columns;
+    int16_t clicked;
+    bool shift;
+    int16_t left;  ///< The first column in view after the step.
+  };
+  const Case cases[] = {{3, 1, false, 0}, {3, 1, true, 0}, {5, 2, false, 1}, {5, 2, true, 1}};
+  for (const auto& [columns, clicked, shift, left] : cases) {
+    CAPTURE(columns);
+    CAPTURE(shift);
+    // The cells of the first row are stepped along; the second row marks the column that is drawn first.
+    const auto make = [&] {
+      Make({0, 0, 2, columns}, PointAt(kWide, kCellHeight), kNarrowView);
+      for (int16_t column = 0; column < columns; ++column) Put({0, column}, "cell");
+      Put({1, left}, "WWW");
+    };
+    const auto firstPlaceInk = [&] { return Snapshot(native).Count(placeOf({1, 0}), 0); };
+
+    make();
+    ScrollListBy(1, 0, list);
+    const Rect scrolled = (*list)->visibleCells;
+    CHECK(scrolled.left == left);
+    CHECK(PumpUntil([&] { return firstPlaceInk() > 0; }));
+    DisposeList(std::exchange(list, nullptr));
+
+    make();
+    ClickExactly(OnScreen(native, placeOf({0, clicked}).left + kWide / 2, placeOf({0, 0}).top + kCellHeight / 2));
+    REQUIRE(PumpUntil([&] { return IsSelected({0, clicked}); }));
+    if (shift) PressKey(VK_SHIFT);
+    TypeKey(VK_RIGHT);
+    if (shift) ReleaseKey(VK_SHIFT);
+    CHECK(PumpUntil([&] { return ReadLastClickedCell(list) == Cell{0, static_cast<int16_t>(clicked + 1)}; }));
+    CHECK((*list)->visibleCells == scrolled);
+    CHECK(PumpUntil([&] { return firstPlaceInk() > 0; }));
+    DisposeList(std::exchange(list, nullptr));
+  }
 }
 
 TEST_CASE_FIXTURE(WithWindow, "removing rows keeps the view within the rows that are left") {
