@@ -53,13 +53,20 @@ void RepairSettings(DeviceSettings& settings, const DeviceSettings& defaults) {
   if (HertzOf(settings.sampleRate) == 0) settings.sampleRate = defaults.sampleRate;
   if (settings.sampleSize != 8 && settings.sampleSize != 16) settings.sampleSize = defaults.sampleSize;
   if (settings.channelCount != 1 && settings.channelCount != 2) settings.channelCount = defaults.channelCount;
-  if (!CheckedMultiply<uint32_t>(settings.BytesPerSecond(), +settings.bufferMilliseconds)) {
+  if (settings.bufferMilliseconds > LongestBufferMilliseconds(settings))
     settings.bufferMilliseconds = defaults.bufferMilliseconds;
-  }
-  const size_t bytesEach = WaveOutFormats::BufferBytes(settings) + kWaveHeaderBytes;
-  if (settings.bufferCount == 0 || !CheckedMultiply<int32_t>(bytesEach, +settings.bufferCount)) {
+  if (settings.bufferCount == 0 || settings.bufferCount > MostBuffers(settings))
     settings.bufferCount = defaults.bufferCount;
-  }
+}
+
+/// The buffers' bytes are counted in 32 bits.
+uint32_t LongestBufferMilliseconds(const DeviceSettings& settings) {
+  return UINT32_MAX / std::max<uint32_t>(settings.BytesPerSecond(), 1);
+}
+
+/// All the buffers, with their headers, are counted in 32 signed bits.
+uint32_t MostBuffers(const DeviceSettings& settings) {
+  return INT32_MAX / (WaveOutFormats::BufferBytes(settings) + kWaveHeaderBytes);
 }
 
 bool DirectSoundFormats::HasRate(SoundRate rate) const {

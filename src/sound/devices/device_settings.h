@@ -43,6 +43,9 @@ static_assert(sizeof(DeviceSettings) == 30);
 DeviceSettings ReadSettings(ByteView stored, const DeviceSettings& defaults);
 /// Gives the default to every field that no device could work with.
 void RepairSettings(DeviceSettings& settings, const DeviceSettings& defaults);
+/// The longest buffers that a device can work with in the settings' format, and the most of them at their length.
+uint32_t LongestBufferMilliseconds(const DeviceSettings& settings);
+uint32_t MostBuffers(const DeviceSettings& settings);
 
 /// Which setting the user has just chosen, so that the others must give way.
 enum class Kept { kNothing, kSampleSize, kChannelCount };

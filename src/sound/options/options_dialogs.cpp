@@ -1,5 +1,7 @@
 #include "sound/options/options_dialogs.h"
 
+#include <algorithm>
+
 #include "core/handles.h"
 #include "hvml/dialogs.h"
 #include "hvml/host_services.h"
@@ -47,14 +49,20 @@ void ShowNumber(ToolboxWindow dialog, Item field, int32_t number) {
   if (const Handle item = DialogItemHandle(dialog, field)) ChangeDialogItemText(item, &text);
 }
 
-void ReadNumber(ToolboxWindow dialog, Item field, auto& setting) {
+/// Stores the number that the field holds, kept between the least and the most that the setting takes: a number past
+/// them stands for the nearest, rather than for what is left of it in 32 bits.
+void ReadNumber(ToolboxWindow dialog, Item field, uint32_t least, uint32_t most, uint32_t& setting) {
   const Handle item = DialogItemHandle(dialog, field);
   if (!item) return;
   PString text = {};
-  int32_t number = 0;
   ReadDialogItemText(item, &text);
-  PStringToNumber(&text, &number);
-  setting = number;
+  std::string_view digits = text.View();
+  const bool negative = digits.starts_with('-');
+  if (negative || digits.starts_with('+')) digits.remove_prefix(1);
+  uint64_t number = 0;
+  for (size_t i = 0; i < digits.size() && digits[i] >= '0' && digits[i] <= '9'; ++i)
+    number = std::min<uint64_t>(number * 10 + (digits[i] - '0'), uint64_t{most} + 1);
+  setting = negative ? least : static_cast<uint32_t>(std::clamp<uint64_t>(number, least, most));
 }
 
 }  // namespace
@@ -96,8 +104,9 @@ void AskForBuffering(OptionsDialog id, const DeviceSettings& defaults, DeviceSet
     if (item == kDefault) show(defaults);
   });
   if (!confirmed) return;
-  ReadNumber(dialog, kDuration, settings.bufferMilliseconds);
-  ReadNumber(dialog, kCount, settings.bufferCount);
+  // The most buffers that the device takes depends on their length.
+  ReadNumber(dialog, kDuration, 0, LongestBufferMilliseconds(settings), settings.bufferMilliseconds);
+  ReadNumber(dialog, kCount, 1, MostBuffers(settings), settings.bufferCount);
 }
 
 }  // namespace hvml::sound

@@ -14,7 +14,8 @@ enum OptionsDialog : int16_t {
 
 Error AskForByteOrder(OptionsDialog id, bool& littleEndian);
 
-/// The buffers' duration and, if the dialog has a second field, their number. Call it without the sound lock.
+/// The buffers' duration and, if the dialog has a second field, their number, each kept within what the device takes
+/// in the settings' format. Call it without the sound lock.
 void AskForBuffering(OptionsDialog id, const DeviceSettings& defaults, DeviceSettings& settings);
 
 }  // namespace hvml::sound

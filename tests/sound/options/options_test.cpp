@@ -4,10 +4,13 @@
 #include "core/handles.h"
 #include "harness/host_window.h"
 #include "harness/sound_capture.h"
+#include "harness/temp_files.h"
 #include "hvml/dialogs.h"
 
 namespace hvml {
 namespace {
+
+const KeptPreferences gKeptPreferences;
 
 /// Plays the user, who takes one step each time that a modal dialog is idle.
 struct User : Started {
@@ -57,6 +60,14 @@ struct User : Started {
     };
   }
 
+  static Step Read(int16_t field, std::string& text) {
+    return [=, &text] {
+      PString shown = {};
+      ReadDialogItemText(DialogItemHandle(FrontToolboxWindow(), field), &shown);
+      text = shown.View();
+    };
+  }
+
   static inline std::deque<Step> steps;
 };
 
@@ -71,6 +82,36 @@ TEST_CASE_FIXTURE(User, "a device keeps only the buffering that the user confirm
     CHECK(SetOutputDeviceInfo(device, kSoundInfoOptionsDialog, 0) == Error::kNone);
     CHECK(steps.empty());
   }
+}
+
+TEST_CASE_FIXTURE(User, "a number that does not fit its setting is kept as the nearest that the device takes") {
+  const ComponentKey key = {kSoundOutputDeviceType, kWaveOutDevice};
+  const Component device = NextMatchingComponent(Component::kNone, &key);
+  SoundRate rate = 0;
+  int16_t size = 0, channels = 0;
+  REQUIRE(GetOutputDeviceInfo(device, kSoundInfoSampleRate, &rate) == Error::kNone);
+  REQUIRE(GetOutputDeviceInfo(device, kSoundInfoSampleSize, &size) == Error::kNone);
+  REQUIRE(GetOutputDeviceInfo(device, kSoundInfoChannelCount, &channels) == Error::kNone);
+  const uint64_t bytesPerSecond = uint64_t{rate >> 16} * size / 8 * channels;
+  REQUIRE(bytesPerSecond > 0);
+  // The longest buffers whose bytes a 32-bit count still holds.
+  const std::string longest = std::to_string(UINT32_MAX / bytesPerSecond);
+  std::string most;
+  for (const std::deque<Step>& script : std::initializer_list<std::deque<Step>>{
+           {Type(5, "99999999999"), Type(7, "0"), Press("OK")},
+           {See(5, longest), See(7, "1"), Type(5, "30"), Type(7, "99999999999"), Press("OK")},
+           {See(5, "30"), Read(7, most), Press("Default"), Press("OK")}}) {
+    Will(script);
+    CHECK(SetOutputDeviceInfo(device, kSoundInfoOptionsDialog, 0) == Error::kNone);
+    CHECK(steps.empty());
+  }
+  // As many buffers as fit a signed 32-bit count of bytes: each of 30 ms takes those bytes, and less than 300 more
+  // for its rounding and its header.
+  const uint64_t buffers = std::stoull(most);
+  const uint64_t bytesEach = bytesPerSecond * 30 / 1000;
+  CAPTURE(buffers);
+  CHECK(buffers * bytesEach <= INT32_MAX);
+  CHECK(buffers * (bytesEach + 300) > INT32_MAX);
 }
 
 TEST_CASE_FIXTURE(User, "a compressor takes only the byte order that the user confirms") {
