@@ -16,7 +16,7 @@ struct CodecMemory {
 namespace {
 
 void Forget(CodecMemory* memory) {
-  std::erase(memory->sequence->codecMemory, memory);
+  std::erase(memory->sequence->codecMemory.blocks, memory);
   DisposeObject(memory);
 }
 
@@ -37,8 +37,19 @@ void DropBufferOn(const CodecMemory& memory) {
 }
 
 bool IsLentOut(const CodecMemory* memory) {
-  const auto holdsIt = [=](SequenceId sequence) { return std::ranges::count(sequence->codecMemory, memory) != 0; };
+  const auto holdsIt = [=](SequenceId sequence) {
+    return std::ranges::count(sequence->codecMemory.blocks, memory) != 0;
+  };
   return std::ranges::any_of(OpenSequences(), holdsIt);
+}
+
+bool CanLend(Sequence& sequence, ComponentInstance codec) {
+  std::vector<CodecMemoryLoans::Lender>& answers = sequence.codecMemory.answers;
+  const auto known = std::ranges::find(answers, codec, &CodecMemoryLoans::Lender::codec);
+  if (known != answers.end()) return known->canLend;
+  const bool canLend = ComponentCanDo(codec, AllocateCodecMemory.kSelector) == 1;
+  answers.push_back({codec, canLend});
+  return canLend;
 }
 
 }  // namespace
@@ -47,7 +58,7 @@ Error AllocateSequenceCodecMemory(SequenceId sequence, void** block, int32_t siz
                                   MemoryNoticeRoutine notice, void* refCon) {
   if (!IsOpenSequence(sequence) || !block || !notice) return Error::kBadParameter;
   const ComponentInstance codec = sequence->codecs.current;
-  if (codec == ComponentInstance::kNone || ComponentCanDo(codec, AllocateCodecMemory.kSelector) != 1) {
+  if (codec == ComponentInstance::kNone || !CanLend(*sequence, codec)) {
     return Error::kCodecUnimplemented;
   }
 
@@ -55,7 +66,7 @@ Error AllocateSequenceCodecMemory(SequenceId sequence, void** block, int32_t siz
   if (!memory) return Error::kOutOfMemory;
   TRY(AllocateCodecMemory(codec, block, size, kind, ReleaseSequenceMemoryOnNotice, memory.Get()));
   memory.Get()->block = *block;
-  sequence->codecMemory.push_back(memory.Take());
+  sequence->codecMemory.blocks.push_back(memory.Take());
   return Error::kNone;
 }
 
@@ -67,20 +78,22 @@ Error AllocateCodecImageBuffer(Sequence& chained, DecompressParams& params) {
   TRY(AllocateImageBuffer(codec, &params, 0, ReleaseSequenceMemoryOnNotice, memory.Get()));
   if (!params.destination.baseAddress) return Error::kOutOfMemory;
   memory.Get()->block = params.destination.baseAddress;
-  chained.codecMemory.push_back(memory.Take());
+  chained.codecMemory.blocks.push_back(memory.Take());
   return Error::kNone;
 }
 
 Error FreeSequenceCodecMemory(SequenceId sequence, void* block) {
   if (!IsOpenSequence(sequence) || !block) return Error::kBadParameter;
-  const auto found = std::ranges::find(sequence->codecMemory, block, &CodecMemory::block);
-  if (found == sequence->codecMemory.end()) return Error::kBadParameter;
+  std::vector<CodecMemory*>& blocks = sequence->codecMemory.blocks;
+  const auto found = std::ranges::find(blocks, block, &CodecMemory::block);
+  if (found == blocks.end()) return Error::kBadParameter;
   return (*found)->isBeingTakenBack ? Error::kNone : GiveBack(*found);
 }
 
 void ReleaseSequenceMemoryOnNotice(void* block, void* record) {
   auto* memory = static_cast<CodecMemory*>(record);
-  if (!IsLentOut(memory)) return;
+  // A holder that asks for the block again as it lets go of it has been told already.
+  if (!IsLentOut(memory) || memory->isBeingTakenBack) return;
   memory->isBeingTakenBack = true;
   if (memory->isImageBuffer) DropBufferOn(*memory);
   if (memory->holder) memory->holder.routine(block, memory->holder.refCon);
@@ -89,8 +102,8 @@ void ReleaseSequenceMemoryOnNotice(void* block, void* record) {
 }
 
 void FreeAllCodecMemory(Sequence& sequence) {
-  while (!sequence.codecMemory.empty()) {
-    CodecMemory* memory = sequence.codecMemory.back();
+  while (!sequence.codecMemory.blocks.empty()) {
+    CodecMemory* memory = sequence.codecMemory.blocks.back();
     if (memory->isBeingTakenBack) {
       Forget(memory);
     } else {

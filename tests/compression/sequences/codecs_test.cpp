@@ -392,6 +392,28 @@ TEST_CASE_FIXTURE(Scripted, "memory that a codec lends is given back, or taken b
   CHECK_FALSE(codec.isLent);
 }
 
+TEST_CASE_FIXTURE(Scripted, "a codec is asked once whether it lends memory, and a block is taken back once") {
+  struct Holder {
+    ScriptedCodec& codec;
+    int notices = 0;
+  } holder{codec};
+  // Asks for the block back again as it is being taken back; a cap keeps a fault from ending the process.
+  const auto askAgain = [](void* block, void* to) {
+    Holder& holder = *static_cast<Holder*>(to);
+    if (++holder.notices < 50) holder.codec.notice.routine(block, holder.codec.notice.refCon);
+  };
+  TestSequence sequence(image.Description(), scene.port);
+  sequence.Draw(image.data);
+  void* block = nullptr;
+  for (int i = 0; i < 3; ++i) {
+    REQUIRE(AllocateSequenceCodecMemory(sequence, &block, 9, 0, askAgain, &holder) == Error::kNone);
+  }
+  CHECK(codec.lendingAsks == 1);
+
+  codec.notice.routine(block, codec.notice.refCon);
+  CHECK(holder.notices == 1);
+}
+
 TEST_CASE_FIXTURE(Scripted, "a buffer on the memory of the codec that draws it on goes when that is taken back") {
   ScriptedCodec overlay(0, "BGRA"_cc);
   overlay.capabilities.flags = kCapabilityWantsChain;

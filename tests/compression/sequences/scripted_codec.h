@@ -43,6 +43,7 @@ struct ScriptedCodec : Pinned {
   alignas(4) uint8_t block[4096];
   bool isLent = false;
   RoutineRecord<MemoryNoticeRoutine> notice{};
+  int lendingAsks = 0;  ///< Whether it can lend at all.
 
   static Error Open(ComponentInstance self) {
     InstanceStoragePut(self, ComponentRefconGet(self));
@@ -80,6 +81,7 @@ struct ScriptedCodec : Pinned {
     params->destination.baseAddress = block;
     return Error::kNone;
   }
+  int32_t CanDo(int16_t selector);
   Error TakeBack(void*) {
     isLent = false;
     return Error::kNone;
@@ -110,7 +112,13 @@ inline constexpr ComponentRow<ScriptedCodec> kScriptedRows[] = {
     Serves<FreeCodecMemory, &ScriptedCodec::TakeBack>,
     Serves<HitTestImage, &ScriptedCodec::Hit>,
     Serves<CombineFields, &ScriptedCodec::Combine>,
+    Serves<ComponentCanDo, &ScriptedCodec::CanDo>,
 };
+
+inline int32_t ScriptedCodec::CanDo(int16_t selector) {
+  if (selector == AllocateCodecMemory.kSelector) ++lendingAsks;
+  return ComponentTable<kScriptedRows>::CanDo(this, selector);
+}
 
 inline ScriptedCodec::ScriptedCodec(uint16_t speed, FourCc type, FourCc side) : speed(speed) {
   const ComponentKey key = {side, type, "host"_cc};
