@@ -77,6 +77,8 @@ Error RawCompressor::Store(CompressParams& params) {
       .mode = params.spatialQuality > kQualityNormal ? kModeDitherFlag : kModeCopy,
   };
   band.source = StartingAtBand(params.source, band.firstColumn + band.width, band.lines);
+  // A flush routine takes the frame a row at a time from the caller's buffer.
+  if (params.flush && params.dataSize < band.rowBytes) return Error::kCodecDataFlow;
 
   TRY(ReadyWorld(params, band.rowBytes));
   {
