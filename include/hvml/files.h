@@ -195,7 +195,8 @@ inline constexpr Call<15, 121, Error(FileParamBlock* block)> OpenResourceForkByB
 inline constexpr Call<15, 264, Error(const FileSpec* spec, void* hostHandle, FileRefNum* refNum)>
     RegisterFileUnderRefNum;
 
-/// Waits for a queued transfer of the fork. An empty resource fork leaves no file behind.
+/// Waits for a queued transfer of the fork. An empty resource fork leaves no file behind. A fork that an open movie
+/// file still holds (see OpenMovieFile) stays open, and the call answers kPermissionDenied.
 inline constexpr Call<15, 70, Error(FileRefNum refNum)> CloseForkByRefNum;
 /// Closes the block's `refNum`.
 inline constexpr Call<15, 4, Error(FileParamBlock* block)> CloseForkByBlock;

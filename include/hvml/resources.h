@@ -72,7 +72,8 @@ inline constexpr Call<32, 45,
                       FileRefNum(int16_t volume, int32_t directory, const PString* name, FilePermission permission)>
     OpenResourceFileInDirectory;
 
-/// Writes what has changed and releases the file's resources. kSystemResourceFile closes every file.
+/// Writes what has changed and releases the file's resources. kSystemResourceFile closes every file. A file that an
+/// open movie file still holds stays as it is, with the resource error kPermissionDenied.
 inline constexpr Call<32, 3, void(FileRefNum file)> CloseResourceFileByRefNum;
 /// Writes what has changed of an open file's resources and map, and keeps the file open.
 inline constexpr Call<32, 38, void(FileRefNum file)> WriteBackResourceFileByRefNum;

@@ -4,9 +4,11 @@
 #include "core/handles.h"
 #include "core/memory/memory.h"
 #include "hvml/resources.h"
+#include "media/editing/file_references.h"
 #include "media/layer/utilities.h"
 #include "media/time/callbacks.h"
 #include "media/time/time_bases.h"
+#include "storage/files/file_layer.h"
 #include "support/byte_reader.h"
 
 namespace hvml::media {
@@ -33,11 +35,13 @@ Error NewMediaLayerGlobals() {
   core::SetMediaErrorWord(&gMediaLayer.lastError);
   FileSpecFromRefNum(CurrentResourceFileRefNum(), &gMediaLayer.libraryResourceSpec);
   gMediaLayer.libraryVersion = ReadLibraryVersion();
+  files::InstallCloseGuard(GuardFileInUseByMovies);
   return memory::RegisterShutdownRoutine(MediaLayerShutdownRoutine, memory::ShutdownOrder::kMedia);
 }
 
 void ForgetMediaLayerGlobals() {
   core::SetMediaErrorWord(nullptr);
+  files::InstallCloseGuard(nullptr);
   gMediaLayer = {};
   ForgetTimeBases();
   DropWaitingCallbacks();

@@ -81,7 +81,12 @@ Error RegisterFileUnderRefNum(const FileSpec* spec, void* hostHandle, FileRefNum
   return Error::kNone;
 }
 
-Error CloseForkByRefNum(FileRefNum refNum) { return CloseOpenFileRecord(TRY(FindOpenFileByRefNum(refNum))); }
+Error CloseForkByRefNum(FileRefNum refNum) {
+  const OpenFile file = TRY(FindOpenFileByRefNum(refNum));
+  TRY(AskCloseGuard(refNum));
+  return CloseOpenFileRecord(file);
+}
+
 Error CloseFork(FileParamBlock& block) { return CloseForkByRefNum(block.refNum); }
 
 Error ReadForkByRefNum(FileRefNum refNum, int32_t* count, void* buffer) {

@@ -18,6 +18,8 @@ CriticalSection gTableGuard;
 /// Oldest first.
 std::vector<OpenFile> gTable;
 
+CloseGuard* gCloseGuard = nullptr;
+
 template <typename Predicate>
 OpenFile FindNewest(Predicate matches) {
   CriticalSection::Guard guard(gTableGuard);
@@ -173,6 +175,16 @@ Error CloseOpenFileRecord(const OpenFile& file) {
   // Only now, when it can start no further transfer on this fork, is a completion routine sure to end.
   file->lock.AwaitRoutines();
   return Error::kNone;
+}
+
+void InstallCloseGuard(CloseGuard* guard) { gCloseGuard = guard; }
+
+Error AskCloseGuard(FileRefNum refNum) {
+  if (!gCloseGuard) return Error::kNone;
+  // The guard may spoil the number in its block; the caller's is left alone.
+  FileParamBlock block = {.refNum = refNum};
+  gCloseGuard(&block);
+  return block.result;
 }
 
 void StartFileLayer() {

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "core/low_memory/low_memory.h"
+#include "storage/files/file_layer.h"
 #include "storage/resources/calls.h"
 
 namespace hvml::resources {
@@ -14,7 +15,10 @@ constexpr FileRefNum kReservedRefNum = 2;
 Error Ignored() { return gLowMemory.resourceError; }
 
 Error CloseIfClosable(ResourceFile& file) {
-  return file.store.Map().attributes & kResourceFileNotClosable ? Error::kNone : CloseResourceFile(file);
+  if (file.store.Map().attributes & kResourceFileNotClosable) return Error::kNone;
+  // Asked before the file leaves the chain, so that a refused close leaves the file as it was.
+  TRY(files::AskCloseGuard(file.refNum));
+  return CloseResourceFile(file);
 }
 
 /// Answers the first failure.

@@ -1,3 +1,4 @@
+#include "hvml/resources.h"
 #include "media/storage/fixture.h"
 
 namespace hvml {
@@ -92,6 +93,60 @@ TEST_CASE_FIXTURE(PlainMovies, "direct writes leave nothing waiting") {
   CHECK(OpenDataPath(file, kPermissionWrite | kPermissionDirectWrites) == writer);
   Append(writer, ToBytes("c"));
   CHECK(file.ReadText() == "abc");
+}
+
+TEST_CASE_FIXTURE(PlainMovies, "a fork that a movie file holds is not closed under it, by any road") {
+  const StoredMovie stored = {.tracks = {{.samples = {{Pattern(1, 40)}, {Pattern(2, 30)}}}}};
+  const struct {
+    const char* road;
+    Error (*close)(FileRefNum fork);
+  } roads[] = {
+      {"by number", [](FileRefNum fork) { return CloseForkByRefNum(fork); }},
+      {"by block",
+       [](FileRefNum fork) {
+         FileParamBlock block = {.refNum = fork};
+         const Error answer = CloseForkByBlock(&block);
+         CHECK(block.result == answer);
+         return answer;
+       }},
+  };
+  for (const auto& test : roads) {
+    const std::string road = test.road;
+    CAPTURE(road);
+    const TempFile file = File("used.mov", stored.File()), other = File("other.mov", Pattern(100, 200));
+    FileRefNum opened = 0;
+    Movie movie = nullptr;
+    REQUIRE(OpenMovieFile(&file.spec, &opened, kPermissionRead) == kOk);
+    REQUIRE(NewMovieFromFile(&movie, opened, nullptr, nullptr, 0, nullptr) == kOk);
+    CHECK(test.close(opened) == Error::kPermissionDenied);
+
+    // Had it closed, the next file opened could have its number, and the movie would read that file's bytes.
+    FileRefNum next = 0;
+    REQUIRE(OpenDataForkBySpec(&other.spec, kPermissionRead, &next) == kOk);
+    CHECK(next != opened);
+    CheckSamples(movie, stored);
+    FileRefNum again = 0;
+    CHECK(OpenMovieFile(&file.spec, &again, kPermissionRead) == kOk);
+    CHECK(again == opened);
+
+    CHECK(CloseMovieFile(again) == kOk);
+    CHECK(CloseMovieFile(opened) == kOk);
+    DisposeMovie(movie);
+    CHECK(test.close(opened) == Error::kFileNotOpen);
+    CHECK(CloseForkByRefNum(next) == kOk);
+  }
+
+  // The resource manager leaves the file in its chain, open.
+  const TempFile file = File("resources.mov");
+  FileRefNum opened = 0;
+  REQUIRE(CreateMovieFile(&file.spec, 0, 0, 0, &opened, nullptr) == kOk);
+  CloseResourceFileByRefNum(opened);
+  CHECK(LastResourceError() == Error::kPermissionDenied);
+  MakeResourceFileCurrent(opened);
+  CHECK(LastResourceError() == kOk);
+  CHECK(CloseForkByRefNum(opened) == Error::kPermissionDenied);
+  CHECK(CloseMovieFile(opened) == kOk);
+  CHECK(CloseForkByRefNum(opened) == Error::kFileNotOpen);
 }
 
 }  // namespace
