@@ -114,6 +114,9 @@ struct FlattenDestination {
 /// Answers the copy, or null. Of the CreateMovieFileFlags only kCreateDeletingExisting counts. A new file is made as
 /// CreateMovieFile makes one, with a resource fork; with kFlattenIntoDataFork the movie goes into the data fork, and
 /// the resource fork (a "clip.hvr" beside "clip.mov", unless the file had one already) stays an empty resource file.
+/// A failure, a stop by the progress routine included, deletes a file that the call made, with its resource fork; a
+/// file that was there keeps its bytes (and a resource fork that the call gave it). Through a FlattenDestination,
+/// what the data handler made stays.
 inline constexpr Call<2, 412,
                       Movie(Movie movie, uint32_t flags, const void* destination, FourCc creator, int16_t script,
                             uint32_t createFlags)>

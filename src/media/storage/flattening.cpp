@@ -316,6 +316,8 @@ Result<OwnedMovie> FlattenTo(const void* destination, Movie movie, uint32_t flag
   if (exists && deleteExisting) earlier.emplace(*file);
   Result<OwnedMovie> copy = Flatten({movie, flags, alias.Get(), kAliasDataReference}, creator, deleteExisting);
   if (copy && earlier) earlier->Keep();
+  // What a failure leaves of a new file is no movie, and would not open.
+  if (!copy && !exists) DeleteFileBySpec(file);
   return copy;
 }
 

@@ -1,5 +1,9 @@
 #include "harness/worlds.h"
 #include "hvml/data_handlers.h"
+#include "hvml/events.h"
+#include "hvml/host_services.h"
+#include "hvml/movie_editing.h"
+#include "hvml/movie_exchange.h"
 #include "hvml/movie_layout.h"
 #include "media/storage/fixture.h"
 
@@ -154,6 +158,65 @@ TEST_CASE_FIXTURE(PlainMovies, "a matte and clips are stored without loss, and k
     REQUIRE(matte);
     CHECK((*matte)->bounds == Rect{0, 0, 4, 9});
     for (int y = 0; y < 4; ++y) CHECK(Bytes(rowOf(matte, y), rowOf(matte, y) + 9) == Pattern(40 * y, 9));
+  }
+}
+
+TEST_CASE_FIXTURE(PlainMovies,
+                  "a save that its progress routine stops removes the file it made, and keeps one it found") {
+  const auto stop = [](Movie, ProgressMessage, int16_t, Fixed, Word) { return Error::kCancelled; };
+  const struct {
+    const char* road;
+    const char* existing;
+    Error (*save)(Movie movie, const FileSpec& file);
+  } roads[] = {
+      {"flattened into a new file", nullptr,
+       [](Movie movie, const FileSpec& file) {
+         CHECK(!FlattenMovieData(movie, kFlattenIntoDataFork, &file, 0, 0, 0));
+         return GetAndClearMediaError();
+       }},
+      {"flattened into its resource fork", nullptr,
+       [](Movie movie, const FileSpec& file) {
+         int16_t id = 0;
+         FlattenMovie(movie, 0, &file, 0, 0, 0, &id, nullptr);
+         return GetAndClearMediaError();
+       }},
+      {"converted", nullptr,
+       [](Movie movie, const FileSpec& file) {
+         return ConvertMovieToFile(movie, nullptr, &file, kMovieFileType, 0, 0, nullptr, kCreateDeletingExisting,
+                                   kExportAsSelfContainedMovie);
+       }},
+      {"converted without deleting first", nullptr,
+       [](Movie movie, const FileSpec& file) {
+         return ConvertMovieToFile(movie, nullptr, &file, kMovieFileType, 0, 0, nullptr, 0,
+                                   kExportAsSelfContainedMovie);
+       }},
+      {"flattened over a file", "earlier",
+       [](Movie movie, const FileSpec& file) {
+         CHECK(!FlattenMovieData(movie, kFlattenIntoDataFork, &file, 0, 0, 0));
+         return GetAndClearMediaError();
+       }},
+  };
+  // Progress is reported only once an operation has run for a while; each movie's has.
+  std::vector<Movie> movies;
+  for (size_t i = 0; i < std::size(roads); ++i) {
+    movies.push_back(Open(Letters()));
+    SetMovieProgressRoutine(movies.back(), stop, 0);
+    REQUIRE(BeginMovieEdit(movies.back(), kOperationCopy, 100) == kOk);
+  }
+  for (const uint32_t begun = CurrentTicks(); CurrentTicks() - begun < 90;) WaitTicks(1, nullptr);
+
+  for (size_t i = 0; i < std::size(roads); ++i) {
+    const std::string road = roads[i].road;
+    CAPTURE(road);
+    const TempFile file = File("saved" + std::to_string(i) + ".mov"), fork = File("saved" + std::to_string(i) + ".hvr");
+    if (roads[i].existing) file.Write(ToBytes(roads[i].existing));
+    CHECK(roads[i].save(movies[i], file.spec) == Error::kStoppedByProgress);
+    EndMovieEdit(movies[i]);
+    if (roads[i].existing) {
+      CHECK(file.ReadText() == roads[i].existing);
+    } else {
+      CHECK((!file.Exists() && !fork.Exists()));
+    }
   }
 }
 
