@@ -38,12 +38,18 @@ Error EnsureSelection(const Controller& c) {
   return Error::kNone;
 }
 
+/// What undoing an edit that is about to be made is to bring back.
+Undo UndoOfNextEdit(const Controller& c) {
+  Undo undo;
+  undo.state.Reset(SaveMovieEditState(c.movie));
+  undo.before = SelectionOf(c);
+  undo.after = {c.Now(), 0};
+  return undo;
+}
+
 void RememberForUndo(Controller& c) {
   c.undo.state.Reset();
-  c.undo.state.Reset(SaveMovieEditState(c.movie));
-  c.undo.before = SelectionOf(c);
-  c.undo.after = {c.Now(), 0};
-  c.undo.undone = false;
+  c.undo = UndoOfNextEdit(c);
 }
 
 /// Where the movie is on the screen, which an edit must not change.
@@ -183,10 +189,12 @@ Error PasteMovie(Controller& c, Movie source) {
   } else {
     SetMovieSelection(c.movie, c.Now(), 0);
   }
-  RememberForUndo(c);
+  // A paste that fails has changed nothing, and leaves the undo of the edit before it.
+  Undo undo = UndoOfNextEdit(c);
   const Placement placement(c);
   TRY(Insert(c.movie, source, modifiers));
 
+  c.undo = std::move(undo);
   movie_controller::MovieChanged(c.target, c.movie);
   c.undo.after = SelectionOf(c);
   SetMovieTimeValue(c.movie, c.undo.after.End());

@@ -83,5 +83,25 @@ TEST_CASE_FIXTURE(Editing, "without a selection the current frame is copied, and
   CHECK(FrameShown() == 7);
 }
 
+TEST_CASE_FIXTURE(Editing, "a paste that fails keeps the undo of the edit before it") {
+  Select(5, 10);
+  const Excerpt cut(mc::CutSelection(controller));
+  REQUIRE(cut);
+  GoTo(0);
+  REQUIRE(mc::PasteMovie(controller, cut.Get()) == Error::kNone);
+  REQUIRE(Length() == 30);
+
+  ZeroScrapData();
+  for (const uint32_t modifiers : {uint32_t{0}, uint32_t{kShiftModifier}}) {
+    CAPTURE(modifiers);
+    MenuText(kPasteItem, modifiers);
+    CHECK(mc::PasteMovie(controller, nullptr) == Error::kTypeNotOnScrap);
+    CHECK(MenuText(kUndoItem) == "Undo Paste");
+  }
+  CHECK(mc::UndoEdit(controller) == Error::kNone);
+  CHECK(Length() == 20);
+  CHECK(MenuText(kUndoItem) == "Redo Paste");
+}
+
 }  // namespace
 }  // namespace hvml
