@@ -12,13 +12,14 @@ enum class ProgressMessage : int32_t;
 
 // Progress. A movie has one operation open at most, and only if it has a progress routine.
 
-/// An answer whose high byte is not 0 stops the operation.
+/// An answer whose high byte is not 0 stops the operation: kCancelled makes it answer kStoppedByProgress.
 using MovieProgressRoutine = Error(Movie movie, ProgressMessage message, int16_t operation, Fixed fraction,
                                    Word refCon);
 /// In place of a routine: let a progress component report, if there is one.
 inline MovieProgressRoutine* const kDefaultMovieProgress = reinterpret_cast<MovieProgressRoutine*>(-1);
 
-/// The routine hears only of operations that are less than half done after a second and a half.
+/// The routine hears only of operations that are less than half done after a second and a half: a short one is never
+/// reported, and cannot be stopped.
 inline constexpr Call<2, 410, void(Movie movie, MovieProgressRoutine* routine, Word refCon)> SetMovieProgressRoutine;
 
 enum MovieOperation : uint16_t {

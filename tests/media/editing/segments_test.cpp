@@ -359,5 +359,42 @@ TEST_CASE_FIXTURE(PlainMovies, "a matte is copied, and tracks with different mat
   CHECK(CopyTrackSettings(TrackAt(movie, 1), TrackAt(Open({.tracks = {stubborn}}), 1)) == Error::kBadSelector);
 }
 
+TEST_CASE_FIXTURE(PlainMovies, "a paste at an empty selection inserts, and what it pastes stays in its own file") {
+  const TempFile source = File("source.mov", StoredMovie{.tracks = {Spelling("XYZ")}}.File());
+  const TempFile edited = File("edited.mov", StoredMovie{.tracks = {Spelling("abcdef")}}.File());
+  FileRefNum file = 0;
+  int16_t id = 0;
+  Movie movie = nullptr;
+  REQUIRE(OpenMovieFile(&edited.spec, &file, kPermissionReadWrite) == kOk);
+  REQUIRE(NewMovieFromFile(&movie, file, &id, nullptr, 0, nullptr) == kOk);
+  const Movie pasted = Open(source);
+  Select(movie, 2, 0);
+  REQUIRE(PasteMovieSelection(movie, pasted) == kOk);
+  CHECK(TextOf(movie) == "abXYZcdef");
+  CHECK(SelectionOf(movie) == std::pair(2, 3));
+  REQUIRE(UpdateMovieResource(movie, file, id, nullptr) == kOk);
+  CHECK(CloseMovieFile(file) == kOk);
+  DisposeMovie(movie);
+  DisposeMovie(pasted);
+
+  // The saved movie reads the pasted samples from their own file.
+  const Movie saved = Open(edited);
+  CHECK(TextOf(saved) == "abXYZcdef");
+  DisposeMovie(saved);
+  // Without that file, they cannot be read. (A movie whose references do not resolve would ask where the file went.)
+  REQUIRE(DeleteMovieFile(&source.spec) == kOk);
+  const Movie alone = Open(edited, kNewMovieDontResolveDataRefs);
+  const Media media = GetTrackMedia(TrackAt(alone, 1));
+  const OwnedHandle data(AllocateHandle(0));
+  const auto read = [&](int beat) {
+    const TimeValue time = TrackTimeToMediaTime(beat * kBeat + kBeat / 2, TrackAt(alone, 1));
+    return ReadMediaSample(media, data.Get(), 0, nullptr, time, nullptr, nullptr, nullptr, nullptr, 1, nullptr,
+                           nullptr);
+  };
+  CHECK(read(1) == kOk);
+  CHECK(Failed(read(3)));
+  DisposeMovie(alone);
+}
+
 }  // namespace
 }  // namespace hvml
