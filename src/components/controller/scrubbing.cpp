@@ -83,17 +83,25 @@ void FollowMouse(Controller& c, const InputEvent& click) {
   uint32_t modifiers = click.modifiers & (kShiftModifier | kOptionModifier | kControlModifier | kCommandModifier);
   if (!Contains(c.bar[Part::kThumb], mouse)) SendTime(c, Action::kGoToTime, scrub.Follow(mouse, modifiers));
 
-  for (bool isFirstPass = true; ButtonIsDown(); isFirstPass = false) {
+  const auto follow = [&](Point lastMouse, uint32_t lastModifiers) {
+    if (mouse == lastMouse && modifiers == lastModifiers) return;
+    const TimeValue time = scrub.Follow(mouse, modifiers);
+    if (mouse != lastMouse) SendTime(c, Action::kGoToTime, time);
+  };
+
+  bool isFirstPass = true;
+  for (; ButtonIsDown(); isFirstPass = false) {
     c.bar.nextThumbTick = 0;
     Idle(c);
     if (isFirstPass) HintScrubbing(c, true);
-
     const Point lastMouse = std::exchange(mouse, MouseIn(c.port));
-    const uint32_t lastModifiers = std::exchange(modifiers, CurrentModifiers());
-    if (mouse == lastMouse && modifiers == lastModifiers) continue;
-    const TimeValue time = scrub.Follow(mouse, modifiers);
-    if (mouse != lastMouse) SendTime(c, Action::kGoToTime, time);
+    follow(lastMouse, std::exchange(modifiers, CurrentModifiers()));
   }
+  // The mouse as last read need not be where the button was let go: the user may move on and let go within one pass,
+  // and under Wine a pointer that another thread moves reads for a while where it was before that move. So where the
+  // button was let go counts too, with the keys held with the button, which may be let go just after it. A click that
+  // was over before the loop began follows nothing.
+  if (!isFirstPass) follow(std::exchange(mouse, MouseIn(c.port)), modifiers);
 }
 
 }  // namespace

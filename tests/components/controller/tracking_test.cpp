@@ -230,6 +230,67 @@ TEST_CASE_FIXTURE(Controlled, "a drag that another thread makes through Windows'
   CHECK(Frame() == 20);
 }
 
+// A user on another thread of the host, who moves on every 40 ms whatever the controller is doing. Under Wine the
+// pointer also goes back for a while to where it was before a move, until the next one comes. Runs in a child process,
+// so that a drag that never ends fails the test instead of hanging the run.
+TEST_CASE_FIXTURE(Controlled, "drags-in-own-time" * doctest::skip()) {
+  constexpr unsigned kLeftShiftSymbol = 0xFFE1;
+  constexpr DWORD kMoveMilliseconds = 40;
+  const auto onScreen = [&](Point point) { return OnScreen(window.native, point.h, point.v); };
+  mc::EnableEditing(controller, true);
+  std::atomic<bool> following = false;
+  takes = [&](Action action, Word) {
+    if (action == Action::kIdle) following = true;
+    return false;
+  };
+
+  // The press is on the thumb at frame 5; the user moves on once the controller has begun to follow.
+  const auto drag = [&](std::vector<Point> stops, uint32_t modifiers) {
+    Select(0, 0);
+    GoTo(5);
+    DrainEvents();
+    following = false;
+    const TestThread user([&] {
+      const Point start = onScreen(OnSlider(5));
+      InjectMove(start);
+      Inject(start, MOUSEEVENTF_LEFTDOWN);
+      Eventually([&] { return following.load(); });
+      for (const Point stop : stops) {
+        Sleep(kMoveMilliseconds);
+        Inject(onScreen(stop), 0);
+      }
+      Sleep(kMoveMilliseconds);
+      Inject(onScreen(stops.back()), MOUSEEVENTF_LEFTUP);
+    });
+    InputEvent press = AwaitEvent(kMouseDownMask);
+    REQUIRE(press.kind == kMouseDownEvent);
+    press.modifiers = modifiers;
+    mc::HandleEvent(controller, &press);
+    CHECK(user.Ends());
+    PumpUntil([] { return !IsButtonDownNow(); });
+  };
+
+  const std::vector<Point> toFrame20 = {OnSlider(10), OnSlider(15), OnSlider(20)};
+  for (int run = 0; run < 3; ++run) {
+    CAPTURE(run);
+    drag(toFrame20, 0);
+    CHECK(Frame() == 20);
+    // More than 24 pixels below the bar the movie goes back to where the drag began.
+    drag({OnSlider(10), OnSlider(15), PointAt(OnSlider(15).h, kBar.bottom + 30)}, 0);
+    CHECK(Frame() == 5);
+    {
+      const KeyHeldOnDisplay shift(kLeftShiftSymbol, VK_SHIFT);
+      drag(toFrame20, kShiftModifier);
+    }
+    CHECK(Frame() == 20);
+    CHECK(SelectedFrames(*this) == "5 + 15");
+  }
+}
+
+TEST_CASE("a drag that another thread makes in its own time follows the pointer to its release") {
+  CHECK(ChildProgram("dragger -m -nv -ns -tc=drags-in-own-time").ExitCode() == 0);
+}
+
 TEST_CASE_FIXTURE(Controlled, "the shuttle sets the rate") {
   GoTo(15);
   Drag({kStepButton, PointAt(330, 108)}, kControlModifier);
