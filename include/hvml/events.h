@@ -61,16 +61,23 @@ inline constexpr uint32_t kTicksPerSecond = 60;
 
 struct InputEvent {
   EventKind kind;
-  /// For a key its code, with the character in the low byte; to update or activate, the window. A key pressed without
-  /// Ctrl or Alt carries the character it types under Shift and Caps Lock (backspace, tab, the arrows and delete keep
-  /// their codes); with Ctrl or Alt the key carries its virtual-key code. As it is let go a key carries what it carried
-  /// as it was pressed, or its virtual-key code when the window did not hear it pressed.
+  /// To update or activate, the window. For a key, the character in the low byte and the key code beside it, in bits
+  /// 8-15 (see KeyCode). Backspace carries 0x3308 and Tab 0x3009; Delete carries the character 0x1B, as Escape does,
+  /// and the arrows 0x1C to 0x1F (left, right, up, down), each with its virtual-key code. Any other key pressed without
+  /// Ctrl or Alt carries the character that it types under Shift, Caps Lock and Num Lock, with its virtual-key code.
+  /// A key that types nothing, such as a function key, and every other key held with Ctrl or Alt, carries its
+  /// virtual-key code in the low byte and key code 0: so a host tells a key that typed a character by a key code other
+  /// than 0. As it is let go a key carries what it carried as it was pressed or, when the window did not hear it
+  /// pressed, what it would carry with Ctrl held.
   uint32_t message;
   uint32_t time;   ///< In ticks.
   Point position;  ///< Of the mouse, in global coordinates.
   uint16_t modifiers;
 
   constexpr uint8_t Character() const { return static_cast<uint8_t>(message); }
+  /// Of a key event: 0 when the key typed no character, whose place its virtual-key code takes; else the virtual-key
+  /// code of the key that typed it, or 0x33 for backspace and 0x30 for tab.
+  constexpr uint8_t KeyCode() const { return static_cast<uint8_t>(message >> 8); }
 };
 static_assert(sizeof(InputEvent) == 16);
 

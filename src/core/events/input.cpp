@@ -18,6 +18,8 @@ constexpr size_t kModifierWord = 1;
 /// Of a key's byte in the Windows keyboard state.
 constexpr BYTE kKeyDown = 0x80;
 constexpr BYTE kKeyToggled = 0x01;
+/// Where a key's message keeps which key it is, beside the character in its low byte.
+constexpr int kKeyCodeShift = 8;
 
 /// The keyboard as of the message that this thread read last, which is what goes with an event; or as it is now, for a
 /// loop that follows the mouse and reads no messages meanwhile.
@@ -89,14 +91,17 @@ void ReadKeyboardMap(uint32_t* map) {
 }
 
 uint32_t VirtualKeyToCharCode(uint32_t virtualKey) {
+  // Delete carries Escape's character and the arrows those of keys that type none, so these keep their own code
+  // beside it, as a typed character does.
+  const auto besideItsCode = [&](uint32_t character) { return virtualKey << kKeyCodeShift | character; };
   switch (virtualKey) {
     case VK_BACK: return 0x3308;
     case VK_TAB: return 0x3009;
-    case VK_DELETE: return 0x1B;
-    case VK_LEFT: return 0x1C;
-    case VK_RIGHT: return 0x1D;
-    case VK_UP: return 0x1E;
-    case VK_DOWN: return 0x1F;
+    case VK_DELETE: return besideItsCode(0x1B);
+    case VK_LEFT: return besideItsCode(0x1C);
+    case VK_RIGHT: return besideItsCode(0x1D);
+    case VK_UP: return besideItsCode(0x1E);
+    case VK_DOWN: return besideItsCode(0x1F);
     default: return virtualKey;
   }
 }
@@ -111,9 +116,13 @@ uint32_t KeyDownCharCode(uint32_t virtualKey, uint32_t scanCode) {
 
   BYTE typing[256] = {};
   for (const int shift : {VK_SHIFT, VK_LSHIFT, VK_RSHIFT}) typing[shift] = keys.IsDown(shift) ? kKeyDown : 0;
-  typing[VK_CAPITAL] = keys.IsToggled(VK_CAPITAL) ? kKeyToggled : 0;
+  // Without Num Lock the numeric pad moves the caret, and types nothing.
+  for (const int lock : {VK_CAPITAL, VK_NUMLOCK}) typing[lock] = keys.IsToggled(lock) ? kKeyToggled : 0;
   WORD typed = 0;
-  return ToAscii(virtualKey, scanCode, typing, &typed, 0) == 1 ? typed & 0xFF : coded;
+  if (ToAscii(virtualKey, scanCode, typing, &typed, 0) != 1) return coded;
+  // A key that types nothing carries its code where the character goes, so the key's own code stays beside the
+  // character: F1 is not taken for "p", whose code it is.
+  return virtualKey << kKeyCodeShift | (typed & 0xFF);
 }
 
 Point MouseOnScreen() {

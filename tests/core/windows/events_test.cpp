@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <list>
 #include <map>
 #include <string>
@@ -183,10 +184,10 @@ TEST_CASE_FIXTURE(Started, "messages become events") {
     uint32_t eventMessage;
     uint16_t modifiers = 0;
   } cases[] = {
-      {WM_KEYDOWN, VK_LEFT, 3, kAutoKeyEvent, 0x1C},
+      {WM_KEYDOWN, VK_LEFT, 3, kAutoKeyEvent, 0x251C},
       {WM_KEYDOWN, VK_BACK, 1, kKeyDownEvent, 0x3308},
       {WM_KEYDOWN, VK_CONTROL, 1, kNullEvent, 0},
-      {WM_KEYUP, VK_DELETE, 1, kKeyUpEvent, 0x1B},
+      {WM_KEYUP, VK_DELETE, 1, kKeyUpEvent, 0x2E1B},
       {WM_ACTIVATEAPP, true, 0, kSystemEvent, 0x01000001},
       {WM_KILLFOCUS, 0, 0, kActivateEvent, window},
       {WM_SETFOCUS, 0, 0, kActivateEvent, window, kActiveModifier},
@@ -268,6 +269,41 @@ TEST_CASE_FIXTURE(Started, "a typed key carries the character it types, unless C
   }
   CHECK(pressed == "kKkK");
   CHECK(released == "kKkK");
+}
+
+TEST_CASE_FIXTURE(Started, "the numeric pad types digits with Num Lock, and a key that types nothing has no key code") {
+  const HostWindow host;
+  // The messages of the key-downs, in hexadecimal.
+  const auto pressed = [](std::initializer_list<BYTE> keys) {
+    DrainEvents();
+    for (const BYTE key : keys) TypeKey(key);
+    std::string messages;
+    for (size_t count = 0; count < keys.size();) {
+      const InputEvent event = AwaitEvent(kKeyDownMask);
+      REQUIRE(event.kind == kKeyDownEvent);
+      if (event.Character() == VK_SHIFT) continue;
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "%s%X", count++ ? " " : "", static_cast<unsigned>(event.message));
+      messages += hex;
+    }
+    return messages;
+  };
+  const bool hadNumLock = GetKeyState(VK_NUMLOCK) & 1;
+  if (!hadNumLock) pressed({VK_NUMLOCK});
+  CHECK(pressed({VK_NUMPAD1, VK_NUMPAD2, VK_NUMPAD3, VK_NUMPAD0, VK_DECIMAL}) == "6131 6232 6333 6030 6E2E");
+  pressed({VK_NUMLOCK});
+  // Without Num Lock the pad types nothing, and so is no letter.
+  CHECK(pressed({VK_NUMPAD1, VK_ADD}) == "61 6B2B");
+  if (hadNumLock) pressed({VK_NUMLOCK});
+
+  // Each function key differs from the letter whose code it has, and from every other character.
+  CHECK(pressed({VK_F1, 'P', VK_F2, 'Q', VK_F12}) == "70 5070 71 5171 7B");
+  PressKey(VK_SHIFT);
+  CHECK(pressed({VK_OEM_4, VK_F12, VK_HOME}) == "DB7B 7B 24");
+  ReleaseKey(VK_SHIFT);
+  CHECK(pressed({VK_ESCAPE, VK_DELETE, VK_RETURN, VK_BACK}) == "1B1B 2E1B D0D 3308");
+  CHECK(pressed({VK_CAPITAL, VK_INSERT, VK_NEXT, VK_CAPITAL}) == "14 2D 22 14");
+  DrainEvents();
 }
 
 TEST_CASE_FIXTURE(Started, "real clicks, keys and paints arrive") {

@@ -295,6 +295,27 @@ TEST_CASE_FIXTURE(Desk, "text in a box is wrapped and justified inside it") {
   CHECK(inkIn(kView) == inkIn(paper.Bounds()));
 }
 
+TEST_CASE_FIXTURE(Started, "keys typed in a host's window reach a record as the characters they type") {
+  const HostWindow window;
+  const Field field("");
+  DrainEvents();
+  const bool hadNumLock = GetKeyState(VK_NUMLOCK) & 1;
+  if (!hadNumLock) TypeKey(VK_NUMLOCK);
+  constexpr BYTE kKeys[] = {VK_NUMPAD1, VK_ADD, VK_NUMPAD2, VK_F1, VK_DECIMAL, VK_NUMPAD5, VK_F2, 'P', VK_LEFT};
+  for (const BYTE key : kKeys) TypeKey(key);
+  if (!hadNumLock) TypeKey(VK_NUMLOCK);
+  // The host types what has a key code; the other keys, such as the function keys, type nothing.
+  for (size_t keys = 0; keys < std::size(kKeys);) {
+    const InputEvent event = AwaitEvent(kKeyDownMask);
+    REQUIRE(event.kind == kKeyDownEvent);
+    if (event.Character() == VK_NUMLOCK && event.KeyCode() == 0) continue;
+    ++keys;
+    if (event.KeyCode() != 0) EditRecordKey(event.Character(), field);
+  }
+  CHECK(field.Text() == "1+2.5p");
+  CHECK(field.Selection() == Range{5, 5});
+}
+
 TEST_CASE_FIXTURE(Started, "clicks place the caret, select words and extend, and a drag selects") {
   const HostWindow window;
   const Field field("one two three");
