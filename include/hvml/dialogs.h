@@ -183,7 +183,8 @@ inline constexpr Call<12, 23, int16_t(int16_t id, DialogFilter* filter)> RunWarn
 /// How many times in a row the last alert has been repeated.
 inline constexpr Call<12, 30, int16_t()> ReadAlertStage;
 
-/// Whether the event is a key-down of Escape, or of "." with the command modifier.
+/// Whether the event is a key-down of Escape, or of "." with the command modifier (Ctrl, in an event translated from a
+/// message). Delete, which carries the character of Escape, is none.
 inline constexpr Call<12, 48, bool(const InputEvent* event)> IsCancelKeyEvent;
 /// Takes key-down events from the queue until one is a cancel key, which it copies to `event` if that is given.
 inline constexpr Call<12, 49, bool(InputEvent* event)> FindQueuedCancelKey;

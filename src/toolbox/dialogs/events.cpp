@@ -91,8 +91,15 @@ Flag StandardDialogFilter(ToolboxWindow dialog, InputEvent* event, int16_t*) {
 
 bool IsCancelKeyEvent(const InputEvent* event) {
   constexpr uint8_t kEscape = 27;
+  constexpr char kPeriod = '.';
   if (event->kind != kKeyDownEvent) return false;
-  return event->Character() == kEscape || (event->Character() == '.' && (event->modifiers & kCommandModifier));
+  // Delete carries the character of Escape; its key code tells it apart.
+  if (event->KeyCode() == VK_DELETE) return false;
+  if (event->Character() == kEscape) return true;
+  if (!(event->modifiers & kCommandModifier)) return false;
+  // A key held with Ctrl carries its virtual-key code in place of the "." that it types.
+  return event->Character() == kPeriod ||
+         (event->KeyCode() == 0 && LOWORD(MapVirtualKeyA(event->Character(), MAPVK_VK_TO_CHAR)) == kPeriod);
 }
 
 bool FindQueuedCancelKey(InputEvent* event) {

@@ -536,5 +536,45 @@ TEST_CASE_FIXTURE(WithDialog, "an appended picture is drawn below the dialog, wh
   CHECK(Snapshot(native).Count(Offset(drawn, 16, 0), 0) == 0);
 }
 
+TEST_CASE_FIXTURE(Started, "Escape and Ctrl-period typed in a host's window are cancel keys, and Delete is none") {
+  const HostWindow host;
+  const auto typed = [](std::initializer_list<BYTE> held, BYTE key) {
+    DrainEvents();
+    for (const BYTE modifier : held) PressKey(modifier);
+    TypeKey(key);
+    for (const BYTE modifier : held) ReleaseKey(modifier);
+    InputEvent event = AwaitEvent(kKeyDownMask);
+    while (event.Character() == VK_SHIFT) event = AwaitEvent(kKeyDownMask);
+    return event;
+  };
+  const struct {
+    std::initializer_list<BYTE> held;
+    BYTE key;
+    bool cancels;
+  } cases[] = {
+      {{}, VK_ESCAPE, true},          {{VK_CONTROL}, VK_OEM_PERIOD, true}, {{}, VK_DELETE, false},
+      {{VK_SHIFT}, VK_DELETE, false}, {{}, VK_OEM_PERIOD, false},          {{VK_CONTROL}, 'C', false},
+  };
+  for (const auto& expected : cases) {
+    CAPTURE(expected.key);
+    const InputEvent event = typed(expected.held, expected.key);
+    REQUIRE(event.kind == kKeyDownEvent);
+    CHECK(IsCancelKeyEvent(&event) == expected.cancels);
+  }
+
+  // The search for a queued cancel key passes over Delete.
+  DrainEvents();
+  TypeKey(VK_DELETE);
+  TypeKey(VK_ESCAPE);
+  PumpUntil([] {
+    MSG waiting;
+    return !PeekMessageA(&waiting, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE);
+  });
+  InputEvent found = {};
+  CHECK(FindQueuedCancelKey(&found));
+  CHECK(found.message == 0x1B1B);
+  CHECK_FALSE(FindQueuedCancelKey(nullptr));
+}
+
 }  // namespace
 }  // namespace hvml
