@@ -80,7 +80,8 @@ inline constexpr Call<21, 60, void(Handle handle, int8_t state)> SetHandleState;
 
 /// Replaces `*handle` by a new handle with the same bytes, or by null on failure. The original lives on.
 inline constexpr Call<21, 91, Error(Handle* handle)> DuplicateHandleInPlace;
-/// Makes `handle` hold exactly these bytes.
+/// Makes `handle` hold exactly these bytes, which may lie in its own block. A handle that cannot take their size keeps
+/// what it held.
 inline constexpr Call<21, 92, Error(const void* source, Handle handle, int32_t count)> SetHandleBytes;
 /// `*result` becomes a new handle that holds a copy of the bytes, or null on failure.
 inline constexpr Call<21, 93, Error(const void* source, Handle* result, int32_t count)> HandleFromBytes;

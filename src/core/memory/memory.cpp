@@ -167,16 +167,24 @@ void CopyInto(HandleEntry& entry, int32_t offset, const void* source, int32_t co
   if (count > 0) std::memmove(entry.block + offset, source, count);
 }
 
-/// Makes a handle end in `count` bytes from `source`, which may lie in that same handle, placed at `offset`.
+/// Makes a handle end in `count` bytes from `source`, which may lie in that same handle, placed at `offset`. The handle
+/// takes its new size first, so that one that cannot keeps what it held.
 Error PutTail(HandleEntry& entry, int32_t offset, const void* source, int32_t count) {
   if (count < 0) return gError.Set(Error::kOutOfMemory);
   const int64_t size = int64_t{offset} + count;
   const uintptr_t sourceOffset = reinterpret_cast<uintptr_t>(source) - reinterpret_cast<uintptr_t>(entry.block);
   const bool fromItself = sourceOffset < static_cast<uintptr_t>(entry.size);
 
-  if (size > entry.size && Failed(Resize(entry, size))) return gError.Get();
-  CopyInto(entry, offset, fromItself ? entry.block + sourceOffset : source, count);
-  return Resize(entry, size);
+  // Bytes of its own that the handle is to hold lower down would be cut off by its shrinking.
+  Buffer<uint8_t> kept;
+  if (fromItself && size < entry.size && sourceOffset > static_cast<uintptr_t>(offset) &&
+      !kept.Assign(std::span<const uint8_t>(entry.block + sourceOffset, count))) {
+    return gError.Set(Error::kOutOfMemory);
+  }
+  if (Failed(Resize(entry, size))) return gError.Get();
+  const void* from = !kept.empty() ? kept.data() : fromItself ? entry.block + sourceOffset : source;
+  CopyInto(entry, offset, from, count);
+  return gError.Set(Error::kNone);
 }
 
 }  // namespace

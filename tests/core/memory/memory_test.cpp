@@ -1,8 +1,10 @@
 #include "hvml/memory.h"
 
+#include <cstring>
 #include <functional>
 
 #include "core/handles.h"
+#include "core/memory/memory.h"
 #include "harness/host.h"
 
 namespace hvml {
@@ -112,6 +114,24 @@ TEST_CASE_FIXTURE(Started, "purging goes newest first, and counts locked handles
   const Handle victim = Purgeable(10), growing = Purgeable(10);
   CHECK(TryResizeHandle(growing, INT32_MAX) == Error::kOutOfMemory);
   CHECK((victim.Data() == nullptr && HandleLogicalSize(growing) == 10));
+}
+
+TEST_CASE_FIXTURE(Started, "bytes put into a locked handle that cannot take their size leave it as it was") {
+  // The heap keeps a block this large apart from the small ones, so it cannot shrink to a small one where it lies.
+  constexpr int32_t kLarge = 600'000;
+  const std::string fresh(1'496, 'n');
+  const Handle handle = AllocateHandle(kLarge);
+  std::memset(handle.Data(), 'o', kLarge);
+  const uint8_t* block = handle.Data();
+  HandleLock lock(handle);
+
+  const Error outcome = SetHandleBytes(fresh.data(), handle, fresh.size());
+  if (outcome == Error::kNone) {
+    CHECK(TextOf(handle) == fresh);
+  } else {
+    CHECK(outcome == Error::kOutOfMemory);
+    CHECK((handle.Data() == block && TextOf(handle) == std::string(kLarge, 'o')));
+  }
 }
 
 TEST_CASE_FIXTURE(Started, "the free bytes follow every block, also one that grew from nothing") {
