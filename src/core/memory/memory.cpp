@@ -79,11 +79,41 @@ void Release(HandleEntry& entry) {
   gBlocks.Remove(entry);
 }
 
+/// Bytes that a call copies from, anywhere in any block: the purge pass leaves the block that holds them alone until
+/// the end of the scope. Copies run with the guard let go, so the calls of several threads may be copying at once.
+class [[nodiscard]] SparedSource : Pinned {
+ public:
+  SparedSource(const void* source, int32_t count)
+      : first_(reinterpret_cast<uintptr_t>(source)), count_(std::max(count, 0)), next_(gFirst) {
+    gFirst = this;
+  }
+  ~SparedSource() {
+    SparedSource** link = &gFirst;
+    while (*link != this) link = &(*link)->next_;
+    *link = next_;
+  }
+
+  static bool Holds(const HandleEntry& entry) {
+    const auto block = reinterpret_cast<uintptr_t>(entry.block);
+    for (const SparedSource* source = gFirst; source; source = source->next_) {
+      if (source->first_ < block + entry.size && block < source->first_ + source->count_) return true;
+    }
+    return false;
+  }
+
+ private:
+  static inline SparedSource* gFirst = nullptr;
+
+  uintptr_t first_;
+  uint32_t count_;
+  SparedSource* next_;
+};
+
 /// Empties purgeable handles, newest first, until those met add up to `wanted`. Locked ones count but stay.
 void Purge(int64_t wanted) {
   if (wanted == kPurgeEverything) wanted = INT64_MAX;
   for (HandleEntry* entry = gBlocks.Newest(); entry && wanted > 0; entry = entry->older) {
-    if (!IsPurgeable(*entry) || entry->size == 0) continue;
+    if (!IsPurgeable(*entry) || entry->size == 0 || SparedSource::Holds(*entry)) continue;
     wanted -= entry->size;
     if (!IsLocked(*entry)) FreeBlock(*entry);
   }
@@ -312,7 +342,7 @@ void ChangeHandleState(Handle handle, uint8_t mask, uint8_t bits) {
 Handle MakeHandleFromBytes(const void* source, int32_t count) {
   if (!source) return nullptr;
   Guard guard(gGuard);
-  Spared sourceBlock(gBlocks.FindByBlock(source));
+  SparedSource spared(source, count);
   HandleEntry* entry = NewBlock(Kind::kHandle, count);
   if (!entry) return nullptr;
   CopyInto(*entry, 0, source, count);
@@ -341,7 +371,7 @@ Error HandleFromBytes(const void* source, Handle* result, int32_t count) {
 Error SetHandleBytes(const void* source, Handle handle, int32_t count) {
   if (!source || !handle) return Error::kNullHandle;
   Guard guard(gGuard);
-  Spared sourceBlock(gBlocks.FindByBlock(source));
+  SparedSource spared(source, count);
   HandleEntry* entry = EntryOf(handle);
   return entry ? PutTail(*entry, 0, source, count) : gError.Get();
 }
@@ -350,7 +380,7 @@ Error AppendBytesToHandle(const void* source, Handle handle, int32_t count) {
   if (!source) return Error::kBadParameter;
   if (!handle) return Error::kNullHandle;
   Guard guard(gGuard);
-  Spared sourceBlock(gBlocks.FindByBlock(source));
+  SparedSource spared(source, count);
   HandleEntry* entry = EntryOf(handle);
   return entry ? PutTail(*entry, entry->size, source, count) : gError.Get();
 }

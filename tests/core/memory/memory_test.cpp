@@ -134,6 +134,32 @@ TEST_CASE_FIXTURE(Started, "bytes put into a locked handle that cannot take thei
   }
 }
 
+TEST_CASE_FIXTURE(Started, "bytes taken from inside a purgeable block are the block's, though the call must purge") {
+  const std::string text = "0123456789abcdefghijklmnopqrstuvwxyz";
+  constexpr int32_t kCount = 20;
+  // Each puts the bytes into, or in place of, what the target holds.
+  const std::function<Error(const uint8_t*, Handle&)> calls[] = {
+      [](const uint8_t* source, Handle& target) { return HandleFromBytes(source, &target, kCount); },
+      [](const uint8_t* source, Handle& target) { return SetHandleBytes(source, target, kCount); },
+      [](const uint8_t* source, Handle& target) { return AppendBytesToHandle(source, target, kCount); },
+  };
+  for (int call = 0; call < 3; ++call) {
+    for (const int32_t offset : {0, 1, 16}) {
+      CAPTURE(call);
+      CAPTURE(offset);
+      Handle target = HandleOf(">");
+      const Handle source = HandleOf(text);
+      MarkHandlePurgeable(source);
+      memory::LimitBudgetLeft(0);
+      const Error outcome = calls[call](source.Data() + offset, target);
+      memory::LimitBudgetLeft(INT32_MAX);
+      CHECK(outcome == Error::kNone);
+      CHECK(TextOf(target) == (call == 2 ? ">" : "") + text.substr(offset, kCount));
+      CHECK(TextOf(source) == text);
+    }
+  }
+}
+
 TEST_CASE_FIXTURE(Started, "the free bytes follow every block, also one that grew from nothing") {
   const Handle handle = AllocateHandle(0);
   CHECK(handle.Data() != nullptr);
