@@ -159,9 +159,10 @@ inline constexpr Call<32, 30, void(Handle resource, int16_t id, const PString* n
 /// Replaces the resource's ResourceAttributeBits; they reach the file with its map.
 inline constexpr Call<32, 35, void(Handle resource, uint8_t attributes)> SetResourceAttributesOfHandle;
 /// Marks the resource's data to be written, at its handle's present size. kResourceAttributeForbids for a protected
-/// one.
+/// one. The handle stays purgeable if it was, but is not purged until its data has been written.
 inline constexpr Call<32, 36, void(Handle resource)> MarkResourceChanged;
-/// Writes a changed resource's data now. The map that leads to it is written with the file.
+/// Writes a changed resource's data now. The map that leads to it is written with the file. kNullHandle, with the
+/// file's data kept, when the handle was emptied after it was marked; the write-back of a file answers the same.
 inline constexpr Call<32, 39, void(Handle resource)> WriteResourceDataIfChanged;
 
 // A resource's data in its file, loaded or not, as stored: these bytes are never converted. These always answer

@@ -13,6 +13,8 @@ struct HandleEntry {
   int32_t size;
   uint8_t state;
   Kind kind;
+  /// Not purged, whatever the state says.
+  bool kept;
   HandleEntry* older;  ///< In the list of records in use, or of free ones.
   HandleEntry* newer;
   HandleEntry* nextInBucket;

@@ -115,7 +115,7 @@ void Purge(int64_t wanted) {
   for (HandleEntry* entry = gBlocks.Newest(); entry && wanted > 0; entry = entry->older) {
     if (!IsPurgeable(*entry) || entry->size == 0 || SparedSource::Holds(*entry)) continue;
     wanted -= entry->size;
-    if (!IsLocked(*entry)) FreeBlock(*entry);
+    if (!IsLocked(*entry) && !entry->kept) FreeBlock(*entry);
   }
 }
 
@@ -337,6 +337,11 @@ int8_t GetHandleState(Handle handle) {
 void ChangeHandleState(Handle handle, uint8_t mask, uint8_t bits) {
   Guard guard(gGuard);
   if (HandleEntry* entry = EntryOf(handle)) entry->state = (entry->state & ~mask) | (bits & mask);
+}
+
+void KeepFromPurge(Handle handle, bool kept) {
+  Guard guard(gGuard);
+  if (HandleEntry* entry = gBlocks.FindByHandle(handle)) entry->kept = kept;
 }
 
 Handle MakeHandleFromBytes(const void* source, int32_t count) {

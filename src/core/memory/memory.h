@@ -23,6 +23,10 @@ Handle CopyHandle(Handle source);
 /// A new handle with a copy of these bytes, or null. A null source leaves the memory error alone.
 Handle MakeHandleFromBytes(const void* source, int32_t count);
 
+/// Keeps a handle's block from the purge pass, which counts it as it counts a locked one, until it is called again with
+/// false. The handle's state stays as its holders set it. Leaves the memory error alone.
+void KeepFromPurge(Handle handle, bool kept);
+
 /// What would be left of the budget with every purgeable block gone.
 int32_t GetReclaimableBytes();
 

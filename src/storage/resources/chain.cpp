@@ -109,7 +109,11 @@ Result<FileRefNum> OpenResourceFile(const PString& name, FilePermission permissi
   return refNum;
 }
 
-Error WriteBackResourceFile(ResourceFile& file) { return file.store.WriteBack(LoadedData); }
+Error WriteBackResourceFile(ResourceFile& file) {
+  const Error error = file.store.WriteBack(LoadedData);
+  for (const ResourceEntry& entry : file.store.Map().Entries()) KeepWhileChanged(entry);
+  return error;
+}
 
 Error CloseResourceFile(ResourceFile& file) {
   const std::unique_ptr<ResourceFile> owner = TakeOutOfChain(file.refNum);

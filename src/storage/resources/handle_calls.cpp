@@ -1,6 +1,7 @@
 // The calls on one resource, which is known by its handle.
 #include "core/handles.h"
 #include "core/low_memory/low_memory.h"
+#include "core/memory/memory.h"
 #include "storage/resources/calls.h"
 #include "storage/resources/loading.h"
 
@@ -59,8 +60,10 @@ Error AddHandleAsResource(Handle data, FourCc type, int16_t id, const PString* n
   ResourceStore& store = TRY(FindResourceFile(gLowMemory.currentResourceFile))->store;
   if (store.Map().Find(type, id)) return Error::kCannotAddResource;
 
-  TRY(store.Add(type, id, NameOrNone(name), BytesOf(data).size()))->handle = data;
+  ResourceEntry& entry = *TRY(store.Add(type, id, NameOrNone(name), BytesOf(data).size()));
+  entry.handle = data;
   MarkHandleResource(data);
+  KeepWhileChanged(entry);
   return Error::kNone;
 }
 
@@ -68,6 +71,7 @@ Error RemoveResourceFromFile(Handle handle) {
   const Resource resource = TRY(FindResourceOfHandle(handle));
   if (resource.Has(kResourceProtected) || !IsInCurrentFile(resource)) return Error::kNone;
   ClearHandleResource(handle);
+  memory::KeepFromPurge(handle, false);
   resource.Store().Remove(*resource.entry);
   return Error::kNone;
 }
@@ -79,24 +83,29 @@ Error SetResourceIdAndName(Handle handle, int16_t id, const PString* name) {
 }
 
 Error SetResourceAttributesOfHandle(Handle handle, uint8_t attributes) {
-  TRY(FindResourceOfHandle(handle)).entry->attributes = attributes;
+  ResourceEntry& entry = *TRY(FindResourceOfHandle(handle)).entry;
+  entry.attributes = attributes;
+  KeepWhileChanged(entry);
   return Error::kNone;
 }
 
 Error MarkResourceChanged(Handle handle) {
   const Resource resource = TRY(FindResourceOfHandle(handle));
   if (resource.Has(kResourceProtected)) return Error::kResourceAttributeForbids;
-  return resource.Store().MarkChanged(*resource.entry, BytesOf(handle).size());
+  TRY(resource.Store().MarkChanged(*resource.entry, BytesOf(handle).size()));
+  KeepWhileChanged(*resource.entry);
+  return Error::kNone;
 }
 
 Error WriteResourceDataIfChanged(Handle handle) {
   const Resource resource = TRY(FindResourceOfHandle(handle));
   if (resource.Store().IsReadOnly() || !resource.Has(kResourceChanged)) return Error::kNone;
-  if (const std::optional<ByteView> data = LoadedData(*resource.entry)) {
-    TRY(resource.Store().WriteData(*resource.entry, *data));
-  }
+  const std::optional<ByteView> data = LoadedData(*resource.entry);
+  if (data) TRY(resource.Store().WriteData(*resource.entry, *data));
   resource.entry->attributes &= ~kResourceChanged;
-  return Error::kNone;
+  KeepWhileChanged(*resource.entry);
+  // The change of a resource whose data has gone is lost; the file keeps what it held.
+  return data ? Error::kNone : Error::kNullHandle;
 }
 
 Error ReadResourceDataPart(Handle handle, int32_t offset, void* buffer, int32_t count) {

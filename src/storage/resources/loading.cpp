@@ -2,6 +2,7 @@
 
 #include "core/handles.h"
 #include "core/low_memory/low_memory.h"
+#include "core/memory/memory.h"
 #include "storage/resources/flippers.h"
 
 namespace hvml::resources {
@@ -45,6 +46,10 @@ std::optional<ByteView> LoadedData(const ResourceEntry& entry) {
   return BytesOf(entry.handle);
 }
 
+void KeepWhileChanged(const ResourceEntry& entry) {
+  if (entry.handle) memory::KeepFromPurge(entry.handle, entry.attributes & kResourceChanged);
+}
+
 Result<Handle> HandleOfResource(Resource resource) {
   if (gLowMemory.resourceLoadFlag) return LoadResourceEntry(resource);
   Handle& handle = resource.entry->handle;
@@ -65,8 +70,10 @@ Result<Handle> LoadResourceEntry(Resource resource) {
 
   // A host's converter may call the resource manager, and so move the entry.
   const int8_t state = StateWhenLoaded(resource);
+  const bool changed = resource.Has(kResourceChanged);
   FlipResource(entry.type, handle);
   SetHandleState(handle, state);
+  memory::KeepFromPurge(handle, changed);
   return handle;
 }
 

@@ -17,4 +17,7 @@ void PreloadResources(ResourceFile& file);
 /// Nothing for an entry without a handle, or with an empty or purged one.
 std::optional<ByteView> LoadedData(const ResourceEntry& entry);
 
+/// Keeps the data of a resource marked changed from the purge pass until it has been written, and lets it go after.
+void KeepWhileChanged(const ResourceEntry& entry);
+
 }  // namespace hvml::resources

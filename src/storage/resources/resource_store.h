@@ -48,7 +48,9 @@ class ResourceStore {
   /// Keeps what the block holds; new bytes are zeros.
   Error SetDataSize(ResourceEntry& entry, int64_t size);
 
-  /// Writes the changed entries and the map. After a failure every resource is still there and still marked.
+  /// Writes the changed entries and the map. After a failure every resource is still there and still marked. A changed
+  /// entry without data in memory keeps what its block holds, and makes the answer kNullHandle once the rest is
+  /// written.
   Error WriteBack(LoadedDataOf loadedData);
 
  private:

@@ -104,9 +104,13 @@ Error ResourceStore::WriteBack(LoadedDataOf loadedData) {
                          .dataLength = static_cast<uint32_t>(dataLength),
                          .mapLength = static_cast<uint32_t>(map_.StoredSize())}));
 
+  const bool lost = std::ranges::any_of(plan, [](const Placement& placement) {
+    return (placement.entry->attributes & kResourceChanged) && !placement.fromMemory;
+  });
   map_.ClearChangeMarks();
   end_ = newEnd;
-  return fork_.SetLength(newEnd);
+  TRY(fork_.SetLength(newEnd));
+  return lost ? Error::kNullHandle : Error::kNone;
 }
 
 }  // namespace hvml::resources

@@ -1,5 +1,7 @@
 #include "hvml/resources.h"
 
+#include <functional>
+
 #include "core/handles.h"
 #include "harness/handle_bytes.h"
 #include "harness/host.h"
@@ -335,12 +337,48 @@ TEST_CASE_FIXTURE(Resources, "a changed resource stays in memory, and keeps its 
   CHECK(LastResourceError() == Error::kResourceAttributeForbids);
   EmptyHandle(changed);
   EmptyHandle(Add(3, "never stored"));
-  CloseCurrent();
+  // What is gone cannot be written.
+  CloseResourceFileByRefNum(CurrentResourceFileRefNum());
+  CHECK(LastResourceError() == Error::kNullHandle);
 
   Open(file);
   CHECK(TextOf(1) == "stored");
   CHECK(TextOf(2) == "next");
   CHECK(TextOf(3) == "");
+}
+
+TEST_CASE_FIXTURE(Resources, "a changed purgeable resource is kept until it is written, and purgeable after") {
+  const std::function<void(Handle)> writes[] = {
+      [](Handle) { WriteBackResourceFileByRefNum(CurrentResourceFileRefNum()); },
+      [](Handle handle) { WriteResourceDataIfChanged(handle); },
+  };
+  for (const auto& write : writes) {
+    const TempFile file = File("a.res", BuildResourceFile({{kType, 1, ToBytes("stored"), "", kResourcePurgeable}}));
+    Open(file);
+    Rewrite(1, "changed");
+    const Handle handle = ResourceByTypeAndIdInChain(kType, 1);
+    CHECK((GetHandleState(handle) & kHandlePurgeable) != 0);
+    PurgeBytes(kPurgeEverything);
+    CHECK(TextOf(handle) == "changed");
+    write(handle);
+    CHECK(LastResourceError() == Error::kNone);
+    PurgeBytes(kPurgeEverything);
+    CHECK(handle.Data() == nullptr);
+    CloseCurrent();
+
+    Open(file);
+    CHECK(TextOf(1) == "changed");
+    CloseCurrent();
+
+    // One that is gone all the same is reported.
+    Open(file);
+    Rewrite(1, "lost");
+    const Handle emptied = ResourceByTypeAndIdInChain(kType, 1);
+    EmptyHandle(emptied);
+    write(emptied);
+    CHECK(LastResourceError() == Error::kNullHandle);
+    CloseResourceFileByRefNum(CurrentResourceFileRefNum());
+  }
 }
 
 TEST_CASE_FIXTURE(Resources, "parts are read and written in the file, never in a neighbour") {
