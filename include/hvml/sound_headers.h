@@ -1,6 +1,7 @@
 // How sampled sound is described in memory: sound commands, and the headers of 'snd ' resources and buffers.
 //
-// Everything here is in host byte order except the samples themselves, which are as their format says.
+// Everything here is in host byte order except the samples themselves, which are as their format says, and the format
+// of a compressed header in a 'snd ' resource, which is as stored.
 #pragma once
 
 #include <cstddef>
@@ -115,7 +116,8 @@ struct SoundCommand {
 };
 static_assert(sizeof(SoundCommand) == 8);
 
-/// Unsigned 8-bit mono sound. The other two kinds of header begin alike and differ in `encoding`.
+/// Unsigned 8-bit mono sound. The other two kinds of header begin alike and differ in `encoding`. A header in a 'snd '
+/// resource has its samples behind it: its `samples` is not read.
 struct SoundHeader {
   uint8_t* samples;  ///< Null when the samples follow the header.
   int32_t frameCount;
@@ -127,7 +129,8 @@ struct SoundHeader {
 };
 static_assert(OnTarget(sizeof(SoundHeader) == 22));
 
-/// Unsigned 8-bit samples, or wider ones that are signed and big-endian.
+/// Unsigned 8-bit samples, or wider ones that are signed: big-endian in a header given alone, and in the host's order
+/// in a 'snd ' resource, whose loading puts them so.
 struct ExtendedSoundHeader {
   uint8_t* samples;
   int32_t channelCount;
@@ -156,6 +159,7 @@ struct CompressedSoundHeader {
   int32_t packetCount;
   uint8_t extendedRate[10];
   uint32_t unused1;
+  /// In a 'snd ' resource, most significant byte first, as it is stored.
   FourCc format;
   uint32_t unused2[3];
   int16_t compressionId;

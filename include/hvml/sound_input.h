@@ -97,12 +97,13 @@ inline constexpr Call<36, 5, Error(Word)> SoundInputUnimplemented5;
 // and the number of packets beside it.
 
 /// Writes the head of a 'snd ' resource, 42 or 84 bytes, into the handle, which must hold that many already:
-/// kBadParameter otherwise, as for an empty one. The samples are to follow it.
+/// kBadParameter otherwise, as for an empty one. The samples are to follow it, wide uncompressed ones in host order.
 inline constexpr Call<36, 13,
                       Error(Handle resource, int16_t channelCount, SoundRate rate, int16_t sampleSize, FourCc format,
                             int16_t baseNote, uint32_t byteCount, int16_t* headerSize)>
     SetUpSoundHeader;
-/// Reads the head of a 'snd ' resource: the sound's format, and where in the handle the samples start.
+/// Reads the head of a 'snd ' resource: the sound's format, and where in the handle the samples start. Wide samples
+/// behind an extended header are kSoundLittleEndian, as loading a resource leaves them.
 inline constexpr Call<36, 16,
                       Error(Handle resource, SoundDataDescriptor* sound, uint32_t* packetCount, uint32_t* dataOffset)>
     DescribeSoundHeader;

@@ -6,6 +6,7 @@
 
 #include "harness/test.h"
 #include "hvml/components.h"
+#include "hvml/sound_headers.h"
 #include "support/byte_order.h"
 #include "support/bytes.h"
 
@@ -28,6 +29,12 @@ struct BigEndian {
 
   Bytes bytes;
 };
+
+/// The start of a stored 'snd ' resource that plays the sampled sound of the header that follows, at 20.
+inline BigEndian StoredSoundHead() {
+  constexpr uint16_t kPlayStoredBuffer = kPlayBufferCommand | kDataOffsetCommandFlag;
+  return BigEndian().U16(1).U16(1).U16(kSampledSoundSynthesizer).U32(0).U16(1).U16(kPlayStoredBuffer).U16(0).U32(20);
+}
 
 /// A rectangle as resources store it: top, left, bottom and right.
 inline BigEndian StoredRect(const Rect& r) { return BigEndian().U16(r.top).U16(r.left).U16(r.bottom).U16(r.right); }

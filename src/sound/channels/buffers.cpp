@@ -9,10 +9,10 @@ namespace {
 
 constexpr uint32_t kShortestLoop = 3;
 
-Result<HeaderContents> ReadPlayableHeader(const uint8_t* address) {
+Result<HeaderContents> ReadPlayableHeader(const uint8_t* address, HeaderPlace place) {
   const HeaderContents kind = {.encoding = address[offsetof(SoundHeader, encoding)]};
   if (!kind.IsKnown()) return Error::kBadSoundCompression;
-  HeaderContents header = TRY(ReadSoundHeader(ByteView(address, kind.Bytes())));
+  HeaderContents header = TRY(ReadSoundHeader(ByteView(address, kind.Bytes()), place));
   if (header.channelCount < 1 || header.channelCount > 2) return Error::kBadSoundFormat;
   // Nothing can step through sound that has no rate.
   if (header.sampleRate == 0) return Error::kBadSoundFormat;
@@ -44,8 +44,10 @@ void SetLoop(Instrument& instrument, const HeaderContents& header) {
   instrument.loopEnd = RoundDown<int32_t>(end, instrument.packing.samplesPerPacket);
 }
 
+/// A header with a limit lies in a resource, which ends there.
 Result<Instrument> ReadInstrument(const Channel& channel, uint8_t* address, DataLimit limit) {
-  const HeaderContents header = TRY(ReadPlayableHeader(address));
+  const HeaderContents header =
+      TRY(ReadPlayableHeader(address, limit ? HeaderPlace::kInResource : HeaderPlace::kAlone));
   const CompressionInfo packing = TRY(FindPacking(channel, header));
 
   uint8_t* samples = header.samplesAddress ? FromWords<uint8_t*>(header.samplesAddress) : address + header.Bytes();

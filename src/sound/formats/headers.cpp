@@ -4,6 +4,7 @@
 #include "sound/formats/aiff.h"
 #include "sound/formats/formats.h"
 #include "sound/formats/sound_resource.h"
+#include "support/byte_order.h"
 #include "support/fixed_point.h"
 
 namespace hvml::sound {
@@ -137,7 +138,8 @@ Error SetUpSoundHeader(Handle resource, int16_t channelCount, SoundRate rate, in
     header.expansionNumber = marks->expansionNumber;
   } else {
     header.compressionId = kCompressionByFormat;
-    header.format = format;
+    // As a resource stores it, which loading leaves as it is.
+    header.format = ByteSwapped(format);
   }
   return StoreResource(resource, initFlags, header, *headerSize);
 }

@@ -9,15 +9,19 @@ constexpr size_t kDescriptorBytes = 28;
 constexpr size_t kDoubleBufferHeaderBytes = 28;
 constexpr size_t kScheduledHeaderBytes = 94;
 
-void ReadExtendedFields(ByteReader& fields, HeaderContents& header) {
+void ReadExtendedFields(ByteReader& fields, HeaderContents& header, HeaderPlace place) {
   fields.Skip(3 * sizeof(uint32_t));
   header.sampleSize = fields.Little<int16_t>();
-  header.format = header.sampleSize <= 8 ? kSoundRaw : kSoundBigEndian;
+  if (header.sampleSize <= 8) {
+    header.format = kSoundRaw;
+  } else {
+    header.format = place == HeaderPlace::kInResource ? kSoundLittleEndian : kSoundBigEndian;
+  }
 }
 
-void ReadCompressedFields(ByteReader& fields, HeaderContents& header) {
+void ReadCompressedFields(ByteReader& fields, HeaderContents& header, HeaderPlace place) {
   fields.Skip(sizeof(uint32_t));
-  header.format = fields.Little<FourCc>();
+  header.format = place == HeaderPlace::kInResource ? fields.Big<FourCc>() : fields.Little<FourCc>();
   fields.Skip(3 * sizeof(uint32_t));
   header.compressionId = fields.Little<int16_t>();
   fields.Skip(2 * sizeof(int16_t));
@@ -51,9 +55,10 @@ bool HeaderContents::IsKnown() const {
   return encoding == kStandardSoundHeader || encoding == kExtendedSoundHeader || encoding == kCompressedSoundHeader;
 }
 
-Result<HeaderContents> ReadSoundHeader(ByteReader fields) {
+Result<HeaderContents> ReadSoundHeader(ByteReader fields, HeaderPlace place) {
   HeaderContents header;
   header.samplesAddress = fields.Little<uint32_t>();
+  if (place == HeaderPlace::kInResource) header.samplesAddress = 0;
   header.packetCount = fields.Little<uint32_t>();
   header.sampleRate = fields.Little<SoundRate>();
   header.loopStart = fields.Little<uint32_t>();
@@ -66,7 +71,7 @@ Result<HeaderContents> ReadSoundHeader(ByteReader fields) {
     // The long headers have their channels where the standard one has its length.
     header.channelCount = static_cast<int32_t>(std::exchange(header.packetCount, rest.Little<uint32_t>()));
     rest.Skip(kExtendedRateBytes);
-    (header.encoding == kExtendedSoundHeader ? ReadExtendedFields : ReadCompressedFields)(rest, header);
+    (header.encoding == kExtendedSoundHeader ? ReadExtendedFields : ReadCompressedFields)(rest, header, place);
   }
   TRY(Require(fields.Ok()));
   return header;
@@ -119,8 +124,7 @@ Error SoundResource::Check(const SoundCommand& command, bool trusted) const {
 }
 
 Error SoundResource::CheckHeader(uint16_t number, uint32_t offset, bool trusted) const {
-  const HeaderContents header = TRY(HeaderAt(offset));
-  TRY(Require(trusted || header.samplesAddress == 0));
+  TRY(HeaderAt(offset));
   if (number != kScheduledSoundCommand) return Error::kNone;
 
   // A scheduled header ends with the address of its start time's base.

@@ -33,8 +33,14 @@ struct HeaderContents {
   uint8_t baseNote = 0;
 };
 
+/// Where a header lies. Loading a resource turns the samples of its extended headers into host order, and leaves the
+/// format of its compressed ones as stored, most significant byte first; a header given alone has it the other way
+/// round. A header in a resource has its samples behind it, whatever its address says, since one that was stored
+/// cannot have them anywhere else.
+enum class HeaderPlace { kAlone, kInResource };
+
 /// kBadSoundFormat when the header is cut short. Of one whose encoding is unknown, only the common fields are read.
-Result<HeaderContents> ReadSoundHeader(ByteReader fields);
+Result<HeaderContents> ReadSoundHeader(ByteReader fields, HeaderPlace place);
 
 class SoundResource {
  public:
@@ -51,7 +57,9 @@ class SoundResource {
 
   /// The offset of the first header that a command installs or plays.
   Result<uint32_t> FindHeader() const;
-  Result<HeaderContents> HeaderAt(uint32_t offset) const { return ReadSoundHeader(From(offset)); }
+  Result<HeaderContents> HeaderAt(uint32_t offset) const {
+    return ReadSoundHeader(From(offset), HeaderPlace::kInResource);
+  }
   /// What lies at an offset, if anything.
   ByteView From(uint32_t offset) const { return bytes_.subspan(std::min<size_t>(offset, bytes_.size())); }
 

@@ -22,7 +22,7 @@ extern const std::span<const BuiltInConverter> kBuiltInFlipperTable;
 /// Null for a type that is handed over as stored.
 const BuiltInConverter* FindBuiltInConverter(FourCc type);
 
-/// The samples stay as they are: they are played most significant byte first.
+/// The samples of an extended header are swapped too; those of the others stay as they are.
 void ConvertSound(ByteSpan data, FieldSwapper::Direction direction);
 
 }  // namespace hvml::resources

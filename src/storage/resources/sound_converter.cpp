@@ -4,49 +4,56 @@
 #include "hvml/sound_headers.h"
 #include "storage/resources/converters.h"
 #include "support/buffer.h"
-#include "support/byte_reader.h"
 #include "support/field_swapper.h"
 
 namespace hvml::resources {
 namespace {
 
 constexpr int16_t kFormatWithDataTypes = 1;
-/// A header follows the commands, whether or not one of them names it.
-constexpr int16_t kFormatWithOneHeader = 2;
-
-constexpr size_t kEncodingOffset = 20;
-constexpr size_t kPlainHeaderBytes = 22;
-constexpr size_t kLongHeaderBytes = 64;
 constexpr size_t kExtendedRealBytes = 10;
 
-/// The extended and the compressed headers are the long ones.
-bool IsLong(uint8_t encoding) { return encoding == kCompressedSoundHeader || encoding == kExtendedSoundHeader; }
-
-void ConvertHeader(ByteSpan header, FieldSwapper::Direction direction) {
-  FieldSwapper fields(header, direction);
-  // A stored address means nothing; without one, the samples behind the header play.
-  std::ranges::fill(fields.Take(sizeof(uint32_t)), 0);
-  fields.Longs(4);  // Length or channels, rate, and the loop.
-  const uint8_t encoding = fields.Byte();
-  fields.Byte();  // The base note.
-  if (!IsLong(encoding)) return;
-
-  fields.Long();  // Frames.
-  fields.Reverse(kExtendedRealBytes);
-  if (encoding == kCompressedSoundHeader) {
-    fields.Longs(5);   // Markers, format and three reserved words.
-    fields.Shorts(4);  // Compression, packet size, synthesizer and sample size.
-  } else {
-    fields.Longs(3);   // Markers, instruments and recording data.
-    fields.Shorts(2);  // Sample size and padding.
-    fields.Longs(3);
-  }
+/// Swaps the samples of an extended header sample by sample; those of 8 bits or less, or more than 32, stay. A unit
+/// that the resource's end cuts short stays too.
+void SwapSamples(FieldSwapper& fields, uint64_t bytes, uint16_t sampleBits) {
+  if (sampleBits <= 8 || sampleBits > 32) return;
+  const size_t unit = sampleBits <= 16 ? sizeof(uint16_t) : sizeof(uint32_t);
+  const ByteSpan samples = fields.Take((bytes + unit - 1) / unit * unit);
+  for (size_t at = 0; at + unit <= samples.size(); at += unit) std::reverse(&samples[at], &samples[at] + unit);
 }
 
-/// Gathers the offsets that lead to headers, then converts each header once, and none that overlaps one before it.
-/// They are taken in the order of their offsets, not of the commands that name them: a header that is converted
-/// then lies wholly after every header before it, so the byte that gives its length is one that no other header's
-/// conversion has changed, and a write and a load again convert the same headers.
+/// Converts the header at the start of `data`, and the samples of an extended one; answers how many bytes that took.
+size_t ConvertHeader(ByteSpan data, FieldSwapper::Direction direction) {
+  FieldSwapper fields(data, direction);
+  fields.Long();  // The samples' address. It is kept, but no header that was stored has its samples anywhere else.
+  const uint32_t channels = fields.Long();  // For the standard header, its length.
+  fields.Longs(3);                          // Rate, and the loop.
+  const uint8_t encoding = fields.Byte();
+  fields.Byte();  // The base note.
+
+  if (encoding == kCompressedSoundHeader) {
+    fields.Long();  // Frames.
+    fields.Reverse(kExtendedRealBytes);
+    fields.Long();  // Markers.
+    // The format is a four-character code, and stays as it is stored.
+    fields.Skip(sizeof(uint32_t));
+    fields.Longs(3);
+    fields.Shorts(4);  // Compression, packet size, synthesizer and sample size.
+  } else if (encoding == kExtendedSoundHeader) {
+    const uint32_t frames = fields.Long();
+    fields.Reverse(kExtendedRealBytes);
+    fields.Longs(3);  // Markers, instruments and recording data.
+    const uint16_t sampleBits = fields.Count();
+    fields.Short();
+    fields.Longs(3);
+    SwapSamples(fields, uint64_t{sampleBits} / 8 * frames * channels, sampleBits);
+  }
+  return fields.Position();
+}
+
+/// Gathers the offsets that lead to headers, then converts each header once, and none that lies in one before it or
+/// in its samples. They are taken in the order of their offsets, not of the commands that name them: a header that is
+/// converted then lies wholly after everything converted before it, so each count that it is read by is one that no
+/// other conversion has changed, and a write and a load again convert the same headers.
 class HeaderConverter {
  public:
   HeaderConverter(ByteSpan data, size_t commandsEnd) : data_(data), commandsEnd_(commandsEnd) {}
@@ -60,19 +67,11 @@ class HeaderConverter {
     std::ranges::sort(offsets_);
     size_t converted = commandsEnd_;
     for (const size_t offset : offsets_) {
-      if (offset < converted) continue;
-      converted = std::min(offset + HeaderBytesAt(offset), data_.size());
-      ConvertHeader(data_.subspan(offset, converted - offset), direction);
+      if (offset >= converted) converted = offset + ConvertHeader(data_.subspan(offset), direction);
     }
   }
 
  private:
-  size_t HeaderBytesAt(size_t offset) const {
-    ByteReader reader(data_.subspan(offset));
-    reader.Skip(kEncodingOffset);
-    return IsLong(reader.U8()) ? kLongHeaderBytes : kPlainHeaderBytes;
-  }
-
   ByteSpan data_;
   size_t commandsEnd_;
   Buffer<size_t> offsets_;
@@ -83,15 +82,14 @@ class HeaderConverter {
 void ConvertSound(ByteSpan data, FieldSwapper::Direction direction) {
   FieldSwapper fields(data, direction);
   const int16_t format = fields.Short();
-  const uint16_t dataTypes = fields.Count();
-  for (int i = 0; format == kFormatWithDataTypes && i < dataTypes && !fields.AtEnd(); ++i) {
+  // Of the data types, only the first is converted, and the count of the commands follows it.
+  if (format == kFormatWithDataTypes && fields.Count() != 0) {
     fields.Short();  // The type.
     fields.Long();   // Its options.
   }
 
   FieldSwapper commands = fields.Part(fields.Count() * sizeof(SoundCommand));
   HeaderConverter headers(data, fields.Position());
-  if (format == kFormatWithOneHeader) headers.Add(fields.Position());
   while (!commands.AtEnd()) {
     const uint16_t command = commands.Count();
     commands.Short();

@@ -192,8 +192,8 @@ struct Level : Pinned {
     doubleBuffers = {channels, bits, kCompressionByFormat, 0, header.sampleRate, {Streamed(), &spare}};
     doubleBuffers.format = format;
 
-    // A resource of format 2 with a header of the same format, so that all three reach the same chain.
-    stored.U16(2).U16(0).U16(0);
+    // A resource with a header of the same format, so that all three reach the same chain.
+    stored = StoredSoundHead();
     stored.U32(0).U32(channels).U32(header.sampleRate).U32(0).U32(0).U8(kCompressedSoundHeader).U8(kMiddleC);
     stored.U32(kFrames).Zeros(10 + 4).U32(format).Zeros(12).U16(0xFFFF).Zeros(4).U16(bits).Raw(samples);
   }

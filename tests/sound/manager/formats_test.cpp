@@ -1,4 +1,6 @@
 // Sound resources and files, the sound converter, preferences and recording.
+#include <cstring>
+
 #include "harness/resource_files.h"
 #include "harness/sound_capture.h"
 #include "harness/temp_files.h"
@@ -13,8 +15,8 @@ constexpr SoundRate kRate = SoundCapture::kRate;
 struct WithFiles : TempFolder, Started {};
 
 TEST_CASE_FIXTURE(WithFiles, "a file's resource plays only the samples that it holds, and may name no address") {
-  BigEndian cutShort, hostile;
-  cutShort.U16(2).U16(0).U16(0).U32(0).U32(1'000'000).U32(kRate).Zeros(10).U8(0xFF).U8(0x80);
+  BigEndian cutShort = StoredSoundHead(), hostile;
+  cutShort.U32(0).U32(1'000'000).U32(kRate).Zeros(10).U8(0xFF).U8(0x80);
   hostile.U16(1).U16(0).U16(1).U16(kGetVolumeCommand).U16(0).U32(0x1000);
   const TestResourceFile sounds({{kSoundResourceType, 1, cutShort.bytes}, {kSoundResourceType, 2, hostile.bytes}});
 
@@ -26,10 +28,9 @@ TEST_CASE_FIXTURE(WithFiles, "a file's resource plays only the samples that it h
   SoundChannelDispose(channel, true);
 }
 
-/// A resource of format 2 with an extended header of one channel, and 8 bytes of samples after it.
+/// A resource with an extended header of one channel, and 8 bytes of samples after it.
 Bytes ExtendedSound(SoundRate rate, int16_t sampleSize) {
-  BigEndian resource;
-  resource.U16(2).U16(0).U16(0);
+  BigEndian resource = StoredSoundHead();
   resource.U32(0).U32(1).U32(rate).U32(0).U32(0).U8(kExtendedSoundHeader).U8(kMiddleC).U32(4).Zeros(10 + 12);
   resource.U16(sampleSize).Zeros(14);
   resource.U32(0x12342345).U32(0x34564567);
@@ -67,6 +68,44 @@ TEST_CASE_FIXTURE(WithFiles, "a header of no rate, or of a sample size that cann
     if (Failed(answer)) CHECK(PlaySoundResource(nullptr, resource, false) == answer);
   }
   SoundChannelDispose(channel, true);
+}
+
+TEST_CASE_FIXTURE(WithFiles, "a sound that the host builds plays alike in memory and once stored and loaded") {
+  const int16_t samples[] = {0x1234, -2, 0x0102, 0x7000};
+  const Samples heard(std::begin(samples), std::end(samples));
+  for (const FourCc format : {kSoundNotCompressed, kSoundLittleEndian}) {
+    CAPTURE(format);
+    const Handle built = AllocateHandle(84 + sizeof samples);
+    int16_t headerBytes = 0;
+    REQUIRE(SetUpSoundHeader(built, 1, kRate, 16, format, kMiddleC, sizeof samples, &headerBytes) == Error::kNone);
+    REQUIRE(headerBytes == 84);
+    std::memcpy(built.Data() + headerBytes, samples, sizeof samples);
+    const Bytes inMemory = {built.Data(), built.Data() + HandleLogicalSize(built)};
+
+    SoundCapture output;
+    SoundChannel* channel = output.NewChannel();
+    CHECK(PlaySoundResource(channel, built, true) == Error::kNone);
+    CHECK(SideOf(output.Pull(), 0) == heard);
+
+    const TempFile file = File("sounds.res", BuildResourceFile({}));
+    const FileRefNum refNum = OpenResourceFileBySpec(&file.spec, kPermissionReadWrite);
+    AddHandleAsResource(built, kSoundResourceType, 1, nullptr);
+    CloseResourceFileByRefNum(refNum);
+    CHECK(LastResourceError() == Error::kNone);
+
+    const FileRefNum again = OpenResourceFileBySpec(&file.spec, kPermissionRead);
+    const Handle loaded = ResourceByTypeAndIdInChain(kSoundResourceType, 1);
+    REQUIRE(loaded);
+    CHECK(Bytes(loaded.Data(), loaded.Data() + HandleLogicalSize(loaded)) == inMemory);
+    // The file holds the samples as its format stores them.
+    Bytes stored(2);
+    ReadResourceDataPart(loaded, headerBytes, stored.data(), 2);
+    CHECK(stored == (format == kSoundNotCompressed ? Bytes{0x12, 0x34} : Bytes{0x34, 0x12}));
+    CHECK(PlaySoundResource(channel, loaded, true) == Error::kNone);
+    CHECK(SideOf(output.Pull(), 0) == heard);
+    SoundChannelDispose(channel, true);
+    CloseResourceFileByRefNum(again);
+  }
 }
 
 TEST_CASE_FIXTURE(WithFiles, "headers written for resources and for files read back") {

@@ -32,11 +32,7 @@ void Check(const Conversion& test) {
   for (const size_t at : test.shorts) std::reverse(&expected[at], &expected[at] + 2);
   for (const size_t at : test.longs) std::reverse(&expected[at], &expected[at] + 4);
   Put(expected, test.becomes);
-  // Written back, the data is stored as it was, but for the addresses in sounds, which mean nothing.
-  Bytes stored = data;
-  for (const auto& [at, piece] : test.becomes) {
-    if (std::ranges::count(piece, 0) == std::ssize(piece)) std::ranges::copy(piece, stored.begin() + at);
-  }
+  const Bytes stored = data;
 
   const auto convert = FindBuiltInConverter(test.type)->convert;
   convert(data, FieldSwapper::kToHost);
@@ -89,36 +85,90 @@ TEST_CASE("each type has exactly its fields converted, and back") {
   for (const Conversion& test : cases) Check(test);
 }
 
-TEST_CASE("a sound has its commands and each header converted once, and its samples left alone") {
-  const Bytes none = {0, 0, 0, 0};
-  const auto playing = [](uint32_t offset) { return BigEndian().U16(0x8051).U16(0).U32(offset).bytes; };
+TEST_CASE("a sound has its commands, each header once and the samples of an extended one converted") {
+  const auto command = [](uint16_t number, uint32_t offset) {
+    return BigEndian().U16(number).U16(0).U32(offset).bytes;
+  };
   const Bytes real = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
   const Bytes reversed(real.rbegin(), real.rend());
+  const auto at = [](size_t start, std::initializer_list<size_t> offsets) {
+    std::vector<size_t> placed;
+    for (const size_t offset : offsets) placed.push_back(start + offset);
+    return placed;
+  };
+  const auto join = [](std::vector<size_t> first, const std::vector<size_t>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+  };
+  // Behind one data type and its command count, a command at 12 that names a header at 20; the data area then starts
+  // at 20.
+  const auto oneCommand = [&](uint8_t encoding, uint32_t channels, uint32_t frames,
+                              uint16_t sampleBits) -> std::map<size_t, Bytes> {
+    return {{0, {0, 1, 0, 1}},
+            {10, {0, 1}},
+            {12, command(0x8051, 20)},
+            {24, BigEndian().U32(channels).bytes},
+            {40, {encoding}},
+            {42, BigEndian().U32(frames).bytes},
+            {46, real},
+            {68, BigEndian().U16(sampleBits).bytes}};
+  };
+  const std::vector<size_t> head = {0, 2, 4, 10, 12, 14}, headLongs = {6, 16};
+  const std::vector<size_t> plainLongs = at(20, {0, 4, 8, 12, 16});
 
   const Conversion cases[] = {
-      // Two data types, and two commands that name one plain header.
+      // Two commands that name one plain header, and a wave table that is not a header.
       {"snd "_cc,
        60,
-       {{0, {0, 1, 0, 2}}, {16, {0, 2}}, {18, playing(34)}, {26, playing(34)}, {54, {0}}},
-       {0, 2, 4, 10, 16, 18, 26},
-       {6, 12, 22, 30, 38, 42, 46, 50},
-       {{34, none}}},
-      // An extended header that no command names.
+       {{0, {0, 1, 0, 1}},
+        {10, {0, 3}},
+        {12, command(0x8051, 38)},
+        {20, command(0x8050, 38)},
+        {28, command(0x803C, 40)}},
+       {0, 2, 4, 10, 12, 14, 20, 22, 28, 30},
+       join({6, 16, 24, 32}, at(38, {0, 4, 8, 12, 16}))},
+      // Two data types: the first is converted, and the count of the commands is the word behind it.
+      {"snd "_cc, 20, {{0, {0, 1, 0, 2}}, {10, {0, 0}}}, {0, 2, 4, 10}, {6}},
+      // Any other format has its count of commands at 2, and no header that no command names.
       {"snd "_cc,
-       80,
-       {{0, {0, 2, 0, 7, 0, 0}}, {26, {0xFF}}, {32, real}, {54, {0, 16}}},
-       {0, 2, 54, 56},
-       {10, 14, 18, 22, 28, 42, 46, 50, 58, 62, 66},
-       {{6, none}, {32, reversed}}},
-      // A compressed header.
+       34,
+       {{0, {0, 2, 0, 1}}, {4, command(0x8051, 12)}},
+       {0, 2, 4, 6},
+       join({8}, at(12, {0, 4, 8, 12, 16}))},
+      {"snd "_cc, 30, {{0, {0, 2, 0, 0}}}, {0, 2}, {}},
+      // Extended headers: three 16-bit frames of one channel, and one 24-bit frame of two channels in 32-bit units.
       {"snd "_cc,
-       84,
-       {{0, {0, 1, 0, 0, 0, 1}}, {6, playing(14)}, {34, {0xFE}}, {40, real}},
-       {0, 4, 6, 70, 72, 74, 76},
-       {10, 18, 22, 26, 30, 36, 50, 54, 58, 62, 66},
-       {{14, none}, {40, reversed}}},
+       90,
+       oneCommand(0xFF, 1, 3, 16),
+       join(head, at(20, {48, 50, 64, 66, 68})),
+       join(join(headLongs, plainLongs), at(20, {22, 36, 40, 44, 52, 56, 60})),
+       {{46, reversed}}},
+      {"snd "_cc,
+       94,
+       oneCommand(0xFF, 2, 1, 24),
+       join(head, at(20, {48, 50})),
+       join(join(headLongs, plainLongs), at(20, {22, 36, 40, 44, 52, 56, 60, 64, 68})),
+       {{46, reversed}}},
+      // Samples that would pass the end are swapped as far as whole ones reach.
+      {"snd "_cc,
+       89,
+       oneCommand(0xFF, 1, 1000, 16),
+       join(head, at(20, {48, 50, 64, 66})),
+       join(join(headLongs, plainLongs), at(20, {22, 36, 40, 44, 52, 56, 60})),
+       {{46, reversed}}},
+      // A compressed header keeps its format as it is stored, and its samples.
+      {"snd "_cc,
+       90,
+       oneCommand(0xFE, 1, 3, 16),
+       join(head, at(20, {56, 58, 60, 62})),
+       join(join(headLongs, plainLongs), at(20, {22, 36, 44, 48, 52})),
+       {{46, reversed}}},
       // Commands that point into the list and past the end.
-      {"snd "_cc, 50, {{0, {0, 1, 0, 0, 0, 2}}, {6, playing(8)}, {14, playing(50)}}, {0, 4, 6, 14}, {10, 18}},
+      {"snd "_cc,
+       22,
+       {{0, {0, 1, 0, 0, 0, 2}}, {6, command(0x8051, 8)}, {14, command(0x8051, 22)}},
+       {0, 4, 6, 14},
+       {10, 18}},
   };
   for (const Conversion& test : cases) Check(test);
 }

@@ -8,6 +8,7 @@
 #include "harness/resource_files.h"
 #include "harness/temp_files.h"
 #include "hvml/low_memory.h"
+#include "hvml/sound_headers.h"
 
 namespace hvml {
 namespace {
@@ -378,6 +379,67 @@ TEST_CASE_FIXTURE(Resources, "a changed purgeable resource is kept until it is w
     write(emptied);
     CHECK(LastResourceError() == Error::kNullHandle);
     CloseResourceFileByRefNum(CurrentResourceFileRefNum());
+  }
+}
+
+TEST_CASE_FIXTURE(Resources, "a sound that is marked changed and written back unedited keeps its stored bytes") {
+  const Bytes rate = {0x40, 0x0D, 0xAC, 0x44, 0, 0, 0, 0, 0, 0};
+  // A stored address, three 16-bit frames of one channel and a word behind them.
+  const Bytes extended = StoredSoundHead()
+                             .U32(0x01020304)
+                             .U32(1)
+                             .U32(22050u << 16)
+                             .U32(0)
+                             .U32(0)
+                             .U8(0xFF)
+                             .U8(60)
+                             .U32(3)
+                             .Raw(rate)
+                             .Zeros(12)
+                             .U16(16)
+                             .Zeros(14)
+                             .U32(0x12345678)
+                             .U32(0x9ABCDEF0)
+                             .bytes;
+  const Bytes compressed = StoredSoundHead()
+                               .U32(0)
+                               .U32(2)
+                               .U32(22050u << 16)
+                               .U32(0)
+                               .U32(0)
+                               .U8(0xFE)
+                               .U8(60)
+                               .U32(1)
+                               .Raw(rate)
+                               .U32(0)
+                               .Text("ima4")
+                               .Zeros(12)
+                               .U16(0xFFFF)
+                               .U16(0)
+                               .U16(0)
+                               .U16(16)
+                               .Zeros(68)
+                               .bytes;
+  // Two data types, and a second format whose count of commands is its second word.
+  const Bytes twoTypes = BigEndian().U16(1).U16(2).U16(5).U32(0x80).U16(1).U32(0x300).U16(0).bytes;
+  const Bytes second = BigEndian().U16(2).U16(1).U16(0x8051).U16(0).U32(12).U32(7).U32(2).U32(0).U32(0).U32(0).bytes;
+  const Bytes sounds[] = {extended, compressed, twoTypes, second};
+
+  std::vector<TestResource> resources;
+  for (const Bytes& sound : sounds) resources.push_back({kSoundResourceType, int16_t(resources.size() + 1), sound});
+  const TempFile file = File("a.res", BuildResourceFile(resources));
+  Open(file);
+  for (int16_t id = 1; id <= std::ssize(sounds); ++id)
+    MarkResourceChanged(ResourceByTypeAndIdInChain(kSoundResourceType, id));
+  CloseCurrent();
+
+  Open(file, kPermissionRead);
+  for (int16_t id = 1; id <= std::ssize(sounds); ++id) {
+    CAPTURE(id);
+    const Bytes& sound = sounds[id - 1];
+    Bytes stored(sound.size());
+    ReadResourceDataPart(ResourceByTypeAndIdInChain(kSoundResourceType, id), 0, stored.data(), int32_t(stored.size()));
+    CHECK(stored == sound);
   }
 }
 
