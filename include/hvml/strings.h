@@ -63,8 +63,8 @@ inline constexpr Call<23, 20, void(PString* string, int16_t listId, int16_t inde
 /// and answers the offset just past it. Without one it answers the target's offset, deleting the target only if the
 /// pattern is null too and `replacementLength` is 0.
 ///
-/// Answers -1 when there is no target. When the handle cannot grow it answers the target's offset and leaves the
-/// reason for GetMemoryError.
+/// Answers -1 when there is no target. When the handle cannot take its new size, larger or smaller, it answers the
+/// target's offset, is left as it was, and leaves the reason for GetMemoryError.
 inline constexpr Call<40, 1,
                       int32_t(Handle handle, int32_t offset, const void* pattern, int32_t patternLength,
                               const void* replacement, int32_t replacementLength)>

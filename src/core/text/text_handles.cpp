@@ -18,27 +18,34 @@ int32_t FindPattern(ByteView bytes, int32_t offset, const void* pattern, int32_t
   return found == std::string_view::npos ? kNoTarget : static_cast<int32_t>(found);
 }
 
-/// Puts `bytes` in the place of `count` bytes from `start` on. False, with the memory error set, when there is no room.
+/// Puts `bytes` in the place of `count` bytes from `start` on. False, with the memory error set and the handle as it
+/// was, when it cannot take its new size.
 bool Splice(Handle handle, int32_t start, int32_t count, ByteView bytes) {
   const ByteView old = BytesOf(handle);
-  const size_t tail = old.size() - start - count;
-  const int64_t newSize = int64_t{start} + bytes.size() + tail;
+  const ByteView tail = old.subspan(start + count);
+  const int64_t newSize = int64_t{start} + bytes.size() + tail.size();
 
-  // Bytes taken from the handle itself would move before they were copied.
-  Buffer<uint8_t> copy;
-  if (std::less_equal()(old.data(), bytes.data()) && std::less()(bytes.data(), old.data() + old.size())) {
-    if (!copy.Assign(bytes)) {
-      memory::SetMemoryError(Error::kOutOfMemory);
-      return false;
-    }
-    bytes = copy;
+  // The handle takes its new size first. Bytes taken from the handle itself would move before they were copied, and
+  // those of another block may be purged as it is resized; what follows the replaced bytes would be cut off by a
+  // shrink.
+  Buffer<uint8_t> copy, keptTail;
+  const bool fromItself =
+      std::less_equal()(old.data(), bytes.data()) && std::less()(bytes.data(), old.data() + old.size());
+  const bool resizes = newSize != std::ssize(old), shrinks = newSize < std::ssize(old);
+  if (((resizes || fromItself) && !copy.Assign(bytes)) || (shrinks && !keptTail.Assign(tail))) {
+    memory::SetMemoryError(Error::kOutOfMemory);
+    return false;
   }
+  if (!copy.empty()) bytes = copy;
+  if (resizes && Failed(TryResizeHandle(handle, newSize))) return false;
 
-  if (newSize > std::ssize(old) && Failed(TryResizeHandle(handle, newSize))) return false;
   uint8_t* place = handle.Data() + start;
-  if (tail != 0) std::memmove(place + bytes.size(), place + count, tail);
+  if (shrinks) {
+    std::ranges::copy(keptTail, place + bytes.size());
+  } else if (!tail.empty()) {
+    std::memmove(place + bytes.size(), place + count, tail.size());
+  }
   std::ranges::copy(bytes, place);
-  if (newSize < std::ssize(old)) TryResizeHandle(handle, newSize);
   return true;
 }
 

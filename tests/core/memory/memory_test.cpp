@@ -6,6 +6,7 @@
 #include "core/handles.h"
 #include "core/memory/memory.h"
 #include "harness/host.h"
+#include "hvml/strings.h"
 
 namespace hvml {
 namespace {
@@ -132,6 +133,18 @@ TEST_CASE_FIXTURE(Started, "bytes put into a locked handle that cannot take thei
     CHECK(outcome == Error::kOutOfMemory);
     CHECK((handle.Data() == block && TextOf(handle) == std::string(kLarge, 'o')));
   }
+
+  // Bytes replaced by fewer go the same way.
+  const int32_t size = HandleLogicalSize(handle);
+  std::memset(handle.Data(), 'o', size);
+  handle.Data()[size - 1] = 'e';
+  const int32_t answer = ReplaceBytesInHandle(handle, 1, nullptr, size - 2, "n", 1);
+  if (GetMemoryError() == Error::kNone) {
+    CHECK((answer == 2 && TextOf(handle) == "one"));
+  } else {
+    CHECK((GetMemoryError() == Error::kOutOfMemory && answer == 1));
+    CHECK((handle.Data() == block && TextOf(handle) == std::string(size - 1, 'o') + 'e'));
+  }
 }
 
 TEST_CASE_FIXTURE(Started, "bytes taken from inside a purgeable block are the block's, though the call must purge") {
@@ -142,8 +155,12 @@ TEST_CASE_FIXTURE(Started, "bytes taken from inside a purgeable block are the bl
       [](const uint8_t* source, Handle& target) { return HandleFromBytes(source, &target, kCount); },
       [](const uint8_t* source, Handle& target) { return SetHandleBytes(source, target, kCount); },
       [](const uint8_t* source, Handle& target) { return AppendBytesToHandle(source, target, kCount); },
+      [](const uint8_t* source, Handle& target) {
+        ReplaceBytesInHandle(target, 1, nullptr, 0, source, kCount);
+        return GetMemoryError();
+      },
   };
-  for (int call = 0; call < 3; ++call) {
+  for (int call = 0; call < 4; ++call) {
     for (const int32_t offset : {0, 1, 16}) {
       CAPTURE(call);
       CAPTURE(offset);
@@ -154,8 +171,9 @@ TEST_CASE_FIXTURE(Started, "bytes taken from inside a purgeable block are the bl
       const Error outcome = calls[call](source.Data() + offset, target);
       memory::LimitBudgetLeft(INT32_MAX);
       CHECK(outcome == Error::kNone);
-      CHECK(TextOf(target) == (call == 2 ? ">" : "") + text.substr(offset, kCount));
-      CHECK(TextOf(source) == text);
+      CHECK(TextOf(target) == (call >= 2 ? ">" : "") + text.substr(offset, kCount));
+      // The text utility takes the bytes aside first, and leaves the block to the purge.
+      if (call < 3) CHECK(TextOf(source) == text);
     }
   }
 }
