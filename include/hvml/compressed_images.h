@@ -26,8 +26,8 @@ inline constexpr Call<3, 6,
     CompressImageData;
 
 /// Depth 0 stands for the source's. With a flush routine, `data` need hold only `bufferSize` bytes; a codec refuses
-/// a buffer too small for what it hands the routine at once (for 'raw ', a row) with kCodecDataFlow, and writes
-/// nothing.
+/// a buffer too small for what it hands the routine at once (for 'raw ', a row), as it does a size of 0 or less, with
+/// kCodecDataFlow, and writes nothing.
 inline constexpr Call<3, 7,
                       Error(PixelMapHandle source, const Rect* sourceRect, int16_t depth, CodecQuality quality,
                             FourCc codecType, CodecChoice codec, ColorTableHandle colors, uint16_t callerFlags,

@@ -8,10 +8,11 @@ Error FrameOutput::BeginBand(const CompressParams& params, size_t mostAtOnce) {
   if (!params.data) return Error::kBadParameter;
   before_ = Size();
   buffer_ = params.data;
-  // Without a size the caller vouches for the room that the codec asked for.
-  capacity_ = params.dataSize > 0 ? params.dataSize : INT32_MAX;
-  mostAtOnce_ = mostAtOnce;
   flush_ = params.flush;
+  // Without a size the caller vouches for the room that the codec asked for; a flush routine comes with a buffer of
+  // the size given, and one of no size holds nothing.
+  capacity_ = params.dataSize > 0 ? params.dataSize : flush_ ? 0 : INT32_MAX;
+  mostAtOnce_ = mostAtOnce;
 
   const size_t start = flush_ ? 0 : std::min(before_, capacity_);
   writer_ = ByteWriter({buffer_ + start, capacity_ - start});

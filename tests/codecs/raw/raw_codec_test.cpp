@@ -2,6 +2,7 @@
 #include <string>
 
 #include "harness/codec_driver.h"
+#include "harness/spooled_compression.h"
 #include "harness/worlds.h"
 #include "hvml/codec_services.h"
 #include "hvml/color.h"
@@ -678,34 +679,6 @@ TEST_CASE_FIXTURE(Compression, "direct colour is compressed to the indices of th
   }
 }
 
-/// Compresses all of a world through a flush routine into a buffer of `room` bytes between guard bytes.
-struct Spooled {
-  static constexpr int kGuardBytes = 256;  // More than a row, so that a fault spoils only guards.
-  static constexpr uint8_t kGuard = 0xEE;
-
-  Spooled(const TestWorld& source, int16_t depth, int32_t room) : buffer(room + 2 * kGuardBytes, kGuard) {
-    const FlushRecord flush = {[](const uint8_t* data, int32_t size, void* to) {
-                                 static_cast<Bytes*>(to)->insert(static_cast<Bytes*>(to)->end(), data, data + size);
-                                 return Error::kNone;
-                               },
-                               &flushed};
-    result = CompressImageDataFull(source.port->pixelMap, nullptr, depth, kQualityNormal, kRawCodecType, kFirstCodec,
-                                   nullptr, 0, room, &flush, nullptr, description.Get(), &buffer[kGuardBytes]);
-  }
-
-  bool Untouched() const { return std::ranges::count(buffer, kGuard) == std::ssize(buffer); }
-  bool GuardsHold() const {
-    const auto isGuard = [](uint8_t byte) { return byte == kGuard; };
-    return std::all_of(buffer.begin(), buffer.begin() + kGuardBytes, isGuard) &&
-           std::all_of(buffer.end() - kGuardBytes, buffer.end(), isGuard);
-  }
-
-  const OwnedHandleTo<ImageDescription> description{AllocateHandle(0).As<ImageDescription>()};
-  Bytes buffer;
-  Bytes flushed;
-  Error result;
-};
-
 TEST_CASE_FIXTURE(Started, "through a flush routine the buffer must hold a row, and nothing is written past it") {
   for (const Rect bounds : {RectOfSize(33, 3), RectOfSize(13, 9), RectOfSize(1, 1)}) {
     TestWorld source(kArgb, bounds);
@@ -727,14 +700,14 @@ TEST_CASE_FIXTURE(Started, "through a flush routine the buffer must hold a row, 
       for (const int32_t room : {1, rowBytes / 2, rowBytes - 1}) {
         if (room < 1) continue;
         CAPTURE(room);
-        const Spooled spooled(source, depth, room);
+        const Spooled spooled(source, kRawCodecType, depth, room);
         CHECK(spooled.result == Error::kCodecDataFlow);
         CHECK(spooled.Untouched());
         CHECK(spooled.flushed.empty());
       }
       for (const int32_t room : {rowBytes, rowBytes + 3}) {
         CAPTURE(room);
-        const Spooled spooled(source, depth, room);
+        const Spooled spooled(source, kRawCodecType, depth, room);
         CHECK(spooled.result == Error::kNone);
         CHECK(spooled.flushed == expected);
         CHECK(spooled.GuardsHold());

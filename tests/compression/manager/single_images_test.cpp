@@ -1,5 +1,6 @@
 #include "compression/manager/stand_in_codec.h"
 #include "core/handles.h"
+#include "harness/spooled_compression.h"
 #include "harness/worlds.h"
 #include "hvml/component_table.h"
 #include "hvml/compressed_images.h"
@@ -73,6 +74,53 @@ TEST_CASE_FIXTURE(Started, "part of a map is compressed at each depth, and comes
       CHECK(MeasureCompressedImageSize(image.description, image.data.data(), 0, nullptr, &size) == Error::kNone);
       CHECK(size == static_cast<int32_t>((*image.description)->dataSize));
     }
+  }
+}
+
+TEST_CASE_FIXTURE(Started, "every compressor refuses a flush buffer too small to hand over, and writes nothing") {
+  TestWorld source(kArgb, RectOfSize(21, 11));
+  source.Paint([](int h, int v) { return 0x10101 * (h * 7 + v * 31) ^ 0x5A3C96; });
+  const PixelMapHandle map = source.port->pixelMap;
+  for (const auto& [type, depth] : {std::pair{kRawCodecType, 32},
+                                    {"rle "_cc, 32},
+                                    {"rle "_cc, 8},
+                                    {"smc "_cc, 8},
+                                    {"yuv2"_cc, 24},
+                                    {"cvid"_cc, 24}}) {
+    CAPTURE(type);
+    CAPTURE(depth);
+    int32_t most = 0;
+    REQUIRE(QueryMaxCompressedSize(map, nullptr, depth, kQualityNormal, type, kFirstCodec, &most) == Error::kNone);
+    Bytes expected(most);
+    const OwnedHandleTo<ImageDescription> description(AllocateHandle(0).As<ImageDescription>());
+    REQUIRE(CompressImageDataFull(map, nullptr, depth, kQualityNormal, type, kFirstCodec, nullptr, 0, most, nullptr,
+                                  nullptr, description.Get(), expected.data()) == Error::kNone);
+    expected.resize((*description.Get())->dataSize);
+
+    // A buffer without a size holds nothing; only a call without a flush routine leaves the room to the codec.
+    for (const int32_t room : {-1, 0, 1}) {
+      CAPTURE(room);
+      const Spooled spooled(source, type, depth, room);
+      CHECK(spooled.result == Error::kCodecDataFlow);
+      CHECK(spooled.Untouched());
+      CHECK(spooled.calls == 0);
+    }
+    // The frame as flushed may be laid out otherwise, but it draws the same.
+    const Spooled spooled(source, type, depth, most);
+    CHECK(spooled.result == Error::kNone);
+    CHECK(spooled.GuardsHold());
+    const auto drawn = [&](const Bytes& data, ImageDescriptionHandle described) {
+      TestWorld world(kArgb, source.Bounds());
+      const Rect bounds = source.Bounds();
+      CHECK(DecompressImageData(data.data(), described, world.port->pixelMap, nullptr, &bounds, kModeCopy, nullptr) ==
+            Error::kNone);
+      std::vector<uint32_t> pixels;
+      for (int v = 0; v < bounds.bottom; ++v) {
+        for (int h = 0; h < bounds.right; ++h) pixels.push_back(world.Rgb(h, v));
+      }
+      return pixels;
+    };
+    CHECK(drawn(spooled.flushed, spooled.description.Get()) == drawn(expected, description.Get()));
   }
 }
 

@@ -1,0 +1,48 @@
+// Compressing a world through a flush routine, into a buffer between guard bytes.
+#pragma once
+
+#include "core/handles.h"
+#include "harness/worlds.h"
+#include "hvml/compressed_images.h"
+
+namespace hvml {
+
+/// Compresses all of a world through a flush routine into a buffer of `room` bytes between guard bytes. The routine
+/// takes a call without data for the place at which the next bytes go.
+struct Spooled {
+  static constexpr int kGuardBytes = 256;  // More than a row, so that a fault spoils only guards.
+  static constexpr uint8_t kGuard = 0xEE;
+
+  Spooled(const TestWorld& source, FourCc type, int16_t depth, int32_t room)
+      : buffer(std::max(room, 0) + 2 * kGuardBytes, kGuard) {
+    const FlushRecord flush = {[](const uint8_t* data, int32_t size, void* to) {
+                                 Spooled& spooled = *static_cast<Spooled*>(to);
+                                 ++spooled.calls;
+                                 if (!data) return spooled.position = size, Error::kNone;
+                                 Bytes& file = spooled.flushed;
+                                 file.resize(std::max<size_t>(file.size(), spooled.position + size));
+                                 std::copy_n(data, size, &file[spooled.position]);
+                                 spooled.position += size;
+                                 return Error::kNone;
+                               },
+                               this};
+    result = CompressImageDataFull(source.port->pixelMap, nullptr, depth, kQualityNormal, type, kFirstCodec, nullptr, 0,
+                                   room, &flush, nullptr, description.Get(), &buffer[kGuardBytes]);
+  }
+
+  bool Untouched() const { return std::ranges::count(buffer, kGuard) == std::ssize(buffer); }
+  bool GuardsHold() const {
+    const auto isGuard = [](uint8_t byte) { return byte == kGuard; };
+    return std::all_of(buffer.begin(), buffer.begin() + kGuardBytes, isGuard) &&
+           std::all_of(buffer.end() - kGuardBytes, buffer.end(), isGuard);
+  }
+
+  const OwnedHandleTo<ImageDescription> description{AllocateHandle(0).As<ImageDescription>()};
+  Bytes buffer;
+  Bytes flushed;
+  size_t position = 0;
+  int calls = 0;
+  Error result;
+};
+
+}  // namespace hvml
