@@ -149,5 +149,60 @@ TEST_CASE_FIXTURE(PlainMovies, "a fork that a movie file holds is not closed und
   CHECK(CloseForkByRefNum(opened) == Error::kFileNotOpen);
 }
 
+TEST_CASE_FIXTURE(PlainMovies, "a number that a movie file gave up holds nothing of it, whatever file has it next") {
+  const StoredMovie stored = {.tracks = {{.samples = {{Pattern(1, 40)}, {Pattern(2, 30)}}}}};
+  const TempFile file = File("given.mov", stored.File()), other = File("other.mov", Pattern(100, 200));
+  FileRefNum opened = 0;
+  Movie movie = nullptr;
+  REQUIRE(OpenMovieFile(&file.spec, &opened, kPermissionRead) == kOk);
+  REQUIRE(NewMovieFromFile(&movie, opened, nullptr, nullptr, 0, nullptr) == kOk);
+  CHECK(CloseMovieFile(opened) == kOk);
+
+  // Windows may well give the number to the next file, which is none of the movie file's.
+  FileRefNum next = 0;
+  REQUIRE(OpenDataForkBySpec(&other.spec, kPermissionRead, &next) == kOk);
+  CHECK(CloseMovieFile(opened) == Error::kMovieFileNotOpen);
+  CheckSamples(movie, stored);
+  CHECK(CloseForkByRefNum(next) == kOk);
+
+  // The resource manager's close of every file leaves a movie file's fork as it was, and closes the others.
+  const TempFile held = File("held.mov"), plain = File("plain.rsrc");
+  FileRefNum resources = 0;
+  REQUIRE(CreateMovieFile(&held.spec, 0, 0, 0, &resources, nullptr) == kOk);
+  CreateResourceFileBySpec(&plain.spec, 0, 0, 0);
+  const FileRefNum closable = OpenResourceFileBySpec(&plain.spec, kPermissionReadWrite);
+  REQUIRE(LastResourceError() == kOk);
+  CloseResourceFileByRefNum(kSystemResourceFile);
+  CHECK(LastResourceError() == Error::kPermissionDenied);
+  MakeResourceFileCurrent(closable);
+  CHECK(LastResourceError() == Error::kResourceFileNotFound);
+  MakeResourceFileCurrent(resources);
+  CHECK(LastResourceError() == kOk);
+  CHECK(CloseMovieFile(resources) == kOk);
+  DisposeMovie(movie);
+}
+
+TEST_CASE_FIXTURE(TempFolder, "a movie file left open over a stop holds nothing after the next start") {
+  const TempFile file = File("kept.mov", "movie"), other = File("other.mov", Pattern(100, 200));
+  REQUIRE(InitializeMediaLayer(kStartWithGdiOnly) == kOk);
+  REQUIRE(RegisterClientProcess() == kOk);
+  FileRefNum opened = 0;
+  REQUIRE(OpenMovieFile(&file.spec, &opened, kPermissionRead) == kOk);
+  TerminateMediaLayer();
+
+  REQUIRE(InitializeMediaLayer(kStartWithGdiOnly) == kOk);
+  REQUIRE(RegisterClientProcess() == kOk);
+  FileRefNum next = 0;
+  REQUIRE(OpenDataForkBySpec(&other.spec, kPermissionRead, &next) == kOk);
+  CHECK(CloseMovieFile(opened) == Error::kMovieFileNotOpen);
+  CHECK(CloseForkByRefNum(next) == kOk);
+  FileRefNum again = 0;
+  CHECK(OpenMovieFile(&file.spec, &again, kPermissionRead) == kOk);
+  CHECK(CloseMovieFile(again) == kOk);
+  CHECK(CloseForkByRefNum(again) == Error::kFileNotOpen);
+  UnregisterClientProcess();
+  TerminateMediaLayer();
+}
+
 }  // namespace
 }  // namespace hvml
