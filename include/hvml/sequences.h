@@ -142,7 +142,8 @@ inline constexpr Call<3, 123, Error(SequenceDataSource* source, void* binding)> 
 // Memory from the sequence's codec, such as that of a display card.
 
 /// `notice` is called once if the codec takes the block back, even if it asks for the block again meanwhile.
-/// Error::kCodecUnimplemented when it has none to give; each codec is asked that once.
+/// Error::kCodecUnimplemented when it has none to give; each instance of a codec that the sequence opens is asked that
+/// once.
 inline constexpr Call<3, 102,
                       Error(SequenceId sequence, void** block, int32_t size, int32_t kind,
                             void (*notice)(void* block, void* refCon), void* refCon)>

@@ -35,9 +35,17 @@ void GiveTimeBase(const Sequence& sequence, ComponentInstance instance) {
   if (sequence.timeBase) AttachTimeBase(instance, sequence.timeBase);
 }
 
-Error Open(const Sequence& sequence, SequenceCodecEntry& entry) {
+Error Open(Sequence& sequence, SequenceCodecEntry& entry) {
   if (entry.instance != ComponentInstance::kNone) return Error::kNone;
   if (Failed(OpenInstanceOfComponent(entry.component, &entry.instance))) return Error::kCannotOpenCodec;
+  entry.canLend.reset();
+  // Another entry with the number holds an instance that was closed under the sequence, as when its component went.
+  for (SequenceCodecEntry& other : sequence.codecs.entries) {
+    if (&other != &entry && other.instance == entry.instance) {
+      other.instance = ComponentInstance::kNone;
+      other.canLend.reset();
+    }
+  }
   GiveTimeBase(sequence, entry.instance);
   return Error::kNone;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <optional>
 #include <vector>
 
 #include "hvml/codec_records.h"
@@ -17,6 +18,9 @@ struct SequenceCodecEntry {
   uint32_t componentFlags = 0;
   bool hasFailed = false;
   bool wasTried = false;  ///< With the current frame.
+  /// Whether the instance can lend memory, asked the first time that the sequence wants some. It goes with the
+  /// entry, so that an instance opened later under the same number is asked afresh.
+  std::optional<bool> canLend;
 };
 
 struct CodecList {

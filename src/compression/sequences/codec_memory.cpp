@@ -16,7 +16,7 @@ struct CodecMemory {
 namespace {
 
 void Forget(CodecMemory* memory) {
-  std::erase(memory->sequence->codecMemory.blocks, memory);
+  std::erase(memory->sequence->codecMemory, memory);
   DisposeObject(memory);
 }
 
@@ -37,19 +37,16 @@ void DropBufferOn(const CodecMemory& memory) {
 }
 
 bool IsLentOut(const CodecMemory* memory) {
-  const auto holdsIt = [=](SequenceId sequence) {
-    return std::ranges::count(sequence->codecMemory.blocks, memory) != 0;
-  };
+  const auto holdsIt = [=](SequenceId sequence) { return std::ranges::count(sequence->codecMemory, memory) != 0; };
   return std::ranges::any_of(OpenSequences(), holdsIt);
 }
 
 bool CanLend(Sequence& sequence, ComponentInstance codec) {
-  std::vector<CodecMemoryLoans::Lender>& answers = sequence.codecMemory.answers;
-  const auto known = std::ranges::find(answers, codec, &CodecMemoryLoans::Lender::codec);
-  if (known != answers.end()) return known->canLend;
-  const bool canLend = ComponentCanDo(codec, AllocateCodecMemory.kSelector) == 1;
-  answers.push_back({codec, canLend});
-  return canLend;
+  const auto ask = [=] { return ComponentCanDo(codec, AllocateCodecMemory.kSelector) == 1; };
+  SequenceCodecEntry* entry = sequence.codecs.EntryOf(codec);
+  if (!entry) return ask();
+  if (!entry->canLend) entry->canLend = ask();
+  return *entry->canLend;
 }
 
 }  // namespace
@@ -66,7 +63,7 @@ Error AllocateSequenceCodecMemory(SequenceId sequence, void** block, int32_t siz
   if (!memory) return Error::kOutOfMemory;
   TRY(AllocateCodecMemory(codec, block, size, kind, ReleaseSequenceMemoryOnNotice, memory.Get()));
   memory.Get()->block = *block;
-  sequence->codecMemory.blocks.push_back(memory.Take());
+  sequence->codecMemory.push_back(memory.Take());
   return Error::kNone;
 }
 
@@ -78,13 +75,13 @@ Error AllocateCodecImageBuffer(Sequence& chained, DecompressParams& params) {
   TRY(AllocateImageBuffer(codec, &params, 0, ReleaseSequenceMemoryOnNotice, memory.Get()));
   if (!params.destination.baseAddress) return Error::kOutOfMemory;
   memory.Get()->block = params.destination.baseAddress;
-  chained.codecMemory.blocks.push_back(memory.Take());
+  chained.codecMemory.push_back(memory.Take());
   return Error::kNone;
 }
 
 Error FreeSequenceCodecMemory(SequenceId sequence, void* block) {
   if (!IsOpenSequence(sequence) || !block) return Error::kBadParameter;
-  std::vector<CodecMemory*>& blocks = sequence->codecMemory.blocks;
+  std::vector<CodecMemory*>& blocks = sequence->codecMemory;
   const auto found = std::ranges::find(blocks, block, &CodecMemory::block);
   if (found == blocks.end()) return Error::kBadParameter;
   return (*found)->isBeingTakenBack ? Error::kNone : GiveBack(*found);
@@ -102,8 +99,8 @@ void ReleaseSequenceMemoryOnNotice(void* block, void* record) {
 }
 
 void FreeAllCodecMemory(Sequence& sequence) {
-  while (!sequence.codecMemory.blocks.empty()) {
-    CodecMemory* memory = sequence.codecMemory.blocks.back();
+  while (!sequence.codecMemory.empty()) {
+    CodecMemory* memory = sequence.codecMemory.back();
     if (memory->isBeingTakenBack) {
       Forget(memory);
     } else {

@@ -157,18 +157,6 @@ struct ClientCompletion {
   std::atomic<int32_t> flushes = 0;      ///< Under way.
 };
 
-/// The blocks that the sequence's codecs have lent it.
-struct CodecMemoryLoans {
-  struct Lender {
-    ComponentInstance codec;
-    bool canLend;
-  };
-
-  std::vector<CodecMemory*> blocks;
-  /// Each instance is asked once whether it can lend at all.
-  std::vector<Lender> answers;
-};
-
 struct DataSources {
   SequenceDataSource* first = nullptr;
   uint16_t majorSeed = 0;
@@ -227,7 +215,7 @@ struct DecompressionSequence : Pinned {
   CodecCapabilities capabilities{};
   Transcoder transcoder = nullptr;
   TimeBaseRecord* timeBase = nullptr;
-  compression::CodecMemoryLoans codecMemory;
+  std::vector<compression::CodecMemory*> codecMemory;  ///< The blocks that the sequence's codecs have lent it.
 
   // Decompressing.
   compression::DrawingTarget target = compression::DrawingTarget::kNone;

@@ -1,5 +1,6 @@
 // What a sequence asks of its codecs, and what it makes of their answers.
 #include <cstring>
+#include <optional>
 
 #include "compression/sequences/scripted_codec.h"
 #include "harness/codec_driver.h"
@@ -412,6 +413,64 @@ TEST_CASE_FIXTURE(Scripted, "a codec is asked once whether it lends memory, and 
 
   codec.notice.routine(block, codec.notice.refCon);
   CHECK(holder.notices == 1);
+}
+
+TEST_CASE_FIXTURE(Scripted, "an instance that takes the number of one that could not lend is asked again") {
+  std::optional<ScriptedCodec> refuser(std::in_place, 50);
+  refuser->lends = false;
+  TestSequence sequence(image.Description(), scene.port);
+  REQUIRE(sequence.Draw(image.data) == Error::kNone);
+  const ComponentInstance gone = refuser->lastOpened;
+  REQUIRE(gone != ComponentInstance::kNone);
+  void* block = nullptr;
+  const auto notice = [](void*, void*) {};
+  CHECK(AllocateSequenceCodecMemory(sequence, &block, 9, 0, notice, nullptr) == Error::kCodecUnimplemented);
+  refuser.reset();
+
+  // Instances come and go until the next one opened has the number of the one that went.
+  const auto cycle = [&] {
+    ComponentInstance instance = ComponentInstance::kNone;
+    REQUIRE(OpenInstanceOfComponent(codec.component, &instance) == Error::kNone);
+    CloseInstance(instance);
+    return instance;
+  };
+  int period = 1;
+  while (cycle() != gone) REQUIRE(++period < 100'000);
+  for (int i = 1; i < period; ++i) cycle();
+
+  codec.lendingAsks = 0;
+  REQUIRE(sequence.Draw(image.data) == Error::kNone);
+  REQUIRE(codec.lastOpened == gone);
+  CHECK(AllocateSequenceCodecMemory(sequence, &block, 9, 0, notice, nullptr) == Error::kNone);
+  CHECK(codec.lendingAsks == 1);
+}
+
+TEST_CASE_FIXTURE(Scripted, "a holder that closes its sequence as its block is taken back may ask another for one") {
+  struct Holder {
+    std::optional<TestSequence> first;
+    SequenceId second;
+    void* block = nullptr;
+    Error asked = Error::kFailed;
+  };
+  TestSequence second(image.Description(), scene.port);
+  Holder holder{.second = second};
+  holder.first.emplace(image.Description(), scene.port);
+  REQUIRE(holder.first->Draw(image.data) == Error::kNone);
+  REQUIRE(second.Draw(image.data) == Error::kNone);
+  const auto moveOn = [](void*, void* to) {
+    Holder& holder = *static_cast<Holder*>(to);
+    holder.first.reset();
+    holder.asked = AllocateSequenceCodecMemory(
+        holder.second, &holder.block, 9, 0, [](void*, void*) {}, nullptr);
+  };
+  void* block = nullptr;
+  REQUIRE(AllocateSequenceCodecMemory(*holder.first, &block, 9, 0, moveOn, &holder) == Error::kNone);
+  codec.notice.routine(block, codec.notice.refCon);
+  REQUIRE(holder.asked == Error::kNone);
+
+  // The second sequence holds the block, and gives it back.
+  CHECK(FreeSequenceCodecMemory(second, holder.block) == Error::kNone);
+  CHECK_FALSE(codec.isLent);
 }
 
 TEST_CASE_FIXTURE(Scripted, "a buffer on the memory of the codec that draws it on goes when that is taken back") {

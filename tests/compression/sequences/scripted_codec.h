@@ -44,9 +44,12 @@ struct ScriptedCodec : Pinned {
   bool isLent = false;
   RoutineRecord<MemoryNoticeRoutine> notice{};
   int lendingAsks = 0;  ///< Whether it can lend at all.
+  bool lends = true;
+  ComponentInstance lastOpened = ComponentInstance::kNone;
 
   static Error Open(ComponentInstance self) {
     InstanceStoragePut(self, ComponentRefconGet(self));
+    static_cast<ScriptedCodec*>(ComponentRefconGet(self))->lastOpened = self;
     return Error::kNone;
   }
   Error Describe(CodecInfoRecord* info) {
@@ -116,7 +119,10 @@ inline constexpr ComponentRow<ScriptedCodec> kScriptedRows[] = {
 };
 
 inline int32_t ScriptedCodec::CanDo(int16_t selector) {
-  if (selector == AllocateCodecMemory.kSelector) ++lendingAsks;
+  if (selector == AllocateCodecMemory.kSelector) {
+    ++lendingAsks;
+    if (!lends) return 0;
+  }
   return ComponentTable<kScriptedRows>::CanDo(this, selector);
 }
 
