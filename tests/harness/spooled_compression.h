@@ -4,6 +4,8 @@
 #include "core/handles.h"
 #include "harness/worlds.h"
 #include "hvml/compressed_images.h"
+#include "hvml/compression_sequences.h"
+#include "hvml/sequences.h"
 
 namespace hvml {
 
@@ -13,7 +15,9 @@ struct Spooled {
   static constexpr int kGuardBytes = 256;  // More than a row, so that a fault spoils only guards.
   static constexpr uint8_t kGuard = 0xEE;
 
-  Spooled(const TestWorld& source, FourCc type, int16_t depth, int32_t room)
+  enum class Road { kImage, kSequence };
+
+  Spooled(const TestWorld& source, FourCc type, int16_t depth, int32_t room, Road road = Road::kImage)
       : buffer(std::max(room, 0) + 2 * kGuardBytes, kGuard) {
     const FlushRecord flush = {[](const uint8_t* data, int32_t size, void* to) {
                                  Spooled& spooled = *static_cast<Spooled*>(to);
@@ -26,8 +30,21 @@ struct Spooled {
                                  return Error::kNone;
                                },
                                this};
-    result = CompressImageDataFull(source.port->pixelMap, nullptr, depth, kQualityNormal, type, kFirstCodec, nullptr, 0,
-                                   room, &flush, nullptr, description.Get(), &buffer[kGuardBytes]);
+    const PixelMapHandle map = source.port->pixelMap;
+    uint8_t* const data = &buffer[kGuardBytes];
+    if (road == Road::kImage) {
+      result = CompressImageDataFull(map, nullptr, depth, kQualityNormal, type, kFirstCodec, nullptr, 0, room, &flush,
+                                     nullptr, description.Get(), data);
+      return;
+    }
+    SequenceId sequence = nullptr;
+    REQUIRE(OpenCompressionSequence(&sequence, map, nullptr, nullptr, nullptr, depth, type, kFirstCodec, kQualityNormal,
+                                    0, 0, nullptr, 0, description.Get()) == Error::kNone);
+    REQUIRE(SetCompressionFlushProc(sequence, &flush, room) == Error::kNone);
+    int32_t size = 0;
+    uint8_t similarity = 0;
+    result = CompressNextFrame(sequence, map, nullptr, 0, data, &size, &similarity, nullptr);
+    CloseSequence(sequence);
   }
 
   bool Untouched() const { return std::ranges::count(buffer, kGuard) == std::ssize(buffer); }

@@ -98,15 +98,28 @@ TEST_CASE_FIXTURE(Started, "every compressor refuses a flush buffer too small to
     expected.resize((*description.Get())->dataSize);
 
     // A buffer without a size holds nothing; only a call without a flush routine leaves the room to the codec.
-    for (const int32_t room : {-1, 0, 1}) {
-      CAPTURE(room);
-      const Spooled spooled(source, type, depth, room);
-      CHECK(spooled.result == Error::kCodecDataFlow);
-      CHECK(spooled.Untouched());
-      CHECK(spooled.calls == 0);
+    for (const Spooled::Road road : {Spooled::Road::kImage, Spooled::Road::kSequence}) {
+      for (const int32_t room : {-1, 0, 1}) {
+        CAPTURE(road);
+        CAPTURE(room);
+        const Spooled spooled(source, type, depth, room, road);
+        CHECK(spooled.result == Error::kCodecDataFlow);
+        CHECK(spooled.Untouched());
+        CHECK(spooled.calls == 0);
+      }
     }
+    // The least room that the codec takes: one byte less is refused untouched, and in that room it stays.
+    int32_t refused = 1, least = most;
+    while (least - refused > 1) {
+      const int32_t room = refused + (least - refused) / 2;
+      (Spooled(source, type, depth, room).result == Error::kNone ? least : refused) = room;
+    }
+    CAPTURE(least);
+    const Spooled short_(source, type, depth, least - 1);
+    CHECK(short_.result == Error::kCodecDataFlow);
+    CHECK(short_.Untouched());
     // The frame as flushed may be laid out otherwise, but it draws the same.
-    const Spooled spooled(source, type, depth, most);
+    const Spooled spooled(source, type, depth, least);
     CHECK(spooled.result == Error::kNone);
     CHECK(spooled.GuardsHold());
     const auto drawn = [&](const Bytes& data, ImageDescriptionHandle described) {
