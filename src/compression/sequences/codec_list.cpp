@@ -1,6 +1,7 @@
 #include "compression/sequences/codec_list.h"
 
 #include "compression/search/codec_search.h"
+#include "compression/sequences/codec_memory.h"
 #include "compression/sequences/completion.h"
 #include "compression/sequences/sequence.h"
 #include "hvml/codecs.h"
@@ -44,6 +45,7 @@ Error Open(Sequence& sequence, SequenceCodecEntry& entry) {
     if (&other != &entry && other.instance == entry.instance) {
       other.instance = ComponentInstance::kNone;
       other.canLend.reset();
+      ForgetLender(sequence, entry.instance);
     }
   }
   GiveTimeBase(sequence, entry.instance);
@@ -124,7 +126,9 @@ void ReleaseSequenceCodecInstances(SequenceId sequence) {
   if (sequence->state.Has(kCodecHasWork)) DrainSequenceQueue(list.current, sequence, true);
   list.current = ComponentInstance::kNone;
   for (const SequenceCodecEntry& entry : std::exchange(list.entries, {})) {
-    if (entry.instance != ComponentInstance::kNone && !entry.isLent) CloseInstance(entry.instance);
+    if (entry.instance == ComponentInstance::kNone || entry.isLent) continue;
+    CloseInstance(entry.instance);
+    ForgetLender(*sequence, entry.instance);
   }
 }
 

@@ -23,7 +23,7 @@ void Forget(CodecMemory* memory) {
 Error GiveBack(CodecMemory* memory) {
   const CodecMemory given = *memory;
   Forget(memory);
-  return FreeCodecMemory(given.codec, given.block);
+  return given.codec == ComponentInstance::kNone ? Error::kNone : FreeCodecMemory(given.codec, given.block);
 }
 
 /// The chained sequence stays, since it is its codec that is calling. The parent's next frame replaces it.
@@ -106,6 +106,12 @@ void FreeAllCodecMemory(Sequence& sequence) {
     } else {
       GiveBack(memory);
     }
+  }
+}
+
+void ForgetLender(Sequence& sequence, ComponentInstance closed) {
+  for (CodecMemory* memory : sequence.codecMemory) {
+    if (memory->codec == closed) memory->codec = ComponentInstance::kNone;
   }
 }
 

@@ -18,4 +18,8 @@ Error AllocateCodecImageBuffer(Sequence& chained, DecompressParams& params);
 
 void FreeAllCodecMemory(Sequence& sequence);
 
+/// The blocks that a closed instance lent the sequence are no longer given back to it, nor to one that has its number
+/// later.
+void ForgetLender(Sequence& sequence, ComponentInstance closed);
+
 }  // namespace hvml::compression

@@ -415,6 +415,19 @@ TEST_CASE_FIXTURE(Scripted, "a codec is asked once whether it lends memory, and 
   CHECK(holder.notices == 1);
 }
 
+/// Opens and closes instances of `component` until the next instance opened, of any component, will be `number`.
+void LeaveNextInstanceAt(ComponentInstance number, Component component) {
+  const auto cycle = [&] {
+    ComponentInstance instance = ComponentInstance::kNone;
+    REQUIRE(OpenInstanceOfComponent(component, &instance) == Error::kNone);
+    CloseInstance(instance);
+    return instance;
+  };
+  int period = 1;
+  while (cycle() != number) REQUIRE(++period < 100'000);
+  for (int i = 1; i < period; ++i) cycle();
+}
+
 TEST_CASE_FIXTURE(Scripted, "an instance that takes the number of one that could not lend is asked again") {
   std::optional<ScriptedCodec> refuser(std::in_place, 50);
   refuser->lends = false;
@@ -427,22 +440,34 @@ TEST_CASE_FIXTURE(Scripted, "an instance that takes the number of one that could
   CHECK(AllocateSequenceCodecMemory(sequence, &block, 9, 0, notice, nullptr) == Error::kCodecUnimplemented);
   refuser.reset();
 
-  // Instances come and go until the next one opened has the number of the one that went.
-  const auto cycle = [&] {
-    ComponentInstance instance = ComponentInstance::kNone;
-    REQUIRE(OpenInstanceOfComponent(codec.component, &instance) == Error::kNone);
-    CloseInstance(instance);
-    return instance;
-  };
-  int period = 1;
-  while (cycle() != gone) REQUIRE(++period < 100'000);
-  for (int i = 1; i < period; ++i) cycle();
-
+  LeaveNextInstanceAt(gone, codec.component);
   codec.lendingAsks = 0;
   REQUIRE(sequence.Draw(image.data) == Error::kNone);
   REQUIRE(codec.lastOpened == gone);
   CHECK(AllocateSequenceCodecMemory(sequence, &block, 9, 0, notice, nullptr) == Error::kNone);
   CHECK(codec.lendingAsks == 1);
+}
+
+TEST_CASE_FIXTURE(Scripted, "a block lent by an instance that went is not given to the next under its number") {
+  std::optional<ScriptedCodec> first(std::in_place, 50);
+  TestSequence sequence(image.Description(), scene.port);
+  REQUIRE(sequence.Draw(image.data) == Error::kNone);
+  const ComponentInstance gone = first->lastOpened;
+  void* early = nullptr;
+  const auto notice = [](void*, void*) {};
+  REQUIRE(AllocateSequenceCodecMemory(sequence, &early, 9, 0, notice, nullptr) == Error::kNone);
+  REQUIRE(early == first->block);
+  first.reset();
+
+  LeaveNextInstanceAt(gone, codec.component);
+  REQUIRE(sequence.Draw(image.data) == Error::kNone);
+  REQUIRE(codec.lastOpened == gone);
+  void* late = nullptr;
+  REQUIRE(AllocateSequenceCodecMemory(sequence, &late, 9, 0, notice, nullptr) == Error::kNone);
+  CHECK(FreeSequenceCodecMemory(sequence, early) == Error::kNone);
+  CHECK(codec.isLent);
+  CHECK(FreeSequenceCodecMemory(sequence, late) == Error::kNone);
+  CHECK_FALSE(codec.isLent);
 }
 
 TEST_CASE_FIXTURE(Scripted, "a holder that closes its sequence as its block is taken back may ask another for one") {
