@@ -56,10 +56,16 @@ inline constexpr ComponentCall<21, Error(uint32_t fieldFlags, const uint8_t* fir
 
 // Decompression.
 
-/// Fills in the capabilities and the formats wanted. After an error the manager tries the next decompressor.
+/// Fills in the capabilities and the formats wanted. After an error the manager tries the next decompressor. The
+/// pixels that the codec is then given to draw into are of `wantedDepth`, whatever the destination's: the destination
+/// itself where it has those pixels and nothing is asked that the codec's flags do not claim, and otherwise a buffer
+/// of the manager's at the image's size, which the manager then draws into the destination.
 inline constexpr ComponentCall<5, Error(DecompressParams* params)> PrepareDecompress;
 
-/// Draws the band, or queues it if it has a frame time. An asynchronous codec reports with SignalBandComplete.
+/// Draws the band, or queues it if it has a frame time. An asynchronous codec reports with SignalBandComplete. The
+/// band is the image's lines from `firstLine` up to `endLine`. `destination.baseAddress` is the pixel at the top left
+/// of `destination.bounds`, and `destinationRect`, where the image goes, is in the same coordinates. The codec moves
+/// `data` past what it has read.
 inline constexpr ComponentCall<6, Error(DecompressParams* params)> DecompressBand;
 
 /// Positive while the codec is at work.
