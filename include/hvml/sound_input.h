@@ -108,12 +108,15 @@ inline constexpr Call<36, 16,
                       Error(Handle resource, SoundDataDescriptor* sound, uint32_t* packetCount, uint32_t* dataOffset)>
     DescribeSoundHeader;
 
-/// Writes at the file's mark; the samples are to follow. `packetCount` only counts for a format that is not known.
+/// `file` is the reference number of an open data fork. Writes at its mark, and leaves the mark after the header, where
+/// the samples are to follow: signed and big-endian, for kSoundNotCompressed, which writes a plain AIFF file. Any
+/// other format makes an AIFC file. `packetCount` only counts for a format that is not known.
 inline constexpr Call<36, 14,
                       Error(int16_t file, int16_t channelCount, SoundRate rate, int16_t sampleSize, FourCc format,
                             uint32_t byteCount, uint32_t packetCount)>
     WriteAiffHeader;
-/// Reads from the file's mark to its end.
+/// Reads from the data fork's mark, where the header must start, to its end, and leaves the mark at the end.
+/// `dataOffset` counts from the start of the file. The samples of a plain AIFF file are kSoundBigEndian.
 inline constexpr Call<36, 15,
                       Error(int16_t file, SoundDataDescriptor* sound, uint32_t* packetCount, uint32_t* dataOffset)>
     ParseAiffHeader;
