@@ -8,8 +8,9 @@
 namespace hvml {
 
 /// Fills `description`, which stays the caller's and must outlive the sequence. Null rectangles stand for the source's
-/// bounds, and depth 0 for its pixel size. With temporal quality 0 every frame is a key frame. Without `previous`
-/// the sequence keeps a previous frame of its own.
+/// bounds, and depth 0 for its pixel size. With temporal quality 0 every frame is a key frame; any other needs a
+/// compressor with kCodecDoesTemporal, or the answer is Error::kNoCodec. Without `previous` the sequence keeps a
+/// previous frame of its own.
 inline constexpr Call<3, 10,
                       Error(SequenceId* sequence, PixelMapHandle source, PixelMapHandle previous,
                             const Rect* sourceRect, const Rect* previousRect, int16_t depth, FourCc codecType,
@@ -19,7 +20,10 @@ inline constexpr Call<3, 10,
     OpenCompressionSequence;
 
 /// `output` has room for what QueryMaxCompressedSize answers. The similarity is 0 for a key frame and up to 255 for a
-/// frame that is like the last. With a completion record, both may be stored after the call has returned.
+/// frame that is like the last. With a completion record, both may be stored after the call has returned. The
+/// sequence's own previous frame is the last frame compressed with kCallerKeepsPreviousSource or
+/// kCallerKeepsPreviousDecoded, and is never filled without them: frames compressed against it are then neither small
+/// nor key frames.
 inline constexpr Call<3, 11,
                       Error(SequenceId sequence, PixelMapHandle source, const Rect* sourceRect, uint16_t callerFlags,
                             uint8_t* output, int32_t* size, uint8_t* similarity, const CompletionRecord* completion)>

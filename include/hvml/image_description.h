@@ -6,7 +6,8 @@
 
 namespace hvml {
 
-/// How faithful compression is to be, or how careful decompression: from 0 to kQualityLossless.
+/// How faithful compression is to be, or how careful decompression: from 0 to kQualityLossless. Each codec makes of
+/// it what it can: 'raw ', 'yuv2' and 'smc ' give the same frames at every spatial quality.
 using CodecQuality = uint32_t;
 inline constexpr CodecQuality kQualityLowest = 0;
 inline constexpr CodecQuality kQualityNormal = 0x200;
