@@ -108,7 +108,10 @@ inline constexpr Call<2, 52, void(Movie movie, TimeValue start, TimeValue durati
 
 /// Answers true to end the preview.
 using PreviewCallout = Flag(Word refCon);
-/// Returns when the preview is over. `callout`, if given, is asked after each turn of the movie.
+/// Plays the preview from its start at rate 1.0, in preview mode, and returns when it is over, when a turn fails, or
+/// when `callout` answers true. The call gives the movie its turns itself, in a loop that does not pause, and asks
+/// `callout` after each. It leaves the movie in its old mode and active segment: a movie that was stopped stays where
+/// the preview ended, and one that was playing goes back to its old time and rate.
 inline constexpr Call<2, 242, void(Movie movie, PreviewCallout* callout, Word refCon)> PlayMoviePreview;
 
 /// The time of the poster frame.
