@@ -36,13 +36,22 @@ void Show(Movie movie, uint16_t usage, Segment segment) {
 }
 
 /// False if the host has disposed of the movie meanwhile.
-bool PlayToTheEnd(Movie movie, PreviewCallout* callout, Word refCon) {
+bool PlayTurns(Movie movie, PreviewCallout* callout, Word refCon) {
   for (;;) {
     MovieServiceTask(movie, 0);
     if (!IsLive(movie)) return false;
     if (Failed(PeekMediaError()) || IsMovieDone(movie)) return true;
     if (callout && callout(refCon)) return IsLive(movie);
   }
+}
+
+/// Only an error of a turn ends the preview. One that starting it met, such as a sound track's in a library without
+/// sound, leaves the movie to play without that track, as StartMovie does; the call still tells of it.
+bool PlayToTheEnd(Movie movie, PreviewCallout* callout, Word refCon) {
+  const Error starting = GetAndClearMediaError();
+  const bool live = PlayTurns(movie, callout, refCon);
+  SetMediaError(starting);
+  return live;
 }
 
 void MoveIntoPosterBox(Movie movie) {

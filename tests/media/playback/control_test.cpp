@@ -244,6 +244,24 @@ TEST_CASE_FIXTURE(Stage, "a preview plays its own tracks and times, even in a mo
   CHECK(GetTimeBaseStopTime(base, 600, nullptr) == 900);
 }
 
+TEST_CASE_FIXTURE(Stage, "a preview plays to its end though a track cannot be prerolled, and the call tells of that") {
+  Painter& a = PainterOf(AddTrack('a', 0, 4));
+  // As a sound track answers in a library started without sound; the movie plays on without it.
+  a.prerollFailure = Error::kSoundHardwareUnavailable;
+  SetMoviePreviewTime(movie, 200, 300);
+  const auto tick = [](Movie, Word) {
+    ManualClock::now += kFrame;
+    return Error::kNone;
+  };
+  SetMovieDrawingCompleteProc(movie, tick, 0);
+
+  PlayMoviePreview(movie, nullptr, 0);
+  CHECK(GetAndClearMediaError() == Error::kSoundHardwareUnavailable);
+  CHECK(GetMovieTime(movie, nullptr) == 500);
+  CHECK(FrameAt(world, 0) == 4);
+  CHECK(!GetMoviePreviewMode(movie));
+}
+
 TEST_CASE_FIXTURE(Stage, "the poster is shown in its box, and the movie left as it was") {
   SetTrackUsage(AddTrack('a', 0, 4), kTrackInMovie);
   SetTrackUsage(AddTrack('p', 4, 6), kTrackInPoster);

@@ -29,6 +29,7 @@ struct Painter : DerivedStorage {
   bool opaque = true;
   bool still = false;  ///< It has only one frame.
   Error failure = Error::kNone;
+  Error prerollFailure = Error::kNone;  ///< What it answers when told where and how fast it is to play.
   Fixed estimate = 0;
   ComponentInstance clock = ComponentId::kNone;
   std::optional<TransformMatrix3x3> extraMatrix;
@@ -79,6 +80,11 @@ struct Painter : DerivedStorage {
     Paint(shownFrame = frame);
     ++draws;
     return Error::kNone;
+  }
+
+  Error Preroll(int32_t time, Fixed rate) {
+    Note<'P'>(time, rate);
+    return prerollFailure;
   }
 
   Error Record(uint32_t, int32_t mediaTime, const TimeRecord*) {
@@ -146,7 +152,7 @@ inline constexpr ComponentRow<Painter> kPainterRows[] = {
     Serves<media_handler::SetActive, &Painter::Note<'A', bool>>,
     Serves<media_handler::SetRate, &Painter::Note<'R', Fixed>>,
     Serves<media_handler::SetVolume, &Painter::Note<'V', int16_t>>,
-    Serves<media_handler::SetPlaybackTime, &Painter::Note<'P', int32_t, Fixed>>,
+    Serves<media_handler::SetPlaybackTime, &Painter::Preroll>,
     Serves<media_handler::FlushPlayback, &Painter::Note<'F'>>,
     Serves<media_handler::ResetPlayback, &Painter::Note<'J'>>,
     Serves<media_handler::PrepareForMovie, &Painter::Note<'S', int32_t, int32_t>>,
