@@ -99,7 +99,8 @@ uint32_t GrayPattern(int brightness, const PixelNumbers& thresholds) {
 }
 
 /// Diffuses the error over four pixels, and places them so that equal ones lie on a diagonal of the 2 x 2 cell. The
-/// first, the nearest colour itself, takes the top byte: undithered drawing reads only that one.
+/// first, the nearest colour itself, takes the low byte: undithered drawing reads only that one. Codecs of a host's own
+/// read the cell by the same order, the most significant place first.
 uint32_t EightBitPattern(const Color& color, Colors destination, const imaging::InverseTableView& inverse) {
   constexpr uint32_t kEveryPixel = 0x01010101;
   if (const auto exact = ExactIndexOf(color, Match::kKey, destination, inverse)) return *exact * kEveryPixel;
@@ -111,7 +112,7 @@ uint32_t EightBitPattern(const Color& color, Colors destination, const imaging::
     error = index < destination.size() ? wanted - Color::Of(destination[index].rgb) : Color{};
   }
 
-  const auto cell = [&](int a, int b, int c) { return pixel[0] << 24 | pixel[c] << 16 | pixel[b] << 8 | pixel[a]; };
+  const auto cell = [&](int a, int b, int c) { return pixel[a] << 24 | pixel[b] << 16 | pixel[c] << 8 | pixel[0]; };
   if (pixel[0] == pixel[1]) return cell(1, 2, 3);
   if (pixel[2] == pixel[0] || pixel[3] == pixel[1]) return cell(2, 3, 1);
   return cell(3, 2, 1);

@@ -596,6 +596,9 @@ TEST_CASE_FIXTURE(OntoIndices, "direct colour without dither takes the nearest i
   CHECK(Draw(frame) == Error::kNone);
   CHECK(world.Pixel(0, 0) == nearest);
   CHECK(world.Pixel(1, 0) == nearest);
+  const RgbColor wide = {static_cast<uint16_t>(RedOf(color) * 0x101), static_cast<uint16_t>(GreenOf(color) * 0x101),
+                         static_cast<uint16_t>(BlueOf(color) * 0x101)};
+  CHECK(nearest == RgbToColorIndex(&wide));
 }
 
 TEST_CASE_FIXTURE(OntoIndices, "alpha blends with the colour that an index stands for") {

@@ -1,6 +1,9 @@
+#include <algorithm>
+
 #include "harness/worlds.h"
 #include "hvml/color.h"
 #include "hvml/image_compression.h"
+#include "support/byte_order.h"
 
 namespace hvml {
 namespace {
@@ -19,6 +22,12 @@ ColorIndexTableHandle Build(ColorTableHandle source, const TestWorld& destinatio
 constexpr RgbColor RgbColorOf(int red, int green, int blue) {
   const auto wide = [](int channel) { return static_cast<uint16_t>(channel * 0x101); };
   return {wide(red), wide(green), wide(blue)};
+}
+
+/// The colour that a direct colour's key stands for: five bits of red and green, widened, and four of blue.
+constexpr RgbColor DirectColorOf(int key) {
+  const auto widened = [](int fiveBits) { return fiveBits << 3 | fiveBits >> 2; };
+  return RgbColorOf(widened(key >> 9), widened(key >> 4 & 0x1F), (key & 0xF) * 0x11);
 }
 
 bool IsPurgeable(Handle handle) { return GetHandleState(handle) & kHandlePurgeable; }
@@ -70,17 +79,70 @@ TEST_CASE_FIXTURE(Started, "direct colours become cells that average to them, an
     CHECK(std::abs(sum / 4 - red * 255 / 31) <= 8);
   }
 
-  // Undithered drawing takes a cell's top byte, which must be the nearest colour itself and not a dither partner.
+  // Undithered drawing takes a cell's low byte, which must be the nearest colour itself and not a dither partner.
   world.MakeCurrent();
-  const auto widened = [](int fiveBits) { return fiveBits << 3 | fiveBits >> 2; };
   int partners = 0;
   for (int key = 0; key < 16384; key += 7) {
-    const RgbColor rgb = RgbColorOf(widened(key >> 9), widened(key >> 4 & 0x1F), (key & 0xF) * 0x11);
-    partners += (cells[key] >> 24) != RgbToColorIndex(&rgb);
+    const RgbColor rgb = DirectColorOf(key);
+    partners += (cells[key] & 0xFF) != RgbToColorIndex(&rgb);
   }
   CHECK(partners == 0);
   CHECK(DisposeColorIndexTable(entry) == Error::kNone);
   CHECK(entry->useCount == 0);
+}
+
+/// A plain model of a direct colour's cell on an 8-bit device: four places of error diffusion, each looked up in the
+/// device's inverse table, stored with the most significant place first by the rule of which places are equal. A
+/// colour whose key takes in one of the device's own is that colour alone.
+uint32_t ModelCell(int key, const ColorLookupTable& colors, const InverseTable& inverse) {
+  const RgbColor rgb = DirectColorOf(key);
+  const uint32_t nearest = RgbToColorIndex(&rgb);
+  const auto keyOf = [](const RgbColor& c) { return (c.red >> 11) << 9 | (c.green >> 11) << 4 | c.blue >> 12; };
+  if (nearest < colors.Entries().size() && keyOf(colors.Entries()[nearest].rgb) == key) return nearest * 0x01010101;
+
+  const int r = inverse.resolution;
+  const uint8_t* cells = reinterpret_cast<const uint8_t*>(&inverse) + sizeof(InverseTable);
+  int wanted[3] = {rgb.red >> 8, rgb.green >> 8, rgb.blue >> 8};
+  int carried[3] = {};
+  uint32_t b[4];
+  for (uint32_t& index : b) {
+    int value[3];
+    for (int c = 0; c < 3; ++c) value[c] = std::clamp(wanted[c] + carried[c], 0, 255);
+    index = cells[((value[0] >> (8 - r)) << r | value[1] >> (8 - r)) << r | value[2] >> (8 - r)];
+    const RgbColor& shown = colors.Entries()[index].rgb;
+    const int found[3] = {shown.red >> 8, shown.green >> 8, shown.blue >> 8};
+    for (int c = 0; c < 3; ++c) carried[c] = value[c] - found[c];
+  }
+  const auto bytes = [](uint32_t a, uint32_t c, uint32_t d, uint32_t e) { return a << 24 | c << 16 | d << 8 | e; };
+  if (b[0] == b[1]) return bytes(b[1], b[2], b[3], b[0]);
+  if (b[2] == b[0] || b[3] == b[1]) return bytes(b[2], b[3], b[1], b[0]);
+  return bytes(b[3], b[2], b[1], b[0]);
+}
+
+TEST_CASE_FIXTURE(Started, "a direct colour's cell on an 8-bit device keeps its places in their order") {
+  TestWorld world(kIndexed8, 1, 1);
+  world.MakeCurrent();
+  const DeviceHandle device = world.Device();
+  for (const int16_t resolution : {3, 4, 5}) {
+    CAPTURE(resolution);
+    (*device)->inverseResolution = resolution;
+    BuildInverseLookupTable(nullptr, nullptr, resolution);
+    REQUIRE((*(*device)->inverseTable)->resolution == resolution);
+    ColorIndexCacheEntry* entry = nullptr;
+    REQUIRE(MakeColorIndexTable(device, &entry) == Error::kNone);
+    const uint32_t* cells = (*entry->table)->Entries();
+    int differing = 0, reversed = 0;
+    for (int key = 0; key < 16384; ++key) {
+      const uint32_t model = ModelCell(key, **world.Map().colorTable, **(*device)->inverseTable);
+      differing += cells[key] != model;
+      reversed += cells[key] != model && cells[key] == ByteSwapped(model);
+    }
+    CAPTURE(reversed);
+    CHECK(differing == 0);
+    // Released, it would stay cached for the next resolution, under the same keys.
+    CHECK(DisposeColorIndexTable(entry) == Error::kNone);
+    PurgeBytes(kPurgeEverything);
+  }
 }
 
 TEST_CASE_FIXTURE(Started, "a direct colour that the device shows exactly is not dithered") {
