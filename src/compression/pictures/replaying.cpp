@@ -1,5 +1,8 @@
 #include "compression/pictures/replaying.h"
 
+#include <optional>
+#include <utility>
+
 #include "compression/manager/globals.h"
 #include "compression/pictures/files.h"
 #include "compression/pictures/images.h"
@@ -77,28 +80,45 @@ void DrawCompressedDithered(const PixelMapRecord* image, const Rect* from, const
   DrawCompressedAsIs(image, from, matrix, WithDithering(mode, kDithering), mask, matte, matteRect, flags);
 }
 
-/// The part of `from` that `to`'s cut to `area` shows.
-Rect SourceOfCut(const Rect& from, const Rect& to, const Rect& cut) {
-  const auto scale = [](int value, int sourceSize, int destinationSize) {
-    return destinationSize == 0 ? 0 : static_cast<int>(int64_t{value} * sourceSize / destinationSize);
+/// The pair of rects that draws the part of `from` that `to`'s cut shows, on whole source pixels so that it keeps the
+/// drawing's scale: the cut is widened to the source pixels that it touches, which must then fall on whole pixels of
+/// the destination. Nothing when they do not; the caller then draws the whole image, and the clip trims it.
+std::optional<std::pair<Rect, Rect>> CutOnWholePixels(const Rect& from, const Rect& to, const Rect& cut) {
+  if (from.IsEmpty() || to.IsEmpty()) return std::nullopt;
+  const auto sourceEdge = [](int offset, int sourceSize, int destinationSize, bool roundUp) {
+    const int64_t scaled = int64_t{offset} * sourceSize;
+    return static_cast<int>(roundUp ? (scaled + destinationSize - 1) / destinationSize : scaled / destinationSize);
   };
-  const int width = from.Width();
-  const int height = from.Height();
-  return RectOf(from.top + scale(cut.top - to.top, height, to.Height()),
-                from.left + scale(cut.left - to.left, width, to.Width()),
-                from.top + scale(cut.bottom - to.top, height, to.Height()),
-                from.left + scale(cut.right - to.left, width, to.Width()));
+  const auto destinationEdge = [](int offset, int sourceSize, int destinationSize) -> std::optional<int> {
+    const int64_t scaled = int64_t{offset} * destinationSize;
+    if (scaled % sourceSize != 0) return std::nullopt;
+    return static_cast<int>(scaled / sourceSize);
+  };
+  const int width = from.Width(), height = from.Height();
+  const Rect source = RectOf(from.top + sourceEdge(cut.top - to.top, height, to.Height(), false),
+                             from.left + sourceEdge(cut.left - to.left, width, to.Width(), false),
+                             from.top + sourceEdge(cut.bottom - to.top, height, to.Height(), true),
+                             from.left + sourceEdge(cut.right - to.left, width, to.Width(), true));
+  const auto top = destinationEdge(source.top - from.top, height, to.Height());
+  const auto left = destinationEdge(source.left - from.left, width, to.Width());
+  const auto bottom = destinationEdge(source.bottom - from.top, height, to.Height());
+  const auto right = destinationEdge(source.right - from.left, width, to.Width());
+  if (!top || !left || !bottom || !right) return std::nullopt;
+  return std::pair(source, RectOf(to.top + *top, to.left + *left, to.top + *bottom, to.left + *right));
 }
 
-/// Only the part of an image that lies within the bounds of the trim area is drawn.
+/// Only the part of an image that lies within the bounds of the trim area is drawn; the port's clip, which is the trim
+/// area, keeps it within the area itself.
 void DrawBitsInTrim(const BitMapRecord* source, const Rect* from, const Rect* to, int16_t mode, RegionHandle mask) {
   mode = WithDithering(mode);
   const RegionHandle trim = TrimRegion();
   if (!trim) return Saved().bits(source, from, to, mode, mask);
   const Rect cut = Intersection(*to, (*trim)->bounds);
-  const Rect sourceCut = SourceOfCut(*from, *to, cut);
-  if (cut.IsEmpty() || sourceCut.IsEmpty()) return;
-  Saved().bits(source, &sourceCut, &cut, mode, mask);
+  if (cut.IsEmpty()) return;
+  const auto pair = CutOnWholePixels(*from, *to, cut);
+  if (!pair) return Saved().bits(source, from, to, mode, mask);
+  if (pair->first.IsEmpty() || pair->second.IsEmpty()) return;
+  Saved().bits(source, &pair->first, &pair->second, mode, mask);
 }
 
 /// The codec's own cut of the image to `area`, which it corrects; nothing when it cannot make one.

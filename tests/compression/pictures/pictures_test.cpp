@@ -858,6 +858,58 @@ TEST_CASE_FIXTURE(Started, "a trimmed picture does not ask for the shapes that m
   ReleaseHandle(picture);
 }
 
+TEST_CASE_FIXTURE(WithFiles, "a trimmed drawing of a scaled bit image shows inside the trim what the whole one does") {
+  // Sixteen rows of one bit that all differ, drawn four times and twice as large.
+  constexpr Rect kImage = RectOfSize(16, 16);
+  uint8_t rows[2 * 16];
+  for (int v = 0; v < 16; ++v) rows[2 * v] = static_cast<uint8_t>(0x9D * (v + 1)), rows[2 * v + 1] = 1 << (v % 8);
+  const BitMapRecord bits = {rows, 2, kImage};
+  const PictureHandle picture = Recorded(
+      [&] { TransferPixelsBetweenMaps(&bits, &GetCurrentPort(nullptr)->bits, &kImage, &kImage, kModeCopy, nullptr); },
+      kImage);
+  const TempFile file = File("bits");
+  file.Write(std::string(512, 0) + std::string(TextOf(picture)));
+  FileRefNum fork;
+  REQUIRE(OpenDataForkByPath(file.path.c_str(), 0, &fork) == Error::kNone);
+
+  const std::initializer_list<Rect> trims[] = {
+      {RectOf(17, 19, 41, 45)},                       // Off the source's pixels on every side.
+      {RectOf(40, 50, 90, 90)},                       // Past the world's right and bottom edges.
+      {RectOf(5, 5, 13, 30), RectOf(13, 5, 39, 11)},  // An L.
+      {RectOf(21, -7, 30, 6)},                        // Across the left edge.
+      {RectOf(33, 35, 34, 36)},                       // One pixel.
+      {RectOf(16, 8, 32, 40)},                        // On whole source pixels.
+  };
+  for (const Rect& box : {RectOfSize(64, 64), RectOfSize(32, 32)}) {
+    const std::vector<uint32_t> whole = Played(picture, box);
+    for (const std::initializer_list<Rect> rects : trims) {
+      for (const bool fromFile : {false, true}) {
+        CAPTURE(box);
+        CAPTURE(*rects.begin());
+        CAPTURE(fromFile);
+        const TestRegion trim(rects);
+        Paper paper(box);
+        const Error drawn = fromFile ? DrawPictureFileTrimmed(fork, &box, trim, kDitherAsRecorded, nullptr)
+                                     : DrawPictureTrimmed(picture, &box, trim, kDitherAsRecorded, nullptr);
+        CHECK(drawn == Error::kNone);
+        int wrongInside = 0, drawnOutside = 0;
+        for (int v = 0; v < box.bottom; ++v) {
+          for (int h = 0; h < box.right; ++h) {
+            const bool inside = std::ranges::any_of(rects, [&](const Rect& r) { return Contains(r, PointAt(h, v)); });
+            const uint32_t shown = paper.Rgb(h, v);
+            wrongInside += inside && shown != whole[v * box.right + h];
+            drawnOutside += !inside && shown != kPaperColor;
+          }
+        }
+        CHECK(wrongInside == 0);
+        CHECK(drawnOutside == 0);
+      }
+    }
+  }
+  CloseForkByRefNum(fork);
+  ReleaseHandle(picture);
+}
+
 TEST_CASE_FIXTURE(WithFiles, "a picture file is compressed onto itself, and drawn whole or trimmed") {
   const Sample sample;
   const TempFile file = File("picture");
