@@ -1,6 +1,11 @@
 #include "media/full_screen/full_screen.h"
 
+#include <windows.h>
+
+#include <new>
+
 #include "core/handles.h"
+#include "hvml/color.h"
 #include "hvml/cursors.h"
 #include "hvml/host_services.h"
 #include "hvml/low_memory.h"
@@ -8,6 +13,7 @@
 #include "hvml/menus.h"
 #include "hvml/shapes.h"
 #include "hvml/window_alignment.h"
+#include "hvml/window_manager.h"
 #include "imaging/scopes.h"
 #include "media/errors.h"
 #include "support/fixed_point.h"
@@ -17,6 +23,7 @@ namespace hvml {
 /// Everything here is undone by FullScreenEnd, in the reverse order.
 struct FullScreenState {
   ToolboxWindow window = nullptr;
+  DWORD thread = 0;  ///< The one that began it: the cursor's display count and the window are that thread's.
   int16_t savedMenuBarHeight = 0;
   OwnedRegion savedDesktop;
   DrawingPort* savedPort = nullptr;
@@ -71,14 +78,91 @@ Rect CoveredArea(const FullScreenState& state, bool keepMenuBar, bool mainDevice
 /// As `behind`, asks for a window in front of all others.
 ToolboxWindow InFrontOfAll() { return reinterpret_cast<ToolboxWindow>(-1); }
 
-Result<ToolboxWindow> CoverScreen(const Rect& area, const RgbColor* color) {
+// The covering window erases itself to its colour whenever any of it is drawn again, so that neither a window that
+// passes over it nor a new frame takes the colour back. It is its own thread's: another thread that ends full-screen
+// mode has it destroyed there.
+
+constexpr const char* kCoverProperty = "HVFullScreenCover";
+/// Posted to the window by a thread that ends full-screen mode and may not destroy it; with kShowCursorToo, the
+/// window's thread also shows the cursor that it hid.
+constexpr UINT kDestroyCover = WM_APP + 0x3F5;
+constexpr WPARAM kShowCursorToo = 1;
+
+struct Cover {
+  WNDPROC procedure;  ///< The window's own.
+  HBRUSH brush;
+};
+
+LRESULT CALLBACK CoverProcedure(HWND native, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* const cover = static_cast<Cover*>(GetPropA(native, kCoverProperty));
+  if (!cover) return DefWindowProcA(native, message, wParam, lParam);
+  const WNDPROC procedure = cover->procedure;
+  switch (message) {
+    case WM_ERASEBKGND: {
+      RECT client;
+      GetClientRect(native, &client);
+      FillRect(reinterpret_cast<HDC>(wParam), &client, cover->brush);
+      return true;
+    }
+    case kDestroyCover:
+      if (wParam & kShowCursorToo) ShowHostCursor();
+      DestroyWindow(native);
+      return 0;
+    case WM_NCDESTROY:
+      SetWindowLongA(native, GWL_WNDPROC, reinterpret_cast<LONG>(procedure));
+      RemovePropA(native, kCoverProperty);
+      DeleteObject(cover->brush);
+      delete cover;
+      break;
+  }
+  return CallWindowProcA(procedure, native, message, wParam, lParam);
+}
+
+/// The brush of the colour that the device shows for `color`; on an indexed screen, its own entry, undithered.
+HBRUSH BrushFor(const RgbColor& color, DeviceHandle device) {
+  const PixelMapRecord& map = **(*device)->pixelMap;
+  RgbColor shown = color;
+  {
+    const DeviceScope scope(device);
+    ColorIndexToRgb(RgbToColorIndex(&color), &shown);
+  }
+  const COLORREF rgb = RGB(shown.red >> 8, shown.green >> 8, shown.blue >> 8);
+  return CreateSolidBrush(map.pixelSize <= 8 ? rgb | PALETTERGB(0, 0, 0) : rgb);
+}
+
+/// A window over the whole of the device's bounds: a plain box loses the border that the window layer gives it.
+Error MakeCover(HWND native, const Rect& bounds, const RgbColor* color, DeviceHandle device) {
+  SetWindowLongA(native, GWL_STYLE, GetWindowLongA(native, GWL_STYLE) & ~(WS_BORDER | WS_DLGFRAME | WS_THICKFRAME));
+  SetWindowPos(native, HWND_TOP, bounds.left, bounds.top, bounds.Width(), bounds.Height(),
+               SWP_FRAMECHANGED | SWP_NOACTIVATE);
+  if (!color) return Error::kNone;
+  auto* const cover = new (std::nothrow) Cover{nullptr, BrushFor(*color, device)};
+  if (!cover || !cover->brush || !SetPropA(native, kCoverProperty, cover)) {
+    if (cover && cover->brush) DeleteObject(cover->brush);
+    delete cover;
+    return Error::kOutOfMemory;
+  }
+  cover->procedure = reinterpret_cast<WNDPROC>(
+      SetWindowLongA(native, GWL_WNDPROC, reinterpret_cast<LONG>(static_cast<WNDPROC>(CoverProcedure))));
+  return Error::kNone;
+}
+
+Result<ToolboxWindow> CoverScreen(const Rect& area, const RgbColor* color, DeviceHandle device) {
   static constexpr PString kNoTitle = {};
   const int16_t saved = GetLowMemWord_09FA();
   SetLowMemWord_09FA(0);
+  // Shown only once it has its shape and its colour.
   const ToolboxWindow window =
-      NewToolboxWindow(nullptr, &area, &kNoTitle, true, kPlainBoxWindow, InFrontOfAll(), false, 0);
+      NewToolboxWindow(nullptr, &area, &kNoTitle, false, kPlainBoxWindow, InFrontOfAll(), false, 0);
   SetLowMemWord_09FA(saved);
   if (!window) return Error::kOutOfMemory;
+  const auto native = static_cast<HWND>(NativeHandleFromWindow(window));
+  if (const Error error = MakeCover(native, area, color, device); Failed(error)) {
+    CloseToolboxWindow(window);
+    return error;
+  }
+  ShowToolboxWindow(window);
+  UpdateWindow(native);
 
   if (color) {
     const PortScope port(AsPort(window));
@@ -89,6 +173,24 @@ Result<ToolboxWindow> CoverScreen(const Rect& area, const RgbColor* color) {
     SetForeRgb(&fore);
   }
   return window;
+}
+
+/// Closes the window, and shows the cursor again if asked, on the thread that made the window, which alone may destroy
+/// it and whose cursor count it is. False if the cursor is left to the caller.
+bool CloseCover(ToolboxWindow window, DWORD owner, bool showCursor) {
+  const auto native = static_cast<HWND>(NativeHandleFromWindow(window));
+  CloseToolboxWindow(window);
+  const bool handedOver = owner != GetCurrentThreadId() && IsWindow(native) &&
+                          PostMessageA(native, kDestroyCover, showCursor ? kShowCursorToo : 0, 0);
+  return handedOver && showCursor;
+}
+
+/// Shows the cursor again on the thread that hid it: its display count is that thread's input's.
+void ShowCursorOf(DWORD owner) {
+  const DWORD self = GetCurrentThreadId();
+  const bool shares = owner != self && AttachThreadInput(self, owner, true);
+  ShowHostCursor();
+  if (shares) AttachThreadInput(self, owner, false);
 }
 
 Error TakeOver(FullScreenState& state, const Rect& area, bool keepMenuBar, bool mainDevice, uint32_t flags,
@@ -111,7 +213,7 @@ Error TakeOver(FullScreenState& state, const Rect& area, bool keepMenuBar, bool 
     SetTaskbarShown(false);
     state.taskbarWasShown = true;
   }
-  if (window) state.window = TRY(CoverScreen(BoundsOf(state.device), color));
+  if (window) state.window = TRY(CoverScreen(BoundsOf(state.device), color, state.device));
   return Error::kNone;
 }
 
@@ -130,6 +232,7 @@ Error FullScreenBegin(FullScreenState** out, DeviceHandle device, int16_t* width
 
   const DeviceHandle mainDevice = GetMainDisplayDevice();
   state->device = device ? device : mainDevice;
+  state->thread = GetCurrentThreadId();
   state->savedPort = GetCurrentPort(nullptr);
   state->savedDesktop.Reset(AllocEmptyRegion());
   if (!state->savedDesktop) return Error::kOutOfMemory;
@@ -159,9 +262,13 @@ Error FullScreenEnd(FullScreenState* state, uint32_t) {
   if (state->scaleChanged) SetDeviceScale(state->device, state->savedScale);
   if (state->menuBarHidden) SetMenuBarHeight(state->savedMenuBarHeight);
   CopyRegionData(state->savedDesktop.Get(), GetDesktopRegion());
-  if (state->cursorHidden) ShowHostCursor();
+  // Ended on another thread than the one that began it, the window's thread shows the cursor as it closes the window.
+  const bool cursorGoesWithWindow = state->cursorHidden && state->window && state->thread != GetCurrentThreadId();
+  if (state->cursorHidden && !cursorGoesWithWindow) ShowCursorOf(state->thread);
   if (state->window) {
-    CloseToolboxWindow(state->window);
+    if (!CloseCover(state->window, state->thread, cursorGoesWithWindow) && cursorGoesWithWindow) {
+      ShowCursorOf(state->thread);
+    }
     if (state->savedPort != AsPort(state->window)) SetCurrentPort(state->savedPort);
   }
   RebuildMenuBar();

@@ -1,8 +1,10 @@
 #include "hvml/full_screen.h"
 
+#include <atomic>
 #include <optional>
 
 #include "harness/host_window.h"
+#include "harness/numbered_movie.h"
 #include "harness/resource_files.h"
 #include "harness/temp_files.h"
 #include "hvml/color.h"
@@ -10,6 +12,7 @@
 #include "hvml/media_dialogs.h"
 #include "hvml/regions.h"
 #include "hvml/resources.h"
+#include "hvml/screen.h"
 
 namespace hvml {
 namespace {
@@ -44,7 +47,27 @@ TEST_CASE_FIXTURE(FullScreen, "asking only for the size changes nothing") {
   CHECK(FullScreenEnd(nullptr, 0) == Error::kBadParameter);
 }
 
+/// What the whole screen shows. Wine first puts there its copy of each window, which may differ from what has been
+/// drawn straight on the screen.
+Snapshot WholeScreen() {
+  MSG none;
+  PeekMessageA(&none, nullptr, WM_APP, WM_APP, PM_NOREMOVE);
+  return Snapshot(nullptr);
+}
+
+/// Whether the device's whole area comes to show this colour, and still shows it a while later.
+bool CoverStays(uint32_t rgb) {
+  constexpr DWORD kSettleMilliseconds = 600;
+  const auto shows = [&] { return WholeScreen().IsAll(MainBounds(), rgb); };
+  if (!PumpUntil(shows)) return false;
+  const DWORD start = GetTickCount();
+  PumpUntil([&] { return GetTickCount() - start > kSettleMilliseconds; });
+  return shows();
+}
+
 TEST_CASE_FIXTURE(FullScreen, "the screen is covered in a colour without the menu bar, and all comes back") {
+  SUBCASE("through GDI") {}
+  SUBCASE("straight on the screen") { REQUIRE(ReselectScreenAccess(nullptr, nullptr, 0) == Error::kNone); }
   const Rect desktop = DesktopBounds();
   DrawingPort* port = GetCurrentPort(nullptr);
   constexpr RgbColor kRed = {0xFFFF, 0, 0};
@@ -54,17 +77,69 @@ TEST_CASE_FIXTURE(FullScreen, "the screen is covered in a colour without the men
   REQUIRE((state && window));
   CHECK(GetMenuBarHeight() == 0);
   CHECK(DesktopBounds() == Enclosing(desktop, MainBounds()));
+
+  // A plain window of the device's own bounds, without a border of its own.
   const HWND native = NativeHandleFromWindow(window);
-  // The window layer gives a plain box a one-pixel border of its own.
-  CHECK(window->port.portRect.Width() >= MainBounds().Width() - 2);
-  CHECK(PumpUntil([&] { return Snapshot(native).IsAll(RectOfSize(64, 64), 0xFF0000); }));
+  RECT frame = {}, client = {};
+  GetWindowRect(native, &frame);
+  GetClientRect(native, &client);
+  CHECK(RectOf(frame.top, frame.left, frame.bottom, frame.right) == MainBounds());
+  CHECK((client.right == MainBounds().Width() && client.bottom == MainBounds().Height()));
+  CHECK(window->port.portRect.Width() == MainBounds().Width());
+  CHECK(CoverStays(0xFF0000));
   HoldForALook();
+
+  // It keeps its colour when its frame is drawn again, and where a window has passed over it.
+  constexpr PString kTitle = PString::From("Covered");
+  SetToolboxWindowTitle(window, &kTitle);
+  CHECK(CoverStays(0xFF0000));
+  { const HostWindow passing(200, 150); }
+  CHECK(CoverStays(0xFF0000));
 
   CHECK(FullScreenEnd(state, 0) == Error::kNone);
   CHECK(GetMenuBarHeight() == kMenuBar);
   CHECK(DesktopBounds() == desktop);
   CHECK_FALSE(IsWindow(native));
   CHECK(GetCurrentPort(nullptr) == port);
+}
+
+/// The cursor's display count on the calling thread.
+int CursorCount() {
+  const int count = ShowCursor(true) - 1;
+  ShowCursor(false);
+  return count;
+}
+
+TEST_CASE_FIXTURE(FullScreen, "full-screen mode ended on another thread is undone on the thread that began it") {
+  enum Stage { kStarting, kBegun, kFailed, kEnded };
+  std::atomic<int> stage = kStarting;
+  FullScreenState* state = nullptr;
+  int before = 0, during = 0, after = 0;
+  bool closed = false;
+  const TestThread beginner([&] {
+    before = CursorCount();
+    ToolboxWindow window = nullptr;
+    if (FullScreenBegin(&state, nullptr, nullptr, nullptr, &window, &kBlackRgb, kFullScreenHideCursor) !=
+        Error::kNone) {
+      stage = kFailed;
+      return;
+    }
+    const HWND native = NativeHandleFromWindow(window);
+    during = CursorCount();
+    stage = kBegun;
+    PumpUntil([&] { return stage == kEnded; });
+    closed = PumpUntil([&] { return !IsWindow(native); });
+    after = CursorCount();
+  });
+  REQUIRE(Eventually([&] { return stage != kStarting; }));
+  REQUIRE(stage == kBegun);
+  CHECK(FullScreenEnd(state, 0) == Error::kNone);
+  stage = kEnded;
+  REQUIRE(beginner.Ends());
+  CHECK(during == before - 1);
+  CHECK(closed);
+  CHECK(after == before);
+  CHECK(GetMenuBarHeight() == kMenuBar);
 }
 
 TEST_CASE_FIXTURE(FullScreen, "keeping the menu bar covers the screen below it") {
