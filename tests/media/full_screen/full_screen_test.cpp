@@ -151,6 +151,67 @@ TEST_CASE_FIXTURE(FullScreen, "keeping the menu bar covers the screen below it")
   CHECK(FullScreenEnd(state, 0) == Error::kNone);
 }
 
+// What docs/hosts.md tells a host to do, as it stands there.
+struct Kept {
+  ColorDrawingPort* port = nullptr;
+  DeviceHandle device = nullptr;
+  Rect box = {};
+};
+
+Kept PlayFullScreen(Movie movie, ToolboxWindow cover) {
+  Kept kept;
+  GetMovieDestination(movie, &kept.port, &kept.device);
+  GetMovieBox(movie, &kept.box);
+  // Centred in the cover, at its own size.
+  const Rect& whole = cover->port.portRect;
+  const int left = whole.left + (whole.Width() - kept.box.Width()) / 2;
+  const int top = whole.top + (whole.Height() - kept.box.Height()) / 2;
+  const Rect box = RectOf(top, left, top + kept.box.Height(), left + kept.box.Width());
+  SetMovieDestination(movie, &cover->port, nullptr);
+  SetMovieBox(movie, &box);
+  return kept;
+}
+
+void LeaveFullScreen(Movie movie, const Kept& kept, FullScreenState* state) {
+  SetMovieDestination(movie, kept.port, kept.device);
+  SetMovieBox(movie, &kept.box);
+  FullScreenEnd(state, 0);
+}
+
+struct FullScreenMovie : FullScreen {
+  FullScreenMovie() { REQUIRE(RegisterClientProcess() == Error::kNone); }
+};
+
+TEST_CASE_FIXTURE(FullScreenMovie, "a movie plays in the cover and goes back to its window, as the hosts' guide says") {
+  const HostWindow host(kNumberedBox.Width(), kNumberedBox.Height());
+  const NumberedMovie movie;
+  movie.DrawInto(host.Port());
+  movie.ShowFrame(3);
+  REQUIRE(PumpUntil([&] { return FrameNumberIn(Snapshot(host.native)) == 3; }));
+
+  FullScreenState* state = nullptr;
+  ToolboxWindow cover = nullptr;
+  // Half the screen is wanted, and the screen, which cannot be scaled, keeps its own size.
+  int16_t width = static_cast<int16_t>(MainBounds().Width() / 2),
+          height = static_cast<int16_t>(MainBounds().Height() / 2);
+  REQUIRE(FullScreenBegin(&state, nullptr, &width, &height, &cover, &kBlackRgb, kFullScreenHideCursor) == Error::kNone);
+  CHECK((width == MainBounds().Width() && height == MainBounds().Height()));
+  const Kept kept = PlayFullScreen(movie, cover);
+  movie.ShowFrame(7);
+  Rect box;
+  GetMovieBox(movie, &box);
+  CHECK(box == Offset(kNumberedBox, (width - kNumberedBox.Width()) / 2, (height - kNumberedBox.Height()) / 2));
+  const HWND native = NativeHandleFromWindow(cover);
+  CHECK(PumpUntil([&] { return FrameNumberIn(Snapshot(native), box) == 7; }));
+
+  LeaveFullScreen(movie, kept, state);
+  CHECK_FALSE(IsWindow(native));
+  movie.ShowFrame(9);
+  CHECK(PumpUntil([&] { return FrameNumberIn(Snapshot(host.native)) == 9; }));
+  GetMovieBox(movie, &box);
+  CHECK(box == kept.box);
+}
+
 // Dialogs from resources.
 
 enum Item : int16_t { kOk = 1, kCancel, kLabel };
