@@ -43,6 +43,15 @@ bool BooleanModeNeedsRgb(int kind, bool colorize, const SourceTraits& source) {
   }
 }
 
+/// Index arithmetic takes index 0 for white and all ones for black, as the standard tables have them. A table in
+/// another order, such as that of an 8-bit screen, which follows the system palette, has its indices painted over
+/// through their colours.
+bool KeepsStandardOrder(const BlitBitsDescription& destination) {
+  const auto entries = destination.colorTable.entries;
+  const size_t last = PixelMaskOf(destination.depth);
+  return entries.size() > last && entries.front().rgb == kWhiteRgb && entries[last].rgb == kBlackRgb;
+}
+
 bool IsAboutHalf(uint32_t weight) { return (weight + 0x80) >> 8 == 0x80; }
 
 /// Null for the modes that compare whole pixels.
@@ -102,7 +111,11 @@ TransferModeEngine::TransferModeEngine(const BlitJob& job, const SourceTraits& s
 void TransferModeEngine::SelectBooleanPixelOp(const SourceTraits& source) {
   const int kind = job_.mode & kModeKindBits;
   const bool inverted = kind & kModeInvertedFlag;
-  if (job_.destination.IsIndexed() && BooleanModeNeedsRgb(kind, job_.colorize, source)) {
+  // A one-bit or colourised source paints the fore and back pixels, which are the destination's own.
+  const bool readsDestination = (kind & ~kModeInvertedFlag) != kModeCopy;
+  const bool paintsByColor = readsDestination && source.depth > 1 && !source.isOneBit && !job_.colorize &&
+                             !KeepsStandardOrder(job_.destination);
+  if (job_.destination.IsIndexed() && (BooleanModeNeedsRgb(kind, job_.colorize, source) || paintsByColor)) {
     WorkThroughRgb(RgbFormOfDepth(source.depth));
   }
 

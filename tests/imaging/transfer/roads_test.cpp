@@ -266,6 +266,16 @@ constexpr Rect kWindowTile = {0, 0, 20, 24};
 constexpr Rect kWindowHole = {6, 8, 9, 12};
 constexpr Rect kWindowPlaces[] = {{4, 6, 10, 14}, {2, 2, 14, 18}, {4, 6, 7, 10}};
 
+/// What a window shows. Wine's copy of it does not show what DirectDraw has drawn.
+Values ReadWindow(HWND native, bool isDirect) {
+  const Snapshot shown = isDirect ? Snapshot::FromScreen(native) : Snapshot(native);
+  Values pixels;
+  for (int v = 0; v < kWindowTile.bottom; ++v) {
+    for (int h = 0; h < kWindowTile.right; ++h) pixels.push_back(shown.Rgb(h, v));
+  }
+  return pixels;
+}
+
 TEST_CASE_FIXTURE(Started, "a copy onto a window is the same whether GDI or the pixel engine makes it") {
   // Straight on the screen, the engine draws only the modes that GDI is not given, whichever way the copy goes.
   std::vector<int16_t> modes = {kModeCopy, kModeNotCopy, kModeDitherFlag};
@@ -319,15 +329,7 @@ TEST_CASE_FIXTURE(Started, "a copy onto a window is the same whether GDI or the 
                     const SettingScope set(setting);
                     TransferPixelsBetweenMaps(source, host.Bits(), &kSourceRect, &place, drawn, cutting.mask);
                   },
-                  [&] {
-                    // Wine's copy of the window does not show what DirectDraw has drawn.
-                    const Snapshot shown = isDirect ? Snapshot::FromScreen(host.native) : Snapshot(host.native);
-                    Values pixels;
-                    for (int v = 0; v < kWindowTile.bottom; ++v) {
-                      for (int h = 0; h < kWindowTile.right; ++h) pixels.push_back(shown.Rgb(h, v));
-                    }
-                    return pixels;
-                  });
+                  [&] { return ReadWindow(host.native, isDirect); });
               // Onto a screen that only GDI can reach, StretchBlt shrinks a copy that GDI is given, and keeps other
               // pixels than the engine would.
               const bool isGdiMode = mode == kModeCopy || mode == kModeNotCopy || mode == kModeDitherFlag;
@@ -345,6 +347,65 @@ TEST_CASE_FIXTURE(Started, "a copy onto a window is the same whether GDI or the 
                                        fromBitMap ? "window, from a bit map" : "window"));
             }
           }
+        }
+      }
+    }
+  }
+  INFO(differences.text);
+  CHECK(differences.count == 0);
+}
+
+TEST_CASE_FIXTURE(Started, "a copy onto a white window of an indexed screen shows what it makes of white in colour") {
+  // Onto a screen that only GDI reaches: its colour table follows the system palette, with black first and white last,
+  // where index arithmetic would want them the other way round. Direct screens are held to GDI's copies above.
+  const int screenDepth = (*(*GetMainDisplayDevice())->pixelMap)->pixelSize;
+  if (screenDepth > 8) return;
+  const HostWindow host(kWindowTile.right, kWindowTile.bottom);
+  host.WaitUntilOnScreen();
+  ColorDrawingPort& port = *host.Port();
+  // The same copy onto white in direct colour, copied onto the window as it stands: the window must show that.
+  TestWorld model(kArgb, kWindowTile);
+  const auto paintWindowWhite = [&] {
+    const HDC window = GetDC(host.native);
+    const RECT all = {0, 0, kWindowTile.right, kWindowTile.bottom};
+    FillRect(window, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    GdiFlush();
+    ReleaseDC(host.native, window);
+  };
+  const int16_t kBooleanModes[] = {kModeCopy,    kModeOr,    kModeXor,    kModeBic,
+                                   kModeNotCopy, kModeNotOr, kModeNotXor, kModeNotBic};
+
+  Differences differences;
+  for (const PixelFormat from : kFormats) {
+    TestWorld source(from, kSourceRect);
+    source.PaintColors([](int h, int v) { return ColorAt(h, v, 1); });
+    for (const Cut cut : kCuts) {
+      for (const int16_t mode : kBooleanModes) {
+        for (const Rect& place : kWindowPlaces) {
+          const auto drawOnto = [&](ColorDrawingPort& onto, const BitMapRecord* bits) {
+            SetCurrentWorld(&onto, nullptr);
+            const CutScope cutting(cut, onto, kWindowTile, kWindowHole);
+            TransferPixelsBetweenMaps(source.Bits(), bits, &kSourceRect, &place, mode, cutting.mask);
+          };
+          model.Fill(kRgbBits);
+          drawOnto(*model.port, model.Bits());
+          host.MakeCurrent();
+          TransferPixelsBetweenMaps(model.Bits(), host.Bits(), &kWindowTile, &kWindowTile, kModeCopy, nullptr);
+          const Values expected = ReadWindow(host.native, false);
+
+          paintWindowWhite();
+          drawOnto(port, host.Bits());
+          if (from == kBgra && mode == kModeOr && cut == Cut::kNone && &place == &kWindowPlaces[0]) HoldForALook();
+          if (ReadWindow(host.native, false) == expected) continue;
+          // StretchBlt shrinks a copy that GDI is given, and keeps other pixels than the engine would.
+          const bool isShrunkByGdi = &place == &kWindowPlaces[2] && (mode == kModeCopy || mode == kModeNotCopy);
+          // An indexed source takes the destination's nearest colours first, and so their inverses, as it does in
+          // any indexed world.
+          const bool invertsNearest = DepthOf(from) == 8 && (mode == kModeNotOr || mode == kModeNotXor);
+          if (isShrunkByGdi || invertsNearest) continue;
+          constexpr const char* kSizes[] = {"same size", "enlarged", "shrunk"};
+          differences.Add(
+              Describe(from, std::nullopt, mode, Setting::kPlain, cut, kSizes[&place - kWindowPlaces], "white window"));
         }
       }
     }
