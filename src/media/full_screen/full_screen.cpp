@@ -23,7 +23,8 @@ namespace hvml {
 /// Everything here is undone by FullScreenEnd, in the reverse order.
 struct FullScreenState {
   ToolboxWindow window = nullptr;
-  DWORD thread = 0;  ///< The one that began it: the cursor's display count and the window are that thread's.
+  DWORD thread = 0;  ///< The one that began it: the cursor's display count and the windows are that thread's.
+  HWND cursorMessenger = nullptr;  ///< Without a cover, the hidden window that carries the cursor back to that thread.
   int16_t savedMenuBarHeight = 0;
   OwnedRegion savedDesktop;
   DrawingPort* savedPort = nullptr;
@@ -79,43 +80,64 @@ Rect CoveredArea(const FullScreenState& state, bool keepMenuBar, bool mainDevice
 ToolboxWindow InFrontOfAll() { return reinterpret_cast<ToolboxWindow>(-1); }
 
 // The covering window erases itself to its colour whenever any of it is drawn again, so that neither a window that
-// passes over it nor a new frame takes the colour back. It is its own thread's: another thread that ends full-screen
-// mode has it destroyed there.
+// passes over it nor a new frame takes the colour back. The cursor's display count and the windows are the beginning
+// thread's: another thread that ends full-screen mode asks that thread, through the cover or, without one, a hidden
+// window, to show the cursor and destroy the window, which it does as it next handles its messages.
 
-constexpr const char* kCoverProperty = "HVFullScreenCover";
-/// Posted to the window by a thread that ends full-screen mode and may not destroy it; with kShowCursorToo, the
-/// window's thread also shows the cursor that it hid.
-constexpr UINT kDestroyCover = WM_APP + 0x3F5;
+constexpr const char* kThreadWindowProperty = "HVFullScreenWindow";
+/// Posted by a thread that ends full-screen mode to a window of the thread that began it; with kShowCursorToo, that
+/// thread also shows the cursor that it hid.
+constexpr UINT kEndOnOwnThread = WM_APP + 0x3F5;
 constexpr WPARAM kShowCursorToo = 1;
 
-struct Cover {
+struct ThreadWindow {
   WNDPROC procedure;  ///< The window's own.
-  HBRUSH brush;
+  HBRUSH brush;       ///< What the cover erases itself to; none for a hidden window or a cover without a colour.
 };
 
-LRESULT CALLBACK CoverProcedure(HWND native, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* const cover = static_cast<Cover*>(GetPropA(native, kCoverProperty));
-  if (!cover) return DefWindowProcA(native, message, wParam, lParam);
-  const WNDPROC procedure = cover->procedure;
+LRESULT CALLBACK ThreadWindowProcedure(HWND native, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* const own = static_cast<ThreadWindow*>(GetPropA(native, kThreadWindowProperty));
+  if (!own) return DefWindowProcA(native, message, wParam, lParam);
+  const WNDPROC procedure = own->procedure;
   switch (message) {
     case WM_ERASEBKGND: {
+      if (!own->brush) break;
       RECT client;
       GetClientRect(native, &client);
-      FillRect(reinterpret_cast<HDC>(wParam), &client, cover->brush);
+      FillRect(reinterpret_cast<HDC>(wParam), &client, own->brush);
       return true;
     }
-    case kDestroyCover:
+    case kEndOnOwnThread:
       if (wParam & kShowCursorToo) ShowHostCursor();
       DestroyWindow(native);
       return 0;
     case WM_NCDESTROY:
       SetWindowLongA(native, GWL_WNDPROC, reinterpret_cast<LONG>(procedure));
-      RemovePropA(native, kCoverProperty);
-      DeleteObject(cover->brush);
-      delete cover;
+      RemovePropA(native, kThreadWindowProperty);
+      if (own->brush) DeleteObject(own->brush);
+      delete own;
       break;
   }
   return CallWindowProcA(procedure, native, message, wParam, lParam);
+}
+
+/// False on failure; the brush is then deleted.
+bool TakeOverProcedure(HWND native, HBRUSH brush) {
+  auto* const own = new (std::nothrow) ThreadWindow{nullptr, brush};
+  if (!own || !SetPropA(native, kThreadWindowProperty, own)) {
+    if (brush) DeleteObject(brush);
+    delete own;
+    return false;
+  }
+  own->procedure = reinterpret_cast<WNDPROC>(
+      SetWindowLongA(native, GWL_WNDPROC, reinterpret_cast<LONG>(static_cast<WNDPROC>(ThreadWindowProcedure))));
+  return true;
+}
+
+/// Asks the thread of `native` to end what it holds, unless that is this thread. False if it was not asked.
+bool EndOnOwnThread(HWND native, DWORD owner, bool showCursor) {
+  return owner != GetCurrentThreadId() && IsWindow(native) &&
+         PostMessageA(native, kEndOnOwnThread, showCursor ? kShowCursorToo : 0, 0);
 }
 
 /// The brush of the colour that the device shows for `color`; on an indexed screen, its own entry, undithered.
@@ -135,16 +157,9 @@ Error MakeCover(HWND native, const Rect& bounds, const RgbColor* color, DeviceHa
   SetWindowLongA(native, GWL_STYLE, GetWindowLongA(native, GWL_STYLE) & ~(WS_BORDER | WS_DLGFRAME | WS_THICKFRAME));
   SetWindowPos(native, HWND_TOP, bounds.left, bounds.top, bounds.Width(), bounds.Height(),
                SWP_FRAMECHANGED | SWP_NOACTIVATE);
-  if (!color) return Error::kNone;
-  auto* const cover = new (std::nothrow) Cover{nullptr, BrushFor(*color, device)};
-  if (!cover || !cover->brush || !SetPropA(native, kCoverProperty, cover)) {
-    if (cover && cover->brush) DeleteObject(cover->brush);
-    delete cover;
-    return Error::kOutOfMemory;
-  }
-  cover->procedure = reinterpret_cast<WNDPROC>(
-      SetWindowLongA(native, GWL_WNDPROC, reinterpret_cast<LONG>(static_cast<WNDPROC>(CoverProcedure))));
-  return Error::kNone;
+  const HBRUSH brush = color ? BrushFor(*color, device) : nullptr;
+  if (color && !brush) return Error::kOutOfMemory;
+  return TakeOverProcedure(native, brush) ? Error::kNone : Error::kOutOfMemory;
 }
 
 Result<ToolboxWindow> CoverScreen(const Rect& area, const RgbColor* color, DeviceHandle device) {
@@ -175,22 +190,15 @@ Result<ToolboxWindow> CoverScreen(const Rect& area, const RgbColor* color, Devic
   return window;
 }
 
-/// Closes the window, and shows the cursor again if asked, on the thread that made the window, which alone may destroy
-/// it and whose cursor count it is. False if the cursor is left to the caller.
-bool CloseCover(ToolboxWindow window, DWORD owner, bool showCursor) {
-  const auto native = static_cast<HWND>(NativeHandleFromWindow(window));
-  CloseToolboxWindow(window);
-  const bool handedOver = owner != GetCurrentThreadId() && IsWindow(native) &&
-                          PostMessageA(native, kDestroyCover, showCursor ? kShowCursorToo : 0, 0);
-  return handedOver && showCursor;
-}
-
-/// Shows the cursor again on the thread that hid it: its display count is that thread's input's.
-void ShowCursorOf(DWORD owner) {
-  const DWORD self = GetCurrentThreadId();
-  const bool shares = owner != self && AttachThreadInput(self, owner, true);
-  ShowHostCursor();
-  if (shares) AttachThreadInput(self, owner, false);
+/// A hidden window of this thread, through which another thread can have it show the cursor; null if none is made.
+HWND MakeCursorMessenger() {
+  const HWND native =
+      CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  if (native && !TakeOverProcedure(native, nullptr)) {
+    DestroyWindow(native);
+    return nullptr;
+  }
+  return native;
 }
 
 Error TakeOver(FullScreenState& state, const Rect& area, bool keepMenuBar, bool mainDevice, uint32_t flags,
@@ -208,6 +216,7 @@ Error TakeOver(FullScreenState& state, const Rect& area, bool keepMenuBar, bool 
   if (flags & kFullScreenHideCursor) {
     HideHostCursor();
     state.cursorHidden = true;
+    if (!window) state.cursorMessenger = MakeCursorMessenger();
   }
   if (TaskbarShownQuery()) {
     SetTaskbarShown(false);
@@ -262,14 +271,17 @@ Error FullScreenEnd(FullScreenState* state, uint32_t) {
   if (state->scaleChanged) SetDeviceScale(state->device, state->savedScale);
   if (state->menuBarHidden) SetMenuBarHeight(state->savedMenuBarHeight);
   CopyRegionData(state->savedDesktop.Get(), GetDesktopRegion());
-  // Ended on another thread than the one that began it, the window's thread shows the cursor as it closes the window.
-  const bool cursorGoesWithWindow = state->cursorHidden && state->window && state->thread != GetCurrentThreadId();
-  if (state->cursorHidden && !cursorGoesWithWindow) ShowCursorOf(state->thread);
+  // Ended on another thread than the one that began it, that thread shows the cursor as it destroys its window.
+  const bool elsewhere = state->thread != GetCurrentThreadId();
+  if (state->cursorHidden && !elsewhere) ShowHostCursor();
   if (state->window) {
-    if (!CloseCover(state->window, state->thread, cursorGoesWithWindow) && cursorGoesWithWindow) {
-      ShowCursorOf(state->thread);
-    }
+    const auto native = static_cast<HWND>(NativeHandleFromWindow(state->window));
+    CloseToolboxWindow(state->window);
+    EndOnOwnThread(native, state->thread, state->cursorHidden);
     if (state->savedPort != AsPort(state->window)) SetCurrentPort(state->savedPort);
+  }
+  if (state->cursorMessenger && !EndOnOwnThread(state->cursorMessenger, state->thread, state->cursorHidden)) {
+    DestroyWindow(state->cursorMessenger);
   }
   RebuildMenuBar();
   if (state->taskbarWasShown) SetTaskbarShown(true);

@@ -111,24 +111,27 @@ int CursorCount() {
 }
 
 TEST_CASE_FIXTURE(FullScreen, "full-screen mode ended on another thread is undone on the thread that began it") {
+  bool covers = false;
+  SUBCASE("with a cover") { covers = true; }
+  SUBCASE("without one") {}
   enum Stage { kStarting, kBegun, kFailed, kEnded };
   std::atomic<int> stage = kStarting;
   FullScreenState* state = nullptr;
   int before = 0, during = 0, after = 0;
-  bool closed = false;
+  bool undone = false;
   const TestThread beginner([&] {
     before = CursorCount();
     ToolboxWindow window = nullptr;
-    if (FullScreenBegin(&state, nullptr, nullptr, nullptr, &window, &kBlackRgb, kFullScreenHideCursor) !=
-        Error::kNone) {
+    if (FullScreenBegin(&state, nullptr, nullptr, nullptr, covers ? &window : nullptr, &kBlackRgb,
+                        kFullScreenHideCursor) != Error::kNone) {
       stage = kFailed;
       return;
     }
-    const HWND native = NativeHandleFromWindow(window);
+    const HWND native = covers ? NativeHandleFromWindow(window) : nullptr;
     during = CursorCount();
     stage = kBegun;
     PumpUntil([&] { return stage == kEnded; });
-    closed = PumpUntil([&] { return !IsWindow(native); });
+    undone = PumpUntil([&] { return !IsWindow(native) && CursorCount() == before; });
     after = CursorCount();
   });
   REQUIRE(Eventually([&] { return stage != kStarting; }));
@@ -137,7 +140,7 @@ TEST_CASE_FIXTURE(FullScreen, "full-screen mode ended on another thread is undon
   stage = kEnded;
   REQUIRE(beginner.Ends());
   CHECK(during == before - 1);
-  CHECK(closed);
+  CHECK(undone);
   CHECK(after == before);
   CHECK(GetMenuBarHeight() == kMenuBar);
 }
