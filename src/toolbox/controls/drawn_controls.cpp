@@ -42,7 +42,8 @@ struct DrawnControl : NativeControl {
 
   /// As a button would.
   void ReportClick() const {
-    const PortScope port(OwnerPort());
+    // Outside a modal loop the dialog's event routine hears of the click, and may close the dialog.
+    const OwnerPortScope port(Record().owner);
     SendMessageA(GetParent(window), WM_COMMAND, 0, reinterpret_cast<LPARAM>(window));
   }
 };

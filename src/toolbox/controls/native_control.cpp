@@ -1,6 +1,7 @@
 #include "toolbox/controls/native_control.h"
 
 #include "core/events/events.h"
+#include "core/windows/window_list.h"
 #include "imaging/scopes.h"
 
 namespace hvml::controls {
@@ -13,6 +14,13 @@ Rect GrownTo(const Rect& rect, int height) {
 }
 
 }  // namespace
+
+OwnerPortScope::OwnerPortScope(ToolboxWindow owner)
+    : owner_(owner), saved_(imaging::ExchangeCurrentPort(AsPort(&owner->port))) {}
+
+OwnerPortScope::~OwnerPortScope() {
+  if (saved_ != AsPort(&owner_->port) || windows::ListedWindow(owner_)) imaging::ExchangeCurrentPort(saved_);
+}
 
 Error NativeControl::MakeWindow(ControlHandle handle, const ControlLook& look) {
   control = handle;
@@ -41,7 +49,8 @@ bool NativeControl::MayAct(EventKind kind, uint32_t message, Point global) const
 }
 
 bool NativeControl::MayActOnClick(const Message& click) const {
-  const PortScope port(OwnerPort());
+  // The filter may close the dialog that holds the control.
+  const OwnerPortScope port(Record().owner);
   return MayAct(kMouseDownEvent, 0, click.WhereOnScreen());
 }
 

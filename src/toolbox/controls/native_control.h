@@ -19,6 +19,18 @@ struct ControlLook {
   int minimumHeight = 0;
 };
 
+/// Makes a window's port current for a scope in which a host's routine may close that window. The port that was
+/// current is put back, unless it was that window's and the window has gone, so that a closed port never comes back.
+class OwnerPortScope : Pinned {
+ public:
+  explicit OwnerPortScope(ToolboxWindow owner);
+  ~OwnerPortScope();
+
+ private:
+  ToolboxWindow owner_;
+  DrawingPort* saved_;
+};
+
 struct NativeControl : DerivedStorage {
   static constexpr FourCc kBase = "ctrl"_cc;
 

@@ -410,24 +410,28 @@ TEST_CASE_FIXTURE(WithResources, "a dialog that its filter closes or destroys en
 struct Ending {
   bool destroys;
   int16_t named;
+  bool clicks;  ///< Over a click on the field, rather than a key typed into it.
+  HWND native = nullptr;
   bool focused = false;
   bool ended = false;
   int callsAfter = 0;
 };
 Ending gEnding;
 
-/// Gives the field the keyboard at the first chance, and ends the dialog over the first key typed into it.
+/// Gives the field the keyboard at the first chance, and ends the dialog over the first key typed into the field or
+/// click on it.
 Flag EndOverKeyInField(ToolboxWindow dialog, InputEvent* event, int16_t* item) {
   if (gEnding.ended) {
     ++gEnding.callsAfter;
     return false;
   }
   if (!gEnding.focused) {
-    BringToFront(NativeHandleFromWindow(dialog));
+    gEnding.native = NativeHandleFromWindow(dialog);
+    BringToFront(gEnding.native);
     SelectEditItemRange(dialog, kFormField, 0, 0);
     gEnding.focused = true;
   }
-  if (event->kind != kKeyDownEvent) return false;
+  if (event->kind != (gEnding.clicks ? kMouseDownEvent : kKeyDownEvent)) return false;
   gEnding.ended = true;
   gEnding.destroys ? DestroyDialogWindow(dialog) : CloseDialogWindow(dialog);
   *item = gEnding.named;
@@ -436,12 +440,13 @@ Flag EndOverKeyInField(ToolboxWindow dialog, InputEvent* event, int16_t* item) {
 
 TEST_CASE_FIXTURE(WithResources, "filter-ends-dialog-over-field" * doctest::skip()) {
   const HostWindow host;
-  // The front dialog run modally, and each kind of alert.
+  // The front dialog run modally with its port current, as a host that has drawn in it runs it, and each kind of alert.
   const std::function<int16_t()> runs[] = {
       [] {
         const ToolboxWindow dialog = MakeDialogFromTemplate(kFormId, nullptr, nullptr);
         REQUIRE(dialog);
         BringToFront(NativeHandleFromWindow(dialog));
+        SetCurrentPort(AsPort(&dialog->port));
         int16_t item = 0;
         RunFrontDialogModally(EndOverKeyInField, &item);
         if (!gEnding.destroys) DestroyDialogWindow(dialog);
@@ -453,28 +458,34 @@ TEST_CASE_FIXTURE(WithResources, "filter-ends-dialog-over-field" * doctest::skip
       [] { return RunWarningAlert(kFormId, EndOverKeyInField); },
   };
   for (size_t run = 0; run < std::size(runs); ++run) {
-    for (const auto& [destroys, named] :
-         {std::pair{true, 0}, {true, int{kFormOk}}, {false, 0}, {false, int{kFormOk}}}) {
-      CAPTURE(run);
-      CAPTURE(destroys);
-      CAPTURE(named);
-      gEnding = {destroys, static_cast<int16_t>(named)};
-      const TestThread user([] {
-        Eventually([] { return gEnding.focused; });
-        TypeKey('A');
-      });
-      CHECK(runs[run]() == (named ? named : -1));
-      CHECK(gEnding.ended);
-      CHECK(gEnding.callsAfter == 0);
-      CHECK(IsWindowEnabled(host.native));
+    for (const bool clicks : {false, true}) {
+      for (const auto& [destroys, named] :
+           {std::pair{true, 0}, {true, int{kFormOk}}, {false, 0}, {false, int{kFormOk}}}) {
+        CAPTURE(run);
+        CAPTURE(clicks);
+        CAPTURE(destroys);
+        CAPTURE(named);
+        gEnding = {destroys, static_cast<int16_t>(named), clicks};
+        const TestThread user([] {
+          Eventually([] { return gEnding.focused; });
+          gEnding.clicks ? ClickExactly(OnScreen(gEnding.native, 100, 30)) : TypeKey('A');
+        });
+        CHECK(runs[run]() == (named ? named : -1));
+        CHECK(gEnding.ended);
+        CHECK(gEnding.callsAfter == 0);
+        CHECK(IsWindowEnabled(host.native));
+        // The port of a dialog that has gone is never current again.
+        CHECK(GetCurrentPort(nullptr) == AsPort(host.Port()));
+        SetCurrentPort(AsPort(host.Port()));
+      }
     }
   }
 }
 
-/// The field hands the key to the filter while the loop waits for an event, and the loop must not look at the dialog
-/// again once the filter has ended it: the test build's memory hides a look at a freed dialog that the library as it
-/// ships does not survive.
-TEST_CASE_FIXTURE(TempFolder, "a filter that ends its dialog over a key typed into a field ends the loop there") {
+/// The field hands the key or the click to the filter while the loop waits for an event, and the loop must not look at
+/// the dialog again once the filter has ended it: the test build's memory hides a look at a freed dialog that the
+/// library as it ships does not survive.
+TEST_CASE_FIXTURE(TempFolder, "a filter that ends its dialog over a key or a click in a field ends the loop there") {
   for (const bool shipped : {false, true}) {
     CAPTURE(shipped);
     const std::string program = shipped ? CopyBesideShippedLibrary(FolderPath(), "ending") : ThisProgram();
@@ -503,6 +514,20 @@ TEST_CASE_FIXTURE(WithDialog, "outside the modal loop hits go to the event routi
   CHECK(PumpUntil([] { return updated; }));
   ClickExactly(OnScreen(native, 240, 170));
   CHECK(PumpUntil([] { return hit == kOk; }));
+}
+
+TEST_CASE_FIXTURE(WithDialog, "an event routine that closes its dialog over a click leaves no closed port current") {
+  static bool closed;
+  closed = false;
+  StoreDialogEventRoutine(dialog, [](InputEvent* event, ToolboxWindow dialog, int16_t item) {
+    if (event->kind != kMouseDownEvent || item != kUser) return;
+    CloseDialogWindow(dialog);
+    closed = true;
+  });
+  SetCurrentPort(AsPort(&dialog->port));
+  ClickExactly(OnScreen(native, 70, 140));
+  REQUIRE(PumpUntil([] { return closed; }));
+  CHECK(GetCurrentPort(nullptr) != AsPort(&dialog->port));
 }
 
 TEST_CASE_FIXTURE(WithResources, "a repeated alert counts its stages and leaves nothing behind") {
