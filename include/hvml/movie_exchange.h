@@ -67,7 +67,9 @@ enum ConvertFlags : uint32_t {
 };
 
 /// Writes the movie, or one track, as a file of `type`: through `exporter`, as a movie with one of the
-/// two formats above, or through the first exporter that can. On failure, a file that it made is deleted again.
+/// two formats above, or through the first exporter that can. On failure with kCreateDeletingExisting, a file that it
+/// made is deleted again; without it, the file that an exporter or a plain movie was written into stays as the failure
+/// left it. A self-contained movie that fails leaves no new file, as FlattenMovieData does.
 inline constexpr Call<2, 460,
                       Error(Movie movie, Track track, const FileSpec* file, FourCc type, FourCc creator, int16_t script,
                             int16_t* resourceId, uint32_t flags, Component exporter)>
