@@ -29,7 +29,8 @@ inline constexpr Call<33, 5, Error()> ZeroScrapData;
 /// the data unless it is null; `offset` is not written.
 inline constexpr Call<33, 4, int32_t(Handle destination, FourCc type, int32_t* offset)> GetScrapData;
 /// Replaces all that the clipboard holds. kFailed when it cannot be opened or the type names no format (its first
-/// character is 0), kBadParameter for bytes without a source; a put that fails so leaves the clipboard as it was.
+/// character is 0), kBadParameter for bytes without a source, kOutOfMemory for a count below 0 or bytes that there is
+/// no room for; a put that fails so leaves the clipboard as it was.
 inline constexpr Call<33, 6, Error(int32_t count, FourCc type, const void* source)> PutScrapData;
 
 // The scrap cannot be loaded from a file or unloaded to one: both answer kFailed.

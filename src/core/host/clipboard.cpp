@@ -34,20 +34,23 @@ HGLOBAL DataOfType(FourCc type) { return GetClipboardData(ClipboardFormatForType
 }  // namespace
 
 Error PutClipboardData(ByteView data, FourCc type) {
-  // A type that names no format is refused before what the clipboard holds is gone.
+  // A type that names no format, or bytes that there is no room for, are refused before what the clipboard holds is
+  // gone.
   const UINT format = ClipboardFormatForType(type);
   if (!format) return Error::kFailed;
+  HGLOBAL block = nullptr;
+  if (!data.empty()) {
+    block = AllocationRefused() ? nullptr : GlobalAlloc(GHND, data.size());
+    if (!block) return Error::kOutOfMemory;
+    std::memcpy(GlobalLock(block), data.data(), data.size());
+    GlobalUnlock(block);
+  }
   const ClipboardScope clipboard;
-  if (!clipboard) return Error::kFailed;
-  EmptyClipboard();
-  if (data.empty()) return Error::kNone;
-
-  const HGLOBAL block = AllocationRefused() ? nullptr : GlobalAlloc(GHND, data.size());
-  if (!block) return Error::kOutOfMemory;
-  std::memcpy(GlobalLock(block), data.data(), data.size());
-  GlobalUnlock(block);
-  if (SetClipboardData(format, block)) return Error::kNone;
-  GlobalFree(block);
+  if (clipboard) {
+    EmptyClipboard();
+    if (!block || SetClipboardData(format, block)) return Error::kNone;
+  }
+  if (block) GlobalFree(block);
   return Error::kFailed;
 }
 

@@ -6,8 +6,8 @@
 
 namespace hvml::host {
 
-/// Replaces all that the clipboard holds. kFailed when it cannot be opened or the type names no format, which changes
-/// nothing.
+/// Replaces all that the clipboard holds. kFailed when it cannot be opened or the type names no format, and
+/// kOutOfMemory when there is no room for the bytes, which change nothing.
 Error PutClipboardData(ByteView data, FourCc type);
 /// 0 when there is no such data.
 int32_t ClipboardDataSize(FourCc type);

@@ -53,6 +53,14 @@ TEST_CASE_FIXTURE(Started, "a put that is refused leaves the clipboard as it was
   }
 }
 
+TEST_CASE_FIXTURE(Started, "a put that has no memory for its bytes leaves the clipboard as it was") {
+  REQUIRE(PutScrapData(3, kTextScrap, "abc") == Error::kNone);
+  // No 32-bit process has room for a block of 2 GB, so the bytes are never read.
+  CHECK(PutScrapData(INT32_MAX, kStyleScrap, "xyz") == Error::kOutOfMemory);
+  CHECK(ScrapOf(kTextScrap) == "abc");
+  CHECK(ScrapOf(kStyleScrap) == "");
+}
+
 TEST_CASE_FIXTURE(Started, "zeroing the scrap frees the record's blocks and leaves the clipboard") {
   PutScrapData(3, kTextScrap, "abc");
   const Handle data = AllocateHandle(4);
