@@ -74,15 +74,23 @@ void TrackGrowBox(Controller& c, Point mouse) {
   const auto toggleOutline = [&](const Rect& box) { ToggleOutline(ToGlobal(c.port, box), box == start); };
 
   Rect box = start;
+  uint32_t modifiers = CurrentModifiers();
+  const auto follow = [&] {
+    const Rect grown = GrownBox(start.TopLeft(), MouseIn(c.port) - grip, modifiers, natural, c.bar.growLimits);
+    if (grown == box) return;
+    toggleOutline(std::exchange(box, grown));
+    toggleOutline(box);
+  };
   toggleOutline(box);
-  while (ButtonIsDown()) {
-    const Rect grown = GrownBox(start.TopLeft(), MouseIn(c.port) - grip, CurrentModifiers(), natural, c.bar.growLimits);
-    if (grown != box) {
-      toggleOutline(std::exchange(box, grown));
-      toggleOutline(box);
-    }
+  bool followed = false;
+  for (; ButtonIsDown(); followed = true) {
+    modifiers = CurrentModifiers();
+    follow();
     Wait(kTicksBetweenOutlines);
   }
+  // The user may move on and let go within one wait, so where the button was let go counts too, with the keys held
+  // with the button. A click that was over before the loop began grows nothing.
+  if (followed) follow();
   toggleOutline(box);
 
   if (!HasSize(natural) && box.Width() != c.bar.defaultWidth) {

@@ -74,17 +74,21 @@ void FollowMouse(Controller& c, const VolumeSlider& slider, OffscreenWorld world
   Rect reach = wideReach;
   reach.bottom = slider.Frame().bottom;
 
-  for (std::optional<int> shown; ButtonIsDown(); movie_controller::Idle(c.target)) {
+  std::optional<int> shown;
+  const auto follow = [&] {
     const Point mouse = MouseIn(window);
     const bool isNear = Contains(reach, mouse);
     if (isNear) reach = wideReach;
     const int volume = isNear ? slider.VolumeAt(mouse.v) : startVolume;
-    if (shown == volume) continue;
+    if (shown == volume) return;
 
     DrawSlider(slider, volume, world, window);
     if (shown) movie_controller::PerformAction(c.target, Action::kSetVolume, ToWords(volume));
     shown = volume;
-  }
+  };
+  for (; ButtonIsDown(); movie_controller::Idle(c.target)) follow();
+  // The user may move on and let go between two looks at the mouse, so where the button was let go counts too.
+  if (shown) follow();
 }
 
 }  // namespace

@@ -311,26 +311,67 @@ TEST_CASE_FIXTURE(Controlled, "a double click in the movie plays it, if the clic
   CHECK(GetMovieRate(movie) == 0);
 }
 
-TEST_CASE_FIXTURE(Controlled, "the grow box keeps the movie within its limits") {
-  const Rect limits = {100, 64, 150, 300};
-  Do(Action::kSetGrowLimits, &limits);
-  MoveTo(PointAt(202, 108));
+/// Presses on the grow box with the mouse at a point, and answers the movie's box once the drag is over. The loop sends
+/// no actions, so it is `onOutline`, called as each outline is drawn, that moves the mouse on and lets go.
+Rect GrowBy(Controlled& self, const Rect& limits, Point mouse, void (*onOutline)(const Rect& outline)) {
+  static void (*outlined)(const Rect&);
+  outlined = onOutline;
+  self.Do(Action::kSetGrowLimits, &limits);
+  self.MoveTo(mouse);
   PressMouse();
   REQUIRE(Eventually([] { return IsButtonDownNow(); }));
 
-  // The loop sends no actions, so it is a callback of the drawing that lets go.
   DrawingPort* desktop = nullptr;
   GetDesktopPort(&desktop);
   ColorDrawingRoutineTable routines;
   FillStandardColorDrawingRoutines(&routines);
-  routines.rect = [](DrawingVerb, const Rect* outline) {
-    if (outline->Width() == 200) ReleaseMouse();
-  };
+  routines.rect = [](DrawingVerb, const Rect* outline) { outlined(*outline); };
   const ScopedValue watched(desktop->routines, &routines);
-  Tap(kStepButton);
+  // An outline that never comes where it is awaited would leave the loop waiting for ever.
+  std::atomic<bool> done = false;
+  const TestThread watchdog([&] {
+    constexpr DWORD kPatience = 10000;
+    for (const DWORD begun = GetTickCount(); !done && GetTickCount() - begun < kPatience;) Sleep(10);
+    if (!done) ReleaseMouse();
+  });
+  self.Tap(kStepButton);
+  done = true;
   Rect box;
-  GetMovieBox(movie, &box);
+  GetMovieBox(self.movie, &box);
+  return box;
+}
+
+TEST_CASE_FIXTURE(Controlled, "the grow box keeps the movie within its limits") {
+  const Rect box = GrowBy(*this, {100, 64, 150, 300}, PointAt(202, 108), [](const Rect& outline) {
+    if (outline.Width() == 200) ReleaseMouse();
+  });
   CHECK(box == Rect{20, 10, 120, 210});
+}
+
+TEST_CASE_FIXTURE(Controlled, "the grow box ends where the button was let go") {
+  // The press is on the grow box, 8 pixels left of and below the movie's corner. The user moves on as the outline is
+  // first drawn, and moves on again and lets go as it is drawn there, between two of the loop's looks at the mouse.
+  constexpr int kGrip = 8;
+  constexpr int kFirstWidth = 270, kLastWidth = 240;
+  static HWND native;
+  static bool movedOn, letGo;
+  native = window.native;
+  movedOn = letGo = false;
+  const Rect box = GrowBy(*this, {64, 64, 150, 400}, kStepButton, [](const Rect& outline) {
+    const auto placeFor = [](int width) { return OnScreen(native, kMovieBox.left + width - kGrip, kStepButton.v); };
+    if (!movedOn && outline.Width() == kMovieBox.Width()) {
+      movedOn = true;
+      InjectMove(placeFor(kFirstWidth));
+    } else if (!letGo && outline.Width() == kFirstWidth) {
+      letGo = true;
+      InjectMove(placeFor(kLastWidth));
+      Inject(placeFor(kLastWidth), MOUSEEVENTF_LEFTUP);
+      Eventually([] { return !IsButtonDownNow(); });
+    }
+  });
+  CHECK(letGo);
+  CHECK(box.left == kMovieBox.left);
+  CHECK(box.Width() == kLastWidth);
 }
 
 TEST_CASE_FIXTURE(Talking, "the volume pop-up follows the mouse, and option mutes") {
@@ -345,6 +386,31 @@ TEST_CASE_FIXTURE(Talking, "the volume pop-up follows the mouse, and option mute
 
   Tap(kSpeaker, kOptionModifier);
   CHECK(GetMovieVolume(movie) == -256);
+}
+
+TEST_CASE_FIXTURE(Talking, "the volume pop-up ends where the button was let go") {
+  // The user moves on and lets go between two of the pop-up's looks at the mouse.
+  constexpr Point kSpeaker = kPlayButton;
+  Do(Action::kSetVolume, 128);
+  int looks = 0;
+  takes = [&](Action action, Word) {
+    if (action != Action::kIdle) return false;
+    const auto onScreen = [&](Point point) { return OnScreen(window.native, point.h, point.v); };
+    if (++looks == 4) InjectMove(onScreen(kSpeaker + PointAt(0, 16)));
+    if (looks == 8) {
+      const Point last = onScreen(kSpeaker - PointAt(0, 24));
+      InjectMove(last);
+      Inject(last, MOUSEEVENTF_LEFTUP);
+      Eventually([] { return !IsButtonDownNow(); });
+    }
+    return false;
+  };
+  MoveTo(kSpeaker);
+  PressMouse();
+  REQUIRE(Eventually([] { return IsButtonDownNow(); }));
+  Tap(kSpeaker);
+  CHECK(looks >= 8);
+  CHECK(std::abs(GetMovieVolume(movie) - 224) <= 4);
 }
 
 TEST_CASE_FIXTURE(Talking, "the information word tells of sound, play and looping") {
