@@ -64,16 +64,28 @@ void TrackShuttle(Controller& c, Point mouse) {
   const Fixed preferred = c.playback.preferredRate;
   const ScopedValue resuming(c.playback.resuming, true);
 
-  for (std::optional<Fixed> drawn; ButtonIsDown(); mouse = MouseIn(c.port)) {
+  std::optional<Fixed> drawn;
+  uint32_t modifiers = 0;
+  const auto follow = [&] {
     const bool isNear = Contains(Inset(shuttle.area, -kLeeway, -kLeeway), mouse);
     const Fixed rate = isNear ? math::MultiplyFixed(shuttle.SpeedAt(mouse.h), preferred) : startRate;
     if (std::exchange(drawn, rate) != rate) {
       DrawOverBar(c, shuttle.area, [&] { DrawShuttle(c, shuttle, math::DivideFixed(rate, preferred)); });
     }
-    BeginSelectingByPlay(c, CurrentModifiers());
+    BeginSelectingByPlay(c, modifiers);
     Send(c, rate != 0 && c.playback.rate == 0 ? Action::kPrerollAndPlay : Action::kPlay, rate);
+  };
+  for (; ButtonIsDown(); mouse = MouseIn(c.port)) {
+    modifiers = CurrentModifiers();
+    follow();
     c.bar.nextThumbTick = 0;
     PerformAction(c, Action::kIdle);
+  }
+  // The user may move on and let go between two looks at the mouse, so where the button was let go sets the rate that
+  // the movie goes on at, with the keys held with the button. A click that was over before the loop began sets none.
+  if (drawn) {
+    mouse = MouseIn(c.port);
+    follow();
   }
   ComposeBar(c);
   ShowBar(c);

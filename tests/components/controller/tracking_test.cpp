@@ -299,6 +299,30 @@ TEST_CASE_FIXTURE(Controlled, "the shuttle sets the rate") {
   CHECK(GetMovieRate(movie) == -5 * kFixedOne / 2);
 }
 
+TEST_CASE_FIXTURE(Controlled, "the shuttle goes on at the rate of the place where the button was let go") {
+  // The user moves on and lets go between two of the shuttle's looks at the mouse.
+  GoTo(15);
+  int looks = 0;
+  takes = [&](Action action, Word) {
+    if (action != Action::kIdle) return false;
+    const auto onScreen = [&](Point point) { return OnScreen(window.native, point.h, point.v); };
+    if (++looks == 4) InjectMove(onScreen(PointAt(298, 108)));
+    if (looks == 8) {
+      const Point last = onScreen(PointAt(330, 108));
+      InjectMove(last);
+      Inject(last, MOUSEEVENTF_LEFTUP);
+      Eventually([] { return !IsButtonDownNow(); });
+    }
+    return false;
+  };
+  MoveTo(kStepButton);
+  PressMouse();
+  REQUIRE(Eventually([] { return IsButtonDownNow(); }));
+  Tap(kStepButton, kControlModifier);
+  CHECK(looks >= 8);
+  CHECK(GetMovieRate(movie) == 5 * kFixedOne / 2);
+}
+
 TEST_CASE_FIXTURE(Controlled, "a double click in the movie plays it, if the clicks are close") {
   Tap(PointAt(50, 50), 0, 1000);
   Tap(PointAt(55, 50), 0, 1001);
