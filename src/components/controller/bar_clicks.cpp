@@ -39,21 +39,31 @@ bool TrackButton(Controller& c, const Button& button, Point mouse) {
   int interval = GetDoubleClickTicks();
   uint32_t nextRepeat = 0;
   bool inside = false;
-  do {
+  const auto look = [&](bool mayRepeat) {
     const bool crossed = inside != Contains(hot, mouse);
     if (crossed) {
       inside = !inside;
       SetPressed(c, button.part, inside);
     }
-    if (inside && (crossed || (button.repeat != Repeat::kNever && Ticks() > nextRepeat))) {
+    if (inside && (crossed || (mayRepeat && button.repeat != Repeat::kNever && Ticks() > nextRepeat))) {
       Perform(c, button.onEntering);
       interval = std::max(interval - kQuickening, kShortestInterval);
       nextRepeat = Ticks() + (button.repeat == Repeat::kEverFaster ? interval : kShortestInterval);
     }
     if (crossed && !inside) Perform(c, button.onLeaving);
+  };
+  // The user may move on and let go between two looks at the mouse, so where the button was let go counts too; a click
+  // that was over before it was seen counts where it was.
+  const bool held = ButtonIsDown();
+  do {
+    look(true);
     Idle(c);
     mouse = MouseIn(c.port);
   } while (ButtonIsDown());
+  if (held) {
+    mouse = MouseIn(c.port);
+    look(false);
+  }
 
   if (inside) SetPressed(c, button.part, false);
   return inside;

@@ -47,16 +47,23 @@ struct Menu {
 int FollowMouse(Controller& c, const Menu& menu, TimeValue timeBefore) {
   int item = menu.ItemAt(MouseIn(menu.port));
   menu.Draw(item);
-  while (ButtonIsDown()) {
-    if (!IsRegionEmpty(WindowOfPort(menu.port)->updateRegion)) menu.Draw(item);
+  const auto follow = [&] {
     if (const int pointed = menu.ItemAt(MouseIn(menu.port)); pointed != item) {
       menu.DrawItem(std::exchange(item, pointed), false);
       menu.DrawItem(item, true);
       SendTime(c, Action::kGoToTime, item == kNoItem ? timeBefore : ChapterStart(c, item));
     }
+  };
+  bool followed = false;
+  for (; ButtonIsDown(); followed = true) {
+    if (!IsRegionEmpty(WindowOfPort(menu.port)->updateRegion)) menu.Draw(item);
+    follow();
     movie_controller::Idle(c.target);
     YieldToSystem();
   }
+  // The user may move on and let go between two looks at the mouse, so the chapter where the button was let go is the
+  // one chosen. A click that was over before the loop began chooses the one that it was on.
+  if (followed) follow();
   return item;
 }
 

@@ -180,6 +180,29 @@ void InjectMove(Point global) {
   });
 }
 
+/// Presses at a point, and moves on to another as the tracking loop looks at the mouse for the fourth time; then, as it
+/// looks for the eighth time, moves on to the last point and lets go there at once, between two of its looks.
+void LetGoBetweenLooks(Controlled& self, Point press, std::optional<Point> first, Point last, uint32_t modifiers = 0) {
+  int looks = 0;
+  const auto onScreen = [&](Point point) { return OnScreen(self.window.native, point.h, point.v); };
+  self.takes = [&](Action action, Word) {
+    if (action != Action::kIdle) return false;
+    if (++looks == 4 && first) InjectMove(onScreen(*first));
+    if (looks == 8) {
+      InjectMove(onScreen(last));
+      Inject(onScreen(last), MOUSEEVENTF_LEFTUP);
+      Eventually([] { return !IsButtonDownNow(); });
+    }
+    return false;
+  };
+  self.MoveTo(press);
+  PressMouse();
+  REQUIRE(Eventually([] { return IsButtonDownNow(); }));
+  self.Tap(press, modifiers);
+  CHECK(looks >= 8);
+  self.takes = [](Action, Word) { return false; };
+}
+
 TEST_CASE_FIXTURE(Controlled, "a drag that another thread makes through Windows' own calls moves the thumb along") {
   GoTo(5);
   // This thread is the host. It idles the controller, which looks at the keys, just before the press comes, and then
@@ -300,26 +323,8 @@ TEST_CASE_FIXTURE(Controlled, "the shuttle sets the rate") {
 }
 
 TEST_CASE_FIXTURE(Controlled, "the shuttle goes on at the rate of the place where the button was let go") {
-  // The user moves on and lets go between two of the shuttle's looks at the mouse.
   GoTo(15);
-  int looks = 0;
-  takes = [&](Action action, Word) {
-    if (action != Action::kIdle) return false;
-    const auto onScreen = [&](Point point) { return OnScreen(window.native, point.h, point.v); };
-    if (++looks == 4) InjectMove(onScreen(PointAt(298, 108)));
-    if (looks == 8) {
-      const Point last = onScreen(PointAt(330, 108));
-      InjectMove(last);
-      Inject(last, MOUSEEVENTF_LEFTUP);
-      Eventually([] { return !IsButtonDownNow(); });
-    }
-    return false;
-  };
-  MoveTo(kStepButton);
-  PressMouse();
-  REQUIRE(Eventually([] { return IsButtonDownNow(); }));
-  Tap(kStepButton, kControlModifier);
-  CHECK(looks >= 8);
+  LetGoBetweenLooks(*this, kStepButton, PointAt(298, 108), PointAt(330, 108), kControlModifier);
   CHECK(GetMovieRate(movie) == 5 * kFixedOne / 2);
 }
 
@@ -413,27 +418,9 @@ TEST_CASE_FIXTURE(Talking, "the volume pop-up follows the mouse, and option mute
 }
 
 TEST_CASE_FIXTURE(Talking, "the volume pop-up ends where the button was let go") {
-  // The user moves on and lets go between two of the pop-up's looks at the mouse.
   constexpr Point kSpeaker = kPlayButton;
   Do(Action::kSetVolume, 128);
-  int looks = 0;
-  takes = [&](Action action, Word) {
-    if (action != Action::kIdle) return false;
-    const auto onScreen = [&](Point point) { return OnScreen(window.native, point.h, point.v); };
-    if (++looks == 4) InjectMove(onScreen(kSpeaker + PointAt(0, 16)));
-    if (looks == 8) {
-      const Point last = onScreen(kSpeaker - PointAt(0, 24));
-      InjectMove(last);
-      Inject(last, MOUSEEVENTF_LEFTUP);
-      Eventually([] { return !IsButtonDownNow(); });
-    }
-    return false;
-  };
-  MoveTo(kSpeaker);
-  PressMouse();
-  REQUIRE(Eventually([] { return IsButtonDownNow(); }));
-  Tap(kSpeaker);
-  CHECK(looks >= 8);
+  LetGoBetweenLooks(*this, kSpeaker, kSpeaker + PointAt(0, 16), kSpeaker - PointAt(0, 24));
   CHECK(std::abs(GetMovieVolume(movie) - 224) <= 4);
 }
 
@@ -474,6 +461,19 @@ TEST_CASE_FIXTURE(Controlled, "the chapter menu goes to a chapter, or back if it
   Drag({kField, kSecondItem}, kShiftModifier);
   CHECK(FrameShown() == 10);
   CHECK(Selected() == std::pair(10, 10));
+}
+
+TEST_CASE_FIXTURE(Controlled, "a button or a chapter is taken as it is where the button was let go") {
+  // Leaving the play button takes the play back.
+  LetGoBetweenLooks(*this, kPlayButton, std::nullopt, kFarAway);
+  CHECK(GetMovieRate(movie) == 0);
+
+  AddChapters(movie);
+  GoTo(3);
+  mc::MovieChanged(controller, movie);
+  constexpr Point kField = PointAt(280, 108);
+  LetGoBetweenLooks(*this, kField, PointAt(280, 121), PointAt(280, 128));
+  CHECK(Frame() == 20);
 }
 
 TEST_CASE_FIXTURE(Controlled, "a detached movie's chapters go with it") {
