@@ -23,13 +23,22 @@ bool TrackBadge(const Controller& c, Point mouse) {
   if (!region) return false;
   const WorldScope world(c.moviePort);
   bool inside = false;
+  const auto look = [&] {
+    if (inside == Contains(c.badge.bounds, mouse)) return;
+    inside = !inside;
+    InvertRegionShape(region.Get());
+  };
+  // The user may move on and let go between two looks at the mouse, so where the button was let go counts too; a click
+  // that was over before it was seen counts where it was.
+  const bool held = ButtonIsDown();
   do {
-    if (inside != Contains(c.badge.bounds, mouse)) {
-      inside = !inside;
-      InvertRegionShape(region.Get());
-    }
+    look();
     mouse = MouseIn(c.moviePort);
   } while (ButtonIsDown());
+  if (held) {
+    mouse = MouseIn(c.moviePort);
+    look();
+  }
 
   if (inside) InvertRegionShape(region.Get());
   return inside;

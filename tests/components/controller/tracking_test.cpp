@@ -476,6 +476,32 @@ TEST_CASE_FIXTURE(Controlled, "a button or a chapter is taken as it is where the
   CHECK(Frame() == 20);
 }
 
+TEST_CASE_FIXTURE(Controlled, "a press on the badge that is let go off it leaves the bar hidden") {
+  // The user moves off the badge and lets go as it is first highlighted, before the loop looks at the mouse again.
+  Do(Action::kSetUseBadge, true);
+  mc::SetVisible(controller, false);
+  mc::Idle(controller);
+  mc::Draw(controller, window.Port());
+  constexpr Point kOnBadge = PointAt(32, 78);
+  static Point away;
+  away = OnScreen(window.native, kFarAway.h, kFarAway.v);
+  ColorDrawingRoutineTable routines;
+  FillStandardColorDrawingRoutines(&routines);
+  routines.region = [](DrawingVerb, RegionHandle) {
+    InjectMove(away);
+    Inject(away, MOUSEEVENTF_LEFTUP);
+    Eventually([] { return !IsButtonDownNow(); });
+  };
+  MoveTo(kOnBadge);
+  PressMouse();
+  REQUIRE(Eventually([] { return IsButtonDownNow(); }));
+  {
+    const ScopedValue watched(window.Port()->routines, &routines);
+    CHECK(Tap(kOnBadge));
+  }
+  CHECK(!mc::IsVisible(controller));
+}
+
 TEST_CASE_FIXTURE(Controlled, "a detached movie's chapters go with it") {
   const int sliderWidth = Ask<Rect>(Action::kGetTimeSliderRect).Width();
   {
