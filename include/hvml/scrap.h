@@ -20,7 +20,8 @@ struct ScrapInfoRecord {
 };
 static_assert(OnTarget(sizeof(ScrapInfoRecord) == 16));
 
-/// The library's one scrap record, which PutScrapData and ZeroScrapData keep up to date; it stays the library's.
+/// The library's one scrap record, which nothing fills: only ZeroScrapData writes it, clearing it. It stays the
+/// library's.
 inline constexpr Call<33, 1, ScrapInfoRecord*()> GetScrapInfoRecord;
 /// Clears the record and frees its blocks. The clipboard keeps what it holds.
 inline constexpr Call<33, 5, Error()> ZeroScrapData;
