@@ -83,7 +83,8 @@ inline constexpr Call<36, 22,
                       Error(SoundInputDevice device, Word status, int16_t* meterLevel, uint32_t* bytes1,
                             uint32_t* bytes2, uint32_t* milliseconds1, uint32_t* milliseconds2)>
     GetInputLevels;
-/// Between milliseconds and bytes at the device's present settings, in place.
+/// Between milliseconds and bytes at the device's present settings, in place. A count that needs more than 32 bits
+/// becomes 0x7FFFFFFF, as with SoundMultiplyDivide.
 inline constexpr Call<36, 11, Error(SoundInputDevice device, uint32_t* value)> InputTimeToBytes;
 /// The other way.
 inline constexpr Call<36, 12, Error(SoundInputDevice device, uint32_t* value)> InputBytesToTime;

@@ -1,6 +1,7 @@
 #include "sound/input/input.h"
 
 #include <atomic>
+#include <optional>
 
 #include "hvml/strings.h"
 #include "sound/opening.h"
@@ -44,6 +45,37 @@ struct DataRate {
   uint64_t frameBytes;  ///< Before compression.
   uint64_t compression;
 };
+
+/// a × b / c, truncated; nothing when that needs more than 64 bits. The product is formed in halves of 64 bits, and
+/// divided a bit at a time.
+std::optional<uint64_t> MultiplyDivide(uint64_t a, uint64_t b, uint64_t c) {
+  constexpr uint64_t kLowHalf = 0xFFFFFFFF;
+  const uint64_t lowLow = (a & kLowHalf) * (b & kLowHalf);
+  const uint64_t highLow = (a >> 32) * (b & kLowHalf);
+  const uint64_t lowHigh = (a & kLowHalf) * (b >> 32);
+  const uint64_t middle = (lowLow >> 32) + (highLow & kLowHalf) + (lowHigh & kLowHalf);
+  uint64_t remainder = (a >> 32) * (b >> 32) + (highLow >> 32) + (lowHigh >> 32) + (middle >> 32);
+  uint64_t low = middle << 32 | (lowLow & kLowHalf);
+  if (remainder >= c) return std::nullopt;
+  uint64_t quotient = 0;
+  for (int bit = 0; bit < 64; ++bit) {
+    const bool carry = remainder >> 63;
+    remainder = remainder << 1 | low >> 63;
+    low <<= 1;
+    quotient <<= 1;
+    if (carry || remainder >= c) {
+      remainder -= c;
+      quotient |= 1;
+    }
+  }
+  return quotient;
+}
+
+/// A count that does not fit is answered as the sound manager's multiply-divide answers it.
+uint32_t CountOf(std::optional<uint64_t> count) {
+  constexpr uint32_t kTooLarge = INT32_MAX;
+  return count && *count <= UINT32_MAX ? static_cast<uint32_t>(*count) : kTooLarge;
+}
 
 Result<DataRate> DataRateOf(SoundInputDevice device) {
   SoundRate rate = 0;
@@ -141,15 +173,16 @@ Error RecordIntoBuffer(SoundInputBlock* block, bool asynchronous) {
 
 Error InputTimeToBytes(SoundInputDevice device, uint32_t* value) {
   const DataRate rate = TRY(DataRateOf(device));
-  const uint64_t milliframes = uint64_t{*value} * rate.sampleRate / kFixedOne;
-  *value = Saturate<uint32_t>(milliframes * rate.frameBytes / (kMillisecondsPerSecond * rate.compression));
+  const std::optional<uint64_t> milliframes = MultiplyDivide(*value, rate.sampleRate, kFixedOne);
+  *value = CountOf(MultiplyDivide(*milliframes, rate.frameBytes, kMillisecondsPerSecond * rate.compression));
   return Error::kNone;
 }
 
 Error InputBytesToTime(SoundInputDevice device, uint32_t* value) {
   const DataRate rate = TRY(DataRateOf(device));
-  const uint64_t milliframes = *value * rate.compression * kMillisecondsPerSecond / rate.frameBytes;
-  *value = Saturate<uint32_t>(milliframes * kFixedOne / rate.sampleRate);
+  const std::optional<uint64_t> milliframes =
+      MultiplyDivide(*value, rate.compression * kMillisecondsPerSecond, rate.frameBytes);
+  *value = CountOf(milliframes ? MultiplyDivide(*milliframes, kFixedOne, rate.sampleRate) : std::nullopt);
   return Error::kNone;
 }
 

@@ -386,8 +386,9 @@ TEST_CASE_FIXTURE(Started, "the manager answers what it can do, and what its cha
 }
 
 RecordingRequest* gRequest;
+uint32_t gCompression = 1;
 
-/// Records 22,050 Hz 16-bit stereo, when the test says so.
+/// Records 22,050 Hz 16-bit stereo, compressed by gCompression, when the test says so.
 int32_t InputDriver(const ComponentCallBlock* block, void*) {
   const Word* words = block->Parameters();
   if (block->selector == input_driver::RecordAsynchronously.kSelector)
@@ -397,6 +398,7 @@ int32_t InputDriver(const ComponentCallBlock* block, void*) {
     case kSoundInfoSampleRate: *FromWords<SoundRate*>(words[1]) = kRate; break;
     case kSoundInfoSampleSize: *FromWords<int16_t*>(words[1]) = 16; break;
     case kSoundInfoChannelCount: *FromWords<int16_t*>(words[1]) = 2; break;
+    case kInputInfoCompressionFactor: *FromWords<uint32_t*>(words[1]) = gCompression; break;
     default: *FromWords<int32_t*>(words[1]) = 1;
   }
   return 0;
@@ -419,6 +421,41 @@ TEST_CASE_FIXTURE(Started, "one recording runs at a time, and reports its length
   CHECK(std::tuple(+block.error, +block.byteCount, +block.milliseconds) == std::tuple(0, 3528u, 40u));
   CHECK(CloseInputDevice(device) == Error::kNone);
   CHECK(InputDriverCall3(device) == Error::kBadSoundInputDevice);
+}
+
+TEST_CASE_FIXTURE(Started,
+                  "milliseconds and bytes are converted at the device's rate, and a count too large is 0x7FFFFFFF") {
+  const ComponentKey key = {kSoundInputDriverType};
+  RegisterComponentEntry(&key, InputDriver, 0, nullptr, nullptr, nullptr);
+  SoundInputDevice device;
+  REQUIRE(OpenInputDevice(nullptr, 0, &device) == Error::kNone);
+  // 88.2 bytes a millisecond, before compression.
+  const struct {
+    bool toBytes;
+    uint32_t compression;
+    uint32_t value;
+    uint32_t expected;
+  } cases[] = {
+      {true, 1, 1, 88},
+      {true, 1, 48'695'312, 4'294'926'518},
+      {true, 1, 48'695'900, 0x7FFFFFFF},
+      {true, 1, 0xFFFFFFFF, 0x7FFFFFFF},
+      {true, 4, 1000, 22'050},
+      {false, 1, 3528, 40},
+      {false, 1, 0xFFFFFFFF, 48'695'774},
+      {false, 1000, 378'788, 4'294'648},
+      {false, 1000, 0xFFFFFFFF, 0x7FFFFFFF},
+  };
+  for (const auto& each : cases) {
+    CAPTURE(each.value);
+    CAPTURE(each.compression);
+    gCompression = each.compression;
+    uint32_t value = each.value;
+    CHECK((each.toBytes ? InputTimeToBytes(device, &value) : InputBytesToTime(device, &value)) == Error::kNone);
+    CHECK(value == each.expected);
+  }
+  gCompression = 1;
+  CHECK(CloseInputDevice(device) == Error::kNone);
 }
 
 }  // namespace
