@@ -79,7 +79,9 @@ enum SoundCommandNumber : uint16_t {
   kClockComponentCommand = 50,     ///< param1: whether the channel has a sound clock.
   kGetClockComponentCommand = 51,  ///< param2: a ComponentInstance*.
   kScheduledSoundCommand = 52,     ///< As kPlayBufferCommand, with a ScheduledSoundHeader*.
-  kLinkComponentsCommand = 53,     ///< Builds the chain for the SoundDataDescriptor* in param2.
+  /// Builds the chain for the SoundDataDescriptor* in param2, and queues it unstarted. No rate is kBadParameter, and
+  /// plain samples of other than 8 or 16 bits kBadSampleSize.
+  kLinkComponentsCommand = 53,
   kWaveTableCommand = 60,          ///< param1: a length; param2: that many unsigned samples, one period.
   kInstallSampleCommand = 80,      ///< param2: the sound header that notes are to play.
   kPlayBufferCommand = 81,         ///< param1: 0 or kPlayAtMiddleC; param2: a sound header, which must outlast it.

@@ -1,5 +1,6 @@
 // What each command does.
 #include "sound/channels/channel.h"
+#include "sound/formats/formats.h"
 #include "sound/ratio.h"
 
 namespace hvml::sound {
@@ -86,6 +87,9 @@ Error SetRateMultiplier(Channel& channel, SoundRate multiplier) {
 }
 
 Error LinkComponents(Channel& channel, const SoundDataDescriptor& data) {
+  // Refused as a header of the kind would be, before the block is touched.
+  if (data.sampleRate == 0) return Error::kBadParameter;
+  if (!IsPlayableSampleSize(kCompressionByFormat, data.format, data.sampleSize)) return Error::kBadSampleSize;
   channel.ResetBlock(data, nullptr, CompleteBuffer);
   return channel.QueueBlock(kQueueWithoutStarting);
 }

@@ -166,6 +166,31 @@ TEST_CASE_FIXTURE(Playing,
   }
 }
 
+TEST_CASE_FIXTURE(Playing,
+                  "a linked descriptor of no rate, or of plain samples neither bytes nor 16-bit words, is refused") {
+  int16_t samples[] = {7, 8};
+  const struct {
+    FourCc format;
+    SoundRate rate;
+    int16_t sampleSize;
+    Error answer;
+  } cases[] = {{kSoundLittleEndian, 0, 16, Error::kBadParameter},
+               {kSoundLittleEndian, SoundCapture::kRate, 3, Error::kBadSampleSize},
+               {kSoundBigEndian, SoundCapture::kRate, 12, Error::kBadSampleSize},
+               {kSoundRaw, SoundCapture::kRate, 24, Error::kBadSampleSize},
+               {kSoundLittleEndian, SoundCapture::kRate, 16, Error::kNone}};
+  for (const auto& [format, rate, sampleSize, answer] : cases) {
+    CAPTURE(format);
+    CAPTURE(sampleSize);
+    const SoundDataDescriptor linked = {0, format, 1, sampleSize, rate, 2, reinterpret_cast<uint8_t*>(samples)};
+    const int queued = output.Queued();
+    CHECK(RunCommandNow(channel, kLinkComponentsCommand, 0, ToWords(&linked)) == answer);
+    CHECK(output.Queued() - queued == (Failed(answer) ? 0 : 1));
+  }
+  // What was linked waits for a start.
+  CHECK(Left().empty());
+}
+
 TEST_CASE_FIXTURE(Started, "a channel on the default device shares the instance of a channel that names it") {
   Component device = Component::kNone;
   REQUIRE(GetDefaultOutputDevice(&device) == Error::kNone);
