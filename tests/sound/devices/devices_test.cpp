@@ -97,18 +97,58 @@ Samples Tone(int frames) {
 
 constexpr int kPeriod = kHertz / kPitch;
 
+/// Watches, for as long as it lasts, how much later than asked its thread's short waits end. The longest is how long
+/// the process stood still. Each wait is a call to the Wine server, which answers none while it saves the registry, as
+/// it does half a minute after a program in a new prefix has first used Wine's sound; and a busy machine may hold the
+/// whole process up as well. Wine's own mixer then stops too, and the sound that the system's mixer misses meanwhile
+/// is lost whatever a device has written ahead.
+class StandstillWatch : Pinned {
+ public:
+  ~StandstillWatch() { done_ = true; }
+
+  /// In milliseconds.
+  DWORD Longest() const { return longest_; }
+
+ private:
+  static constexpr DWORD kWaitMilliseconds = 2;
+
+  std::atomic<bool> done_ = false;
+  std::atomic<DWORD> longest_ = 0;
+  TestThread thread_{[this] {
+    for (DWORD last = timeGetTime(); !done_;) {
+      // Only an alertable wait goes to the server.
+      SleepEx(kWaitMilliseconds, TRUE);
+      const DWORD now = timeGetTime();
+      longest_ = std::max<DWORD>(longest_, now - last - std::min(now - last, kWaitMilliseconds));
+      last = now;
+    }
+  }};
+};
+
 /// What is heard of a tone, from its first loud sample to its last.
 struct Heard {
   int frames;
   int periods;
+  int quietestPeak;      ///< The loudest sample of the quietest two periods.
+  DWORD standstill = 0;  ///< The longest time that the process stood still meanwhile, in milliseconds.
 
   // The system's resampler may swallow the first period.
   bool IsWhole(int played) const {
-    return std::abs(frames - played) < 2 * kPeriod && std::abs(periods - played / kPeriod) <= 1;
+    return std::abs(frames - played) < 2 * kPeriod && std::abs(periods - played / kPeriod) <= 1 &&
+           Recording::IsLoud(static_cast<int16_t>(quietestPeak));
   }
   /// A busy machine may break a sound up, but never make more of it heard.
   bool IsMore(int played) const { return periods > played / kPeriod + 1; }
+  /// So long that the system's mixer may have missed some of the sound.
+  bool IsDisturbed() const { return standstill >= 15; }
 };
+
+doctest::String toString(const Heard& heard) {
+  return (std::to_string(heard.frames) + " frames in " + std::to_string(heard.periods) +
+          " periods, the quietest two at most " + std::to_string(heard.quietestPeak) +
+          ", the process standing still for " + std::to_string(heard.standstill) + " ms")
+      .c_str();
+}
 
 /// A period swings from loud above to loud below, which the faint noise of a gap in a busy machine's sound never does.
 int PeriodsOf(const Samples& heard) {
@@ -122,46 +162,72 @@ int PeriodsOf(const Samples& heard) {
   return periods;
 }
 
+/// A gap of a hundredth of a second holds at least one of the stretches of two periods that are looked at.
+int QuietestPeakOf(const Samples& heard) {
+  constexpr size_t kStretch = 2 * kPeriod;
+  int quietest = INT16_MAX;
+  for (size_t at = 0; at + kStretch <= heard.size(); at += kPeriod) {
+    int peak = 0;
+    for (size_t i = at; i < at + kStretch; ++i) peak = std::max(peak, std::abs(int{heard[i]}));
+    quietest = std::min(quietest, peak);
+  }
+  return quietest;
+}
+
 Heard Play(Component device, int frames) {
   TestSound sound(Tone(frames));
   const Recording recording;
+  const StandstillWatch watch;
   SoundChannel* channel = nullptr;
   REQUIRE(SoundChannelCreate(&channel, kSampledSoundOnDevice, ToWords(device), nullptr) == Error::kNone);
   QueueCommand(channel, kPlayBufferCommand, 0, &sound.header);
   SoundChannelDispose(channel, false);
 
   const Samples heard = recording.Finish();
-  return {static_cast<int>(heard.size()), PeriodsOf(heard)};
+  return {static_cast<int>(heard.size()), PeriodsOf(heard), QuietestPeakOf(heard), watch.Longest()};
 }
 
 /// The short ones are shorter than what the system's mixer may read at once, and the shortest than what it reads each
 /// time.
 constexpr Latency kLatencies[] = {kDirectSound,
+                                  {kDirectSoundDevice, 200},
                                   {kDirectSoundDevice, 60},
                                   {kDirectSoundDevice, 20},
                                   {.subtype = kDirectSoundDevice, .milliseconds = 5, .sampleSize = 16},
                                   kWaveOut,
                                   {kWaveOutDevice, 20, 3}};
 
-TEST_CASE("each device plays a short sound once and whole, and a long one in tune and without a gap, at any latency") {
-  constexpr int kAttempts = 12;
+TEST_CASE(
+    "each device plays a short sound once and whole, and a long one in tune and without a gap, at any latency, time "
+    "after time") {
+  constexpr int kInARow = 3;
+  // Recordings during which the process stood still are made again, so many times at most.
+  constexpr int kMostRecordings = 3 * kInARow;
+  // Longer than a turn of the DirectSound device's ring at every latency.
+  constexpr int kLong = 3 * kHertz;
   for (const Latency& latency : kLatencies) {
     const Started library;
     const Component device = PrepareDevice(latency);
     REQUIRE(device != Component::kNone);
-    for (const int frames : {1100, kHertz}) {
+    for (const int frames : {1100, kLong}) {
       CAPTURE(latency.subtype);
       CAPTURE(latency.milliseconds);
-      // A recording may be disturbed by the machine's load.
-      bool whole = false;
-      for (int attempt = 0; attempt < kAttempts && !whole; ++attempt) {
+      CAPTURE(frames);
+      int whole = 0;
+      for (int recording = 0; recording < kMostRecordings && whole < kInARow; ++recording) {
         const Heard heard = Play(device, frames);
-        whole = heard.IsWhole(frames);
-        if (!whole) MESSAGE("played ", frames, " frames; heard ", heard.frames, ", in ", heard.periods, " periods");
+        INFO(heard);
+        // Wine's mixer may play a piece twice as it takes up the sound again.
+        if (heard.IsDisturbed()) {
+          MESSAGE("made again: ", heard);
+          continue;
+        }
         CHECK_FALSE(heard.IsMore(frames));
-        if (heard.IsMore(frames)) break;
+        CHECK(heard.IsWhole(frames));
+        if (!heard.IsWhole(frames) || heard.IsMore(frames)) break;
+        ++whole;
       }
-      CHECK(whole);
+      CHECK(whole == kInARow);
     }
   }
 }
