@@ -17,9 +17,20 @@ Result<ComponentInstance> DataHandlerOf(const Handler& sound, const SoundChunkHe
   return sound.dataHandlers[index];
 }
 
+/// Plain samples are bytes or 16-bit words, or words of 32 bits that the read narrows to 16; and sound of no rate has
+/// no time to play in. The channel would refuse either, so the chunk is not read for it.
+Error CheckPlayable(const SoundSampleDescription& description) {
+  constexpr int16_t kPlainSizes[] = {8, 16, 32};
+  if (IsPlain(description.header.format) &&
+      std::ranges::find(kPlainSizes, description.sampleSize) == std::end(kPlainSizes))
+    return Error::kBadSampleSize;
+  return description.sampleRate == 0 ? Error::kBadParameter : Error::kNone;
+}
+
 Error FillHeader(const Handler& sound, int32_t chunk, Handle buffer) {
   const int32_t descriptionIndex = TRY(ask::Chunk(sound, chunk)).descriptionIndex;
   const SoundSampleDescription description = TRY(DescriptionNumbered(sound, descriptionIndex));
+  TRY(CheckPlayable(description));
   const Layout layout = TRY(FindLayout(sound, description));
   int32_t size = 0;
   int32_t offset = 0;

@@ -130,6 +130,9 @@ struct Handler : DerivedStorage {
   /// Of the last run whose time has come since the movie's time was last moved: the error of its read if that failed,
   /// or none if it was read.
   Error readResult = Error::kNone;
+  /// What the channel answered the last run that it refused since playback was last set. Runs are handed over on the
+  /// channel's and the timer's threads too.
+  std::atomic<Error> playResult = Error::kNone;
 
   Buffer<ComponentInstance> dataHandlers;  ///< By data reference.
   LentChunks lent;
@@ -149,7 +152,10 @@ struct Handler : DerivedStorage {
   bool Has(uint32_t hint) const { return hints & hint; }
   bool Loops() const { return Has(kPlayHintLooping) && !Has(kPlayHintBouncing); }
   bool HasRange() const { return rangeStart >= 0; }
-  Error Status() const { return Failed(lastResult) ? lastResult : readResult; }
+  Error Status() const {
+    if (Failed(lastResult)) return lastResult;
+    return Failed(playResult) ? playResult.load() : readResult;
+  }
 
   /// Turns a track time into a PlayTime, or back.
   int32_t AlongPlay(int32_t time) const { return forward ? time : Saturate<int32_t>(int64_t{rangeEnd} - time); }

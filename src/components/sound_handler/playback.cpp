@@ -112,7 +112,8 @@ void PrepareDroppedStart(Handler& sound, int32_t time) {
   FlushPlayback(sound);
 }
 
-/// Answers what went wrong with the sound's data: what the schedule met, or the read of the sound that is due.
+/// Answers what went wrong with the sound's data: what the schedule met, what the channel refused, or the read of the
+/// sound that is due.
 Error KeepPlaying(Handler& sound) {
   sound.prerolled = false;
   media_handler::ServiceAtTime(sound.delegate, 0, nullptr, 0, nullptr);
@@ -123,7 +124,8 @@ Error KeepPlaying(Handler& sound) {
   if (Failed(scheduling)) sound.lastResult = scheduling;
   StartDueRun(sound, Now(sound));
   ArmNextRun(sound);
-  return Failed(scheduling) ? scheduling : sound.readResult;
+  if (Failed(scheduling)) return scheduling;
+  return Failed(sound.playResult) ? sound.playResult.load() : sound.readResult;
 }
 
 }  // namespace
@@ -179,7 +181,7 @@ Error SetPlaybackTime(Handler& sound, int32_t time, Fixed rate) {
   sound.prerollStart.reset();
   sound.prerollRate = rate;
   sound.droppedStart.reset();
-  sound.readResult = Error::kNone;
+  sound.readResult = sound.playResult = Error::kNone;
   const Error outcome = Preroll(sound, time, rate);
   sound.prerolled = !Failed(outcome);
   return outcome;
@@ -210,7 +212,7 @@ Error ResetPlayback(Handler& sound) {
   }
   // The sound that was due is no longer.
   StopPlaying(sound);
-  sound.readResult = Error::kNone;
+  sound.readResult = sound.playResult = Error::kNone;
   if (sound.speed != 0) {
     GoOnFromNow(sound);
   } else {

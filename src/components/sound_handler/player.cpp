@@ -96,16 +96,19 @@ void HandOver(Handler& sound, const Claim& claim, std::optional<TimeRecord> star
   ScheduledSoundHeader header = SoundHeaderFor(claim.run);
   SetPitch(header.extended, Scaled(claim.run.editRate, claim.speed));
 
+  Error played = Error::kNone;
   if (StartsOnChannelClock(sound)) {
     header.flags = kScheduledSoundCallsBack | (startTime ? kScheduledSoundHasStart : 0);
     header.callbackParam2 = claim.ticket;
     header.startTime = startTime.value_or(TimeRecord{});
-    Command(sound, kScheduledSoundCommand, kPlayAtMiddleC, ToWords(&header));
+    played = Command(sound, kScheduledSoundCommand, kPlayAtMiddleC, ToWords(&header));
   } else {
-    Command(sound, kPlayBufferCommand, kPlayAtMiddleC, ToWords(&header));
+    played = Command(sound, kPlayBufferCommand, kPlayAtMiddleC, ToWords(&header));
     const SoundCommand callback = {kCallbackCommand, 0, claim.ticket};
     QueueSoundCommand(sound.channel, &callback, true);
   }
+  // The next service tells of it, as of a read that failed.
+  if (Failed(played)) sound.playResult = played;
   --sound.queue.handOvers;
 }
 

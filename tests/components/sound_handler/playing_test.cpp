@@ -200,6 +200,53 @@ TEST_CASE_FIXTURE(SoundStage, "each format is played as it is meant") {
   }
 }
 
+TEST_CASE_FIXTURE(SoundStage, "a track whose sound cannot be played answers why, and the other tracks play on") {
+  constexpr TimeValue kDuration = 240;
+  const struct {
+    SoundFormat format;
+    SoundRate described;
+    Error answer;
+  } cases[] = {
+      {{kSoundBigEndian, 1, 3}, kSampleRate << 16, Error::kBadSampleSize},
+      {{kSoundLittleEndian, 1, 12}, kSampleRate << 16, Error::kBadSampleSize},
+      {{kSoundBigEndian, 2, 24}, kSampleRate << 16, Error::kBadSampleSize},
+      {{kSoundBigEndian, 1, 16}, 0, Error::kBadParameter},
+      // Laid out by the description, but with nothing to decode it.
+      {{"zzzz"_cc, 1, 16}, kSampleRate << 16, Error::kBadSoundCompression},
+  };
+  for (const auto& [format, described, answer] : cases) {
+    CAPTURE(format.bits);
+    CAPTURE(described);
+    const Track played = AddRamp(kDuration);
+    const int32_t frames = kDuration * kFramesPerUnit;
+    const Track refused = AddSoundTrack(movie, format, Bytes(frames * format.channels * 3, 0x40), frames);
+    const Media media = GetTrackMedia(refused);
+    const OwnedHandle description(AllocateHandle(0));
+    Must(GetMediaSampleDescription(media, 1, description.Get()));
+    if (format.format == "zzzz"_cc) {
+      ResizeHandle(description.Get(), sizeof(SoundSampleDescription));
+      auto& stated = *description.Get().Data<SoundSampleDescription>();
+      stated.header.size = sizeof stated;
+      stated.version = 1;
+      std::tie(stated.samplesPerPacket, stated.bytesPerPacket, stated.bytesPerFrame, stated.bytesPerSample) =
+          std::tuple(1, 2, 2, 2);
+    }
+    description.Get().Data<SoundSampleDescription>()->sampleRate = described;
+    Must(SetMediaSampleDescription(media, 1, description.Get()));
+    Insert(refused, 0, kDuration);
+    GetAndClearMediaError();
+    Start();
+    const Samples heard = Hear(kDuration);
+    // As the last service left it.
+    CHECK(GetAndClearMediaError() == answer);
+    CheckSound(heard, Ramp(0, kDuration));
+    CHECK(GetTrackStatus(refused) == Widen(answer));
+    CHECK(GetTrackStatus(played) == 0);
+    CHECK(GetMovieStatus(movie, nullptr) == Widen(answer));
+    DisposeMovie(std::exchange(movie, NewEmptyMovie(kNewMovieActive)));
+  }
+}
+
 TEST_CASE_FIXTURE(SoundStage, "volume, balance and inputs scale the sides") {
   const std::vector<uint8_t> bytes(2 * 600 * kFramesPerUnit, 0x40);
   const Track track = AddSoundTrack(movie, {}, bytes, 600 * kFramesPerUnit);
