@@ -173,8 +173,8 @@ Error RecordIntoBuffer(SoundInputBlock* block, bool asynchronous) {
 
 Error InputTimeToBytes(SoundInputDevice device, uint32_t* value) {
   const DataRate rate = TRY(DataRateOf(device));
-  const std::optional<uint64_t> milliframes = MultiplyDivide(*value, rate.sampleRate, kFixedOne);
-  *value = CountOf(MultiplyDivide(*milliframes, rate.frameBytes, kMillisecondsPerSecond * rate.compression));
+  const uint64_t milliframes = uint64_t{*value} * rate.sampleRate / kFixedOne;
+  *value = CountOf(MultiplyDivide(milliframes, rate.frameBytes, kMillisecondsPerSecond * rate.compression));
   return Error::kNone;
 }
 

@@ -445,6 +445,8 @@ TEST_CASE_FIXTURE(Started,
       {false, 1, 0xFFFFFFFF, 48'695'774},
       {false, 1000, 378'788, 4'294'648},
       {false, 1000, 0xFFFFFFFF, 0x7FFFFFFF},
+      // 2^62 x 1000 on the way, which 64 bits would have wrapped to 0.
+      {false, 0x80000000, 0x80000000, 0x7FFFFFFF},
   };
   for (const auto& each : cases) {
     CAPTURE(each.value);
