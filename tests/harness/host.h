@@ -44,6 +44,7 @@ class TestThread : Pinned {
   }
 
   DWORD Id() const { return id_; }
+  HANDLE Handle() const { return thread_; }
   bool Ends(DWORD within = kPatienceMilliseconds) const {
     return WaitForSingleObject(thread_, within) == WAIT_OBJECT_0;
   }

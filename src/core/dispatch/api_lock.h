@@ -1,4 +1,6 @@
-// The API lock: one per process, recursive per thread. Exempt threads pass it without taking it.
+// The API lock: one per process, recursive per thread. Exempt threads pass it without taking it. A thread that ends
+// while it holds the lock, or while it has dropped it, is forgotten, and the next thread that waits takes the lock
+// over.
 #pragma once
 
 #include <cstdint>
