@@ -36,11 +36,10 @@ bool HasDeferredTasks() {
   return gDeferredTasks.first != nullptr;
 }
 
-void RunDueTimeTasks(const ServiceThread& thread) {
+/// A pass runs every task that is due, also once the thread is asked to stop: it stops between passes.
+void RunDueTimeTasks() {
   CriticalSection::Guard guard(gQueueSection);
-  while (!thread.Stopping()) {
-    TimeTask* task = gTimeTasks.TakeDue(Now(), kBatchWindow);
-    if (!task) return;
+  while (TimeTask* task = gTimeTasks.TakeDue(Now(), kBatchWindow)) {
     if (const auto routine = task->routine) {
       CriticalSection::Unguard unguard(gQueueSection);
       routine(task);
@@ -48,9 +47,9 @@ void RunDueTimeTasks(const ServiceThread& thread) {
   }
 }
 
-void RunDeferredTasks(const ServiceThread& thread) {
+void RunDeferredTasks() {
   CriticalSection::Guard guard(gQueueSection);
-  while (gDeferredTasks.first && !thread.Stopping()) {
+  while (gDeferredTasks.first) {
     // Once off the queue, the record is its owner's to free.
     const DeferredTask task = *gDeferredTasks.first;
     Unlink(gDeferredTasks, gDeferredTasks.first);
@@ -63,7 +62,7 @@ void TimerThreadProc(ServiceThread& thread, void*) {
   while (!thread.Stopping()) {
     const std::optional<int32_t> timeLeft = TimeToNextTask();
     if (timeLeft && *timeLeft <= kTooShortToWait) {
-      RunDueTimeTasks(thread);
+      RunDueTimeTasks();
       continue;
     }
     // Deferred tasks start from here, so that one queued by a timer task runs after that task has returned.
@@ -73,7 +72,11 @@ void TimerThreadProc(ServiceThread& thread, void*) {
 }
 
 void DeferredTaskThreadProc(ServiceThread& thread, void*) {
-  while (thread.Wait()) RunDeferredTasks(thread);
+  // A stop wakes the thread for one more pass, which empties the queue.
+  for (bool goOn = true; goOn;) {
+    goOn = thread.Wait();
+    RunDeferredTasks();
+  }
 }
 
 }  // namespace

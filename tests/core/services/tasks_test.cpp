@@ -81,6 +81,56 @@ TEST_CASE_FIXTURE(
   CHECK(timerTaskWasDone);
 }
 
+/// Long enough for a stop that was asked a moment ago to be under way, most of the time. A slow machine only makes the
+/// checks that use it lenient.
+constexpr DWORD kMoment = 100;
+
+/// Digits appended in the order in which tasks ran.
+std::atomic<uint32_t> gDigits;
+void AppendDigit(uint32_t digit) { gDigits = gDigits * 10 + digit; }
+
+TEST_CASE_FIXTURE(Started, "a stop lets the running pass end: every timer task due in it, and every deferred task") {
+  static std::atomic<bool> began, stopping;
+  gDigits = 0;
+  began = stopping = false;
+  static constexpr auto kBlockUntilStopping = [] {
+    began = true;
+    Eventually([] { return stopping.load(); });
+    Sleep(kMoment);
+    AppendDigit(1);
+  };
+  TimeTask later = {.routine = [](TimeTask*) { AppendDigit(9); }};
+  ScheduleTimeTask(&later, 60'000);
+
+  SUBCASE("timer tasks") {
+    TimeTask running = {.routine = [](TimeTask*) { kBlockUntilStopping(); }};
+    TimeTask sameTime = {.routine = [](TimeTask*) { AppendDigit(2); }};
+    ScheduleTimeTask(&running, 0);
+    ScheduleTimeTask(&sameTime, 0);
+    REQUIRE(Eventually([] { return began.load(); }));
+    stopping = true;
+    StopServiceThreads();
+    CHECK(gDigits.load() == 12);
+  }
+  SUBCASE("deferred tasks") {
+    DeferredTask running = {.routine = [](void*) { kBlockUntilStopping(); }};
+    DeferredTask behind[] = {{.routine = [](void* digit) { AppendDigit(reinterpret_cast<uint32_t>(digit)); },
+                              .argument = reinterpret_cast<void*>(2)},
+                             {.routine = nullptr},
+                             {.routine = [](void* digit) { AppendDigit(reinterpret_cast<uint32_t>(digit)); },
+                              .argument = reinterpret_cast<void*>(3)}};
+    QueueDeferredTask(&running);
+    REQUIRE(Eventually([] { return began.load(); }));
+    for (DeferredTask& task : behind) QueueDeferredTask(&task);
+    stopping = true;
+    StopServiceThreads();
+    CHECK(gDigits.load() == 123);
+  }
+  // The threads stop between passes, so a task due later waits.
+  CHECK((later.flags & kTimeTaskActive));
+  RemoveTimeTask(&later);
+}
+
 /// Whether a handle keeps its contents through being grown.
 bool HandleSurvives(uint8_t fill) {
   const OwnedHandle handle(AllocateHandle(40 + fill));
