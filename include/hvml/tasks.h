@@ -66,7 +66,9 @@ inline constexpr Call<24, 14, Error(DeferredTask* task)> QueueDeferredTask;
 
 /// Start-up and shut-down make these two calls. Tasks wait in their queues while the threads are stopped.
 inline constexpr Call<29, 5, void()> StartServiceThreads;
-/// Stops the threads that run timer and deferred tasks.
+/// Stops the threads that run timer and deferred tasks, between passes: the timer tasks due in a pass that is running
+/// run, and so do the deferred tasks that are queued. Asked by a task's routine, it returns to the routine at once, and
+/// that thread ends after the routine.
 inline constexpr Call<29, 6, void()> StopServiceThreads;
 
 // Queues.

@@ -14,7 +14,16 @@ ServiceThread::~ServiceThread() {
 }
 
 Error ServiceThread::Start(Routine* routine, int priority, void* context) {
-  if (Running()) return Error::kNone;
+  if (Running()) {
+    if (!stopping_) return Error::kNone;
+    // Asked to stop by its own routine, which has not yet returned: on the thread itself it goes on, and elsewhere the
+    // new thread comes once it has ended.
+    if (IsCurrent()) {
+      stopping_ = false;
+      return Error::kNone;
+    }
+    Join();
+  }
   if (!wakeEvent_) wakeEvent_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
   if (!wakeEvent_) return Error::kFailed;
   // A stop that found the thread busy leaves its wake unheard, and the new thread must not take it for one.
@@ -36,6 +45,14 @@ void ServiceThread::Stop() {
   if (!Running()) return;
   stopping_ = true;
   Wake();
+  Join();
+}
+
+void ServiceThread::StopSoon() {
+  if (Running()) stopping_ = true;
+}
+
+void ServiceThread::Join() {
   if (WaitForSingleObject(thread_, kStopPatienceMilliseconds) != WAIT_OBJECT_0) TerminateThread(thread_, 0);
   LockExemptThreadRemove(std::exchange(id_, 0));
   CloseHandle(std::exchange(thread_, nullptr));

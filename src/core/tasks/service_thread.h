@@ -25,6 +25,10 @@ class ServiceThread : Pinned {
   /// Asks the routine to return and waits for that; after five seconds, ends the thread by force.
   void Stop();
 
+  /// Asks the routine to return, and does not wait: for the thread itself, whose routine goes on until it looks. The
+  /// next Start or Stop waits for the thread to end; a Start on the thread before then has it go on instead.
+  void StopSoon();
+
   bool Running() const { return thread_ != nullptr; }
   bool IsCurrent() const { return id_ == GetCurrentThreadId(); }
 
@@ -44,6 +48,7 @@ class ServiceThread : Pinned {
 
  private:
   static DWORD WINAPI Run(void* self);
+  void Join();
 
   Routine* routine_ = nullptr;
   void* context_ = nullptr;

@@ -79,6 +79,9 @@ void DeferredTaskThreadProc(ServiceThread& thread, void*) {
   }
 }
 
+/// A thread that is asked to stop by one of its own tasks goes back to it at once, and ends once the task returns.
+void Stop(ServiceThread& thread) { thread.IsCurrent() ? thread.StopSoon() : thread.Stop(); }
+
 }  // namespace
 
 void InstallTimeTask(TimeTask* task) {
@@ -125,8 +128,8 @@ void StartServiceThreads() {
 }
 
 void StopServiceThreads() {
-  gTimerThread.Stop();
-  gDeferredTaskThread.Stop();
+  Stop(gTimerThread);
+  Stop(gDeferredTaskThread);
 }
 
 void StopOSServiceQueues() {

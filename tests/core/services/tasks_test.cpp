@@ -131,6 +131,51 @@ TEST_CASE_FIXTURE(Started, "a stop lets the running pass end: every timer task d
   RemoveTimeTask(&later);
 }
 
+std::atomic<bool> gStopReturned, gStartsAgain;
+
+/// What a task's routine does: stops the threads, and perhaps starts them again.
+void StopServiceThreadsFromTask() {
+  StopServiceThreads();
+  if (gStartsAgain) StartServiceThreads();
+  gStopReturned = true;
+}
+
+TEST_CASE_FIXTURE(Started, "a stop asked by a task returns to it at once, and a later start brings both threads back") {
+  TimeTask timerTask = {.routine = [](TimeTask*) { StopServiceThreadsFromTask(); }};
+  DeferredTask deferredTask = {.routine = [](void*) { StopServiceThreadsFromTask(); }};
+  gStopReturned = false;
+
+  const struct {
+    const char* what;
+    bool fromTimerTask;
+    bool startsAgainItself;
+  } kRoads[] = {
+      {"from a timer task", true, false},
+      {"from a deferred task", false, false},
+      {"from a timer task that starts them again", true, true},
+  };
+  for (const auto& road : kRoads) {
+    SUBCASE(road.what) {
+      gStartsAgain = road.startsAgainItself;
+      road.fromTimerTask ? ScheduleTimeTask(&timerTask, 0) : static_cast<void>(QueueDeferredTask(&deferredTask));
+      REQUIRE(Eventually([] { return gStopReturned.load(); }));
+
+      static std::atomic<int> timerRuns, deferredRuns;
+      timerRuns = deferredRuns = 0;
+      TimeTask timerCount = {.routine = [](TimeTask*) { ++timerRuns; }};
+      DeferredTask deferredCount = {.routine = [](void*) { ++deferredRuns; }};
+      ScheduleTimeTask(&timerCount, 0);
+      QueueDeferredTask(&deferredCount);
+      if (!road.startsAgainItself) {
+        Sleep(kMoment);
+        CHECK((timerRuns == 0 && deferredRuns == 0));
+        StartServiceThreads();
+      }
+      CHECK(Eventually([] { return timerRuns == 1 && deferredRuns == 1; }));
+    }
+  }
+}
+
 /// Whether a handle keeps its contents through being grown.
 bool HandleSurvives(uint8_t fill) {
   const OwnedHandle handle(AllocateHandle(40 + fill));
