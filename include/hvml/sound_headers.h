@@ -132,7 +132,9 @@ struct SoundHeader {
 static_assert(OnTarget(sizeof(SoundHeader) == 22));
 
 /// Unsigned 8-bit samples, or wider ones that are signed: big-endian in a header given alone, and in the host's order
-/// in a 'snd ' resource, whose loading puts them so.
+/// in a 'snd ' resource, whose loading puts them so. A header that lies in a loaded 'snd ' resource is read as the
+/// resource's when a host's thread gives it to a command; a callback on a sound thread cannot look at the resource
+/// files, and has it read as one given alone.
 struct ExtendedSoundHeader {
   uint8_t* samples;
   int32_t channelCount;

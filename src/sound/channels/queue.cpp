@@ -7,6 +7,8 @@
 #include "core/tasks/service_thread.h"
 #include "sound/channels/channel.h"
 #include "sound/channels/channels.h"
+#include "sound/formats/sound_resource.h"
+#include "storage/resources/resource_layer.h"
 
 namespace hvml::sound {
 namespace {
@@ -28,6 +30,15 @@ SoundCommand& Slot(SoundChannel& record, uint16_t index) { return *(&record.queu
 uint16_t SlotAfter(const SoundChannel& record, uint16_t index) { return (index + 1) % record.queueCapacity; }
 
 bool HasRoom(const Channel& channel) { return channel.record->head != channel.record->tail; }
+
+/// A header that the host takes from a loaded 'snd ' resource is read as loading left it, as playing the resource
+/// reads it, and its samples end with the resource. The resource files are looked at only under the API lock, which
+/// they rely on: not by a callback on a service thread.
+DataLimit LimitOf(const SoundCommand& command) {
+  if (!TakesHeader(command.command) || !core::HoldsGlobalLock()) return nullptr;
+  const ByteView resource = resources::LoadedResourceHolding(kSoundResourceType, FromWords<uint8_t*>(command.param2));
+  return resource.empty() ? nullptr : resource.data() + resource.size();
+}
 
 /// Runs the queue, leaving in the channel the block that it would have played.
 Error RunQueueDeferring(Channel& channel) {
@@ -198,14 +209,16 @@ Flag CompleteBuffer(SoundParameterBlock** block) {
 }
 
 Error QueueSoundCommand(SoundChannel* record, const SoundCommand* command, bool noWait) {
+  const DataLimit limit = LimitOf(*command);
   SoundLock lock;
   if (noWait && !HasRoom(*TRY(FindChannel(record)))) return Error::kSoundQueueFull;
-  return Submit(record, *command);
+  return Submit(record, *command, limit);
 }
 
 Error RunSoundCommandNow(SoundChannel* record, const SoundCommand* command) {
+  const DataLimit limit = LimitOf(*command);
   SoundLock lock;
-  return Execute(*TRY(FindChannel(record)), *command);
+  return Execute(*TRY(FindChannel(record)), *command, limit);
 }
 
 Error ChannelCommand84(SoundChannel* record, SoundDoubleBufferHeader* header) {

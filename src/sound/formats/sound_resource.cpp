@@ -28,11 +28,6 @@ void ReadCompressedFields(ByteReader& fields, HeaderContents& header, HeaderPlac
   header.sampleSize = fields.Little<int16_t>();
 }
 
-bool TakesHeader(uint16_t number) {
-  return number == kInstallSampleCommand || number == kPlayBufferCommand || number == kContinueCommand ||
-         number == kScheduledSoundCommand;
-}
-
 /// The size of the record that a command writes, or reads further addresses from; 0 if it has none.
 size_t RecordBytesOf(uint16_t number) {
   switch (number) {
@@ -50,6 +45,11 @@ size_t RecordBytesOf(uint16_t number) {
 Error Require(bool condition) { return condition ? Error::kNone : Error::kBadSoundFormat; }
 
 }  // namespace
+
+bool TakesHeader(uint16_t number) {
+  return number == kInstallSampleCommand || number == kPlayBufferCommand || number == kContinueCommand ||
+         number == kScheduledSoundCommand;
+}
 
 bool HeaderContents::IsKnown() const {
   return encoding == kStandardSoundHeader || encoding == kExtendedSoundHeader || encoding == kCompressedSoundHeader;

@@ -13,6 +13,9 @@ inline constexpr int16_t kResourceWithOneHeader = 2;
 inline constexpr size_t kStandardHeaderBytes = 22;
 inline constexpr size_t kLongHeaderBytes = 64;
 
+/// Whether a command's second parameter is the address of a sound header.
+bool TakesHeader(uint16_t number);
+
 /// Any of the three kinds of header.
 struct HeaderContents {
   bool IsKnown() const;

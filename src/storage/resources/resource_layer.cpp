@@ -1,6 +1,9 @@
 #include "storage/resources/resource_layer.h"
 
 #include <cstdio>
+#include <functional>
+
+#include "core/handles.h"
 
 #include "core/low_memory/low_memory.h"
 #include "core/module.h"
@@ -47,6 +50,19 @@ Error OpenOwnResourceFile() {
   const PString path = ModulePath();
   gOwnResourceRefNum = OpenResourceFileByName(&path);
   return LastResourceError();
+}
+
+ByteView LoadedResourceHolding(FourCc type, const void* address) {
+  const auto* byte = static_cast<const uint8_t*>(address);
+  for (const std::unique_ptr<ResourceFile>& file : AllResourceFiles()) {
+    for (const ResourceEntry& entry : file->store.Map().Entries()) {
+      const ByteView data = entry.type == type && entry.handle ? BytesOf(entry.handle) : ByteView();
+      if (!data.empty() && std::less_equal()(data.data(), byte) && std::less()(byte, data.data() + data.size())) {
+        return data;
+      }
+    }
+  }
+  return {};
 }
 
 void CloseOwnResourceFile() { CloseResourceFileByRefNum(std::exchange(gOwnResourceRefNum, kNoResourceFile)); }

@@ -108,6 +108,26 @@ TEST_CASE_FIXTURE(WithFiles, "a sound that the host builds plays alike in memory
   }
 }
 
+TEST_CASE_FIXTURE(WithFiles, "the header of a loaded resource, given alone, plays as the resource plays it") {
+  const TestResourceFile file({{kSoundResourceType, 1, ExtendedSound(kRate, 16)}});
+  const Handle resource = ResourceByTypeAndIdInChain(kSoundResourceType, 1);
+  REQUIRE(resource);
+  const Samples heard = {0x1234, 0x2345, 0x3456, 0x4567};
+  SoundCapture output;
+  SoundChannel* channel = output.NewChannel();
+  CHECK(PlaySoundResource(channel, resource, true) == Error::kNone);
+  CHECK(SideOf(output.Pull(), 0) == heard);
+
+  int32_t offset = 0;
+  REQUIRE(FindSoundHeader(resource, &offset) == Error::kNone);
+  const SoundCommand play = {kPlayBufferCommand, 0, ToWords(resource.Data() + offset)};
+  CHECK(QueueSoundCommand(channel, &play, true) == Error::kNone);
+  CHECK(SideOf(output.Pull(), 0) == heard);
+  CHECK(RunSoundCommandNow(channel, &play) == Error::kNone);
+  CHECK(SideOf(output.Pull(), 0) == heard);
+  SoundChannelDispose(channel, true);
+}
+
 TEST_CASE_FIXTURE(WithFiles, "headers written for resources and for files read back") {
   struct Case {
     FourCc format;
