@@ -70,6 +70,36 @@ TEST_CASE_FIXTURE(WithFiles, "a header of no rate, or of a sample size that cann
   SoundChannelDispose(channel, true);
 }
 
+/// A sound that a host built, played, added to a new file as the file is closed, and loaded from it again: the loaded
+/// resource holds the same bytes and plays the same samples.
+struct StoredSound : Pinned {
+  StoredSound(const WithFiles& folder, Handle built, const Samples& heard)
+      : file(folder.File("sounds.res", BuildResourceFile({}))) {
+    const Bytes inMemory = {built.Data(), built.Data() + HandleLogicalSize(built)};
+    SoundCapture output;
+    SoundChannel* channel = output.NewChannel();
+    CHECK(PlaySoundResource(channel, built, true) == Error::kNone);
+    CHECK(SideOf(output.Pull(), 0) == heard);
+
+    const FileRefNum written = OpenResourceFileBySpec(&file.spec, kPermissionReadWrite);
+    AddHandleAsResource(built, kSoundResourceType, 1, nullptr);
+    CloseResourceFileByRefNum(written);
+    CHECK(LastResourceError() == Error::kNone);
+    refNum = OpenResourceFileBySpec(&file.spec, kPermissionRead);
+    loaded = ResourceByTypeAndIdInChain(kSoundResourceType, 1);
+    REQUIRE(loaded);
+    CHECK(Bytes(loaded.Data(), loaded.Data() + HandleLogicalSize(loaded)) == inMemory);
+    CHECK(PlaySoundResource(channel, loaded, true) == Error::kNone);
+    CHECK(SideOf(output.Pull(), 0) == heard);
+    SoundChannelDispose(channel, true);
+  }
+  ~StoredSound() { CloseResourceFileByRefNum(refNum); }
+
+  TempFile file;
+  FileRefNum refNum = kNoResourceFile;
+  Handle loaded;
+};
+
 TEST_CASE_FIXTURE(WithFiles, "a sound that the host builds plays alike in memory and once stored and loaded") {
   const int16_t samples[] = {0x1234, -2, 0x0102, 0x7000};
   const Samples heard(std::begin(samples), std::end(samples));
@@ -80,31 +110,11 @@ TEST_CASE_FIXTURE(WithFiles, "a sound that the host builds plays alike in memory
     REQUIRE(SetUpSoundHeader(built, 1, kRate, 16, format, kMiddleC, sizeof samples, &headerBytes) == Error::kNone);
     REQUIRE(headerBytes == 84);
     std::memcpy(built.Data() + headerBytes, samples, sizeof samples);
-    const Bytes inMemory = {built.Data(), built.Data() + HandleLogicalSize(built)};
-
-    SoundCapture output;
-    SoundChannel* channel = output.NewChannel();
-    CHECK(PlaySoundResource(channel, built, true) == Error::kNone);
-    CHECK(SideOf(output.Pull(), 0) == heard);
-
-    const TempFile file = File("sounds.res", BuildResourceFile({}));
-    const FileRefNum refNum = OpenResourceFileBySpec(&file.spec, kPermissionReadWrite);
-    AddHandleAsResource(built, kSoundResourceType, 1, nullptr);
-    CloseResourceFileByRefNum(refNum);
-    CHECK(LastResourceError() == Error::kNone);
-
-    const FileRefNum again = OpenResourceFileBySpec(&file.spec, kPermissionRead);
-    const Handle loaded = ResourceByTypeAndIdInChain(kSoundResourceType, 1);
-    REQUIRE(loaded);
-    CHECK(Bytes(loaded.Data(), loaded.Data() + HandleLogicalSize(loaded)) == inMemory);
+    const StoredSound stored(*this, built, heard);
     // The file holds the samples as its format stores them.
-    Bytes stored(2);
-    ReadResourceDataPart(loaded, headerBytes, stored.data(), 2);
-    CHECK(stored == (format == kSoundNotCompressed ? Bytes{0x12, 0x34} : Bytes{0x34, 0x12}));
-    CHECK(PlaySoundResource(channel, loaded, true) == Error::kNone);
-    CHECK(SideOf(output.Pull(), 0) == heard);
-    SoundChannelDispose(channel, true);
-    CloseResourceFileByRefNum(again);
+    Bytes inFile(2);
+    ReadResourceDataPart(stored.loaded, headerBytes, inFile.data(), 2);
+    CHECK(inFile == (format == kSoundNotCompressed ? Bytes{0x12, 0x34} : Bytes{0x34, 0x12}));
   }
 }
 
@@ -126,6 +136,28 @@ TEST_CASE_FIXTURE(WithFiles, "the header of a loaded resource, given alone, play
   CHECK(RunSoundCommandNow(channel, &play) == Error::kNone);
   CHECK(SideOf(output.Pull(), 0) == heard);
   SoundChannelDispose(channel, true);
+}
+
+TEST_CASE_FIXTURE(WithFiles, "a resource of the second format plays alike built in memory and once stored and loaded") {
+  // Host order: the format, a reference count, one command and the extended header behind it, with its samples.
+  const int16_t samples[] = {0x1234, -2, 0x0102, 0x7000};
+  const Samples heard(std::begin(samples), std::end(samples));
+  Bytes built(14 + 64 + sizeof samples);
+  const auto put = [&](size_t at, auto value) { std::memcpy(built.data() + at, &value, sizeof value); };
+  put(0, int16_t{2});
+  put(4, uint16_t{1});
+  put(6, SoundCommand{kPlayBufferCommand | kDataOffsetCommandFlag, 0, 14});
+  put(14 + 4, int32_t{1});
+  put(14 + 8, kRate);
+  put(14 + 20, kExtendedSoundHeader);
+  put(14 + 21, uint8_t{kMiddleC});
+  put(14 + 22, int32_t{4});
+  put(14 + 48, int16_t{16});
+  std::memcpy(built.data() + 14 + 64, samples, sizeof samples);
+
+  const Handle handle = AllocateHandle(int32_t(built.size()));
+  std::memcpy(handle.Data(), built.data(), built.size());
+  const StoredSound stored(*this, handle, heard);
 }
 
 TEST_CASE_FIXTURE(WithFiles, "headers written for resources and for files read back") {
