@@ -13,7 +13,14 @@ constexpr int kRateFractionBits = 16;
 
 uint64_t SoundTime::Read(uint32_t now) {
   const uint64_t time = started_ ? timeAtStamp_ + (now - stamp_) : 0;
-  lastAnswer_ = lastAnswer_ != 0 && time <= lastAnswer_ ? lastAnswer_ + 1 : time;
+  if (lastAnswer_ == 0 || time > lastAnswer_) {
+    lastAnswer_ = time;
+  } else if (lastAnswer_ + 1 < time + kMicrosecondsPerMillisecond) {
+    // Reads within one step of `now` rise by a microsecond each, but never past the step's end: a host that reads
+    // more than a thousand times a millisecond, as one that turns its movies without a pause does, would otherwise
+    // drive the clock by its reads, faster than the sound.
+    ++lastAnswer_;
+  }
   return lastAnswer_;
 }
 

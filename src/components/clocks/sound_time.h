@@ -8,10 +8,11 @@
 namespace hvml::clocks {
 
 /// Runs with real time, and is corrected once a second by how much sound the last five seconds have played.
-/// `now` is a count of real microseconds, which may wrap.
+/// `now` is a count of real microseconds, which may wrap, and moves in steps of a millisecond.
 class SoundTime {
  public:
-  /// In microseconds: 0 until the first report, and from then on always more than the last answer.
+  /// In microseconds: 0 until the first report, and from then on more than the last answer, unless so many reads
+  /// within one step of `now` have reached the step's end, where they stay.
   uint64_t Read(uint32_t now);
 
   /// The output has played `position` frames in all, at a nominal 16.16 `rate`.

@@ -110,5 +110,28 @@ TEST_CASE("sound time keeps within a frame of an output that runs fast or slow")
   }
 }
 
+TEST_CASE("sound time read many times a millisecond keeps real time, and rises within the millisecond") {
+  constexpr uint32_t kMillisecond = 1000;
+  for (const int reads : {2, 999, 5000}) {
+    CAPTURE(reads);
+    clocks::SoundTime time;
+    uint32_t now = 0xFFFF0000;  // Soon wraps.
+    time.Report(now, 0, 22050u << 16);
+    uint64_t last = 0;
+    bool rises = true;
+    bool keepsTime = true;
+    for (uint64_t elapsed = 0; elapsed < 200 * kMillisecond; elapsed += kMillisecond, now += kMillisecond) {
+      for (int read = 0; read < reads; ++read) {
+        const uint64_t told = time.Read(now);
+        rises &= told > last || (last == 0 && told == 0) || read >= static_cast<int>(kMillisecond);
+        keepsTime &= told >= elapsed && told < elapsed + kMillisecond;
+        last = told;
+      }
+    }
+    CHECK(rises);
+    CHECK(keepsTime);
+  }
+}
+
 }  // namespace
 }  // namespace hvml::sound_handler
