@@ -817,6 +817,109 @@ TEST_CASE("the chosen device is the default again after a restart") {
   }
 }
 
+/// A movie of a tone of that many frames.
+Movie ToneMovie(int frames) {
+  const Samples tone = Tone(frames);
+  const Movie movie = NewEmptyMovie(kNewMovieActive);
+  const Track track =
+      AddSoundTrack(movie, {.format = kSoundLittleEndian, .rate = kHertz},
+                    ByteView(reinterpret_cast<const uint8_t*>(tone.data()), 2 * tone.size()), tone.size());
+  Must(InsertMediaIntoTrack(track, 0, 0, tone.size(), kFixedOne));
+  return movie;
+}
+
+/// Long enough past its time that a movie which plays too slowly still ends.
+constexpr DWORD kGiveUpAfter = 3000;
+
+/// In milliseconds: the wall time from starting a movie to its end, and from when its time first left where it began
+/// (a movie with sound begins only once its device has started, however long that takes), against the movie time that
+/// it played meanwhile.
+struct Paced {
+  DWORD sinceStart;
+  DWORD sinceMoved;
+  DWORD played;
+
+  /// Never faster than its time, and from its first move in step with it.
+  bool KeepsTime(DWORD duration) const {
+    // The clock and the end are each seen a little late.
+    constexpr int kTolerance = 20;
+    return sinceStart >= duration && played + kTolerance >= duration &&
+           std::abs(static_cast<int>(sinceMoved) - static_cast<int>(played)) <= kTolerance;
+  }
+};
+
+doctest::String toString(const Paced& paced) {
+  return ("played " + std::to_string(paced.played) + " ms of the movie in " + std::to_string(paced.sinceMoved) +
+          " ms, " + std::to_string(paced.sinceStart) + " ms after it was started")
+      .c_str();
+}
+
+/// Watches a movie from before it is started.
+class Pace {
+ public:
+  explicit Pace(Movie movie) : movie_(movie), begin_(GetMovieTime(movie, nullptr)), started_(timeGetTime()) {}
+
+  /// Called after each turn.
+  void Turned() {
+    const TimeValue time = last_ = GetMovieTime(movie_, nullptr);
+    if (!moved_ && time != begin_) {
+      moved_ = timeGetTime();
+      movedFrom_ = time;
+    }
+  }
+
+  /// Long enough past its time that a movie which plays too slowly still ends.
+  bool Overdue() const { return timeGetTime() - started_ > 3000; }
+
+  Paced Result() const {
+    const DWORD now = timeGetTime();
+    const TimeValue played = moved_ ? last_ - movedFrom_ : 0;
+    return {now - started_, moved_ ? now - moved_ : 0, static_cast<DWORD>(played * 1000 / GetMovieTimeScale(movie_))};
+  }
+
+ private:
+  Movie movie_;
+  TimeValue begin_;
+  DWORD started_;
+  DWORD moved_ = 0;
+  TimeValue movedFrom_ = 0;
+  TimeValue last_ = 0;
+};
+
+Flag TurnedInPreview(Word pace) {
+  reinterpret_cast<Pace*>(pace)->Turned();
+  return reinterpret_cast<Pace*>(pace)->Overdue();
+}
+
+TEST_CASE_FIXTURE(MoviesStarted, "a movie with sound keeps real time when its host turns it without a pause") {
+  // Such a host reads the sound's clock hundreds of times a millisecond.
+  constexpr DWORD kMovieMilliseconds = 2000;
+  constexpr TimeValue kPreviewStart = kDefaultMovieTimeScale / 2;
+  constexpr DWORD kPreviewMilliseconds = 1000;
+  for (const Latency& latency : {kDirectSound, kWaveOut}) {
+    CAPTURE(latency.subtype);
+    REQUIRE(SetDefaultOutputDevice(PrepareDevice(latency)) == Error::kNone);
+    const Movie movie = ToneMovie(kMovieMilliseconds * kHertz / 1000);
+    Pace pace(movie);
+    StartMovie(movie);
+    while (!IsMovieDone(movie) && !pace.Overdue()) {
+      MovieServiceTask(movie, 0);
+      pace.Turned();
+    }
+    const Paced served = pace.Result();
+    CHECK_MESSAGE(served.KeepsTime(kMovieMilliseconds), served);
+
+    // The preview gives the movie its turns itself.
+    SetMoviePreviewTime(movie, kPreviewStart, kPreviewMilliseconds * kDefaultMovieTimeScale / 1000);
+    SetMovieTimeValue(movie, kPreviewStart);
+    Pace preview(movie);
+    PlayMoviePreview(movie, TurnedInPreview, reinterpret_cast<Word>(&preview));
+    const Paced previewed = preview.Result();
+    CHECK_MESSAGE(previewed.KeepsTime(kPreviewMilliseconds), previewed);
+    DisposeMovie(movie);
+  }
+}
+
 TEST_CASE_FIXTURE(Started, "a resource plays to its end on a channel of its own") {
   const Handle resource = AllocateClearedHandle(1042);
   int16_t headerSize = 0;
