@@ -79,19 +79,43 @@ void Release(HandleEntry& entry) {
   gBlocks.Remove(entry);
 }
 
+/// A link in the thread's chain of exception handlers that undoes a scope's bookkeeping when a fault passes through
+/// it: a handler of the host's further up may take the fault and go on from there without running any destructor of
+/// the call, and bookkeeping left behind would outlive the stack it lies on. Like the lock's own frame, it undoes while
+/// the system searches for a handler, since a host's handler need not unwind the frames it leaves; the undoing is done
+/// once, whichever pass comes first.
+class UnwoundScope : Pinned {
+ protected:
+  using Undo = void(UnwoundScope& scope);
+
+  explicit UnwoundScope(Undo* undo) : undo_(undo) {
+    asm volatile("movl %%fs:0, %0" : "=r"(next_));
+    asm volatile("movl %0, %%fs:0" : : "r"(this) : "memory");
+  }
+  ~UnwoundScope() { asm volatile("movl %0, %%fs:0" : : "r"(next_) : "memory"); }
+
+ private:
+  static EXCEPTION_DISPOSITION UndoOnException(EXCEPTION_RECORD*, void* frame, CONTEXT*, void*) {
+    auto* scope = static_cast<UnwoundScope*>(frame);
+    scope->undo_(*scope);
+    return ExceptionContinueSearch;
+  }
+
+  // The system reads these two as the frame's link and handler.
+  void* next_;
+  [[maybe_unused]] decltype(UndoOnException)* handler_ = UndoOnException;
+  Undo* undo_;
+};
+
 /// Bytes that a call copies from, anywhere in any block: the purge pass leaves the block that holds them alone until
 /// the end of the scope. Copies run with the guard let go, so the calls of several threads may be copying at once.
-class [[nodiscard]] SparedSource : Pinned {
+class [[nodiscard]] SparedSource : UnwoundScope {
  public:
   SparedSource(const void* source, int32_t count)
-      : first_(reinterpret_cast<uintptr_t>(source)), count_(std::max(count, 0)), next_(gFirst) {
+      : UnwoundScope(Forget), first_(reinterpret_cast<uintptr_t>(source)), count_(std::max(count, 0)), next_(gFirst) {
     gFirst = this;
   }
-  ~SparedSource() {
-    SparedSource** link = &gFirst;
-    while (*link != this) link = &(*link)->next_;
-    *link = next_;
-  }
+  ~SparedSource() { Unlink(); }
 
   static bool Holds(const HandleEntry& entry) {
     const auto block = reinterpret_cast<uintptr_t>(entry.block);
@@ -102,6 +126,17 @@ class [[nodiscard]] SparedSource : Pinned {
   }
 
  private:
+  static void Forget(UnwoundScope& scope) {
+    Guard guard(gGuard);
+    static_cast<SparedSource&>(scope).Unlink();
+  }
+
+  void Unlink() {
+    SparedSource** link = &gFirst;
+    while (*link && *link != this) link = &(*link)->next_;
+    if (*link) *link = next_;
+  }
+
   static inline SparedSource* gFirst = nullptr;
 
   uintptr_t first_;
@@ -120,16 +155,24 @@ void Purge(int64_t wanted) {
 }
 
 /// Keeps a record, if there is one, from being purged until the end of the scope.
-class [[nodiscard]] Spared : Pinned {
+class [[nodiscard]] Spared : UnwoundScope {
  public:
-  explicit Spared(HandleEntry* entry) : entry_(entry), purgeable_(entry ? entry->state & kHandlePurgeable : 0) {
+  explicit Spared(HandleEntry* entry)
+      : UnwoundScope(PutBack), entry_(entry), purgeable_(entry ? entry->state & kHandlePurgeable : 0) {
     if (purgeable_) entry_->state &= ~kHandlePurgeable;
   }
-  ~Spared() {
-    if (purgeable_) entry_->state |= kHandlePurgeable;
-  }
+  ~Spared() { Restore(); }
 
  private:
+  static void PutBack(UnwoundScope& scope) {
+    Guard guard(gGuard);
+    static_cast<Spared&>(scope).Restore();
+  }
+
+  void Restore() {
+    if (std::exchange(purgeable_, 0)) entry_->state |= kHandlePurgeable;
+  }
+
   HandleEntry* entry_;
   uint8_t purgeable_;
 };

@@ -224,13 +224,27 @@ class HostHandler {
 
 TEST_CASE_FIXTURE(LockedCalls, "a fault several calls deep, caught by the host, leaves the library usable") {
   void* unreadable = VirtualAlloc(nullptr, 1, MEM_RESERVE, PAGE_NOACCESS);
-  const Handle handle = AllocateHandle(0);
+  const Handle handle = AllocateHandle(8);
+  MarkHandlePurgeable(handle);
   const std::function<void()> faults[] = {[&] { MoveBytes(unreadable, &unreadable, 4); },
-                                          [&] { SetHandleBytes(unreadable, handle, 4); }};
+                                          [&] { SetHandleBytes(unreadable, handle, 4); },
+                                          [&] { AppendBytesToHandle(unreadable, handle, 4); },
+                                          [&] {
+                                            Handle made = nullptr;
+                                            HandleFromBytes(unreadable, &made, 4);
+                                          }};
   for (const auto& fault : faults) {
     CHECK(HostHandler().Catches([&] { Inside(3, fault); }));
     CHECK(TestThread([] { ReleaseHandle(AllocateHandle(8)); }).Ends());
+    // What the faulting copy had kept from the purge, it no longer keeps: a purge passes over nothing of it.
+    CHECK((GetHandleState(handle) & kHandlePurgeable) != 0);
+    const Handle other = AllocateHandle(16);
+    MarkHandlePurgeable(other);
+    PurgeBytes(kPurgeEverything);
+    CHECK(HandleLogicalSize(other) == 0);
+    ReleaseHandle(other);
   }
+  ReleaseHandle(handle);
   VirtualFree(unreadable, 0, MEM_RELEASE);
 }
 
