@@ -11,11 +11,14 @@ constexpr FormatSet<kYuvs, kYuvu> kYuvFormats;
 /// Which of an entry's four values covers a pixel of a tile.
 constexpr int QuarterOf(int x, int y, int side) { return 2 * (2 * y / side) + 2 * x / side; }
 
-/// The byte of a colour's cell that a pixel takes on 8 bits.
-constexpr int CellByteOf(int x, int y, int side) {
+/// The place in a colour's cell that a pixel takes on 8 bits.
+constexpr int CellPlaceOf(int x, int y, int side) {
   constexpr int kPattern[4][4] = {{3, 2, 1, 0}, {0, 3, 2, 1}, {2, 1, 0, 3}, {1, 0, 3, 2}};
   return side == 2 ? 2 * y + x : kPattern[y % 4][x % 4];
 }
+
+/// A cell holds its four places most significant first, the nearest colour in the last.
+constexpr uint8_t IndexAt(uint32_t cell, int place) { return static_cast<uint8_t>(cell >> 8 * (3 - place)); }
 
 /// Adds half a 5-bit step to each channel.
 uint32_t RoundedUp(uint32_t rgb) {
@@ -59,7 +62,7 @@ void MakeRgbTile(const Entry& entry, const Rendering& rendering, uint8_t* tile) 
   for (int pixel = 0; pixel < kSide * kSide; ++pixel) {
     const int x = pixel % kSide, y = pixel / kSide;
     const uint32_t shade = shades[QuarterOf(x, y, kSide)][(kScale == Scale::kHalf ? x : x + y) % 2];
-    Format::Put(tile, pixel, Format::kIndexed ? shade >> 8 * CellByteOf(x, y, kSide) : shade);
+    Format::Put(tile, pixel, Format::kIndexed ? IndexAt(shade, CellPlaceOf(x, y, kSide)) : shade);
   }
 }
 

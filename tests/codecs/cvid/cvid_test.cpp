@@ -122,6 +122,35 @@ TEST_CASE("a colour entry comes out right in each format and at each scale") {
                                    Chunk(0x31, {{0xC0, 0, 0, 0, 0, 0, 0, 0}})))) == Bytes{140, 120, 40, 0});
 }
 
+TEST_CASE("on 8 bits a pixel takes its place's byte of its colour's cell, the first place most significant") {
+  // Every colour's cell holds the places 0 to 3 as 0x0A to 0x0D.
+  const std::vector<uint32_t> cells(kIndexTableEntries, 0x0A0B0C0D);
+  const Bytes colour = {90, 90, 90, 90, 10, 20};
+  // A V4 block of one entry in all four quarters, then a V1 block.
+  const Bytes frame = Frame(0, Strip(0x10, 8, 4, Chunk(0x20, {colour}), Chunk(0x22, {colour}),
+                                     Chunk(0x30, {{0x80, 0, 0, 0, 0, 0, 0, 0, 0}})));
+  constexpr uint8_t A = 0x0A, B = 0x0B, C = 0x0C, D = 0x0D;
+  const struct {
+    Scale scale;
+    int width, height;
+    Bytes shown;
+  } cases[] = {
+      // A V4 quarter's pixels take the places in reading order; a V1 block's take a pattern over the block.
+      {Scale::kActual, 8, 4, {A, B, A, B, D, C, B, A,  //
+                              C, D, C, D, A, D, C, B,  //
+                              A, B, A, B, C, B, A, D,  //
+                              C, D, C, D, B, A, D, C}},
+      // At half size the V4 block's pixel for quarter k takes place k.
+      {Scale::kHalf, 2, 2, {A, B, C, D}},
+  };
+  for (const auto& [scale, width, height, shown] : cases) {
+    CAPTURE(static_cast<int>(scale));
+    Screen screen(kIndexed8, width, height);
+    screen.rendering = {.format = kIndexed8, .scale = scale, .table = cells.data()};
+    CHECK(screen.Show(frame) == shown);
+  }
+}
+
 /// Compresses frames and shows them.
 struct Loop {
   Loop(int width, int height)
