@@ -6,9 +6,11 @@
 #include "compression/manager/globals.h"
 #include "compression/pictures/files.h"
 #include "compression/pictures/images.h"
+#include "compression/sequences/frame.h"
 #include "compression/sequences/progress_pacer.h"
 #include "core/memory/calls.h"
 #include "core/memory/memory.h"
+#include "hvml/bit_transfer.h"
 #include "hvml/codec_search.h"
 #include "hvml/image_compression.h"
 #include "hvml/matrix.h"
@@ -17,6 +19,7 @@
 #include "imaging/pictures/opcode_hook.h"
 #include "imaging/ports/current_port.h"
 #include "imaging/scopes.h"
+#include "imaging/transfer/color_scopes.h"
 #include "support/geometry.h"
 #include "support/matrix.h"
 
@@ -107,6 +110,41 @@ std::optional<std::pair<Rect, Rect>> CutOnWholePixels(const Rect& from, const Re
   return std::pair(source, RectOf(to.top + *top, to.left + *left, to.top + *bottom, to.left + *right));
 }
 
+/// Draws the whole image where `cut` shows it through a world that starts at the drawing's top left corner, then copies
+/// the cut into the port through its clip. A scaled copy that the clip starts below the drawing's top, or right of its
+/// left edge, takes at a tie the source row or column after the one that the whole drawing shows there. False when
+/// there is no memory for the world.
+bool DrawWholeThroughWorld(const BitMapRecord* source, const Rect& from, const Rect& to, const Rect& cut, int16_t mode,
+                           RegionHandle mask) {
+  DrawingPort* const port = imaging::CurrentPort();
+  if (!port) return false;
+  const PixelMapRecord* const map = AsPixelMap(&port->bits);
+  const PixelFormat format = map ? FormatOf(*map) : PixelFormat::kIndexed1;
+  const Rect bounds = RectOf(to.top, to.left, cut.bottom, cut.right);
+  OwnedWorld world;
+  if (Failed(MakeOffscreenWorld(world.Out(), format, &bounds, map ? map->colorTable : nullptr, nullptr,
+                                kWorldInTemporaryMemory)) &&
+      Failed(MakeOffscreenWorld(world.Out(), format, &bounds, map ? map->colorTable : nullptr, nullptr, 0))) {
+    return false;
+  }
+  const BitMapRecord* const pixels = PortBits(world.Get());
+  {
+    // What the port shows there already, for the modes and the mask that keep some of it, drawn in its colours.
+    const WorldScope current(world.Get());
+    TransferPixelsBetweenMaps(&port->bits, pixels, &cut, &cut, kModeCopy, nullptr);
+    imaging::PortPixels::Of(*port).StoreIn(*reinterpret_cast<DrawingPort*>(world.Get()));
+    if (IsColorPort(port)) {
+      const auto* const colors = reinterpret_cast<const ColorDrawingPort*>(port);
+      world.Get()->foreRgb = colors->foreRgb;
+      world.Get()->backRgb = colors->backRgb;
+    }
+    imaging::StandardRoutines().bits(source, &from, &to, mode, mask);
+  }
+  const imaging::PlainColorsScope plain;
+  Saved().bits(pixels, &cut, &cut, kModeCopy, nullptr);
+  return true;
+}
+
 /// Only the part of an image that lies within the bounds of the trim area is drawn; the port's clip, which is the trim
 /// area, keeps it within the area itself.
 void DrawBitsInTrim(const BitMapRecord* source, const Rect* from, const Rect* to, int16_t mode, RegionHandle mask) {
@@ -116,7 +154,14 @@ void DrawBitsInTrim(const BitMapRecord* source, const Rect* from, const Rect* to
   const Rect cut = Intersection(*to, (*trim)->bounds);
   if (cut.IsEmpty()) return;
   const auto pair = CutOnWholePixels(*from, *to, cut);
-  if (!pair) return Saved().bits(source, from, to, mode, mask);
+  if (!pair) {
+    // A host's own routine is given the whole image, as the clip trims it.
+    if (Saved().bits == imaging::StandardRoutines().bits &&
+        DrawWholeThroughWorld(source, *from, *to, cut, mode, mask)) {
+      return;
+    }
+    return Saved().bits(source, from, to, mode, mask);
+  }
   if (pair->first.IsEmpty() || pair->second.IsEmpty()) return;
   Saved().bits(source, &pair->first, &pair->second, mode, mask);
 }

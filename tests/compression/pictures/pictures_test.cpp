@@ -859,10 +859,11 @@ TEST_CASE_FIXTURE(Started, "a trimmed picture does not ask for the shapes that m
 }
 
 TEST_CASE_FIXTURE(WithFiles, "a trimmed drawing of a scaled bit image shows inside the trim what the whole one does") {
-  // Sixteen rows of one bit that all differ, drawn four times and twice as large.
-  constexpr Rect kImage = RectOfSize(16, 16);
-  uint8_t rows[2 * 16];
-  for (int v = 0; v < 16; ++v) rows[2 * v] = static_cast<uint8_t>(0x9D * (v + 1)), rows[2 * v + 1] = 1 << (v % 8);
+  // Twelve rows of one bit that all differ, drawn larger and smaller; at two and a half times and at 11 x 8 some trims
+  // start on a destination row or column whose source row or column is a tie.
+  constexpr Rect kImage = RectOfSize(16, 12);
+  uint8_t rows[2 * 12];
+  for (int v = 0; v < 12; ++v) rows[2 * v] = static_cast<uint8_t>(0x9D * (v + 1)), rows[2 * v + 1] = 1 << (v % 8);
   const BitMapRecord bits = {rows, 2, kImage};
   const PictureHandle picture = Recorded(
       [&] { TransferPixelsBetweenMaps(&bits, &GetCurrentPort(nullptr)->bits, &kImage, &kImage, kModeCopy, nullptr); },
@@ -880,7 +881,8 @@ TEST_CASE_FIXTURE(WithFiles, "a trimmed drawing of a scaled bit image shows insi
       {RectOf(33, 35, 34, 36)},                       // One pixel.
       {RectOf(16, 8, 32, 40)},                        // On whole source pixels.
   };
-  for (const Rect& box : {RectOfSize(64, 64), RectOfSize(32, 32)}) {
+  for (const Rect& box :
+       {RectOfSize(64, 48), RectOfSize(32, 24), RectOfSize(40, 30), RectOfSize(11, 8), RectOfSize(12, 9)}) {
     const std::vector<uint32_t> whole = Played(picture, box);
     for (const std::initializer_list<Rect> rects : trims) {
       for (const bool fromFile : {false, true}) {
