@@ -85,9 +85,14 @@ void DrawCompressedDithered(const PixelMapRecord* image, const Rect* from, const
 
 /// The pair of rects that draws the part of `from` that `to`'s cut shows, on whole source pixels so that it keeps the
 /// drawing's scale: the cut is widened to the source pixels that it touches, which must then fall on whole pixels of
-/// the destination. Nothing when they do not; the caller then draws the whole image, and the clip trims it.
+/// the destination. Nothing when they do not, or when a side is not scaled by a whole ratio, since then the smaller
+/// copy steps through its pixels from another start than the whole one; the caller then draws the whole image.
 std::optional<std::pair<Rect, Rect>> CutOnWholePixels(const Rect& from, const Rect& to, const Rect& cut) {
   if (from.IsEmpty() || to.IsEmpty()) return std::nullopt;
+  const auto isWholeRatio = [](int sourceSize, int destinationSize) {
+    return destinationSize % sourceSize == 0 || sourceSize % destinationSize == 0;
+  };
+  if (!isWholeRatio(from.Width(), to.Width()) || !isWholeRatio(from.Height(), to.Height())) return std::nullopt;
   const auto sourceEdge = [](int offset, int sourceSize, int destinationSize, bool roundUp) {
     const int64_t scaled = int64_t{offset} * sourceSize;
     return static_cast<int>(roundUp ? (scaled + destinationSize - 1) / destinationSize : scaled / destinationSize);

@@ -880,6 +880,7 @@ TEST_CASE_FIXTURE(WithFiles, "a trimmed drawing of a scaled bit image shows insi
       {RectOf(21, -7, 30, 6)},                        // Across the left edge.
       {RectOf(33, 35, 34, 36)},                       // One pixel.
       {RectOf(16, 8, 32, 40)},                        // On whole source pixels.
+      {RectOf(5, 7, 9, 30)},                          // On whole source pixels at two and a half times too.
   };
   for (const Rect& box :
        {RectOfSize(64, 48), RectOfSize(32, 24), RectOfSize(40, 30), RectOfSize(11, 8), RectOfSize(12, 9)}) {
