@@ -1,5 +1,6 @@
 #include "core/features/features.h"
 
+#include "core/critical_section.h"
 #include "core/low_memory/low_memory.h"
 #include "support/buffer.h"
 #include "support/result.h"
@@ -20,6 +21,9 @@ constexpr Feature kBuiltInFeatures[] = {
 
 /// Sorted by selector.
 Buffer<Feature> gFeatures;
+/// Task routines ask for, make and change features without the API lock.
+CriticalSection gFeaturesGuard;
+using Guard = CriticalSection::Guard;
 
 Feature* PlaceOf(FourCc selector) { return std::ranges::lower_bound(gFeatures, selector, {}, &Feature::selector); }
 
@@ -31,6 +35,7 @@ Feature* Find(FourCc selector) {
 }  // namespace
 
 Error RegisterBuiltInSelectors() {
+  Guard guard(gFeaturesGuard);
   gFeatures.Clear();
   gLowMemory.extensionGlobals->featureRegistry = &gFeatures;
   for (const auto [selector, value] : kBuiltInFeatures) TRY(NewSelectorValue(selector, value));
@@ -38,23 +43,27 @@ Error RegisterBuiltInSelectors() {
 }
 
 void DisposeSelectorRegistry() {
+  Guard guard(gFeaturesGuard);
   gFeatures = {};
   gLowMemory.extensionGlobals->featureRegistry = nullptr;
 }
 
 Error GetSelectorValue(FourCc selector, int32_t* value) {
+  Guard guard(gFeaturesGuard);
   const Feature* feature = Find(selector);
   *value = feature ? feature->value : 0;
   return feature ? Error::kNone : Error::kUnknownFeature;
 }
 
 Error NewSelectorValue(FourCc selector, int32_t value) {
+  Guard guard(gFeaturesGuard);
   if (Find(selector)) return Error::kDuplicateFeature;
   const size_t index = PlaceOf(selector) - gFeatures.begin();
   return gFeatures.Insert(index, {selector, value}) ? Error::kNone : Error::kOutOfMemory;
 }
 
 Error ReplaceSelectorValue(FourCc selector, int32_t value) {
+  Guard guard(gFeaturesGuard);
   Feature* feature = Find(selector);
   if (!feature) return Error::kUnknownFeature;
   feature->value = value;
@@ -62,10 +71,12 @@ Error ReplaceSelectorValue(FourCc selector, int32_t value) {
 }
 
 Error SetSelectorValue(FourCc selector, int32_t value) {
+  Guard guard(gFeaturesGuard);
   return Find(selector) ? ReplaceSelectorValue(selector, value) : NewSelectorValue(selector, value);
 }
 
 Error DeleteSelectorValue(FourCc selector) {
+  Guard guard(gFeaturesGuard);
   const Feature* feature = Find(selector);
   if (!feature) return Error::kUnknownFeature;
   gFeatures.Erase(feature - gFeatures.begin());

@@ -1,7 +1,10 @@
 // Low memory, the feature registry, dates and the calls with fixed answers.
+#include <map>
 #include <optional>
+#include <string>
 
 #include "harness/host.h"
+#include "harness/timer_side.h"
 #include "hvml/dates.h"
 #include "hvml/drag_and_drop.h"
 #include "hvml/features.h"
@@ -52,6 +55,78 @@ TEST_CASE_FIXTURE(Started, "features are registered, replaced and deleted") {
   }
   for (int i = 0; i < 200; ++i) REQUIRE(Feature(scattered(i)) == (i % 2 ? std::nullopt : std::optional(i)));
   CHECK(Feature("os  "_cc) == 48);
+}
+
+/// Features that one thread makes, reads and deletes, with what it expects of each.
+struct FeatureSide {
+  FourCc first;
+  uint32_t random;
+  std::map<FourCc, int32_t> expected;
+  Mismatches* mismatches;
+
+  static constexpr int kSelectors = 64;
+
+  void Expect(bool holds, const char* what, int step) {
+    if (!holds) mismatches->Note(std::string(what) + " at step " + std::to_string(step));
+  }
+
+  void Step(int step) {
+    random = random * 1103515245 + 12345;
+    const FourCc selector = first + (random >> 8) % kSelectors;
+    const auto known = expected.find(selector);
+    const bool present = known != expected.end();
+    int32_t value = -1;
+    switch ((random >> 16) % 6) {
+      case 0:
+        Expect(NewSelectorValue(selector, step) == (present ? Error::kDuplicateFeature : Error::kNone), "new", step);
+        if (!present) expected[selector] = step;
+        break;
+      case 1:
+        Expect(SetSelectorValue(selector, step) == Error::kNone, "set", step);
+        expected[selector] = step;
+        break;
+      case 2:
+        Expect(ReplaceSelectorValue(selector, step) == (present ? Error::kNone : Error::kUnknownFeature), "replace",
+               step);
+        if (present) known->second = step;
+        break;
+      case 3:
+        Expect(DeleteSelectorValue(selector) == (present ? Error::kNone : Error::kUnknownFeature), "delete", step);
+        if (present) expected.erase(known);
+        break;
+      case 4:
+        Expect(GetSelectorValue(selector, &value) == (present ? Error::kNone : Error::kUnknownFeature), "get", step);
+        Expect(value == (present ? known->second : 0), "its value", step);
+        break;
+      default: Expect(GetSelectorValue("os  "_cc, &value) == Error::kNone && value == 48, "a built-in one", step);
+    }
+  }
+};
+
+Mismatches gFeatureMismatches;
+FeatureSide gFeatureSides[] = {{.first = "fA\0\0"_cc, .random = 1, .mismatches = &gFeatureMismatches},
+                               {.first = "fB\0\0"_cc, .random = 2, .mismatches = &gFeatureMismatches}};
+
+TEST_CASE_FIXTURE(Started, "features-on-two-threads" * doctest::skip()) {
+  constexpr int kSteps = 4000;
+  {
+    const TimerSide timer(kSteps, [](int step) { gFeatureSides[1].Step(step); });
+    for (int step = 0; step < kSteps; ++step) gFeatureSides[0].Step(step);
+  }
+  CHECK_MESSAGE(gFeatureMismatches.Count() == 0, std::string(gFeatureMismatches.First()));
+  for (const FeatureSide& side : gFeatureSides) {
+    for (int i = 0; i < FeatureSide::kSelectors; ++i) {
+      const auto known = side.expected.find(side.first + i);
+      CHECK(Feature(side.first + i) == (known == side.expected.end() ? std::nullopt : std::optional(known->second)));
+    }
+  }
+  CHECK(Feature("os  "_cc) == 48);
+  CHECK(Feature("sysa"_cc) == 4);
+  CHECK(Feature("scri"_cc) == 0x0750);
+}
+
+TEST_CASE("a timer task and the host make, read and delete features at once") {
+  CHECK(ChildProgram("features -m -nv -ns -tc=features-on-two-threads").ExitCode() == 0);
 }
 
 TEST_CASE("the seconds of this moment give today's date") {
