@@ -3,10 +3,13 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "harness/test.h"
+#include "hvml/components.h"
 #include "hvml/library.h"
 #include "support/scope.h"
 
@@ -14,9 +17,34 @@ namespace hvml {
 
 /// The library, started for the length of one test: `TEST_CASE_FIXTURE(Started, "...")`.
 /// It draws through GDI, since trying DirectDraw takes a while; ReselectScreenAccess changes that.
+///
+/// A host's components stay registered when the library stops, so each test takes away those that it registered.
 struct Started : Pinned {
-  explicit Started(uint32_t flags = 0) { REQUIRE(InitializeMediaLayer(flags | kStartWithGdiOnly) == Error::kNone); }
-  ~Started() { TerminateMediaLayer(); }
+  explicit Started(uint32_t flags = 0) {
+    REQUIRE(InitializeMediaLayer(flags | kStartWithGdiOnly) == Error::kNone);
+    registered_ = Registered();
+  }
+  ~Started() {
+    for (const Component component : Registered()) {
+      if (std::find(registered_.begin(), registered_.end(), component) == registered_.end()) {
+        CloseInstancesThenUnregister(component);
+      }
+    }
+    TerminateMediaLayer();
+  }
+
+  /// Every component that a search can find.
+  static std::vector<Component> Registered() {
+    const ComponentKey anything = {};
+    std::vector<Component> found;
+    for (Component next = {}; (next = NextMatchingComponent(next, &anything)) != Component::kNone;) {
+      found.push_back(next);
+    }
+    return found;
+  }
+
+ private:
+  std::vector<Component> registered_;
 };
 
 /// How long a test waits for something that should happen at once. Generous, since the machine may be busy.

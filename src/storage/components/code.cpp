@@ -73,7 +73,7 @@ LoadedCode LookupIdentifiedEntry(const char* libraryPath, int index) {
 }
 
 Error TakeCodeUse(ComponentEntry& record) {
-  CriticalSection::Guard guard(gRegistryGuard);
+  Guard guard(gRegistryGuard);
   if (record.origin && record.openCount == 0) {
     const LoadedCode code = TRY(Load(*record.origin));
     record.library = code.library;
@@ -84,13 +84,51 @@ Error TakeCodeUse(ComponentEntry& record) {
 }
 
 void GiveBackCodeUse(ComponentEntry& record) {
-  CriticalSection::Guard guard(gRegistryGuard);
+  Guard guard(gRegistryGuard);
   if (record.openCount == 0 || --record.openCount > 0 || !record.origin) return;
   record.entry = nullptr;
-  if (record.library) FreeLibrary(std::exchange(record.library, nullptr));
+  if (record.library) ReleaseLibrary(std::exchange(record.library, nullptr));
+}
+
+void ReleaseLibrary(HMODULE library) {
+  Guard guard(gRegistryGuard);
+  for (Registry::CodeInUse& inUse : gRegistry.codeInUse) {
+    if (inUse.library == library) {
+      ++inUse.releases;
+      return;
+    }
+  }
+  FreeLibrary(library);
+}
+
+HMODULE BeginCallInto(const ComponentEntry& record) {
+  const ComponentEntry& provider = record.aliasTarget ? *record.aliasTarget : record;
+  if (!provider.library) return nullptr;
+  for (Registry::CodeInUse& inUse : gRegistry.codeInUse) {
+    if (inUse.library == provider.library) {
+      ++inUse.calls;
+      return provider.library;
+    }
+  }
+  gRegistry.codeInUse.push_back({provider.library, 1, 0});
+  return provider.library;
+}
+
+void EndCallInto(HMODULE library) {
+  int releases = 0;
+  {
+    Guard guard(gRegistryGuard);
+    auto& codeInUse = gRegistry.codeInUse;
+    const auto inUse = std::ranges::find(codeInUse, library, &Registry::CodeInUse::library);
+    if (--inUse->calls > 0) return;
+    releases = inUse->releases;
+    codeInUse.erase(inUse);
+  }
+  while (releases-- > 0) FreeLibrary(library);
 }
 
 Error LoadComponentCode(Component component, ComponentEntry** record, ComponentEntryRoutine** entry, Word* reserved) {
+  Guard guard(gRegistryGuard);
   ComponentEntry* found = ComponentEntryFromID(component);
   if (!found) return Error::kInvalidComponent;
   TRY(TakeCodeUse(*found));
@@ -101,6 +139,7 @@ Error LoadComponentCode(Component component, ComponentEntry** record, ComponentE
 }
 
 Error ReleaseComponentCode(Component component) {
+  Guard guard(gRegistryGuard);
   ComponentEntry* record = ComponentEntryFromID(component);
   if (!record) return Error::kInvalidComponent;
   GiveBackCodeUse(*record);

@@ -19,8 +19,16 @@ Result<LoadedCode> LookupNamedEntry(const char* libraryPath, const char* entryNa
 /// Asks the library's identify routine for its entry of this index. The library stays loaded even if there is none.
 LoadedCode LookupIdentifiedEntry(const char* libraryPath, int index);
 
-/// The first use loads the code, and the last one to be given back frees it.
+/// The first use loads the code, and the last one to be given back frees it, once no call runs in it.
 Error TakeCodeUse(ComponentEntry& record);
 void GiveBackCodeUse(ComponentEntry& record);
+
+/// Counts a call into the code that an instance of the record runs, under the registry's guard: a component may close
+/// its own last instance, or one opened for the call, and its library must stay until the call returns. Answers the
+/// library to hand to EndCallInto, or null for code that the registry did not load.
+HMODULE BeginCallInto(const ComponentEntry& record);
+void EndCallInto(HMODULE library);
+/// Frees a use of a code library, or leaves that to the last call still running in it.
+void ReleaseLibrary(HMODULE library);
 
 }  // namespace hvml::registry

@@ -16,6 +16,7 @@ constexpr char kComponentFilePattern[] = "*.HVX";
 
 /// A path alone tells files apart: a specification's volume and directory play no part in finding one.
 ComponentFile* FindComponentFile(std::string_view path) {
+  Guard guard(gRegistryGuard);
   for (ComponentFile& file : gRegistry.files) {
     if (EqualIgnoringCase(file.spec.name.View(), path)) return &file;
   }
@@ -74,6 +75,7 @@ ComponentFile* AddComponentFile(FileRefNum resourceFile) {
   FileParamBlock block = {.name = &path, .refNum = resourceFile};
   if (Failed(OpenForkInfoByBlock(&block))) return nullptr;
 
+  Guard guard(gRegistryGuard);
   ComponentFile* file = FindComponentFile(path.View());
   if (!file) {
     FileSpec spec = {};
@@ -84,7 +86,14 @@ ComponentFile* AddComponentFile(FileRefNum resourceFile) {
   return file;
 }
 
+ComponentFile* KnownComponentFile(FileRefNum resourceFile) {
+  PString path = {};
+  FileParamBlock block = {.name = &path, .refNum = resourceFile};
+  return Failed(OpenForkInfoByBlock(&block)) ? nullptr : FindComponentFile(path.View());
+}
+
 void ReleaseComponentFile(ComponentFile& file) {
+  Guard guard(gRegistryGuard);
   if (--file.uses > 0) return;
   for (const auto& [key, copy] : file.publicResources) ReleaseHandle(copy);
   gRegistry.files.remove_if([&](const ComponentFile& other) { return &other == &file; });

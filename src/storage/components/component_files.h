@@ -16,6 +16,8 @@ struct ComponentFile {
 
 /// Takes a use of the entry for an open resource file; null when the file cannot be identified.
 ComponentFile* AddComponentFile(FileRefNum resourceFile);
+/// The entry for an open resource file, if it has one.
+ComponentFile* KnownComponentFile(FileRefNum resourceFile);
 /// The last use takes the entry with it.
 void ReleaseComponentFile(ComponentFile& file);
 

@@ -25,12 +25,14 @@ Result<FileRefNum> OpenForReading(const ComponentFile* file) {
 }
 
 Result<FileRefNum> OpenOwnFile(Component component) {
+  Guard guard(gRegistryGuard);
   const ComponentEntry* record = ComponentEntryFromID(component);
   if (!record) return Error::kInvalidComponent;
   return OpenForReading(record->File());
 }
 
 Result<FileRefNum> OpenResolvedFile(Component component) {
+  Guard guard(gRegistryGuard);
   ComponentEntry* record = ComponentEntryFromID(component);
   if (!record) return Error::kInvalidComponent;
   return OpenForReading(TRY(FollowAlias(*record))->File());
@@ -91,6 +93,7 @@ void AddToCache(ComponentFile& file, FourCc type, int16_t id, Handle resource) {
 }
 
 Result<Handle> LoadPublicResource(Component component, FourCc type, int16_t id) {
+  Guard guard(gRegistryGuard);
   ComponentEntry* record = ComponentEntryFromID(component);
   if (!record) return Error::kInvalidComponent;
   if (!record->File()) return TakeResource(ResourceByTypeAndIdInChain(type, id));
@@ -154,9 +157,14 @@ void LoadMissingLabels(ComponentEntry& record, const LabelHandles& wanted) {
   }
 }
 
-void CopyOrEmpty(Handle source, Handle destination) {
-  const ByteView bytes = BytesOf(source);
-  if (!HoldsData(source) || Failed(SetHandleBytes(bytes.data(), destination, bytes.size()))) EmptyHandle(destination);
+void CopyOrEmpty(const Label* label, Handle destination) {
+  ByteView bytes;
+  if (label && HoldsData(label->data)) {
+    bytes = BytesOf(label->data);
+  } else if (label) {
+    bytes = AsBytes(label->given);
+  }
+  if (bytes.empty() || Failed(SetHandleBytes(bytes.data(), destination, bytes.size()))) EmptyHandle(destination);
 }
 
 }  // namespace
@@ -198,11 +206,12 @@ Error ComponentPublicIndexedString(Component component, PString* text, int16_t l
 }
 
 Error CopyComponentNameInfoIcon(Component component, Handle name, Handle info, Handle icon) {
+  Guard guard(gRegistryGuard);
   ComponentEntry* record = ComponentEntryFromID(component);
   const LabelHandles wanted = {name, info, icon};
   if (record) LoadMissingLabels(*record, wanted);
   for (size_t which = 0; which < kLabelCount; ++which) {
-    if (wanted[which]) CopyOrEmpty(record ? record->labels[which].data : nullptr, wanted[which]);
+    if (wanted[which]) CopyOrEmpty(record ? &record->labels[which] : nullptr, wanted[which]);
   }
   if (record) LetLabelsBePurged(*record);
   return Error::kNone;

@@ -10,7 +10,6 @@ constexpr int16_t kSlotsPerGrowth = 32;
 
 /// Takes an instance's use of a component's code. An alias runs the code of its target, and both count the use.
 Error Engage(ComponentEntry& record) {
-  CriticalSection::Guard guard(gRegistryGuard);
   ComponentEntry* provider = TRY(FollowAlias(record));
   // An alias has no code to lend: what it runs may be unloaded as soon as its own instances close.
   if (provider->IsAlias()) return Error::kBadInstance;
@@ -24,7 +23,6 @@ Error Engage(ComponentEntry& record) {
 }
 
 void Disengage(ComponentEntry& record) {
-  CriticalSection::Guard guard(gRegistryGuard);
   if (record.aliasTarget) GiveBackCodeUse(*record.aliasTarget);
   GiveBackCodeUse(record);
   if (record.openCount == 0) record.aliasTarget = nullptr;
@@ -32,7 +30,6 @@ void Disengage(ComponentEntry& record) {
 
 /// Gives the lowest free slot to a new instance of the component.
 Result<ComponentInstance> Occupy(ComponentEntry& record) {
-  CriticalSection::Guard guard(gRegistryGuard);
   std::deque<InstanceSlot>& slots = gRegistry.slots;
   const size_t index = std::ranges::find(slots, nullptr, &InstanceSlot::record) - slots.begin();
   if (index == slots.size()) TRY(GrowInstanceTable(kSlotsPerGrowth));
@@ -51,13 +48,20 @@ Error SendOpen(ComponentInstance instance) {
   return answer != 0 && !Failed(error) ? Error::kCannotOpenHandler : error;
 }
 
-Result<ComponentInstance> Open(Component component) {
+/// Takes a slot and a use of the code for a new instance, all at once for the threads that may unregister meanwhile.
+Result<ComponentInstance> Enter(Component component) {
+  Guard guard(gRegistryGuard);
   ComponentEntry* record = ComponentEntryFromID(component);
   if (!record) return Error::kInvalidComponent;
   TRY(Engage(*record));
   ScopeExit disengage([&] { Disengage(*record); });
   const ComponentInstance instance = TRY(Occupy(*record));
   disengage.Dismiss();
+  return instance;
+}
+
+Result<ComponentInstance> Open(Component component) {
+  const ComponentInstance instance = TRY(Enter(component));
 
   const Error refusal = SendOpen(instance);
   if (!Failed(refusal)) return instance;
@@ -82,13 +86,13 @@ Error Deliver(const Result<ComponentInstance>& opened, ComponentInstance& instan
 }
 
 void CloseInstancesIf(auto condition) {
-  CriticalSection::Guard guard(gRegistryGuard);
+  Guard guard(gRegistryGuard);
   // By index: a component's Close may open and close others.
   for (size_t index = 0; index < gRegistry.slots.size(); ++index) {
     const InstanceSlot& slot = gRegistry.slots[index];
-    if (!slot.record || !condition(slot)) continue;
+    if (!slot.record || slot.closing || !condition(slot)) continue;
     const ComponentInstance instance = slot.id.Id();
-    CriticalSection::Unguard unguard(gRegistryGuard);
+    Unguard unguard(gRegistryGuard);
     CloseInstance(instance);
   }
 }
@@ -96,7 +100,7 @@ void CloseInstancesIf(auto condition) {
 }  // namespace
 
 InstanceSlot* InstanceSlotFromID(ComponentInstance instance) {
-  CriticalSection::Guard guard(gRegistryGuard);
+  Guard guard(gRegistryGuard);
   const size_t index = IdParts::Of(instance).index;
   if (index >= gRegistry.slots.size()) return nullptr;
   InstanceSlot& slot = gRegistry.slots[index];
@@ -104,7 +108,7 @@ InstanceSlot* InstanceSlotFromID(ComponentInstance instance) {
 }
 
 Error GrowInstanceTable(int16_t count) {
-  CriticalSection::Guard guard(gRegistryGuard);
+  Guard guard(gRegistryGuard);
   std::deque<InstanceSlot>& slots = gRegistry.slots;
   const size_t oldCount = slots.size();
   if (count < 0 || oldCount + count > kMaxIndex) return Error::kOutOfMemory;
@@ -130,9 +134,13 @@ ComponentInstance OpenFirstWorkingComponentOrZero(FourCc type, FourCc subtype) {
 }
 
 Error CloseInstance(ComponentInstance instance) {
-  if (!InstanceSlotFromID(instance)) return Error::kInvalidComponent;
+  {
+    Guard guard(gRegistryGuard);
+    InstanceSlot* slot = InstanceSlotFromID(instance);
+    if (!slot || std::exchange(slot->closing, true)) return Error::kInvalidComponent;
+  }
   const Error answer = ComponentClose(instance, instance);
-  CriticalSection::Guard guard(gRegistryGuard);
+  Guard guard(gRegistryGuard);
   if (InstanceSlot* slot = InstanceSlotFromID(instance)) {
     ComponentEntry& record = *slot->record;
     *slot = {.id = NextGeneration(slot->id)};
@@ -145,7 +153,7 @@ Error CloseInstancesThenUnregister(Component component) {
   const ComponentEntry* record = ComponentEntryFromID(component);
   if (!record) return Error::kInvalidComponent;
   const Component id = record->Id();
-  CloseInstancesIf([&](const InstanceSlot& slot) { return slot.record->Id() == id; });
+  CloseInstancesIf([&](const InstanceSlot& slot) { return slot.record == record && record->Id() == id; });
   return UnregisterComponentEntry(id);
 }
 
@@ -157,6 +165,7 @@ void CloseInstancesWithStorageInRange(uintptr_t first, uintptr_t last) {
 }
 
 Error InstanceErrorTake(ComponentInstance instance) {
+  Guard guard(gRegistryGuard);
   InstanceSlot* slot = InstanceSlotFromID(instance);
   return slot ? std::exchange(slot->error, Error::kNone) : Error::kInvalidComponent;
 }

@@ -59,12 +59,14 @@ Result<Request> ReadRequest(Handle resource) {
 }
 
 ComponentFile* AddFileOf(Handle resource) {
+  Guard guard(gRegistryGuard);
   const FileRefNum file = OwningResourceFileOfHandle(resource);
   return AddComponentFile(file == kSystemResourceFile ? GetSystemResourceFile() : file);
 }
 
 /// The other components with the same description and owner for which `condition` holds, in search order.
 std::vector<Component> FindNamesakes(const ComponentEntry& record, auto condition) {
+  Guard guard(gRegistryGuard);
   std::vector<Component> namesakes;
   for (const ComponentEntry* other = gRegistry.firstRegistered; other; other = other->next) {
     const bool same = other->key.type == record.key.type && other->key.subtype == record.key.subtype &&
@@ -90,17 +92,25 @@ bool Compete(const ComponentEntry& a, const ComponentEntry& b) {
 }
 
 int32_t VersionOf(Component component) {
-  const ComponentEntry* record = ComponentEntryFromID(component);
-  if (record && record->origin && record->origin->version != 0) return record->origin->version;
+  {
+    Guard guard(gRegistryGuard);
+    const ComponentEntry* record = ComponentEntryFromID(component);
+    if (record && record->origin && record->origin->version != 0) return record->origin->version;
+  }
   return std::max(ComponentVersion(component), 0);
 }
 
 /// Removes the older versions of a new component; false when one that is registered is at least as new.
 bool ReplaceOlderVersions(Component newcomer) {
-  const ComponentEntry* record = ComponentEntryFromID(newcomer);
-  if (!record) return false;
+  std::vector<Component> rivals;
+  {
+    Guard guard(gRegistryGuard);
+    const ComponentEntry* record = ComponentEntryFromID(newcomer);
+    if (!record) return false;
+    rivals = FindNamesakes(*record, [&](const auto& other) { return Compete(*record, other); });
+  }
   std::optional<int32_t> version;
-  for (const Component rival : FindNamesakes(*record, [&](const auto& other) { return Compete(*record, other); })) {
+  for (const Component rival : rivals) {
     const int32_t rivalVersion = VersionOf(rival);
     if (!version) version = VersionOf(newcomer);
     if (rivalVersion >= *version) return false;
@@ -112,11 +122,14 @@ bool ReplaceOlderVersions(Component newcomer) {
 /// Decides whether a component that has just been entered may stay.
 bool Admit(ComponentEntry& record, Handle resource, uint8_t flags) {
   const Component component = record.Id();
-  if (!(flags & kRegisterWithoutFile)) {
-    record.origin->file = AddFileOf(resource);
-    if (!record.File()) return false;
+  {
+    Guard guard(gRegistryGuard);
+    if (!(flags & kRegisterWithoutFile)) {
+      record.origin->file = AddFileOf(resource);
+      if (!record.File()) return false;
+    }
+    if ((flags & kRegisterNoDuplicates) && IsDuplicate(record)) return false;
   }
-  if ((flags & kRegisterNoDuplicates) && IsDuplicate(record)) return false;
   if ((record.key.flags & kComponentWantsRegisterCall) && ComponentRegister(component) != 0) return false;
   return ReplaceOlderVersions(component);
 }
@@ -145,6 +158,36 @@ std::vector<Handle> RegistrationsInOrder() {
   return order;
 }
 
+/// Whether a component of the file stands for the resource still, since an earlier start of the library.
+bool StandsRegistered(const ComponentFile* file, Handle resource) {
+  int16_t id = 0;
+  FourCc type = 0;
+  ResourceIdTypeNameOfHandle(resource, &id, &type, nullptr);
+  Guard guard(gRegistryGuard);
+  for (const ComponentEntry* record = gRegistry.firstRegistered; file && record; record = record->next) {
+    if (record->File() == file && record->origin->id == id && record->IsAlias() == (type == kAliasResource)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+int32_t RegisterFileComponents(int16_t file, uint8_t flags, bool skipRegistered) {
+  const CurrentResourceFileScope current(file);
+  if (Failed(LastResourceError())) return 0;
+  const ResourceAutoLoadScope load(true);
+  const ComponentFile* known = skipRegistered ? KnownComponentFile(file) : nullptr;
+
+  int32_t registered = 0;
+  for (const Handle resource : RegistrationsInOrder()) {
+    if (StandsRegistered(known, resource)) continue;
+    // A component that was called during the last registration may have left another file current.
+    MakeResourceFileCurrent(file);
+    registered += static_cast<int32_t>(RegisterComponentFromThngResource(resource, flags)) > 0;
+  }
+  return registered;
+}
+
 }  // namespace
 
 int32_t ChoosePlatformCodeEntry(Handle thng, ComponentKey* key, ComponentResourceRef* code) {
@@ -171,10 +214,14 @@ Component RegisterComponentFromThngResource(Handle resource, uint8_t flags) {
 
   const RegistrationHead& head = request->head;
   const Component component = RegisterComponentEntry(&head.key, nullptr, flags, nullptr, nullptr, nullptr);
-  ComponentEntry* record = ComponentEntryFromID(component);
-  if (!record) return Component::kNone;
-  record->labels = {Label{.source = head.name}, Label{.source = head.info}, Label{.source = head.icon}};
-  record->origin = std::move(request->origin);
+  ComponentEntry* record = nullptr;
+  {
+    Guard guard(gRegistryGuard);
+    record = ComponentEntryFromID(component);
+    if (!record) return Component::kNone;
+    record->labels = {Label{.source = head.name}, Label{.source = head.info}, Label{.source = head.icon}};
+    record->origin = std::move(request->origin);
+  }
 
   if (Admit(*record, resource, flags)) return component;
   UnregisterComponentEntry(component);
@@ -182,17 +229,9 @@ Component RegisterComponentFromThngResource(Handle resource, uint8_t flags) {
 }
 
 int32_t RegisterResourceFileComponents(int16_t file, uint8_t flags) {
-  const CurrentResourceFileScope current(file);
-  if (Failed(LastResourceError())) return 0;
-  const ResourceAutoLoadScope load(true);
-
-  int32_t registered = 0;
-  for (const Handle resource : RegistrationsInOrder()) {
-    // A component that was called during the last registration may have left another file current.
-    MakeResourceFileCurrent(file);
-    registered += static_cast<int32_t>(RegisterComponentFromThngResource(resource, flags)) > 0;
-  }
-  return registered;
+  return RegisterFileComponents(file, flags, false);
 }
+
+int32_t RegisterLibraryComponents(int16_t file) { return RegisterFileComponents(file, kRegisterGlobally, true); }
 
 }  // namespace hvml::registry

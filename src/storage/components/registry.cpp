@@ -23,21 +23,18 @@ SortKey SortKeyOf(const ComponentKey& key) { return {key.type, key.subtype, key.
 
 /// Puts the record before the first one that does not sort below `place`.
 void Link(ComponentEntry& record, const SortKey& place) {
-  CriticalSection::Guard guard(gRegistryGuard);
   ComponentEntry** link = &gRegistry.firstRegistered;
   while (*link && SortKeyOf((*link)->key) < place) link = &(*link)->next;
   record.next = std::exchange(*link, &record);
 }
 
 void Unlink(ComponentEntry& record) {
-  CriticalSection::Guard guard(gRegistryGuard);
   ComponentEntry** link = &gRegistry.firstRegistered;
   while (*link != &record) link = &(*link)->next;
   *link = record.next;
 }
 
 void MakeFree(ComponentEntry& record, IdParts nextId) {
-  CriticalSection::Guard guard(gRegistryGuard);
   record = {.id = nextId, .next = gRegistry.firstFree};
   gRegistry.firstFree = &record;
 }
@@ -63,7 +60,10 @@ ComponentEntry* FindFrom(ComponentEntry* record, const ComponentKey& wanted) {
 /// In place of a label a caller may pass 1, which for a component without resources means the same as null.
 bool IsGiven(Handle label) { return ToWords(label) > 1; }
 
-Label CopyLabel(Handle label) { return {.data = IsGiven(label) ? memory::CopyHandle(label) : nullptr}; }
+Label CopyLabel(Handle label) {
+  const ByteView bytes = IsGiven(label) ? BytesOf(label) : ByteView();
+  return {.given = std::string(AsText(bytes))};
+}
 
 /// A name may be written as the letter p and its text, for the length to be filled in.
 void FinishLiteralName(Handle name) {
@@ -81,7 +81,7 @@ Result<ComponentEntry*> FindUnusedRecord(Component component) {
 }  // namespace
 
 ComponentEntry* ComponentEntryFromID(Component component) {
-  CriticalSection::Guard guard(gRegistryGuard);
+  Guard guard(gRegistryGuard);
   if (const size_t index = IdParts::Of(component).index; index < gRegistry.records.size()) {
     ComponentEntry& record = gRegistry.records[index];
     if (record.registered && record.Id() == component) return &record;
@@ -91,7 +91,7 @@ ComponentEntry* ComponentEntryFromID(Component component) {
 }
 
 Error GrowComponentEntryArray(int16_t count) {
-  CriticalSection::Guard guard(gRegistryGuard);
+  Guard guard(gRegistryGuard);
   const int oldCount = static_cast<int>(gRegistry.records.size());
   const int newCount = oldCount + count;
   if (count < 0 || newCount > kMaxIndex) return Error::kOutOfMemory;
@@ -107,6 +107,7 @@ Error GrowComponentEntryArray(int16_t count) {
 
 Component RegisterComponentEntry(const ComponentKey* key, ComponentEntryRoutine* entry, uint16_t flags, Handle name,
                                  Handle info, Handle icon) {
+  Guard guard(gRegistryGuard);
   if (!key || (!gRegistry.firstFree && Failed(GrowComponentEntryArray(kRecordsPerGrowth)))) return Component::kNone;
   ComponentEntry& record = *std::exchange(gRegistry.firstFree, gRegistry.firstFree->next);
   record.registered = true;
@@ -124,11 +125,15 @@ Component RegisterComponentEntry(const ComponentKey* key, ComponentEntryRoutine*
 }
 
 Error UnregisterComponentEntry(Component component) {
+  Guard guard(gRegistryGuard);
   ComponentEntry* record = TRY(FindUnusedRecord(component));
   if (record->everOpened && record->HasOption(kWantsUnregisterCall)) {
     // The component may call the registry meanwhile, even to unregister itself.
     record->origin->options &= ~kWantsUnregisterCall;
-    ComponentUnregister(component);
+    {
+      Unguard unguard(gRegistryGuard);
+      ComponentUnregister(component);
+    }
     record = TRY(FindUnusedRecord(component));
   }
 
@@ -143,7 +148,7 @@ Error UnregisterComponentEntry(Component component) {
 }
 
 Component NextMatchingComponent(Component after, const ComponentKey* key) {
-  CriticalSection::Guard guard(gRegistryGuard);
+  Guard guard(gRegistryGuard);
   if (!key) return Component::kNone;
   const ComponentEntry* previous = ComponentEntryFromID(after);
   const ComponentEntry* found = FindFrom(previous ? previous->next : gRegistry.firstRegistered, *key);
@@ -152,6 +157,7 @@ Component NextMatchingComponent(Component after, const ComponentKey* key) {
 
 int32_t CountMatchingComponents(const ComponentKey* key) {
   if (!key) return 0;
+  Guard guard(gRegistryGuard);
   int32_t count = 0;
   for (const ComponentEntry* record = gRegistry.firstRegistered; record; record = record->next) {
     count += Matches(*record, *key);
@@ -160,6 +166,7 @@ int32_t CountMatchingComponents(const ComponentKey* key) {
 }
 
 Component HideComponentForCapture(Component captured, Component capturer) {
+  Guard guard(gRegistryGuard);
   ComponentEntry* record = ComponentEntryFromID(captured);
   if (!record || !ComponentEntryFromID(capturer)) return AsComponent(Error::kInvalidComponent);
   if (std::exchange(record->captured, true)) return Component::kNone;
@@ -168,6 +175,7 @@ Component HideComponentForCapture(Component captured, Component capturer) {
 }
 
 Error UnhideCapturedComponent(Component component) {
+  Guard guard(gRegistryGuard);
   ComponentEntry* record = ComponentEntryFromID(component);
   if (!record) return Error::kInvalidComponent;
   if (!std::exchange(record->captured, false)) return Error::kComponentNotCaptured;
@@ -176,6 +184,7 @@ Error UnhideCapturedComponent(Component component) {
 }
 
 Error MoveComponentAheadInSearchOrder(Component component, uint16_t flags) {
+  Guard guard(gRegistryGuard);
   ComponentEntry* record = ComponentEntryFromID(component);
   if (!record) return Error::kInvalidComponent;
   ComponentKey place = record->key;
@@ -187,6 +196,7 @@ Error MoveComponentAheadInSearchOrder(Component component, uint16_t flags) {
 }
 
 Error DescribeComponent(Component component, ComponentKey* key, Handle name, Handle info, Handle icon) {
+  Guard guard(gRegistryGuard);
   const ComponentEntry* record = ComponentEntryFromID(component);
   if (!record) return Error::kInvalidComponent;
   if (key) {
@@ -197,6 +207,7 @@ Error DescribeComponent(Component component, ComponentKey* key, Handle name, Han
 }
 
 Result<ComponentEntry*> FollowAlias(ComponentEntry& record) {
+  Guard guard(gRegistryGuard);
   if (!record.IsAlias()) return &record;
   if (record.aliasTarget) return record.aliasTarget;
   if (ComponentEntry* target = FindFrom(gRegistry.firstRegistered, *record.origin->aliasKey)) return target;
@@ -204,6 +215,7 @@ Result<ComponentEntry*> FollowAlias(ComponentEntry& record) {
 }
 
 Component TargetOfAliasComponent(Component alias) {
+  Guard guard(gRegistryGuard);
   ComponentEntry* record = ComponentEntryFromID(alias);
   if (!record || !record->IsAlias()) return Component::kNone;
   const Result<ComponentEntry*> target = FollowAlias(*record);
@@ -211,6 +223,7 @@ Component TargetOfAliasComponent(Component alias) {
 }
 
 int32_t ComponentTypeSeed(FourCc type) {
+  Guard guard(gRegistryGuard);
   const auto found = gRegistry.typeSeeds.find(type);
   return found == gRegistry.typeSeeds.end() ? 0 : static_cast<int32_t>(found->second);
 }

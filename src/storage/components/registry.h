@@ -8,6 +8,8 @@
 #include <list>
 #include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "core/critical_section.h"
 #include "storage/components/calls.h"
@@ -43,9 +45,12 @@ constexpr Component AsComponent(Error error) { return static_cast<Component>(Wid
 
 /// A component's name, information or icon.
 struct Label {
+  /// Loaded from `source`, purgeable between uses. The heap goes when the library stops, and this with it.
   Handle data = nullptr;
-  /// Where to load it from; its data is purgeable then. Type 0 when it was given, or could not be loaded.
+  /// Where to load it from. Type 0 when it was given, or could not be loaded.
   ComponentResourceRef source = {};
+  /// What the host gave at registration, kept outside the heap, since the registration outlives a stop.
+  std::string given;
 };
 inline constexpr size_t kLabelCount = 3;
 
@@ -91,6 +96,7 @@ struct InstanceSlot {
   void* storage;
   Word secondWord;
   Error error;
+  bool closing;  ///< Its Close has been sent, so that it is sent once.
 };
 
 namespace registry {
@@ -105,16 +111,31 @@ struct Registry {
   uint32_t listSeed = 0;
   std::map<FourCc, uint32_t> typeSeeds;
   Word hookWord = 0;
+
+  /// Code libraries that calls are running in, and how often each is to be freed once the last of them returns.
+  struct CodeInUse {
+    HMODULE library;
+    int calls;
+    int releases;
+  };
+  std::vector<CodeInUse> codeInUse;
 };
 
+/// The registry lives as long as the process: the host's registrations outlast a stop of the library, and no
+/// identifier is handed out twice.
 extern Registry gRegistry;
 
-/// Service threads call, find, open and close components without the API lock. This guards the two tables, the search
-/// order and the uses of code against them. No component is called while it is held.
+/// Task routines register, find, call, open, close and unregister components without the API lock. This guards all of
+/// the registry against them. No component routine is called while it is held, since one may wait for another thread.
 extern CriticalSection gRegistryGuard;
+using Guard = CriticalSection::Guard;
+using Unguard = CriticalSection::Unguard;
 
 /// The record itself or, for an alias, that of its target; kNoSuchHandler when it has none.
 Result<ComponentEntry*> FollowAlias(ComponentEntry& record);
+
+/// Registers the components of the library's own file, but for those that still stand from an earlier start.
+int32_t RegisterLibraryComponents(int16_t file);
 
 /// What the memory manager calls when it stops.
 void CloseInstancesWithStorageInRange(uintptr_t first, uintptr_t last);

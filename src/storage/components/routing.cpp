@@ -1,14 +1,16 @@
 // The road of every component call.
+#include "storage/components/code.h"
 #include "storage/components/registry.h"
 
 namespace hvml::registry {
 namespace {
 
-std::optional<InstanceSlot> CopyOfSlot(size_t index) {
-  CriticalSection::Guard guard(gRegistryGuard);
-  if (index >= gRegistry.slots.size()) return std::nullopt;
-  return gRegistry.slots[index];
-}
+/// What one call of an instance needs, taken together under the guard.
+struct Road {
+  ComponentEntryRoutine* entry = nullptr;
+  void* storage = nullptr;
+  HMODULE library = nullptr;  ///< Counted by BeginCallInto.
+};
 
 int32_t CallTemporaryInstance(Component component, const ComponentCallBlock* block) {
   const ComponentInstance instance = OpenInstanceOrZero(component);
@@ -24,13 +26,20 @@ int32_t CallComponent(ComponentId target, const ComponentCallBlock* block) {
   // Routing is lenient: it looks at neither the top bit of the index nor the top byte of the generation.
   const IdParts id = IdParts::Of(target);
   const size_t index = id.index & kMaxIndex;
-  const std::optional<InstanceSlot> found = CopyOfSlot(index);
-  if (!found) return Widen(Error::kBadInstance);
-
-  const InstanceSlot& slot = *found;
-  if (static_cast<uint8_t>(id.generation) != slot.id.generation) return CallTemporaryInstance(target, block);
-  if (!slot.record || !slot.record->entry) return Widen(Error::kBadInstance);
-  return slot.record->entry(block, slot.storage);
+  Road road;
+  {
+    Guard guard(gRegistryGuard);
+    if (index >= gRegistry.slots.size()) return Widen(Error::kBadInstance);
+    const InstanceSlot& slot = gRegistry.slots[index];
+    if (static_cast<uint8_t>(id.generation) == slot.id.generation) {
+      if (!slot.record || !slot.record->entry) return Widen(Error::kBadInstance);
+      road = {slot.record->entry, slot.storage, BeginCallInto(*slot.record)};
+    }
+  }
+  if (!road.entry) return CallTemporaryInstance(target, block);
+  const int32_t answer = road.entry(block, road.storage);
+  if (road.library) EndCallInto(road.library);
+  return answer;
 }
 
 int32_t ForwardCallBlockToInstance(const ComponentCallBlock* block, ComponentInstance delegate) {

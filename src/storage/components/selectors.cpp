@@ -9,12 +9,14 @@ using registry::gRegistry;
 /// Reads a field of the record that `kFind` finds; zero for a stale identifier.
 template <auto kFind, auto kField>
 auto Get(ComponentId id) {
+  registry::Guard guard(registry::gRegistryGuard);
   const auto* record = kFind(id);
   return record ? record->*kField : std::remove_cvref_t<decltype(record->*kField)>{};
 }
 
 template <auto kFind, auto kField>
 void Put(ComponentId id, std::remove_reference_t<decltype(kFind(id)->*kField)> value) {
+  registry::Guard guard(registry::gRegistryGuard);
   if (auto* record = kFind(id)) record->*kField = value;
 }
 

@@ -13,6 +13,7 @@ constexpr int16_t kInitialRecords = 32;
 }  // namespace
 
 void* InitComponentRegistry(Word* /*unused*/) {
+  Guard guard(gRegistryGuard);
   memory::RegisterShutdownRoutine(CloseInstancesWithStorageInRange, memory::ShutdownOrder::kComponents);
   SetSelectorValue(kRegistryFeature, kRegistryVersion);
   if (gRegistry.records.empty()) GrowComponentEntryArray(kInitialRecords);
@@ -21,15 +22,24 @@ void* InitComponentRegistry(Word* /*unused*/) {
 
 void RegisterStartupComponents() {
   InitComponentRegistry(nullptr);
-  RegisterResourceFileComponents(CurrentResourceFileRefNum(), kRegisterGlobally);
+  RegisterLibraryComponents(CurrentResourceFileRefNum());
   RegisterComponentFilesNearProgram();
 }
 
 void ForgetComponents() {
-  for (const ComponentEntry& record : gRegistry.records) {
-    if (record.library) FreeLibrary(record.library);
+  // The registrations and the generations stay; what lay in the heap, the instances and the uses of code go.
+  Guard guard(gRegistryGuard);
+  for (InstanceSlot& slot : gRegistry.slots) {
+    if (slot.record) slot = {.id = NextGeneration(slot.id)};
   }
-  gRegistry = {};
+  for (ComponentEntry& record : gRegistry.records) {
+    for (Label& label : record.labels) label.data = nullptr;
+    if (record.library) FreeLibrary(std::exchange(record.library, nullptr));
+    if (record.origin) record.entry = nullptr;
+    record.openCount = 0;
+    record.aliasTarget = nullptr;
+  }
+  for (ComponentFile& file : gRegistry.files) file.publicResources.clear();
 }
 
 }  // namespace hvml::registry

@@ -221,13 +221,12 @@ TEST_CASE_FIXTURE(Components, "instances keep their words while the table grows,
   CHECK(!InstanceStorageGet(instances.back()));
 }
 
-TEST_CASE("stopping the library closes what is still open") {
-  {
-    Components components;
-    OpenInstanceOrZero(components.middle);
-    OpenInstanceOrZero(components.logging);
-  }
+TEST_CASE_FIXTURE(Components, "stopping the library closes what is still open") {
+  OpenInstanceOrZero(middle);
+  OpenInstanceOrZero(logging);
+  CHECK(TerminateMediaLayer() == 0);
   CHECK(gLog == "-1 derived base tally -2 ");
+  REQUIRE(InitializeMediaLayer(0) == Error::kNone);
 }
 
 }  // namespace

@@ -79,10 +79,21 @@ TEST_CASE_FIXTURE(Started, "of two component files the newer is found, loaded wh
     CloseInstance(second);
   }
   CHECK(!NewFileIsLoaded());
+}
 
-  CHECK(GetEnvironmentVariableA("HVML_SAMPLE_UNREGISTERED", nullptr, 0) == 0);
-  CHECK(UnregisterComponentEntry(component) == Error::kNone);
+// The scan registers a file once in a process, so this runs in a process of its own.
+TEST_CASE_FIXTURE(Started, "unregistering" * doctest::skip()) {
+  const Component component = Find("tVer"_cc, "auto"_cc);
+  OpenInstanceOrZero(component);
+  CloseInstancesThenUnregister(component);
   CHECK(GetEnvironmentVariableA("HVML_SAMPLE_UNREGISTERED", nullptr, 0) != 0);
+  RegisterComponentFilesNearProgram();
+  CHECK(Count("tVer"_cc, "auto"_cc) == 0);
+}
+
+TEST_CASE("a component that asks to hear of its unregistration hears of it, and a known file is not scanned again") {
+  CHECK(GetEnvironmentVariableA("HVML_SAMPLE_UNREGISTERED", nullptr, 0) == 0);
+  CHECK(ChildProgram("unregistering -m -nv -ns -tc=unregistering").ExitCode() == 0);
 }
 
 TEST_CASE_FIXTURE(Started, "a component's code can be loaded and asked while its file is being scanned") {
@@ -175,6 +186,7 @@ TEST_CASE_FIXTURE(Started, "an alias has its own name and runs the code of its t
   CHECK(TargetOfAliasComponent(alias) == Find("tVer"_cc, "twin"_cc));
   CloseInstance(direct);
   CHECK(!NewFileIsLoaded());
+  UnhideCapturedComponent(target);
 }
 
 TEST_CASE_FIXTURE(Started, "an alias of an alias does not open, even while that one is in use") {
@@ -198,7 +210,7 @@ TEST_CASE_FIXTURE(Unscanned, "an alias needs a target, which may be the host's")
 }
 
 TEST_CASE_FIXTURE(Unscanned, "a file registers its sound components in its own order, and no duplicates if asked") {
-  CHECK(RegisterResourceFileComponents(file, kRegisterNoDuplicates) == 8);
+  CHECK(RegisterResourceFileComponents(file, kRegisterNoDuplicates) == 9);
   CHECK(NameOf(Find("tOrd"_cc)) == "twenty");
   CHECK(Count("tAsk"_cc, "yes "_cc) == 1);
   CHECK(Count("tAsk"_cc, "no  "_cc) == 0);
@@ -241,6 +253,31 @@ TEST_CASE_FIXTURE(Unscanned, "damaged registrations are refused, and missing cod
   CHECK(!GetModuleHandleA("sample_unscanned.dll"));
   CHECK(OpenInstanceOfComponent(Register(20, "thng"_cc, kRegisterWithoutFile), &instance) ==
         registry::kCodeLibraryNotLoaded);
+}
+
+/// Has the component pass the instance that it opened last to the routine.
+constexpr ComponentCall<1, int32_t(int32_t (*routine)(ComponentInstance))> CallBack;
+
+int32_t Close(ComponentInstance instance) { return Widen(CloseInstance(instance)); }
+
+bool UnscannedFileIsLoaded() { return GetModuleHandleA("sample_unscanned.dll"); }
+
+TEST_CASE_FIXTURE(Unscanned, "self-closing" * doctest::skip()) {
+  const Component component = Register(40);
+  const ComponentInstance instance = OpenInstanceOrZero(component);
+  REQUIRE(instance != kNone);
+  CHECK(CallBack(instance, Close) == 0);
+  CHECK(!UnscannedFileIsLoaded());
+  CHECK(CloseInstance(instance) == Error::kInvalidComponent);
+
+  // Called by its component's identifier, it closes the instance that was opened for the call.
+  CHECK(CallBack(component, Close) == 0);
+  CHECK(!UnscannedFileIsLoaded());
+  CHECK(OpenInstanceCount(component) == 0);
+}
+
+TEST_CASE("a component that closes its own last instance keeps its code until the call has returned") {
+  CHECK(ChildProgram("self-closing -m -nv -ns -tc=self-closing").ExitCode() == 0);
 }
 
 TEST_CASE("a library's identify routine gives its entries by index") {

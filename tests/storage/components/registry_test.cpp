@@ -49,7 +49,8 @@ TEST_CASE_FIXTURE(Started, "searches run by description, newest first among equa
 
 TEST_CASE_FIXTURE(Started, "a captured component is hidden but usable, and every change moves the seeds") {
   const int32_t listSeed = ComponentListSeed();
-  CHECK(ComponentTypeSeed(kType) == 0);
+  const int32_t typeSeed = ComponentTypeSeed(kType);
+  CHECK(ComponentTypeSeed("tNvr"_cc) == 0);
   const Component captured = Register({kType, 1});
   const Component capturer = Register({kType, 2});
 
@@ -64,7 +65,7 @@ TEST_CASE_FIXTURE(Started, "a captured component is hidden but usable, and every
   CHECK(Search() == List{captured});
 
   Register({"tOth"_cc});
-  CHECK(ComponentTypeSeed(kType) == 5);
+  CHECK(ComponentTypeSeed(kType) == typeSeed + 5);
   CHECK(ComponentListSeed() == listSeed + 6);
 }
 
@@ -109,6 +110,49 @@ TEST_CASE_FIXTURE(Started, "the library finds its components, and their names, i
   DescribeComponent(own[0], nullptr, name.Get(), nullptr, nullptr);
   CHECK(AsText(BytesOf(name.Get())) == "\x08\xB5Law 2:1");
   CHECK(OpenInstanceOrZero(own[0]) != Component::kNone);
+}
+
+TEST_CASE("the host's components outlive a restart, and no identifier is handed out again") {
+  constexpr ComponentKey kKept = {"tKep"_cc};
+  OwnedHandle name;
+  Component kept, dropped;
+  ComponentInstance closed, leftOpen;
+  {
+    REQUIRE(InitializeMediaLayer(kStartWithGdiOnly) == Error::kNone);
+    HandleFromBytes("\4Kept", name.Out(), 5);
+    kept = RegisterComponentEntry(&kKept, Accept, 0, name.Get(), nullptr, nullptr);
+    dropped = Register({kType});
+    closed = OpenInstanceOrZero(kept);
+    CloseInstance(closed);
+    leftOpen = OpenInstanceOrZero(dropped);
+    CHECK(CloseInstancesThenUnregister(dropped) == Error::kNone);
+    leftOpen = OpenInstanceOrZero(kept);
+    REQUIRE(leftOpen != Component::kNone);
+    name.Reset();
+    TerminateMediaLayer();
+  }
+  Started library;
+  CHECK(Search(kKept) == List{kept});
+  CHECK(OpenInstanceCount(kept) == 0);
+  const OwnedHandle described(AllocateHandle(0));
+  CHECK(DescribeComponent(kept, nullptr, described.Get(), nullptr, nullptr) == Error::kNone);
+  CHECK(AsText(BytesOf(described.Get())) == "\4Kept");
+
+  const Component added = Register({kType});
+  const ComponentInstance opened = OpenInstanceOrZero(kept);
+  REQUIRE(opened != Component::kNone);
+  for (const ComponentId old : {kept, dropped, closed, leftOpen}) {
+    CAPTURE(old);
+    CHECK(added != old);
+    CHECK(opened != old);
+  }
+  for (const ComponentId stale : {dropped, closed, leftOpen}) {
+    CAPTURE(stale);
+    CHECK(CloseInstance(stale) == Error::kInvalidComponent);
+    CHECK(UnregisterComponentEntry(stale) == Error::kInvalidComponent);
+  }
+  CHECK(CloseInstancesThenUnregister(kept) == Error::kNone);
+  CHECK(UnregisterComponentEntry(added) == Error::kNone);
 }
 
 TEST_CASE_FIXTURE(Started, "starting the registry again keeps what it holds") {

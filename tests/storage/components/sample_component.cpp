@@ -19,6 +19,9 @@ constexpr ComponentRow<NoStorage> kRows[] = {
     Serves<ComponentUnregister, NoteUnregistration>,
 };
 
+/// The instance that was opened last.
+ComponentInstance gOpened = ComponentId::kNone;
+
 #pragma pack(push, 2)
 struct IdentifiedEntry {
   uint8_t description[20];
@@ -40,6 +43,17 @@ extern "C" int32_t SampleDispatch(const ComponentCallBlock* block, void* storage
 
 extern "C" int32_t RefusingDispatch(const ComponentCallBlock* block, void* storage) {
   return ComponentTable<kRows<1>>::Dispatch(block, storage);
+}
+
+/// Hands the instance that it opened last to the routine that its call passes, and then runs more of its own code. This
+/// library does not call into the one that loads it, so the routine is what closes that instance meanwhile.
+extern "C" int32_t CallingBackDispatch(const ComponentCallBlock* block, void*) {
+  constexpr int16_t kCallBack = 1;
+  if (block->selector == ComponentOpen.kSelector) gOpened = FromWords<ComponentInstance>(block->Parameters()[0]);
+  if (block->selector != kCallBack) return 0;
+  const auto routine = FromWords<int32_t (*)(ComponentInstance)>(block->Parameters()[0]);
+  const int32_t answer = routine(gOpened);
+  return SampleDispatch(block, nullptr) == Widen(Error::kBadSelector) ? answer : -1;
 }
 
 extern "C" uint32_t THNGIDENTIFY32(void** block) {
