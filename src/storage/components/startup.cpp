@@ -35,7 +35,11 @@ void ForgetComponents() {
   for (ComponentEntry& record : gRegistry.records) {
     for (Label& label : record.labels) label.data = nullptr;
     if (record.library) FreeLibrary(std::exchange(record.library, nullptr));
-    if (record.origin) record.entry = nullptr;
+    if (record.origin) {
+      record.entry = nullptr;
+      // The code of a component from a file may have kept a block of the heap there. The host's value is its own.
+      record.refcon = nullptr;
+    }
     record.openCount = 0;
     record.aliasTarget = nullptr;
   }

@@ -114,6 +114,7 @@ TEST_CASE_FIXTURE(Started, "the library finds its components, and their names, i
 
 TEST_CASE("the host's components outlive a restart, and no identifier is handed out again") {
   constexpr ComponentKey kKept = {"tKep"_cc};
+  void* const kMarker = reinterpret_cast<void*>(0x5A5A5A5A);
   OwnedHandle name;
   Component kept, dropped;
   ComponentInstance closed, leftOpen;
@@ -128,12 +129,17 @@ TEST_CASE("the host's components outlive a restart, and no identifier is handed 
     CHECK(CloseInstancesThenUnregister(dropped) == Error::kNone);
     leftOpen = OpenInstanceOrZero(kept);
     REQUIRE(leftOpen != Component::kNone);
+    ComponentRefconPut(kept, kMarker);
+    ComponentRefconPut(Search({"sdec"_cc, "ulaw"_cc, kOwnManufacturer}).at(0), kMarker);
     name.Reset();
     TerminateMediaLayer();
   }
   Started library;
   CHECK(Search(kKept) == List{kept});
   CHECK(OpenInstanceCount(kept) == 0);
+  CHECK(ComponentRefconGet(kept) == kMarker);
+  // What the library's own components kept there may have been in the heap, which went with the stop.
+  CHECK(!ComponentRefconGet(Search({"sdec"_cc, "ulaw"_cc, kOwnManufacturer}).at(0)));
   const OwnedHandle described(AllocateHandle(0));
   CHECK(DescribeComponent(kept, nullptr, described.Get(), nullptr, nullptr) == Error::kNone);
   CHECK(AsText(BytesOf(described.Get())) == "\4Kept");
