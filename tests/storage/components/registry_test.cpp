@@ -140,6 +140,8 @@ TEST_CASE("the host's components outlive a restart, and no identifier is handed 
   CHECK(ComponentRefconGet(kept) == kMarker);
   // What the library's own components kept there may have been in the heap, which went with the stop.
   CHECK(!ComponentRefconGet(Search({"sdec"_cc, "ulaw"_cc, kOwnManufacturer}).at(0)));
+  // The sound manager's stop unregisters the output devices, and the start registers them again.
+  CHECK(Search({"sdev"_cc, "wavo"_cc, kOwnManufacturer}).size() == 1);
   const OwnedHandle described(AllocateHandle(0));
   CHECK(DescribeComponent(kept, nullptr, described.Get(), nullptr, nullptr) == Error::kNone);
   CHECK(AsText(BytesOf(described.Get())) == "\4Kept");
