@@ -2,6 +2,8 @@
 //
 // A call that takes a component also takes an open instance of it. An identifier goes stale when its component is
 // unregistered or its instance closed; calls then answer kInvalidComponent, or zero where they answer a value.
+// Registrations last as long as the process, and outlive a stop of the library; instances close when it stops. Any
+// thread may use the registry at any time, a task routine's included.
 // component_call.h is about calling a component, component_table.h and component_storage.h about writing one.
 #pragma once
 
@@ -43,7 +45,7 @@ static_assert(sizeof(ComponentResourceRef) == 6);
 
 /// The first match behind `after`, or from the start when `after` is none or stale; none at the end.
 inline constexpr Call<1, 0x04, Component(Component after, const ComponentKey* key)> NextMatchingComponent;
-/// How many registered components match the key, hidden ones included; 0 for a null key.
+/// How many registered components match the key, as a search would find them; 0 for a null key.
 inline constexpr Call<1, 0x03, int32_t(const ComponentKey* key)> CountMatchingComponents;
 
 /// Fills whichever of the key and the three handles are given. The key's mask receives the component's identifier.

@@ -1,4 +1,5 @@
-// The feature registry: whether a facility is present, and its version or attributes as one 32-bit value.
+// The feature registry: whether a facility is present, and its version or attributes as one 32-bit value. Any thread
+// may use it at any time, a task routine's included.
 #pragma once
 
 #include "hvml/call.h"
