@@ -166,7 +166,8 @@ inline constexpr Call<1, 0x2B, int32_t(Handle thng, ComponentKey* key, Component
 
 /// kComponentInUse while an instance is open.
 inline constexpr Call<1, 0x02, Error(Component component)> UnregisterComponentEntry;
-/// Closes every open instance of the component, and then unregisters it. kInvalidComponent for a stale identifier.
+/// Closes every open instance of the component, and then unregisters it; meanwhile other threads open none of it, and
+/// the closes that they have begun are waited for. kInvalidComponent for a stale identifier.
 inline constexpr Call<1, 0x09, Error(Component component)> CloseInstancesThenUnregister;
 
 // The registry's own workings, which hosts seldom need. The records are private.

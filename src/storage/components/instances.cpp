@@ -1,4 +1,6 @@
 // Opening and closing instances.
+#include <algorithm>
+
 #include "storage/components/code.h"
 #include "storage/components/registry.h"
 #include "support/scope.h"
@@ -52,7 +54,9 @@ Error SendOpen(ComponentInstance instance) {
 Result<ComponentInstance> Enter(Component component) {
   Guard guard(gRegistryGuard);
   ComponentEntry* record = ComponentEntryFromID(component);
-  if (!record) return Error::kInvalidComponent;
+  if (!record || (record->unregisterer && record->unregisterer != GetCurrentThreadId())) {
+    return Error::kInvalidComponent;
+  }
   TRY(Engage(*record));
   ScopeExit disengage([&] { Disengage(*record); });
   const ComponentInstance instance = TRY(Occupy(*record));
@@ -90,11 +94,16 @@ void CloseInstancesIf(auto condition) {
   // By index: a component's Close may open and close others.
   for (size_t index = 0; index < gRegistry.slots.size(); ++index) {
     const InstanceSlot& slot = gRegistry.slots[index];
-    if (!slot.record || slot.closing || !condition(slot)) continue;
+    if (!slot.record || slot.closer || !condition(slot)) continue;
     const ComponentInstance instance = slot.id.Id();
     Unguard unguard(gRegistryGuard);
     CloseInstance(instance);
   }
+}
+
+bool AnyInstanceIf(auto condition) {
+  Guard guard(gRegistryGuard);
+  return std::ranges::any_of(gRegistry.slots, [&](const InstanceSlot& slot) { return slot.record && condition(slot); });
 }
 
 }  // namespace
@@ -137,7 +146,8 @@ Error CloseInstance(ComponentInstance instance) {
   {
     Guard guard(gRegistryGuard);
     InstanceSlot* slot = InstanceSlotFromID(instance);
-    if (!slot || std::exchange(slot->closing, true)) return Error::kInvalidComponent;
+    if (!slot || slot->closer) return Error::kInvalidComponent;
+    slot->closer = GetCurrentThreadId();
   }
   const Error answer = ComponentClose(instance, instance);
   Guard guard(gRegistryGuard);
@@ -150,11 +160,28 @@ Error CloseInstance(ComponentInstance instance) {
 }
 
 Error CloseInstancesThenUnregister(Component component) {
-  const ComponentEntry* record = ComponentEntryFromID(component);
-  if (!record) return Error::kInvalidComponent;
-  const Component id = record->Id();
-  CloseInstancesIf([&](const InstanceSlot& slot) { return slot.record == record && record->Id() == id; });
-  return UnregisterComponentEntry(id);
+  ComponentEntry* record = nullptr;
+  Component id = Component::kNone;
+  const DWORD thread = GetCurrentThreadId();
+  {
+    Guard guard(gRegistryGuard);
+    record = ComponentEntryFromID(component);
+    if (!record) return Error::kInvalidComponent;
+    id = record->Id();
+    record->unregisterer = thread;
+  }
+  const auto isInstance = [&](const InstanceSlot& slot) { return slot.record == record && record->Id() == id; };
+  CloseInstancesIf(isInstance);
+  // A close that another thread has begun ends before the component can go. One that this thread began, further out,
+  // cannot end first.
+  while (AnyInstanceIf(
+      [&](const InstanceSlot& slot) { return isInstance(slot) && slot.closer && slot.closer != thread; })) {
+    Sleep(1);
+  }
+  const Error answer = UnregisterComponentEntry(id);
+  Guard guard(gRegistryGuard);
+  if (Failed(answer) && record->registered && record->Id() == id) record->unregisterer = 0;
+  return answer;
 }
 
 void CloseInstancesWithStorageInRange(uintptr_t first, uintptr_t last) {

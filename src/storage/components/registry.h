@@ -83,6 +83,8 @@ struct ComponentEntry {
   ComponentEntryRoutine* entry = nullptr;  ///< Null while the code is not loaded.
   HMODULE library = nullptr;
   ComponentEntry* aliasTarget = nullptr;  ///< While instances of this alias are open.
+  /// The thread that is closing its instances to unregister it. No other thread opens one meanwhile.
+  DWORD unregisterer = 0;
 
   Component Id() const { return id.Id(); }
   bool IsAlias() const { return origin && origin->aliasKey; }
@@ -96,7 +98,7 @@ struct InstanceSlot {
   void* storage;
   Word secondWord;
   Error error;
-  bool closing;  ///< Its Close has been sent, so that it is sent once.
+  DWORD closer;  ///< The thread that has sent its Close, so that it is sent once; 0 while it is open.
 };
 
 namespace registry {

@@ -1,5 +1,6 @@
 // The registry used by a timer task and by the host at once.
 #include <algorithm>
+#include <atomic>
 #include <set>
 #include <string>
 #include <vector>
@@ -226,6 +227,47 @@ TEST_CASE_FIXTURE(Started, "registry-on-two-threads" * doctest::skip()) {
 
 TEST_CASE("a timer task and the host register, find, open and unregister components at once") {
   CHECK(ChildProgram("threads -m -nv -ns -tc=registry-on-two-threads").ExitCode() == 0);
+}
+
+/// While the host unregisters a component, a timer task keeps opening and closing instances of whatever component of
+/// the type it finds.
+constexpr FourCc kBusyType = "tThU"_cc;
+std::atomic<bool> gHostDone = false;
+
+void UseBusy(int) {
+  const ComponentKey key = {kBusyType};
+  const Component found = gHostDone ? kNone : NextMatchingComponent(kNone, &key);
+  const ComponentInstance instance = found == kNone ? kNone : OpenInstanceOrZero(found);
+  if (instance != kNone) CloseInstance(instance);
+}
+
+TEST_CASE_FIXTURE(Started, "unregistering-while-in-use" * doctest::skip()) {
+  constexpr int kRounds = 300;
+  const ComponentKey key = {kBusyType};
+  int refused = 0;
+  Error refusal = Error::kNone;
+  {
+    const TimerSide timer(1'000'000, UseBusy);
+    for (int round = 0; round < kRounds; ++round) {
+      const Component component = RegisterComponentEntry(&key, Serve, 0, nullptr, nullptr, nullptr);
+      // Until the task has had its turn with it.
+      Eventually([&] { return OpenInstanceCount(component) != 0; });
+      if (const Error answer = CloseInstancesThenUnregister(component); answer != Error::kNone) {
+        ++refused, refusal = answer;
+        break;
+      }
+    }
+    gHostDone = true;
+  }
+  // Whatever the task was doing with it, the component goes: its open instances are closed first, and none opens
+  // meanwhile.
+  CHECK(refused == 0);
+  CHECK(refusal == Error::kNone);
+  CHECK(CountMatchingComponents(&key) == 0);
+}
+
+TEST_CASE("a component in use on a timer task is closed and unregistered whole") {
+  CHECK(ChildProgram("threads -m -nv -ns -tc=unregistering-while-in-use").ExitCode() == 0);
 }
 
 }  // namespace
