@@ -119,18 +119,26 @@ bool ReplaceOlderVersions(Component newcomer) {
   return true;
 }
 
+/// Enters the component whole, its file and origin with it, or not at all: another thread finds it only so.
+Component Enter(Request& request, Handle resource, uint8_t flags) {
+  Guard guard(gRegistryGuard);
+  const RegistrationHead& head = request.head;
+  const Component component = RegisterComponentEntry(&head.key, nullptr, flags, nullptr, nullptr, nullptr);
+  ComponentEntry* record = ComponentEntryFromID(component);
+  if (!record) return Component::kNone;
+  record->labels = {Label{.source = head.name}, Label{.source = head.info}, Label{.source = head.icon}};
+  record->origin = std::move(request.origin);
+  if (!(flags & kRegisterWithoutFile)) record->origin->file = AddFileOf(resource);
+  const bool refused =
+      (!(flags & kRegisterWithoutFile) && !record->File()) || ((flags & kRegisterNoDuplicates) && IsDuplicate(*record));
+  // Never opened, so no component routine runs while the guard is held.
+  if (refused) UnregisterComponentEntry(component);
+  return refused ? Component::kNone : component;
+}
+
 /// Decides whether a component that has just been entered may stay.
-bool Admit(ComponentEntry& record, Handle resource, uint8_t flags) {
-  const Component component = record.Id();
-  {
-    Guard guard(gRegistryGuard);
-    if (!(flags & kRegisterWithoutFile)) {
-      record.origin->file = AddFileOf(resource);
-      if (!record.File()) return false;
-    }
-    if ((flags & kRegisterNoDuplicates) && IsDuplicate(record)) return false;
-  }
-  if ((record.key.flags & kComponentWantsRegisterCall) && ComponentRegister(component) != 0) return false;
+bool Admit(Component component, uint32_t componentFlags) {
+  if ((componentFlags & kComponentWantsRegisterCall) && ComponentRegister(component) != 0) return false;
   return ReplaceOlderVersions(component);
 }
 
@@ -212,18 +220,10 @@ Component RegisterComponentFromThngResource(Handle resource, uint8_t flags) {
   if (request.error() == Error::kComponentNotRegistered) return AsComponent(request.error());
   if (!request) return Component::kNone;
 
-  const RegistrationHead& head = request->head;
-  const Component component = RegisterComponentEntry(&head.key, nullptr, flags, nullptr, nullptr, nullptr);
-  ComponentEntry* record = nullptr;
-  {
-    Guard guard(gRegistryGuard);
-    record = ComponentEntryFromID(component);
-    if (!record) return Component::kNone;
-    record->labels = {Label{.source = head.name}, Label{.source = head.info}, Label{.source = head.icon}};
-    record->origin = std::move(request->origin);
-  }
-
-  if (Admit(*record, resource, flags)) return component;
+  const uint32_t componentFlags = request->head.key.flags;
+  const Component component = Enter(*request, resource, flags);
+  if (component == Component::kNone) return Component::kNone;
+  if (Admit(component, componentFlags)) return component;
   UnregisterComponentEntry(component);
   return Component::kNone;
 }

@@ -1,7 +1,9 @@
+#include <atomic>
 #include <string>
 
 #include "core/handles.h"
 #include "harness/host.h"
+#include "harness/timer_side.h"
 #include "hvml/resources.h"
 #include "storage/components/code.h"
 
@@ -278,6 +280,38 @@ TEST_CASE_FIXTURE(Unscanned, "self-closing" * doctest::skip()) {
 
 TEST_CASE("a component that closes its own last instance keeps its code until the call has returned") {
   CHECK(ChildProgram("self-closing -m -nv -ns -tc=self-closing").ExitCode() == 0);
+}
+
+/// Opens whatever component of the type it finds, and notes an answer that no order of the calls gives: while the host
+/// registers and unregisters it, the component either opens whole or is gone.
+std::atomic<Error> gHalfRegistered = Error::kNone;
+std::atomic<bool> gRegistering = true;
+
+void OpenWhatIsFound(int) {
+  const Component found = gRegistering ? Find("tOrd"_cc) : kNone;
+  ComponentInstance instance = kNone;
+  const Error answer = found == kNone ? Error::kNone : OpenInstanceOfComponent(found, &instance);
+  if (answer != Error::kNone && answer != Error::kInvalidComponent) gHalfRegistered = answer;
+  if (instance != kNone) CloseInstance(instance);
+}
+
+TEST_CASE_FIXTURE(Unscanned, "registering-while-found" * doctest::skip()) {
+  {
+    const TimerSide timer(1'000'000, OpenWhatIsFound);
+    for (int round = 0; round < 2000 && gHalfRegistered == Error::kNone; ++round) {
+      const Component component = Register(20);
+      REQUIRE(component != kNone);
+      REQUIRE(Eventually([&] { return UnregisterComponentEntry(component) == Error::kNone; }));
+    }
+    gRegistering = false;
+  }
+  const Error seen = gHalfRegistered;
+  CHECK(seen == Error::kNone);
+  CHECK(Count("tOrd"_cc) == 0);
+}
+
+TEST_CASE("a component registered from a file while a task searches is found whole or not at all") {
+  CHECK(ChildProgram("registering -m -nv -ns -tc=registering-while-found").ExitCode() == 0);
 }
 
 TEST_CASE("a library's identify routine gives its entries by index") {
