@@ -51,6 +51,9 @@ struct RunQueue {
   std::optional<PlayTime> armedAt;
   uint32_t armedJumps = 0;         ///< How often the movie's time had jumped by then.
   std::atomic<int> handOvers = 0;  ///< Runs that are on their way to the channel, outside the lock.
+  /// The thread that is handing the first run to the channel, while the channel has it, or 0. A channel that refuses a
+  /// run that is to call back when played calls back at once, on that thread.
+  DWORD handingOverOn = 0;
 };
 
 /// How far the schedule has come within an edit.

@@ -19,8 +19,6 @@ using Guard = CriticalSection::Guard;
 /// Later sound managers can start a buffer at a time of their clock.
 constexpr uint32_t kLastManagerWithoutScheduling = 0x03300000;
 constexpr int kNotesPerOctave = 12;
-/// A run that the channel refuses is reported as played from inside its own hand-over.
-constexpr int kMaxNestedHandOvers = 8;
 
 uint32_t Scaled(uint32_t value, uint32_t factor) { return Saturate<uint32_t>(uint64_t{value} * factor / kFixedOne); }
 
@@ -92,6 +90,28 @@ bool StartsOnChannelClock(const Handler& sound) {
          key.type == kClockComponentType && key.subtype == kSoundClock;
 }
 
+void SetHandingOver(RunQueue& queue, DWORD thread) {
+  Guard guard(queue.lock);
+  queue.handingOverOn = thread;
+}
+
+/// Takes off the queue the run that the channel has under the ticket, if it still has it, and ends its loan. Needs the
+/// queue's lock.
+std::optional<Run> EndPlayingRun(RunQueue& queue, Word ticket) {
+  if (ticket != queue.playing) return std::nullopt;
+  const Run run = queue.runs[0];
+  queue.runs.Erase(0);
+  queue.playing = 0;
+  LentChunks::Return(run.buffer);
+  return run;
+}
+
+/// A run that the channel refuses takes none of its time, so the run after it is left to start at its own.
+void DropRefusedRun(RunQueue& queue, Word ticket) {
+  Guard guard(queue.lock);
+  EndPlayingRun(queue, ticket);
+}
+
 void HandOver(Handler& sound, const Claim& claim, std::optional<TimeRecord> startTime = {}) {
   ScheduledSoundHeader header = SoundHeaderFor(claim.run);
   SetPitch(header.extended, Scaled(claim.run.editRate, claim.speed));
@@ -101,14 +121,19 @@ void HandOver(Handler& sound, const Claim& claim, std::optional<TimeRecord> star
     header.flags = kScheduledSoundCallsBack | (startTime ? kScheduledSoundHasStart : 0);
     header.callbackParam2 = claim.ticket;
     header.startTime = startTime.value_or(TimeRecord{});
+    SetHandingOver(sound.queue, GetCurrentThreadId());
     played = Command(sound, kScheduledSoundCommand, kPlayAtMiddleC, ToWords(&header));
+    SetHandingOver(sound.queue, 0);
   } else {
     played = Command(sound, kPlayBufferCommand, kPlayAtMiddleC, ToWords(&header));
     const SoundCommand callback = {kCallbackCommand, 0, claim.ticket};
-    QueueSoundCommand(sound.channel, &callback, true);
+    if (!Failed(played)) QueueSoundCommand(sound.channel, &callback, true);
   }
-  // The next service tells of it, as of a read that failed.
-  if (Failed(played)) sound.playResult = played;
+  if (Failed(played)) {
+    // The next service tells of it, as of a read that failed.
+    sound.playResult = played;
+    DropRefusedRun(sound.queue, claim.ticket);
+  }
   --sound.queue.handOvers;
 }
 
@@ -222,15 +247,13 @@ std::optional<Claim> ClaimDueRun(Handler& sound, PlayTime now) {
 std::optional<Claim> ClaimSuccessor(Handler& sound, Word ticket) {
   RunQueue& queue = sound.queue;
   Guard guard(queue.lock);
-  if (ticket != queue.playing) return std::nullopt;
-  const Run played = queue.runs[0];
-  queue.runs.Erase(0);
-  queue.playing = 0;
-  LentChunks::Return(played.buffer);
+  // The run was refused rather than played; its hand-over drops it.
+  if (queue.handingOverOn == GetCurrentThreadId()) return std::nullopt;
+  const std::optional<Run> played = EndPlayingRun(queue, ticket);
+  if (!played) return std::nullopt;
 
   const Run* run = NextRun(queue);
-  const bool follows = run && run->start == played.end && queue.handOvers < kMaxNestedHandOvers;
-  return follows ? ClaimNextRun(queue, sound.speed) : std::nullopt;
+  return run && run->start == played->end ? ClaimNextRun(queue, sound.speed) : std::nullopt;
 }
 
 std::optional<Run> PeekNextRun(RunQueue& queue) {

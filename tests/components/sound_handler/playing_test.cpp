@@ -247,6 +247,89 @@ TEST_CASE_FIXTURE(SoundStage, "a track whose sound cannot be played answers why,
   }
 }
 
+/// A ramp, sound in a format that nothing decodes, and the ramp again, in one track.
+TEST_CASE_FIXTURE(SoundStage, "sound that follows sound which the channel refuses is heard at its own time") {
+  constexpr TimeValue kRefusedFrom = 120;
+  constexpr TimeValue kRefusedTo = 360;
+  constexpr TimeValue kDuration = 600;
+  const Track track = AddRampMedia(movie, kRefusedFrom);
+  const Media media = GetTrackMedia(track);
+  const auto add = [&](const SoundSampleDescription& sound, ByteView bytes) {
+    OwnedHandle description;
+    OwnedHandle data;
+    Must(HandleFromBytes(&sound, description.Out(), sound.header.size));
+    Must(HandleFromBytes(bytes.data(), data.Out(), bytes.size()));
+    const int32_t frames = static_cast<int32_t>(bytes.size() / 2);
+    Must(BeginMediaEditing(media));
+    for (int32_t first = 0; first < frames; first += kChunkFrames) {
+      const int32_t count = std::min(kChunkFrames, frames - first);
+      Must(AddMediaSample(media, data.Get(), 2 * first, 2 * count, 1, description.Get(), count, 0, nullptr));
+    }
+    Must(EndMediaEditing(media));
+  };
+  SoundSampleDescription sound = {.header = {sizeof(SoundSampleDescription), "zzzz"_cc},
+                                  .version = 1,
+                                  .channelCount = 1,
+                                  .sampleSize = 16,
+                                  .sampleRate = static_cast<uint32_t>(kSampleRate) << 16,
+                                  .samplesPerPacket = 1,
+                                  .bytesPerPacket = 2,
+                                  .bytesPerFrame = 2,
+                                  .bytesPerSample = 2};
+  add(sound, Bytes((kRefusedTo - kRefusedFrom) * kFramesPerUnit * 2, 0x40));
+  Samples ramp = Ramp(kRefusedTo, kDuration);
+  for (int16_t& sample : ramp) sample = ByteSwapped(sample);
+  sound = {.header = {offsetof(SoundSampleDescription, samplesPerPacket), kSoundBigEndian},
+           .channelCount = 1,
+           .sampleSize = 16,
+           .sampleRate = static_cast<uint32_t>(kSampleRate) << 16};
+  add(sound, ByteView(reinterpret_cast<uint8_t*>(ramp.data()), 2 * ramp.size()));
+  Insert(track, 0, kDuration);
+  const Samples wanted = Ramp(0, kRefusedFrom) + Silence(kRefusedTo - kRefusedFrom) + Ramp(kRefusedTo, kDuration);
+  SUBCASE("on a clock of the host's") {
+    Start();
+    CheckSound(Hear(kDuration), wanted);
+  }
+  SUBCASE("on the channel's clock") {
+    ComponentInstance clock = ComponentId::kNone;
+    Must(media_handler::GetSoundClock(GetMediaHandler(media), &clock));
+    REQUIRE(GetTimeBaseMasterClock(AttachMovieTimeCallbacks(movie)) == clock);
+    capture.Pull(kStepFrames);
+    StartMovie(movie);
+    // Pulled as a device would be, in real time: the sound clock goes on by what is pulled.
+    Samples heard;
+    int64_t pulled = 0;
+    const DWORD began = GetTickCount();
+    while (GetMovieTime(movie, nullptr) < kDuration) {
+      REQUIRE(GetTickCount() - began < 4 * kDuration * 1000 / kDefaultMovieTimeScale);
+      MovieServiceTask(movie, 0);
+      for (; pulled <= int64_t{GetTickCount() - began} * kSampleRate / 1000; pulled += kStepFrames) {
+        const Samples block = capture.Pull(kStepFrames);
+        heard.insert(heard.end(), block.begin(), block.end());
+      }
+      Sleep(2);
+    }
+    // The first sound may start a little late, and the clock tells the next one's time only to within a block or so;
+    // the refused sound before it takes none of that time.
+    const Samples left = SideOf(heard, 0);
+    const auto first = std::ranges::find_if(left, [](int16_t sample) { return sample != 0; });
+    REQUIRE(first != left.end());
+    const int32_t late = *first - 1;
+    const int32_t refusedFrom = kRefusedFrom * kFramesPerUnit;
+    const int32_t refusedTo = kRefusedTo * kFramesPerUnit;
+    REQUIRE(late < refusedFrom);
+    REQUIRE(left.end() - first > refusedTo - late);
+    const Samples before = Ramp(0, kRefusedFrom);
+    CheckSound(Samples(first, first + refusedFrom - late), Samples(before.begin() + late, before.end()));
+    const auto second =
+        std::find_if(first + refusedFrom - late, left.end(), [](int16_t sample) { return sample != 0; });
+    REQUIRE(second != left.end());
+    CHECK(std::abs((second - first) - (refusedTo - late)) <= 2 * kStepFrames);
+    CHECK(*second == RampAt(refusedTo));
+  }
+  CHECK(GetTrackStatus(track) == Widen(Error::kBadSoundCompression));
+}
+
 TEST_CASE_FIXTURE(SoundStage, "volume, balance and inputs scale the sides") {
   const std::vector<uint8_t> bytes(2 * 600 * kFramesPerUnit, 0x40);
   const Track track = AddSoundTrack(movie, {}, bytes, 600 * kFramesPerUnit);
