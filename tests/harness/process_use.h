@@ -99,9 +99,12 @@ struct ProcessUse {
   /// that lie in memory that is there. A walk that goes wrong is walked again, and said to be untrue if it never goes
   /// right.
   static int64_t HeapBytesInUse(HANDLE heap, std::string& untrue) {
-    constexpr int kWalks = 5;
+    // A heap that a thread of Wine's changes without its lock goes wrong only while the change is half made, so each
+    // walk that goes wrong leaves that thread a moment before the next; a busy machine needs more of them.
+    constexpr int kWalks = 50;
     char why[160] = "";
     for (int walk = 0; walk < kWalks; ++walk) {
+      if (walk > 0) Sleep(2);
       if (!HeapLock(heap)) {
         std::snprintf(why, sizeof why, "heap %p could not be locked\n", heap);
         continue;
